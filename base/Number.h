@@ -1,0 +1,31 @@
+#pragma once
+// Reading and writing numbers the way the programs' files and tokens do.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The lenient integer reading used for settings values and token fields:
+// leading blanks are skipped, then an optional sign, then an optional "$" or
+// "0x" hexadecimal prefix; digits are taken up to the first character that is
+// not one, and the digits read so far give the value (none: 0). `whole` tells
+// whether the entire text was a number (at least one digit and nothing left).
+// Values beyond the 64-bit range saturate.
+std::int64_t ReadLenientInt(std::string_view text, bool* whole = nullptr);
+
+// The same for decimal numbers: blanks, sign, digits, an optional point with
+// digits, an optional exponent; stops at the first character that does not fit.
+double ReadLenientFloat(std::string_view text, bool* whole = nullptr);
+
+// Fixed-point formatting: `decimals` places (0: rounded to a whole number, no
+// point), halves rounded away from zero, blanks in front up to `width`.
+std::string FormatFixed(double value, int width, int decimals);
+
+// A token field: the number with `decimals` places, zero-padded on the left to
+// `width` characters, a minus sign taking the first place ("-005" in width 4,
+// "01.50" for 1.5 in width 5 with 2 decimals). A number that needs more room
+// is written whole; the dialogs that build tokens keep their values in range.
+std::string ZeroPad(double value, int width, int decimals = 0);
+
+}  // namespace base

@@ -1,0 +1,100 @@
+#include "base/Text1252.h"
+
+namespace base {
+namespace {
+
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+      out += U'?';
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((n & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!ok) {
+      out += U'?';
+      ++i;
+      continue;
+    }
+    out += c;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+char32_t Cp1252Char(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : b; }
+
+std::u32string Cp1252ToUnicode(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) out += Cp1252Char(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string UnicodeToCp1252(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char byte = '?';
+    for (int i = 0; i < 32; ++i) {
+      if (kHigh[i] == c) {
+        byte = static_cast<char>(0x80 + i);
+        break;
+      }
+    }
+    out += byte;
+  }
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8) { return UnicodeToCp1252(DecodeUtf8(utf8)); }
+
+}  // namespace base

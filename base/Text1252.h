@@ -1,0 +1,20 @@
+#pragma once
+// Text inside the programs is Windows-1252 bytes; conversion to and from UTF-8
+// happens only at the edges (widgets, X11 titles and clipboard, file names).
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// Every byte maps to one code point; the five bytes that the code page leaves
+// undefined map to the control code points of the same value, so all 256
+// bytes survive a round trip.
+std::u32string Cp1252ToUnicode(std::string_view bytes);
+std::string Cp1252ToUtf8(std::string_view bytes);
+// Code points without a byte become '?'.
+std::string UnicodeToCp1252(std::u32string_view text);
+std::string Utf8ToCp1252(std::string_view utf8);
+
+char32_t Cp1252Char(unsigned char byte);
+
+}  // namespace base

@@ -1,0 +1,18 @@
+#pragma once
+// Clock: the date and time, the tick count, sleeps.
+#include <cstdint>
+
+namespace platform {
+
+class ClockService {
+ public:
+  virtual ~ClockService() = default;
+  // Local date and time: days since 1899-12-30, the fraction the time of day.
+  virtual double Now() = 0;
+  // Milliseconds since the desktop started; wraps after 49.7 days.
+  virtual std::uint32_t TickCount() = 0;
+  // Blocks the program: no message is dispatched meanwhile.
+  virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The settings-file functions over real files, shared by both backends.
+#include <string>
+
+#include "platform/ProfileService.h"
+
+namespace platform {
+
+class ProfileFile : public ProfileService {
+ public:
+  // `settingsDir`: where files named without a folder live.
+  explicit ProfileFile(std::string settingsDir);
+
+  std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                        std::size_t capacity, std::string_view file) override;
+  bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
+                   std::string_view file) override;
+  std::string ResolvePath(std::string_view file) override;
+
+  const std::string& SettingsDir() const { return dir_; }
+  void SetSettingsDir(std::string dir) { dir_ = std::move(dir); }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "base/Number.h"
+
+namespace {
+
+struct IntCase {
+  const char* text;
+  std::int64_t value;
+  bool whole;
+};
+
+TEST(ReadLenientInt, Table) {
+  const IntCase cases[] = {
+      {"42", 42, true},        {"   42", 42, true},      {"-17", -17, true},     {"+5", 5, true},
+      {"$1F", 31, true},       {"0x1f", 31, true},       {"-$10", -16, true},    {"12ab", 12, false},
+      {"", 0, false},          {"abc", 0, false},        {"  ", 0, false},       {"-", 0, false},
+      {"42 ", 42, false},      {"007", 7, true},         {"1.5", 1, false},      {"$", 0, false},
+      {"99999999999999999999", INT64_MAX, true},
+  };
+  for (const auto& c : cases) {
+    bool whole = !c.whole;
+    EXPECT_EQ(base::ReadLenientInt(c.text, &whole), c.value) << c.text;
+    EXPECT_EQ(whole, c.whole) << c.text;
+  }
+}
+
+TEST(ReadLenientFloat, Table) {
+  struct Case {
+    const char* text;
+    double value;
+    bool whole;
+  } cases[] = {
+      {"02.50", 2.5, true}, {" -1.25", -1.25, true}, {"1e3", 1000, true}, {"12.3x", 12.3, false},
+      {"x", 0, false},      {"1e", 1, false},        {".5", 0.5, true},   {"00.00", 0, true},
+  };
+  for (const auto& c : cases) {
+    bool whole = !c.whole;
+    EXPECT_DOUBLE_EQ(base::ReadLenientFloat(c.text, &whole), c.value) << c.text;
+    EXPECT_EQ(whole, c.whole) << c.text;
+  }
+}
+
+TEST(FormatFixed, Table) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {-5, 1, 0, "-5"},          {-5, 4, 0, "  -5"},    {1234567.891, 1, 2, "1234567.89"},
+      {2.5, 1, 0, "3"},          {-2.5, 1, 0, "-3"},    {0.125, 1, 2, "0.13"},
+      {-0.001, 1, 0, "0"},       {2.5, 1, 4, "2.5000"}, {42, 0, 0, "42"},
+      {1.005, 1, 2, "1.01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::FormatFixed(c.value, c.width, c.decimals), c.text) << c.value;
+}
+
+TEST(ZeroPad, Table) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {-5, 4, 0, "-005"}, {5, 4, 0, "0005"},   {1.5, 5, 2, "01.50"}, {99.99, 5, 2, "99.99"},
+      {0, 3, 0, "000"},   {12345, 3, 0, "12345"}, {-10, 5, 0, "-0010"}, {100, 5, 0, "00100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::ZeroPad(c.value, c.width, c.decimals), c.text) << c.value;
+}
+
+}  // namespace
