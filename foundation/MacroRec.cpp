@@ -1,0 +1,199 @@
+#include "foundation/MacroRec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/ByteCodec.h"
+
+namespace foundation {
+namespace {
+
+using namespace base;
+
+// Field offsets of the stored record.
+constexpr std::size_t kNickname = 0;
+constexpr std::size_t kTitle = 51;
+constexpr std::size_t kSnipword = 82;
+constexpr std::size_t kActivation = 93;
+constexpr std::size_t kScope = 95;
+constexpr std::size_t kActive = 97;
+constexpr std::size_t kScriptLength = 98;
+constexpr std::size_t kScript = 100;
+constexpr std::size_t kScriptArea = kMaxScriptLength + 1;  // the text and its NUL
+constexpr std::size_t kMenuCount = 100;
+constexpr std::size_t kMenuItems = 102;
+constexpr std::size_t kMenuVertical = 1102;
+constexpr std::size_t kMenuPerRow = 1103;
+constexpr std::size_t kIconName = 5101;
+constexpr std::size_t kSchedKind = 5114;
+constexpr std::size_t kSchedDays = 5116;
+constexpr std::size_t kSchedHour = 5123;
+constexpr std::size_t kSchedMinute = 5124;
+constexpr std::size_t kSchedMonth = 5125;
+constexpr std::size_t kSchedDay = 5126;
+constexpr std::size_t kSchedPastHour = 5127;
+constexpr std::size_t kSchedMinutes = 5128;
+constexpr std::size_t kSchedWeekday = 5130;
+constexpr std::size_t kSchedYear = 5131;
+constexpr std::size_t kSchedPM = 5133;
+constexpr std::size_t kTopmostOnly = 5134;
+constexpr std::size_t kLastModified = 5135;
+constexpr std::size_t kCategory = 5143;
+constexpr std::size_t kSnipCase = 5147;
+constexpr std::size_t kSnipKeep = 5149;
+constexpr std::size_t kAreaTop = 5151;
+constexpr std::size_t kAreaLeft = 5153;
+constexpr std::size_t kAreaBottom = 5155;
+constexpr std::size_t kAreaRight = 5157;
+constexpr std::size_t kMouseButton = 5159;
+constexpr std::size_t kMouseByPart = 5160;
+constexpr std::size_t kProgramNameTail = 5151;
+constexpr std::size_t kReserved = 5161;
+constexpr std::size_t kZeroTail = 5162;  // three bytes, always written as zero
+
+static_assert(kScript + kScriptArea == kIconName);
+static_assert(kMenuItems + 2 * kMenuItemSlots == kMenuVertical);
+static_assert(kProgramNameTail + ShortString<9>::ByteSize == kReserved);
+static_assert(kZeroTail + 3 == kMacroRecSize);
+
+constexpr std::size_t kHeadLength = 10;  // program-name characters kept in Snipword
+
+}  // namespace
+
+std::string TMacroRec::ProgramName() const {
+  std::string name = Snipword.Str();
+  name.append(ProgramNameTail.View());
+  return name;
+}
+
+void TMacroRec::SetProgramName(std::string_view name) {
+  Snipword = name.substr(0, std::min(name.size(), kHeadLength));
+  ProgramNameTail = name.size() > kHeadLength ? name.substr(kHeadLength) : std::string_view();
+}
+
+namespace {
+
+// One field list serves both directions: the reader fills a record from the
+// bytes, the writer puts a record into zeroed bytes.
+class FieldReader {
+ public:
+  explicit FieldReader(const std::uint8_t* b) : b_(b) {}
+  void U8(std::size_t off, std::uint8_t& v) { v = GetU8(b_, off); }
+  void U16(std::size_t off, std::uint16_t& v) { v = GetU16(b_, off); }
+  void I16(std::size_t off, std::int16_t& v) { v = GetI16(b_, off); }
+  void I32(std::size_t off, std::int32_t& v) { v = GetI32(b_, off); }
+  void F64(std::size_t off, double& v) { v = GetF64(b_, off); }
+  template <std::size_t Cap>
+  void Short(std::size_t off, ShortString<Cap>& s) {
+    s = GetShort<Cap>(b_, off);
+  }
+  void Script(std::string& script) {
+    const char* text = reinterpret_cast<const char*>(b_ + kScript);
+    script.assign(text, std::find(text, text + kMaxScriptLength, '\0'));
+  }
+  void Area(TMacroRec& r) {
+    I16(kAreaTop, r.AreaTop);
+    I16(kAreaLeft, r.AreaLeft);
+    I16(kAreaBottom, r.AreaBottom);
+    I16(kAreaRight, r.AreaRight);
+  }
+
+ private:
+  const std::uint8_t* b_;
+};
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(std::uint8_t* b) : b_(b) { std::memset(b_, 0, kMacroRecSize); }
+  void U8(std::size_t off, std::uint8_t v) { PutU8(b_, off, v); }
+  void U16(std::size_t off, std::uint16_t v) { PutU16(b_, off, v); }
+  void I16(std::size_t off, std::int16_t v) { PutI16(b_, off, v); }
+  void I32(std::size_t off, std::int32_t v) { PutI32(b_, off, v); }
+  void F64(std::size_t off, double v) { PutF64(b_, off, v); }
+  template <std::size_t Cap>
+  void Short(std::size_t off, const ShortString<Cap>& s) {
+    PutShort(b_, off, s);
+  }
+  void Script(const std::string& script) {
+    std::memcpy(b_ + kScript, script.data(), std::min(script.size(), kMaxScriptLength));
+  }
+  // Only a screen area is a rectangle: a window part sits in AreaTop alone.
+  void Area(const TMacroRec& r) {
+    const bool ordered = r.Activation == acMouseClick && r.MouseByPart == 0;
+    I16(kAreaTop, ordered ? std::min(r.AreaTop, r.AreaBottom) : r.AreaTop);
+    I16(kAreaLeft, ordered ? std::min(r.AreaLeft, r.AreaRight) : r.AreaLeft);
+    I16(kAreaBottom, ordered ? std::max(r.AreaTop, r.AreaBottom) : r.AreaBottom);
+    I16(kAreaRight, ordered ? std::max(r.AreaLeft, r.AreaRight) : r.AreaRight);
+  }
+
+ private:
+  std::uint8_t* b_;
+};
+
+template <class Io, class Rec>
+void Fields(Io& io, Rec& r) {
+  io.Short(kNickname, r.Nickname);
+  io.Short(kTitle, r.Title);
+  io.Short(kSnipword, r.Snipword);
+  io.U16(kActivation, r.Activation);
+  io.U16(kScope, r.Scope);
+  io.U8(kActive, r.Active);
+  io.U16(kScriptLength, r.ScriptLength);
+  // Activation and scope are known from here on, and they decide what the
+  // shared bytes hold.
+  if (r.IsMenu()) {
+    io.U16(kMenuCount, r.MenuCount);
+    for (std::size_t i = 0; i < kMenuItemSlots; ++i) io.U16(kMenuItems + 2 * i, r.MenuItems[i]);
+    io.U8(kMenuVertical, r.MenuVertical);
+    io.U16(kMenuPerRow, r.MenuPerRow);
+  } else {
+    io.Script(r.Script);
+  }
+  io.Short(kIconName, r.IconName);
+  io.U16(kSchedKind, r.SchedKind);
+  for (std::size_t i = 0; i < r.SchedDays.size(); ++i) io.U8(kSchedDays + i, r.SchedDays[i]);
+  io.U8(kSchedHour, r.SchedHour);
+  io.U8(kSchedMinute, r.SchedMinute);
+  io.U8(kSchedMonth, r.SchedMonth);
+  io.U8(kSchedDay, r.SchedDay);
+  io.U8(kSchedPastHour, r.SchedPastHour);
+  io.U16(kSchedMinutes, r.SchedMinutes);
+  io.U8(kSchedWeekday, r.SchedWeekday);
+  io.U16(kSchedYear, r.SchedYear);
+  io.U8(kSchedPM, r.SchedPM);
+  io.U8(kTopmostOnly, r.TopmostOnly);
+  io.F64(kLastModified, r.LastModified);
+  io.I32(kCategory, r.Category);
+  io.U16(kSnipCase, r.SnipCase);
+  io.I16(kSnipKeep, r.SnipKeep);
+  if (r.HoldsProgramName()) {
+    io.Short(kProgramNameTail, r.ProgramNameTail);
+  } else {
+    io.Area(r);
+    io.U8(kMouseButton, r.MouseButton);
+    io.U8(kMouseByPart, r.MouseByPart);
+  }
+  io.U8(kReserved, r.Reserved);
+}
+
+}  // namespace
+
+TMacroRecBytes TMacroRec::Encode() const {
+  TMacroRecBytes bytes{};
+  Encode(bytes.data());
+  return bytes;
+}
+
+void TMacroRec::Encode(std::uint8_t* out) const {
+  FieldWriter io(out);
+  Fields(io, *this);
+}
+
+TMacroRec TMacroRec::Decode(const std::uint8_t* in) {
+  TMacroRec r;
+  FieldReader io(in);
+  Fields(io, r);
+  return r;
+}
+
+}  // namespace foundation

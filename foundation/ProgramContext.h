@@ -1,0 +1,41 @@
+#pragma once
+// Everything one program would otherwise keep in globals: the data folder,
+// the screen metrics, the settings record and whether it may be saved yet.
+// Each program's main window owns one; routines take what they need from it,
+// so two programs can live side by side in one test process.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/Settings.h"
+#include "foundation/Utils.h"
+
+namespace platform {
+class Platform;
+class ProfileService;
+}  // namespace platform
+
+namespace foundation {
+
+class TProgramContext {
+ public:
+  TProgramContext(platform::ProfileService& profile, std::string progDir, TScreenMetrics screen);
+  // The desktop's settings files and screen.
+  TProgramContext(platform::Platform& desktop, std::string progDir);
+  TProgramContext(const TProgramContext&) = delete;
+  TProgramContext& operator=(const TProgramContext&) = delete;
+
+  platform::ProfileService& Profile;
+  const std::string ProgDir;  // the data folder, no trailing "/"
+  const TScreenMetrics Screen;
+  TSettingsRec Settings;
+  // Set by the main form when it is created; until then no saver writes.
+  bool SaveAllowed = false;
+  // Shows a failure to the user (the program puts it in an "Error" box).
+  std::function<void(std::string_view message)> ReportError;
+
+  // A file of the data folder.
+  std::string InProgDir(std::string_view name) const { return ProgDir + "/" + std::string(name); }
+};
+
+}  // namespace foundation

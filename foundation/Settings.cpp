@@ -1,0 +1,411 @@
+#include "foundation/Settings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/Number.h"
+#include "foundation/ProgramContext.h"
+#include "foundation/Utils.h"
+#include "platform/ProfileService.h"
+
+namespace foundation {
+namespace {
+
+// How many characters each kind of value is read with; longer values are cut.
+constexpr std::size_t kNumberCap = 14;  // flags and numbers
+constexpr std::size_t kFontCap = 149;   // every entry of a font section
+constexpr std::size_t kPathCap = 249;   // paths and the mail texts
+constexpr std::size_t kRecentCap = 254;  // recent files and the saved registry values
+constexpr std::size_t kVersionCap = 19;
+
+constexpr std::int32_t kMinWindowSide = 150;
+
+using ParseFn = std::int64_t (*)(std::string_view);
+std::int64_t PlainNumber(std::string_view text) { return base::ReadLenientInt(text); }
+// Older files kept the case setting as a flag; its "Yes" meant exact match.
+std::int64_t CaseNumber(std::string_view text) { return text == "Yes" ? 2 : base::ReadLenientInt(text); }
+
+std::string Numbered(std::string_view key, int n) { return std::string(key) + std::to_string(n); }
+
+// Reads a section into the record.
+class Reader {
+ public:
+  static constexpr bool kReading = true;
+  explicit Reader(TProgramContext& ctx) : ctx_(ctx) {}
+
+  void Section(std::string_view name, std::size_t numberCap = kNumberCap) {
+    section_ = name;
+    numberCap_ = numberCap;
+  }
+  TProgramContext& Ctx() { return ctx_; }
+  TSettingsRec& Rec() { return ctx_.Settings; }
+
+  void Flag(std::string_view key, bool& field, bool def) { field = IsYes(Get(key, YesNoText(def), numberCap_)); }
+  template <class Int>
+  void Number(std::string_view key, Int& field, std::int64_t def, ParseFn parse = PlainNumber) {
+    field = static_cast<Int>(parse(Get(key, NumToStr(1, 0, static_cast<double>(def)), numberCap_)));
+  }
+  template <class Str>
+  void Text(std::string_view key, Str& field, std::size_t cap, std::string_view def = {}) {
+    field = Get(key, def, cap);
+  }
+
+ private:
+  std::string Get(std::string_view key, std::string_view def, std::size_t cap) {
+    return ctx_.Profile.GetString(section_, key, def, cap, kSettingsFile);
+  }
+
+  TProgramContext& ctx_;
+  std::string section_;
+  std::size_t numberCap_ = kNumberCap;
+};
+
+// Writes sections from the record. The first failed write ends the save and
+// is reported once, however many keys and sections were still to come.
+class Writer {
+ public:
+  static constexpr bool kReading = false;
+  explicit Writer(TProgramContext& ctx) : ctx_(ctx) {}
+
+  void Section(std::string_view name, std::size_t = kNumberCap) { section_ = name; }
+  TProgramContext& Ctx() { return ctx_; }
+  const TSettingsRec& Rec() const { return ctx_.Settings; }
+
+  void Flag(std::string_view key, bool field, bool) { Put(key, YesNoText(field)); }
+  template <class Int>
+  void Number(std::string_view key, Int field, std::int64_t, ParseFn = PlainNumber) {
+    Put(key, NumToStr(1, 0, static_cast<double>(field)));
+  }
+  template <class Str>
+  void Text(std::string_view key, const Str& field, std::size_t, std::string_view = {}) {
+    Put(key, std::string_view(field));
+  }
+
+  bool Finish() {
+    if (!failed_) return true;
+    if (ctx_.ReportError)
+      ctx_.ReportError("The settings could not be saved in " + ctx_.Profile.ResolvePath(kSettingsFile) + ".");
+    return false;
+  }
+
+ private:
+  void Put(std::string_view key, std::string_view value) {
+    if (!ctx_.SaveAllowed || failed_) return;
+    failed_ = !ctx_.Profile.WriteString(section_, key, value, kSettingsFile);
+  }
+
+  TProgramContext& ctx_;
+  std::string section_;
+  bool failed_ = false;
+};
+
+// Completes a sort order of the digits 1 … N: a value of at least
+// `completeFrom` characters takes the missing tail of "1234567", then every
+// missing digit takes the place of the last copy of the lowest digit that
+// occurs twice. Other characters stay where they are.
+template <std::size_t N>
+void RepairSortOrder(base::ShortString<N>& order, std::size_t completeFrom) {
+  static constexpr std::string_view kAll = "1234567";
+  std::string s = order.Str();
+  if (s.size() >= completeFrom && s.size() < N) s += kAll.substr(s.size(), N - s.size());
+  std::array<int, N + 1> count{};
+  for (char c : s)
+    if (c >= '1' && c <= static_cast<char>('0' + N)) ++count[static_cast<std::size_t>(c - '0')];
+  for (std::size_t d = 1; d <= N; ++d) {
+    if (count[d] != 0) continue;
+    std::size_t twice = 1;
+    while (twice <= N && count[twice] < 2) ++twice;
+    if (twice > N) break;
+    s[s.rfind(static_cast<char>('0' + twice))] = static_cast<char>('0' + d);
+    --count[twice];
+    ++count[d];
+  }
+  order = s;
+}
+
+// A window is kept at least 150 pixels each way, and back at 0 when its
+// stored place lies wholly off the screen.
+void RepairPlace(std::int32_t& width, std::int32_t& height, std::int32_t& left, std::int32_t& top,
+                 const TScreenMetrics& screen) {
+  width = std::max(width, kMinWindowSide);
+  height = std::max(height, kMinWindowSide);
+  if (static_cast<std::int64_t>(left) + width < 1 || left >= screen.ScreenWidth) left = 0;
+  if (static_cast<std::int64_t>(top) + height < 1 || top >= screen.ScreenHeight) top = 0;
+}
+
+template <class Str>
+void DefaultWhenEmpty(Str& field, std::string_view value) {
+  if (field.Empty()) field = value;
+}
+
+template <class Io>
+void Misc(Io& io) {
+  io.Section("Misc");
+  auto& s = io.Rec();
+  io.Text("EMail Path", s.EMailPath, kPathCap);
+  io.Text("EMail Log Path", s.EMailLogPath, kPathCap);
+  io.Text("Error Log Path", s.ErrorLogPath, kPathCap);
+  io.Number("System Menu", s.SystemMenu, 1);
+  io.Flag("File Association Created", s.FileAssociationCreated, false);
+  io.Flag("Bypass Wizard Screen", s.BypassWizardScreen, false);
+  io.Flag("Sort Header", s.SortHeader, true);
+  io.Text("Primary Sort", s.PrimarySort, 3, "123");
+  io.Text("Activation Sort", s.ActivationSort, 7, "12345");
+  io.Text("Scope Sort", s.ScopeSort, 6, "123456");
+  io.Number("Last Date Format", s.LastDateFormat, 0);
+  io.Number("Last Time Format", s.LastTimeFormat, 0);
+  io.Flag("Suppress Zeros In Date", s.SuppressZerosInDate, true);
+  io.Flag("Suppress Zeros In Time", s.SuppressZerosInTime, true);
+  io.Flag("Show Date", s.ShowDate, false);
+  io.Flag("Use Tray", s.UseTray, true);
+  io.Flag("Start Editor", s.StartEditor, true);
+  io.Flag("Sound Off", s.SoundOff, false);
+  io.Flag("Default Editor", s.DefaultEditor, false);
+  io.Flag("Auto Hooks", s.AutoHooks, false);
+  io.Flag("Disable Screen Saver", s.DisableScreenSaver, true);
+  io.Flag("First Use", s.FirstUse, true);
+  io.Flag("First Time", s.FirstTime, true);
+  for (int n = 1; n <= static_cast<int>(s.LastFiles.size()); ++n)
+    io.Text(Numbered("Last File ", n), s.LastFiles[static_cast<std::size_t>(n - 1)], kRecentCap);
+  io.Text("IE5 Server", s.IE5Server, kRecentCap);
+  io.Text("IE5 TypeLib", s.IE5TypeLib, kRecentCap);
+  io.Text("IE5 Version", s.IE5Version, kVersionCap);
+  if constexpr (Io::kReading) {
+    // The cipher keys are set by hand in the file; the programs never write them.
+    io.Text("Cipher Key", s.ProgramKey, kRecentCap);
+    io.Text("Cipher Default Key", s.CipherDefaultKey, kRecentCap);
+    DefaultWhenEmpty(s.ProgramKey, kDefaultProgramKey);
+    DefaultWhenEmpty(s.CipherDefaultKey, kDefaultCipherKey);
+    DefaultWhenEmpty(s.EMailPath, io.Ctx().InProgDir("KLEMAIL.TXT"));
+    DefaultWhenEmpty(s.EMailLogPath, io.Ctx().InProgDir("MAILLOG.TXT"));
+    DefaultWhenEmpty(s.ErrorLogPath, io.Ctx().InProgDir("ERRORLOG.TXT"));
+    RepairSortOrder(s.ActivationSort, 3);
+    RepairSortOrder(s.ScopeSort, 5);
+  }
+}
+
+template <class Io>
+void CurrentFile(Io& io) {
+  io.Section("Misc");
+  auto& s = io.Rec();
+  io.Text("Current File", s.CurrentFile, kPathCap);
+  if constexpr (Io::kReading) {
+    TProgramContext& ctx = io.Ctx();
+    if (s.CurrentFile.Empty() || !FileExists(s.CurrentFile.Str())) s.CurrentFile = ctx.InProgDir("KLOOM.KLX");
+    s.ProgDir = ctx.ProgDir;
+  } else {
+    io.Text("Prog Dir", s.ProgDir, kPathCap);
+  }
+}
+
+template <class Io>
+void Capture(Io& io) {
+  io.Section("Capture");
+  auto& s = io.Rec();
+  io.Flag("Double Alt", s.CaptureDoubleAlt, true);
+  io.Flag("Keys", s.CaptureKeys, true);
+  io.Flag("Mouse", s.CaptureMouse, true);
+  io.Number("Relative To Screen", s.CaptureRelativeToScreen, 1);
+  io.Flag("Time", s.CaptureTime, true);
+  io.Flag("Clicks Only", s.CaptureClicksOnly, true);
+  io.Flag("Prompt", s.CapturePrompt, true);
+  io.Flag("Window Size", s.CaptureWindowSize, true);
+  io.Flag("Global", s.CaptureGlobal, true);
+  io.Number("Speed", s.CaptureSpeed, 1);
+}
+
+template <class Io>
+void Snipwords(Io& io) {
+  io.Section("Snipwords");
+  auto& s = io.Rec();
+  io.Flag("Solitary Usage", s.SolitaryUsage, false);
+  io.Number("Case Sensative", s.CaseSensative, 3, CaseNumber);
+  io.Flag("No Remove", s.NoRemove, false);
+  io.Flag("Use Punctuation", s.UsePunctuation, false);
+  io.Flag("Retype Suffix", s.RetypeSuffix, true);
+  io.Flag("Use Suffix", s.UseSuffix, false);
+  io.Text("Prefix Keys", s.PrefixKeys, 2);
+  if constexpr (Io::kReading) {
+    if (s.CaseSensative == 0) s.CaseSensative = 3;
+  }
+}
+
+template <class Io>
+void MainWindow(Io& io) {
+  io.Section("Main Window");
+  auto& s = io.Rec();
+  io.Number("Width", s.MainWidth, 620);
+  io.Number("Height", s.MainHeight, 460);
+  io.Number("Left", s.MainLeft, 0);
+  io.Number("Top", s.MainTop, 0);
+  io.Number("Category Width", s.CategoryWidth, 155);
+  io.Number("Col 1 Width", s.Col1Width, 155);
+  io.Number("Col 2 Width", s.Col2Width, 239);
+  io.Number("Col 3 Width", s.Col3Width, 138);
+  io.Flag("Use Speed", s.UseSpeed, true);
+  io.Flag("Show Icons", s.ShowIcons, true);
+  io.Flag("Show Category", s.ShowCategory, false);
+  if constexpr (Io::kReading) RepairPlace(s.MainWidth, s.MainHeight, s.MainLeft, s.MainTop, io.Ctx().Screen);
+}
+
+template <class Io>
+void ScriptPage(Io& io) {
+  io.Section("Script Page");
+  auto& s = io.Rec();
+  io.Number("Width", s.ScriptWidth, 606);
+  io.Number("Height", s.ScriptHeight, 446);
+  io.Number("Left", s.ScriptLeft, 0);
+  io.Number("Top", s.ScriptTop, 0);
+  io.Number("Insert Method", s.InsertMethod, 3);
+  if constexpr (Io::kReading) RepairPlace(s.ScriptWidth, s.ScriptHeight, s.ScriptLeft, s.ScriptTop, io.Ctx().Screen);
+}
+
+// The printed list's font has no underline or strike-out entries.
+template <class Io, class Font>
+void FontSection(Io& io, std::string_view section, Font& font, std::int64_t defaultSize, bool allStyles) {
+  io.Section(section, kFontCap);
+  io.Number("Color", font.Color, 0);
+  io.Text("Font Name", font.Name, kFontCap, "Arial");
+  io.Number("Size", font.Size, defaultSize);
+  io.Flag("Bold", font.Bold, false);
+  io.Flag("Italic", font.Italic, false);
+  if (!allStyles) return;
+  io.Flag("Underline", font.Underline, false);
+  io.Flag("Strikeout", font.Strikeout, false);
+}
+
+template <class Io>
+void GridTitleFont(Io& io) {
+  FontSection(io, "Grid Title Font", io.Rec().GridTitleFont, 12, true);
+}
+template <class Io>
+void GridFont(Io& io) {
+  FontSection(io, "Grid Font", io.Rec().GridFont, 10, true);
+}
+template <class Io>
+void PrintListFont(Io& io) {
+  FontSection(io, "Print List Font", io.Rec().PrintListFont, 10, false);
+}
+
+template <class Io>
+void Network(Io& io) {
+  io.Section("Network");
+  auto& s = io.Rec();
+  io.Flag("Network Mode", s.NetworkMode, false);
+  io.Flag("Auto Sync", s.AutoSync, true);
+  io.Number("Sync Minutes", s.SyncMinutes, 10);
+}
+
+template <class Io>
+void Scheduler(Io& io) {
+  io.Section("Scheduler");
+  auto& s = io.Rec();
+  io.Flag("Use Wave File", s.UseWaveFile, false);
+  io.Flag("Wave File Wait", s.WaveFileWait, false);
+  io.Text("Wave File", s.WaveFile, kPathCap);
+  io.Number("Timer Seconds", s.TimerSeconds, 10);
+  if constexpr (Io::kReading) {
+    if (s.TimerSeconds == 0 || s.TimerSeconds > 60) s.TimerSeconds = 10;
+  }
+}
+
+template <class Io>
+void EMail(Io& io) {
+  io.Section("EMail");
+  auto& s = io.Rec();
+  io.Text("SMTP Host", s.SMTPHost, kPathCap);
+  io.Text("EMail Name", s.EMailName, kPathCap);
+  io.Text("EMail Address", s.EMailAddress, kPathCap);
+  io.Number("SMTP Port", s.SMTPPort, 25);
+  io.Number("Attachment Encoding", s.AttachmentEncoding, 0);
+  io.Flag("Keep Log", s.KeepLog, false);
+}
+
+template <class Io>
+void FloatingMenu(Io& io) {
+  io.Section("Floating Menu");
+  auto& s = io.Rec();
+  for (int n = 1; n <= kFloatingMenuPlaces; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    io.Number(Numbered("Left ", n), s.FloatLeft[i], 0);
+    io.Number(Numbered("Top ", n), s.FloatTop[i], 0);
+    io.Flag(Numbered("Min ", n), s.FloatMin[i], false);
+    if constexpr (Io::kReading) {
+      const TScreenMetrics& screen = io.Ctx().Screen;
+      if (s.FloatLeft[i] < 0 || s.FloatLeft[i] > screen.ScreenWidth) s.FloatLeft[i] = 0;
+      if (s.FloatTop[i] < 0 || s.FloatTop[i] > screen.ScreenHeight) s.FloatTop[i] = 0;
+    }
+  }
+}
+
+template <void (*Section)(Reader&)>
+void LoadSection(TProgramContext& ctx) {
+  Reader io(ctx);
+  Section(io);
+}
+
+template <void (*... Sections)(Writer&)>
+bool SaveSections(TProgramContext& ctx) {
+  Writer io(ctx);
+  (Sections(io), ...);
+  return io.Finish();
+}
+
+}  // namespace
+
+bool IsYes(std::string_view text) {
+  return text.size() == 3 && (text[0] == 'Y' || text[0] == 'y') && (text[1] == 'E' || text[1] == 'e') &&
+         (text[2] == 'S' || text[2] == 's');
+}
+
+std::string_view YesNoText(bool flag) { return flag ? "Yes" : "No"; }
+
+void LoadMiscSettings(TProgramContext& ctx) { LoadSection<Misc>(ctx); }
+void LoadCurrentFile(TProgramContext& ctx) { LoadSection<CurrentFile>(ctx); }
+void LoadCaptureSettings(TProgramContext& ctx) { LoadSection<Capture>(ctx); }
+void LoadSnipwordSettings(TProgramContext& ctx) { LoadSection<Snipwords>(ctx); }
+void LoadMainWindowSettings(TProgramContext& ctx) { LoadSection<MainWindow>(ctx); }
+void LoadGridTitleFontSettings(TProgramContext& ctx) { LoadSection<GridTitleFont>(ctx); }
+void LoadGridFontSettings(TProgramContext& ctx) { LoadSection<GridFont>(ctx); }
+void LoadScriptPageSettings(TProgramContext& ctx) { LoadSection<ScriptPage>(ctx); }
+void LoadNetworkSettings(TProgramContext& ctx) { LoadSection<Network>(ctx); }
+void LoadPrintListFontSettings(TProgramContext& ctx) { LoadSection<PrintListFont>(ctx); }
+void LoadSchedulerSettings(TProgramContext& ctx) { LoadSection<Scheduler>(ctx); }
+void LoadEMailSettings(TProgramContext& ctx) { LoadSection<EMail>(ctx); }
+void LoadFloatingMenuSettings(TProgramContext& ctx) { LoadSection<FloatingMenu>(ctx); }
+
+void LoadSettings(TProgramContext& ctx) {
+  LoadMiscSettings(ctx);
+  LoadCurrentFile(ctx);
+  LoadCaptureSettings(ctx);
+  LoadSnipwordSettings(ctx);
+  LoadMainWindowSettings(ctx);
+  LoadGridTitleFontSettings(ctx);
+  LoadGridFontSettings(ctx);
+  LoadScriptPageSettings(ctx);
+  LoadNetworkSettings(ctx);
+  LoadPrintListFontSettings(ctx);
+  LoadSchedulerSettings(ctx);
+  LoadEMailSettings(ctx);
+}
+
+bool SaveMiscSettings(TProgramContext& ctx) { return SaveSections<Misc>(ctx); }
+bool SaveCurrentFile(TProgramContext& ctx) { return SaveSections<CurrentFile>(ctx); }
+bool SaveCaptureSettings(TProgramContext& ctx) { return SaveSections<Capture>(ctx); }
+bool SaveSnipwordSettings(TProgramContext& ctx) { return SaveSections<Snipwords>(ctx); }
+bool SaveGridTitleFontSettings(TProgramContext& ctx) { return SaveSections<GridTitleFont>(ctx); }
+bool SaveGridFontSettings(TProgramContext& ctx) { return SaveSections<GridFont>(ctx); }
+bool SaveMainWindowSettings(TProgramContext& ctx) { return SaveSections<MainWindow>(ctx); }
+bool SaveScriptPageSettings(TProgramContext& ctx) { return SaveSections<ScriptPage>(ctx); }
+bool SaveNetworkSettings(TProgramContext& ctx) { return SaveSections<Network>(ctx); }
+bool SavePrintListFontSettings(TProgramContext& ctx) { return SaveSections<PrintListFont>(ctx); }
+bool SaveSchedulerSettings(TProgramContext& ctx) { return SaveSections<Scheduler>(ctx); }
+bool SaveEMailSettings(TProgramContext& ctx) { return SaveSections<EMail>(ctx); }
+bool SaveFloatingMenuSettings(TProgramContext& ctx) { return SaveSections<FloatingMenu>(ctx); }
+
+bool SaveSettings(TProgramContext& ctx) {
+  return SaveSections<Misc, CurrentFile, Capture, Snipwords, GridTitleFont, GridFont, MainWindow, ScriptPage, Network,
+                      PrintListFont, Scheduler, EMail>(ctx);
+}
+
+}  // namespace foundation

@@ -1,0 +1,63 @@
+#pragma once
+// Small routines both programs use everywhere: number texts, trimming and
+// padding of short strings, the data folder, the screen metrics of absolute
+// mouse coordinates, folder and file tests.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/ShortString.h"
+#include "platform/Types.h"
+
+namespace platform {
+class WindowService;
+}
+
+namespace foundation {
+
+using ShortStr = base::ShortString<255>;
+
+// The number as text: `decimals` places (0: rounded, no point), blanks in front
+// up to `width`. Every caller in the code base passes the arguments in this
+// order, width first: NumToStr(1, 0, n) is the plain decimal text of n.
+ShortStr NumToStr(std::uint8_t width, std::uint8_t decimals, double value);
+// The same with "," between groups of three integer digits ("-123,456").
+ShortStr NumToStrCommas(std::uint8_t width, std::uint8_t decimals, double value);
+
+// Only the blank (32) counts; tabs stay.
+ShortStr TrimStr(std::string_view s);
+ShortStr PadLeft(std::string_view s, std::uint8_t width);
+ShortStr StringOfChars(char c, std::uint8_t count);
+// Drops the last three characters whatever they are and appends `tail`: the
+// sync file's name is the macro file's with "KLN" in place of "KLX".
+ShortStr ReplaceLast3(std::string_view s, std::string_view tail);
+
+// True for a folder the program could enter; the current folder is never touched.
+bool DirExists(const std::string& path);
+// True for anything but a folder.
+bool FileExists(const std::string& path);
+
+inline constexpr std::array<std::uint8_t, 12> DaysInMonth{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The data folder (macro files, icons, logs), without a trailing "/":
+// $KEYLOOM_HOME, else $XDG_DATA_HOME/keyloom, else ~/.local/share/keyloom. An
+// empty variable counts as unset. `env` reads a variable; tests pass their own.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+std::string ResolveProgDir(const EnvLookup& env);
+std::string ResolveProgDir();
+
+// The primary screen and the factors that turn pixels into the 0 … 65535
+// coordinates of absolute mouse moves.
+struct TScreenMetrics {
+  std::int32_t ScreenWidth = 0;
+  std::int32_t ScreenHeight = 0;
+  double ScreenXFactor = 0;
+  double ScreenYFactor = 0;
+};
+TScreenMetrics ScreenMetricsOf(platform::Size screen);
+TScreenMetrics InitScreenMetrics(platform::WindowService& windows);
+
+}  // namespace foundation

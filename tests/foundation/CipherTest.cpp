@@ -1,0 +1,114 @@
+#include "foundation/Cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/Settings.h"
+
+namespace foundation {
+namespace {
+
+// Hands out the given seed bytes in turn.
+TBrisEncryption::RandomSource Seeds(std::vector<std::uint8_t> seeds) {
+  return [seeds, next = std::size_t{0}]() mutable { return seeds[next++ % seeds.size()]; };
+}
+
+std::string Transform(TBrisEncryption& cipher, TActionType action, std::string_view input,
+                TCipherResult want = TCipherResult::Ok) {
+  cipher.Action = action;
+  cipher.Input = input;
+  EXPECT_EQ(cipher.Execute(), want) << input;
+  return cipher.Output.Str();
+}
+
+TEST(Cipher, KnownAnswersWithAGivenSeed) {
+  TBrisEncryption cipher(Seeds({0x10}));
+  cipher.Key = "abc";
+  // The fourth character takes the first key character again.
+  EXPECT_EQ(Transform(cipher, atEncryption, "ABCD"), "1030103015");
+  EXPECT_EQ(Transform(cipher, atDecryption, "1030103015"), "ABCD");
+
+  const TSettingsRec settings;
+  base::ShortString<> text;
+  TBrisEncryption program(Seeds({0x9c}));
+  ASSERT_EQ(EncryptIt(program, settings, "Secret 42", text), TCipherResult::Ok);
+  EXPECT_EQ(text, "9ca366a6749262fb67fc");
+  ASSERT_EQ(DecryptIt(program, settings, "9ca366a6749262fb67fc", text), TCipherResult::Ok);
+  EXPECT_EQ(text, "Secret 42");
+}
+
+TEST(Cipher, CharacterAfterASeedOfFFComesBack) {
+  const TSettingsRec settings;
+  TBrisEncryption cipher(Seeds({0xFF}));
+  base::ShortString<> text;
+  ASSERT_EQ(EncryptIt(cipher, settings, "\xFF", text), TCipherResult::Ok);
+  EXPECT_EQ(text, "ff4c");
+  ASSERT_EQ(DecryptIt(cipher, settings, text, text), TCipherResult::Ok);
+  EXPECT_EQ(text, "\xFF");
+}
+
+TEST(Cipher, EveryEncipheringTakesANewSeed) {
+  TBrisEncryption cipher(TBrisEncryption::ClockSeededRandom(12345));
+  const std::string a = Transform(cipher, atEncryption, "same text");
+  const std::string b = Transform(cipher, atEncryption, "same text");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Transform(cipher, atDecryption, a), "same text");
+  EXPECT_EQ(Transform(cipher, atDecryption, b), "same text");
+}
+
+TEST(Cipher, LongestTextRoundTripsAndALongerOneIsRefused) {
+  const TSettingsRec settings;
+  TBrisEncryption cipher(Seeds({0x42}));
+  std::string plain;
+  for (int i = 0; i < 126; ++i) plain += static_cast<char>(32 + (i * 7) % 224);
+  base::ShortString<> text;
+  ASSERT_EQ(EncryptIt(cipher, settings, plain, text), TCipherResult::Ok);
+  EXPECT_EQ(text.Length(), 254u);
+  base::ShortString<> back;
+  ASSERT_EQ(DecryptIt(cipher, settings, text, back), TCipherResult::Ok);
+  EXPECT_EQ(back, plain);
+
+  plain += 'x';
+  base::ShortString<> untouched("before");
+  EXPECT_EQ(EncryptIt(cipher, settings, plain, untouched), TCipherResult::TooLong);
+  EXPECT_EQ(untouched, "before");
+  EXPECT_EQ(Transform(cipher, atEncryption, plain, TCipherResult::TooLong), "");
+  EXPECT_FALSE(CipherResultText(TCipherResult::TooLong).empty());
+}
+
+TEST(Cipher, EmptyTextStaysEmptyBothWays) {
+  TBrisEncryption cipher(Seeds({1}));
+  EXPECT_EQ(Transform(cipher, atEncryption, ""), "");
+  EXPECT_EQ(Transform(cipher, atDecryption, ""), "");
+}
+
+TEST(Cipher, MalformedCipherTextFails) {
+  TBrisEncryption cipher(Seeds({1}));
+  for (std::string_view bad : {"10", "103", "zz30", "10g0", "1030 0", "1"}) {
+    cipher.Output = "stale";
+    EXPECT_EQ(Transform(cipher, atDecryption, bad, TCipherResult::Malformed), "");
+  }
+  const TSettingsRec settings;
+  base::ShortString<> plain;
+  EXPECT_EQ(DecryptIt(cipher, settings, std::string(256, 'a'), plain), TCipherResult::Malformed);
+  EXPECT_FALSE(CipherResultText(TCipherResult::Malformed).empty());
+}
+
+TEST(Scramble, IsItsOwnInverseAndKeepsTokensWhole) {
+  for (int v = 0; v < 256; ++v) {
+    const std::string one(1, static_cast<char>(v));
+    const std::string scrambled = ScrambleText(one).Str();
+    EXPECT_EQ(ScrambleText(scrambled).Str(), one) << v;
+    // A password character never becomes the end of its token, a text
+    // separator or a line end.
+    if (v >= 32 && v != '>') {
+      const auto s = static_cast<unsigned char>(scrambled[0]);
+      EXPECT_TRUE(s != '>' && s != 1 && s != 2 && s != '\r' && s != '\n' && s != 0) << v;
+    }
+  }
+  EXPECT_NE(ScrambleText("pass 1234").Str(), "pass 1234");
+}
+
+}  // namespace
+}  // namespace foundation

@@ -1,0 +1,271 @@
+#include "foundation/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "foundation/ProgramContext.h"
+#include "platform/ProfileFile.h"
+
+namespace foundation {
+namespace {
+
+using Ini = std::map<std::string, std::map<std::string, std::string>>;
+
+// The settings file as sections of keys; enough of the format for checking
+// what the savers wrote.
+Ini ParseIni(const std::string& text) {
+  Ini ini;
+  std::istringstream in(text);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      ini[section];
+      continue;
+    }
+    std::size_t eq = line.find('=');
+    ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return ini;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  SettingsTest() : profile(temp.Path()), ctx(profile, temp.File("data"), ScreenMetricsOf({1024, 768})) {
+    ctx.ReportError = [this](std::string_view message) { reports.emplace_back(message); };
+  }
+
+  Ini SavedIni() const { return ParseIni(temp.Read("KLOOM.INI")); }
+
+  testing::TempFolder temp;
+  platform::ProfileFile profile;
+  TProgramContext ctx;
+  std::vector<std::string> reports;
+};
+
+TEST_F(SettingsTest, EmptyFileGivesEveryDefault) {
+  temp.Write("KLOOM.INI", "");
+  LoadSettings(ctx);
+  LoadFloatingMenuSettings(ctx);
+  ctx.SaveAllowed = true;
+  ASSERT_TRUE(SaveSettings(ctx));
+  ASSERT_TRUE(SaveFloatingMenuSettings(ctx));
+
+  const std::string data = temp.File("data");
+  Ini want = {
+      {"Misc",
+       {{"EMail Path", data + "/KLEMAIL.TXT"}, {"EMail Log Path", data + "/MAILLOG.TXT"},
+        {"Error Log Path", data + "/ERRORLOG.TXT"}, {"System Menu", "1"}, {"File Association Created", "No"},
+        {"Bypass Wizard Screen", "No"}, {"Sort Header", "Yes"}, {"Primary Sort", "123"},
+        {"Activation Sort", "1234567"}, {"Scope Sort", "123456"}, {"Last Date Format", "0"},
+        {"Last Time Format", "0"}, {"Suppress Zeros In Date", "Yes"}, {"Suppress Zeros In Time", "Yes"},
+        {"Show Date", "No"}, {"Use Tray", "Yes"}, {"Start Editor", "Yes"}, {"Sound Off", "No"},
+        {"Default Editor", "No"}, {"Auto Hooks", "No"}, {"Disable Screen Saver", "Yes"}, {"First Use", "Yes"},
+        {"First Time", "Yes"}, {"Last File 1", ""}, {"Last File 2", ""}, {"Last File 3", ""}, {"Last File 4", ""},
+        {"Last File 5", ""}, {"IE5 Server", ""}, {"IE5 TypeLib", ""}, {"IE5 Version", ""},
+        {"Current File", data + "/KLOOM.KLX"}, {"Prog Dir", data}}},
+      {"Capture",
+       {{"Double Alt", "Yes"}, {"Keys", "Yes"}, {"Mouse", "Yes"}, {"Relative To Screen", "1"}, {"Time", "Yes"},
+        {"Clicks Only", "Yes"}, {"Prompt", "Yes"}, {"Window Size", "Yes"}, {"Global", "Yes"}, {"Speed", "1"}}},
+      {"Snipwords",
+       {{"Solitary Usage", "No"}, {"Case Sensative", "3"}, {"No Remove", "No"}, {"Use Punctuation", "No"},
+        {"Retype Suffix", "Yes"}, {"Use Suffix", "No"}, {"Prefix Keys", ""}}},
+      {"Grid Title Font",
+       {{"Color", "0"}, {"Font Name", "Arial"}, {"Size", "12"}, {"Bold", "No"}, {"Italic", "No"},
+        {"Underline", "No"}, {"Strikeout", "No"}}},
+      {"Grid Font",
+       {{"Color", "0"}, {"Font Name", "Arial"}, {"Size", "10"}, {"Bold", "No"}, {"Italic", "No"},
+        {"Underline", "No"}, {"Strikeout", "No"}}},
+      {"Main Window",
+       {{"Width", "620"}, {"Height", "460"}, {"Left", "0"}, {"Top", "0"}, {"Category Width", "155"},
+        {"Col 1 Width", "155"}, {"Col 2 Width", "239"}, {"Col 3 Width", "138"}, {"Use Speed", "Yes"},
+        {"Show Icons", "Yes"}, {"Show Category", "No"}}},
+      {"Script Page", {{"Width", "606"}, {"Height", "446"}, {"Left", "0"}, {"Top", "0"}, {"Insert Method", "3"}}},
+      {"Network", {{"Network Mode", "No"}, {"Auto Sync", "Yes"}, {"Sync Minutes", "10"}}},
+      {"Print List Font", {{"Color", "0"}, {"Font Name", "Arial"}, {"Size", "10"}, {"Bold", "No"}, {"Italic", "No"}}},
+      {"Scheduler", {{"Use Wave File", "No"}, {"Wave File Wait", "No"}, {"Wave File", ""}, {"Timer Seconds", "10"}}},
+      {"EMail",
+       {{"SMTP Host", ""}, {"EMail Name", ""}, {"EMail Address", ""}, {"SMTP Port", "25"},
+        {"Attachment Encoding", "0"}, {"Keep Log", "No"}}},
+      {"Floating Menu", {}},
+  };
+  for (int n = 1; n <= 15; ++n) {
+    want["Floating Menu"]["Left " + std::to_string(n)] = "0";
+    want["Floating Menu"]["Top " + std::to_string(n)] = "0";
+    want["Floating Menu"]["Min " + std::to_string(n)] = "No";
+  }
+  EXPECT_EQ(SavedIni(), want);
+  EXPECT_EQ(ctx.Settings.ProgramKey, kDefaultProgramKey);
+  EXPECT_EQ(ctx.Settings.CipherDefaultKey, kDefaultCipherKey);
+}
+
+TEST_F(SettingsTest, LoadRepairsBadValues) {
+  using Get = std::function<std::string(const TSettingsRec&)>;
+  auto num = [](auto field) -> Get { return [field](const TSettingsRec& s) { return std::to_string(s.*field); }; };
+  auto text = [](auto field) -> Get { return [field](const TSettingsRec& s) { return (s.*field).Str(); }; };
+  auto flag = [](bool TSettingsRec::*field) -> Get {
+    return [field](const TSettingsRec& s) { return std::string(YesNoText(s.*field)); };
+  };
+  struct Case {
+    std::string file;
+    Get get;
+    std::string want;
+  } cases[] = {
+      {"[Misc]\nActivation Sort=1123", text(&TSettingsRec::ActivationSort), "1423567"},
+      {"[Misc]\nActivation Sort=12345", text(&TSettingsRec::ActivationSort), "1234567"},
+      {"[Misc]\nActivation Sort=7654321", text(&TSettingsRec::ActivationSort), "7654321"},
+      {"[Misc]\nActivation Sort=12", text(&TSettingsRec::ActivationSort), "12"},
+      {"[Misc]\nScope Sort=12345", text(&TSettingsRec::ScopeSort), "123456"},
+      {"[Misc]\nScope Sort=112345", text(&TSettingsRec::ScopeSort), "162345"},
+      {"[Misc]\nPrimary Sort=3214", text(&TSettingsRec::PrimarySort), "321"},
+      {"[Scheduler]\nTimer Seconds=0", num(&TSettingsRec::TimerSeconds), "10"},
+      {"[Scheduler]\nTimer Seconds=61", num(&TSettingsRec::TimerSeconds), "10"},
+      {"[Scheduler]\nTimer Seconds=-5", num(&TSettingsRec::TimerSeconds), "10"},
+      {"[Scheduler]\nTimer Seconds=60", num(&TSettingsRec::TimerSeconds), "60"},
+      {"[Snipwords]\nCase Sensative=Yes", num(&TSettingsRec::CaseSensative), "2"},
+      {"[Snipwords]\nCase Sensative=yes", num(&TSettingsRec::CaseSensative), "3"},
+      {"[Snipwords]\nCase Sensative=0", num(&TSettingsRec::CaseSensative), "3"},
+      {"[Snipwords]\nCase Sensative=1", num(&TSettingsRec::CaseSensative), "1"},
+      {"[Snipwords]\nPrefix Keys=;:!", text(&TSettingsRec::PrefixKeys), ";:"},
+      {"[Main Window]\nWidth=100", num(&TSettingsRec::MainWidth), "150"},
+      {"[Main Window]\nWidth=400\nLeft=-500", num(&TSettingsRec::MainLeft), "0"},
+      {"[Main Window]\nLeft=1024", num(&TSettingsRec::MainLeft), "0"},
+      {"[Main Window]\nLeft=1023", num(&TSettingsRec::MainLeft), "1023"},
+      {"[Main Window]\nTop=768", num(&TSettingsRec::MainTop), "0"},
+      {"[Script Page]\nTop=-600", num(&TSettingsRec::ScriptTop), "0"},
+      {"[Script Page]\nTop=-600", num(&TSettingsRec::ScriptHeight), "446"},
+      {"[Misc]\nUse Tray=yes", flag(&TSettingsRec::UseTray), "Yes"},
+      {"[Misc]\nShow Date=YES", flag(&TSettingsRec::ShowDate), "Yes"},
+      {"[Misc]\nUse Tray=Y", flag(&TSettingsRec::UseTray), "No"},
+      {"[Misc]\nUse Tray=1", flag(&TSettingsRec::UseTray), "No"},
+      {"[Misc]\nUse Tray=True", flag(&TSettingsRec::UseTray), "No"},
+      {"[Misc]\nUse Tray=", flag(&TSettingsRec::UseTray), "No"},
+      {"[Misc]\nSystem Menu=  $1F junk", num(&TSettingsRec::SystemMenu), "31"},
+      {"[Misc]\nCipher Key=", text(&TSettingsRec::ProgramKey), std::string(kDefaultProgramKey)},
+      {"[Misc]\nCipher Key=OtherKey", text(&TSettingsRec::ProgramKey), "OtherKey"},
+      {"[Misc]\nEMail Path=/mail/list.txt", text(&TSettingsRec::EMailPath), "/mail/list.txt"},
+  };
+  for (const Case& c : cases) {
+    temp.Write("KLOOM.INI", c.file);
+    ctx.Settings = TSettingsRec{};
+    LoadSettings(ctx);
+    EXPECT_EQ(c.get(ctx.Settings), c.want) << c.file;
+  }
+}
+
+TEST_F(SettingsTest, FloatingMenuPlacesOffTheScreenReadAsZero) {
+  temp.Write("KLOOM.INI", "[Floating Menu]\nLeft 1=-3\nLeft 2=2000\nTop 3=100\nTop 4=769\nMin 5=Yes\n");
+  LoadFloatingMenuSettings(ctx);
+  const TSettingsRec& s = ctx.Settings;
+  EXPECT_EQ(s.FloatLeft[0], 0);
+  EXPECT_EQ(s.FloatLeft[1], 0);
+  EXPECT_EQ(s.FloatTop[2], 100);
+  EXPECT_EQ(s.FloatTop[3], 0);
+  EXPECT_TRUE(s.FloatMin[4]);
+}
+
+TEST_F(SettingsTest, FontsReadEveryEntry) {
+  temp.Write("KLOOM.INI",
+             "[Grid Font]\nColor=-16777208\nFont Name=Courier New\nSize=9\nBold=Yes\nUnderline=yes\n"
+             "[Print List Font]\nItalic=Yes\nStrikeout=Yes\n");
+  LoadSettings(ctx);
+  const TFontData& grid = ctx.Settings.GridFont;
+  EXPECT_EQ(grid.Color, -16777208);
+  EXPECT_EQ(grid.Name, "Courier New");
+  EXPECT_EQ(grid.Size, 9);
+  EXPECT_TRUE(grid.Bold);
+  EXPECT_FALSE(grid.Italic);
+  EXPECT_TRUE(grid.Underline);
+  EXPECT_FALSE(grid.Strikeout);
+  EXPECT_TRUE(ctx.Settings.PrintListFont.Italic);
+  EXPECT_FALSE(ctx.Settings.PrintListFont.Strikeout);  // the printed list has no such entry
+}
+
+TEST_F(SettingsTest, CurrentFileIsKeptOnlyWhileItExists) {
+  temp.Write("mine.klx", "");
+  temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + temp.File("mine.klx") + "\n");
+  LoadSettings(ctx);
+  EXPECT_EQ(ctx.Settings.CurrentFile, temp.File("mine.klx"));
+
+  temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + temp.File("gone.klx") + "\n");
+  LoadSettings(ctx);
+  EXPECT_EQ(ctx.Settings.CurrentFile, temp.File("data") + "/KLOOM.KLX");
+}
+
+TEST_F(SettingsTest, NothingIsWrittenBeforeSavingIsAllowed) {
+  LoadSettings(ctx);
+  EXPECT_TRUE(SaveSettings(ctx));
+  EXPECT_TRUE(SaveMiscSettings(ctx));
+  EXPECT_FALSE(FileExists(temp.File("KLOOM.INI")));
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SettingsTest, EachSaverWritesOnlyItsOwnSection) {
+  struct Case {
+    bool (*save)(TProgramContext&);
+    std::string section;
+  } cases[] = {
+      {SaveMiscSettings, "Misc"},
+      {SaveCurrentFile, "Misc"},
+      {SaveCaptureSettings, "Capture"},
+      {SaveSnipwordSettings, "Snipwords"},
+      {SaveGridTitleFontSettings, "Grid Title Font"},
+      {SaveGridFontSettings, "Grid Font"},
+      {SaveMainWindowSettings, "Main Window"},
+      {SaveScriptPageSettings, "Script Page"},
+      {SaveNetworkSettings, "Network"},
+      {SavePrintListFontSettings, "Print List Font"},
+      {SaveSchedulerSettings, "Scheduler"},
+      {SaveEMailSettings, "EMail"},
+      {SaveFloatingMenuSettings, "Floating Menu"},
+  };
+  LoadSettings(ctx);
+  ctx.SaveAllowed = true;
+  for (const Case& c : cases) {
+    std::remove(temp.File("KLOOM.INI").c_str());
+    ASSERT_TRUE(c.save(ctx));
+    const Ini ini = SavedIni();
+    ASSERT_EQ(ini.size(), 1u) << c.section;
+    EXPECT_EQ(ini.begin()->first, c.section);
+  }
+
+  std::remove(temp.File("KLOOM.INI").c_str());
+  SaveCurrentFile(ctx);
+  EXPECT_EQ(SavedIni()["Misc"].size(), 2u);  // "Current File" and "Prog Dir"
+  std::remove(temp.File("KLOOM.INI").c_str());
+  SaveMiscSettings(ctx);
+  EXPECT_EQ(SavedIni()["Misc"].count("Current File"), 0u);
+  EXPECT_EQ(SavedIni()["Misc"].count("Prog Dir"), 0u);
+  EXPECT_EQ(SavedIni()["Misc"].count("Cipher Key"), 0u);
+}
+
+TEST_F(SettingsTest, OldCaseFlagIsWrittenBackAsItsNumber) {
+  temp.Write("KLOOM.INI", "[Snipwords]\nCase Sensative=Yes\n");
+  LoadSettings(ctx);
+  ctx.SaveAllowed = true;
+  ASSERT_TRUE(SaveSnipwordSettings(ctx));
+  EXPECT_EQ(SavedIni()["Snipwords"]["Case Sensative"], "2");
+}
+
+TEST_F(SettingsTest, FailedSaveIsReportedOnce) {
+  platform::ProfileFile nowhere(temp.File("missing/folder"));
+  TProgramContext lost(nowhere, temp.File("data"), ctx.Screen);
+  lost.ReportError = ctx.ReportError;
+  LoadSettings(lost);
+  lost.SaveAllowed = true;
+
+  EXPECT_FALSE(SaveSettings(lost));
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(SaveMainWindowSettings(lost));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[1].find("KLOOM.INI"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace foundation
