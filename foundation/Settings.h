@@ -33,6 +33,7 @@ struct TFontData {
   bool Italic = false;
   bool Underline = false;
   bool Strikeout = false;
+  friend bool operator==(const TFontData&, const TFontData&) = default;
 };
 
 // What the settings record keeps of each macro of the open file; the macro
@@ -43,6 +44,7 @@ struct TMacroSummary {
   std::int32_t Category = 0;
   std::uint16_t SnipCase = 0;
   std::int16_t SnipKeep = 0;
+  friend bool operator==(const TMacroSummary&, const TMacroSummary&) = default;
 };
 
 struct TSettingsRec {
@@ -150,6 +152,9 @@ struct TSettingsRec {
   std::array<bool, kFloatingMenuPlaces> FloatMin{};
 
   std::array<TMacroSummary, kMaxMacros> Macros{};
+
+  // A record that was never loaded holds the same values as an empty file gives.
+  friend bool operator==(const TSettingsRec&, const TSettingsRec&) = default;
 };
 
 // "YES" in any case is true; anything else, an empty text included, is false.

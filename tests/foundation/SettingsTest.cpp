@@ -101,8 +101,15 @@ TEST_F(SettingsTest, EmptyFileGivesEveryDefault) {
     want["Floating Menu"]["Min " + std::to_string(n)] = "No";
   }
   EXPECT_EQ(SavedIni(), want);
-  EXPECT_EQ(ctx.Settings.ProgramKey, kDefaultProgramKey);
-  EXPECT_EQ(ctx.Settings.CipherDefaultKey, kDefaultCipherKey);
+
+  // The record's own initial values agree with the file's defaults.
+  TSettingsRec fresh;
+  fresh.EMailPath = data + "/KLEMAIL.TXT";
+  fresh.EMailLogPath = data + "/MAILLOG.TXT";
+  fresh.ErrorLogPath = data + "/ERRORLOG.TXT";
+  fresh.CurrentFile = data + "/KLOOM.KLX";
+  fresh.ProgDir = data;
+  EXPECT_TRUE(ctx.Settings == fresh);
 }
 
 TEST_F(SettingsTest, LoadRepairsBadValues) {

@@ -10,7 +10,7 @@
 namespace foundation {
 namespace {
 
-TEST(Utils, TextRoutinesGiveTheDesignedTexts) {
+TEST(Utils, TextRoutinesTable) {
   struct Case {
     ShortStr got;
     std::string_view want;
