@@ -1,0 +1,21 @@
+#include "platform/sim/Effects.h"
+
+#include <ostream>
+
+#include "platform/sim/VirtualClock.h"
+
+namespace platform::sim {
+
+void EffectsLog::Add(std::uint32_t pid, EffectData what) { effects_.push_back({clock_.Ms(), pid, std::move(what)}); }
+
+std::ostream& operator<<(std::ostream& os, const KeyEffect& e) {
+  return os << "Key{vk 0x" << std::hex << int(e.Vk) << " scan 0x" << int(e.Scan) << " flags 0x" << e.Flags
+            << " extra 0x" << e.ExtraInfo << std::dec << "}";
+}
+
+std::ostream& operator<<(std::ostream& os, const MouseEffect& e) {
+  return os << "Mouse{flags 0x" << std::hex << e.Flags << std::dec << " " << e.Dx << "," << e.Dy << " data "
+            << e.Data << " extra " << e.ExtraInfo << "}";
+}
+
+}  // namespace platform::sim

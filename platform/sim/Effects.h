@@ -1,0 +1,121 @@
+#pragma once
+// The effects log: everything the programs (and the test's world) did to the
+// desktop, in order, each stamped with the virtual time and the process that
+// did it, so that a test can assert on exact sequences.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/InputService.h"
+#include "platform/ProcessService.h"
+#include "platform/ShellService.h"
+#include "platform/Types.h"
+#include "platform/WindowService.h"
+
+namespace platform::sim {
+
+class VirtualClock;
+
+struct KeyEffect {
+  std::uint8_t Vk = 0;
+  std::uint8_t Scan = 0;
+  std::uint32_t Flags = 0;
+  std::uintptr_t ExtraInfo = 0;
+  bool Up() const { return (Flags & KEYEVENTF_KEYUP) != 0; }
+  friend bool operator==(const KeyEffect&, const KeyEffect&) = default;
+};
+
+struct MouseEffect {
+  std::uint32_t Flags = 0;
+  std::int32_t Dx = 0, Dy = 0, Data = 0;
+  std::uintptr_t ExtraInfo = 0;
+  friend bool operator==(const MouseEffect&, const MouseEffect&) = default;
+};
+
+struct CursorEffect {
+  Point Pos{};
+  friend bool operator==(const CursorEffect&, const CursorEffect&) = default;
+};
+
+enum class WindowChange { Created, Destroyed, Text, Moved, Shown, Topmost, Foreground, Focus };
+
+struct WindowEffect {
+  Hwnd Window = kNoWindow;
+  WindowChange Change = WindowChange::Created;
+  std::string Text;                      // Created, Text: the title
+  Rect Bounds{};                         // Created, Moved
+  ShowCommand Show = ShowCommand::Show;  // Shown: the command
+  bool On = false;                       // Topmost
+};
+
+// A message posted or sent to a window of a process that is not one of ours.
+struct MessageEffect {
+  Hwnd Window = kNoWindow;
+  std::uint32_t Msg = 0;
+  WParam W = 0;
+  LParam L = 0;
+  bool Sent = false;
+};
+
+struct LaunchEffect {
+  LaunchRequest Request;
+  std::uint32_t Pid = 0;  // 0: the start failed
+};
+
+struct ShellOpenEffect {
+  ShellOpenRequest Request;
+  bool Ok = false;
+};
+
+struct ClipboardEffect {
+  std::string Text;
+  bool Cleared = false;
+};
+
+struct ProcessEndEffect {
+  std::uint32_t Pid = 0;
+};
+
+using EffectData = std::variant<KeyEffect, MouseEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
+                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect>;
+
+struct Effect {
+  std::int64_t Tick = 0;   // virtual milliseconds since the desktop started
+  std::uint32_t Pid = 0;   // the process that caused it; 0 for the test's world
+  EffectData What;
+};
+
+class EffectsLog {
+ public:
+  explicit EffectsLog(const VirtualClock& clock) : clock_(clock) {}
+
+  void Add(std::uint32_t pid, EffectData what);
+  const std::vector<Effect>& All() const { return effects_; }
+  void Clear() { effects_.clear(); }
+
+  // The effects of one kind, in order.
+  template <class T>
+  std::vector<T> Of() const {
+    std::vector<T> out;
+    for (const Effect& e : effects_)
+      if (const T* t = std::get_if<T>(&e.What)) out.push_back(*t);
+    return out;
+  }
+  std::vector<KeyEffect> KeyEffects() const { return Of<KeyEffect>(); }
+  std::vector<MouseEffect> MouseEffects() const { return Of<MouseEffect>(); }
+  std::vector<WindowEffect> WindowEffects() const { return Of<WindowEffect>(); }
+  std::vector<MessageEffect> MessageEffects() const { return Of<MessageEffect>(); }
+  std::vector<LaunchEffect> LaunchEffects() const { return Of<LaunchEffect>(); }
+
+ private:
+  const VirtualClock& clock_;
+  std::vector<Effect> effects_;
+};
+
+// Readable failure messages in tests.
+std::ostream& operator<<(std::ostream& os, const KeyEffect& e);
+std::ostream& operator<<(std::ostream& os, const MouseEffect& e);
+
+}  // namespace platform::sim

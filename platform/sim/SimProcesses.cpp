@@ -1,0 +1,107 @@
+#include "platform/sim/SimProcesses.h"
+
+#include <cctype>
+
+#include "platform/sim/Effects.h"
+#include "platform/sim/SimWindows.h"
+#include "platform/sim/VirtualClock.h"
+
+namespace platform::sim {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view FileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::uint32_t ProcessTable::Add(std::string exeName, std::string path, bool ours) {
+  const std::uint32_t pid = nextPid_;
+  nextPid_ += 4;
+  processes_[pid] = {pid, std::move(exeName), std::move(path), ours, true};
+  return pid;
+}
+
+const ProcessRec* ProcessTable::Find(std::uint32_t pid) const {
+  auto it = processes_.find(pid);
+  return it == processes_.end() ? nullptr : &it->second;
+}
+
+bool ProcessTable::IsRunning(std::uint32_t pid) const {
+  const ProcessRec* p = Find(pid);
+  return p && p->Running;
+}
+
+void ProcessTable::MarkEnded(std::uint32_t pid) {
+  auto it = processes_.find(pid);
+  if (it != processes_.end()) it->second.Running = false;
+}
+
+std::vector<ProcessInfo> ProcessTable::List() const {
+  std::vector<ProcessInfo> list;
+  for (const auto& [pid, p] : processes_)
+    if (p.Running) list.push_back({pid, p.ExeName, p.Ours ? exeDir_ + "/" + p.ExeName : p.Path});
+  return list;
+}
+
+void ProcessTable::PlanLaunch(std::string program, LaunchPlan plan) { launchPlans_[Upper(program)] = std::move(plan); }
+
+void ProcessTable::PlanShellOpen(std::string target, LaunchPlan plan) { shellPlans_[Upper(target)] = std::move(plan); }
+
+const LaunchPlan* ProcessTable::Match(const Plans& plans, std::string_view target) {
+  for (std::string_view key : {target, FileName(target)}) {
+    auto it = plans.find(Upper(key));
+    if (it != plans.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+std::uint32_t ProcessTable::Start(const LaunchPlan* plan, const LaunchRequest& request) {
+  if (plan && plan->Fails) return 0;
+  if (plan && plan->Start) return plan->Start(request);
+  const std::string name =
+      plan && !plan->ProcessName.empty() ? plan->ProcessName : std::string(FileName(request.Program));
+  const std::uint32_t pid = Add(name, request.Program, false);
+  if (plan && !plan->WindowTitle.empty()) {
+    WindowSpec spec;
+    spec.Title = plan->WindowTitle;
+    spec.ClassName = plan->WindowClass;
+    spec.Visible = !request.Minimized;  // a window started minimised does not take the foreground
+    spec.Bounds = plan->WindowBounds;
+    const bool minimized = request.Minimized, maximized = request.Maximized;
+    clock_.After(plan->WindowDelayMs, [this, pid, spec, minimized, maximized] {
+      if (!IsRunning(pid)) return;
+      const Hwnd w = windows_.Create(pid, spec, {}, kNoWindow, pid);
+      if (minimized) windows_.Show(w, ShowCommand::Minimize, pid);
+      else if (maximized) windows_.Show(w, ShowCommand::Maximize, pid);
+    });
+  }
+  return pid;
+}
+
+std::optional<std::uint32_t> ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& request) {
+  const std::uint32_t pid = Start(Match(launchPlans_, request.Program), request);
+  effects_.Add(caller, LaunchEffect{request, pid});
+  if (!pid) return std::nullopt;
+  return pid;
+}
+
+bool ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenRequest& request) {
+  bool ok = true;
+  if (const LaunchPlan* plan = Match(shellPlans_, request.Target)) {
+    LaunchRequest launch{request.Target, {}, request.WorkDir, request.Minimized, request.Maximized};
+    if (!request.Parameters.empty()) launch.Args.push_back(request.Parameters);
+    ok = Start(plan, launch) != 0;
+  }
+  effects_.Add(caller, ShellOpenEffect{request, ok});
+  return ok;
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,79 @@
+#pragma once
+// The processes of the simulated desktop: our programs and the foreign ones
+// that tests create or that programs launch, with plans that say what a
+// launched program or an opened document does.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ProcessService.h"
+#include "platform/ShellService.h"
+#include "platform/Types.h"
+
+namespace platform::sim {
+
+class EffectsLog;
+class VirtualClock;
+class WindowTable;
+
+// What happens when a program is launched or a document opened.
+struct LaunchPlan {
+  std::string ProcessName;  // the new process's name; empty: the started file's name
+  std::string WindowTitle;  // empty: the process shows no window
+  std::string WindowClass;
+  Rect WindowBounds{100, 100, 740, 580};
+  std::uint32_t WindowDelayMs = 0;  // the window appears this long after the start
+  bool Fails = false;               // the start fails, as for a missing file
+  // Starts something else instead (one of our programs); gives its pid, 0 on failure.
+  std::function<std::uint32_t(const LaunchRequest&)> Start;
+};
+
+struct ProcessRec {
+  std::uint32_t Pid = 0;
+  std::string ExeName, Path;
+  bool Ours = false;
+  bool Running = true;
+};
+
+class ProcessTable {
+ public:
+  ProcessTable(VirtualClock& clock, EffectsLog& effects, WindowTable& windows)
+      : clock_(clock), effects_(effects), windows_(windows) {}
+
+  std::uint32_t Add(std::string exeName, std::string path, bool ours);
+  const ProcessRec* Find(std::uint32_t pid) const;
+  bool IsRunning(std::uint32_t pid) const;
+  void MarkEnded(std::uint32_t pid);
+  // Running processes, oldest first.
+  std::vector<ProcessInfo> List() const;
+
+  const std::string& ExecutableDir() const { return exeDir_; }
+  void SetExecutableDir(std::string dir) { exeDir_ = std::move(dir); }
+
+  // Plans are found by the full name given or by its file name, ignoring case.
+  // Without a plan a launch starts a process without windows and a document
+  // opens without any visible change.
+  void PlanLaunch(std::string program, LaunchPlan plan);
+  void PlanShellOpen(std::string target, LaunchPlan plan);
+  std::optional<std::uint32_t> Launch(std::uint32_t caller, const LaunchRequest& request);
+  bool ShellOpen(std::uint32_t caller, const ShellOpenRequest& request);
+
+ private:
+  using Plans = std::map<std::string, LaunchPlan>;
+  static const LaunchPlan* Match(const Plans& plans, std::string_view target);
+  std::uint32_t Start(const LaunchPlan* plan, const LaunchRequest& request);
+
+  VirtualClock& clock_;
+  EffectsLog& effects_;
+  WindowTable& windows_;
+  std::map<std::uint32_t, ProcessRec> processes_;
+  std::uint32_t nextPid_ = 1000;
+  std::string exeDir_ = "/opt/keyloom";
+  Plans launchPlans_, shellPlans_;
+};
+
+}  // namespace platform::sim

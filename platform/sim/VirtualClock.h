@@ -1,0 +1,54 @@
+#pragma once
+// The desktop's virtual clock. Time moves only when a program sleeps or
+// waits, or when the test advances it; the real clock is never read, so a
+// thirty-second wait takes no real time. World events scheduled by the test
+// run in time order as the clock passes them.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace platform::sim {
+
+class VirtualClock {
+ public:
+  using Event = std::function<void()>;
+  enum class WaitEnd { Ready, TimedOut, Stuck };
+
+  VirtualClock();
+
+  // Milliseconds since the desktop started.
+  std::int64_t Ms() const { return ms_; }
+  // Date and time: days since 1899-12-30, to the millisecond.
+  double Now() const;
+  // Milliseconds since the desktop started, wrapping after 49.7 days.
+  std::uint32_t TickCount() const { return static_cast<std::uint32_t>(ms_); }
+  // The date-time clock reads `value` from now on; ticks and events stay.
+  void SetDateTime(double value);
+
+  // Schedules `fn` at virtual time `ms` (since the start) or `ms` from now.
+  // Events at the same time run in the order they were scheduled.
+  void At(std::int64_t ms, Event fn);
+  void After(std::int64_t ms, Event fn);
+  std::optional<std::int64_t> NextEventTime() const;
+
+  // Moves the clock to `ms`, running every event due on the way at its time.
+  void AdvanceTo(std::int64_t ms);
+  void AdvanceBy(std::int64_t ms) { AdvanceTo(ms_ + ms); }
+
+  // Advances until `ready` holds or `timeoutMs` has passed, stopping at each
+  // scheduled event and at the times `wake` names (a program's next timer).
+  // An endless wait that nothing scheduled can end gives Stuck instead of
+  // hanging the test.
+  WaitEnd WaitFor(const std::function<bool()>& ready, std::uint32_t timeoutMs,
+                  const std::function<std::optional<std::int64_t>()>& wake = {});
+
+ private:
+  std::int64_t ms_ = 0;
+  std::int64_t wallAtStartMs_ = 0;  // milliseconds since 1899-12-30 when ms_ was 0
+  std::uint64_t nextSeq_ = 0;
+  std::map<std::pair<std::int64_t, std::uint64_t>, Event> events_;
+};
+
+}  // namespace platform::sim
