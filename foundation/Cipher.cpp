@@ -29,13 +29,14 @@ int PairValue(std::string_view text, std::size_t at) {
   return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-// Bytes 1 … 60 move between the two halves of each 30-byte pair of bands:
-// 1 … 15 with 16 … 30 and 31 … 45 with 46 … 60. The bands end below ">" so
-// that a scrambled password never closes its token early, and control bytes
-// (byte 1, byte 2, line ends) only ever trade places with each other.
-constexpr int kBandWidth = 15;
-constexpr int kBandLimit = 60;
-static_assert(kBandLimit % (2 * kBandWidth) == 0 && kBandLimit < '>');
+// Bytes 1 … 126 trade places with 127 … 252. Every printable ASCII character
+// of a password (">" included) becomes a byte above 157, so the password is
+// neither readable in the token nor able to end it early. Only the rare bytes
+// 127, 128, 136, 139 and 188 turn into byte 1, byte 2, a line end or ">";
+// `ScrambledTextFits` lets the dialogs refuse such passwords.
+constexpr int kBandWidth = 126;
+constexpr int kBandLimit = 252;
+static_assert(kBandLimit % (2 * kBandWidth) == 0 && kBandLimit <= 255);
 
 }  // namespace
 
@@ -146,6 +147,14 @@ base::ShortString<> ScrambleText(std::string_view text) {
     ch = static_cast<char>(lower ? v + kBandWidth : v - kBandWidth);
   }
   return base::ShortString<>(out);
+}
+
+bool ScrambledTextFits(std::string_view text) {
+  for (char ch : ScrambleText(text).View()) {
+    const auto v = static_cast<std::uint8_t>(ch);
+    if (v == '>' || v == 1 || v == 2 || v == '\r' || v == '\n') return false;
+  }
+  return true;
 }
 
 }  // namespace foundation

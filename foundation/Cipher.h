@@ -69,5 +69,8 @@ TCipherResult DecryptIt(TBrisEncryption& cipher, const TSettingsRec& settings, s
 
 // The same call scrambles and unscrambles.
 base::ShortString<> ScrambleText(std::string_view text);
+// False when the scrambled text would hold a byte that ends or splits a token
+// (">", byte 1, byte 2, a line end); the dialogs refuse such passwords.
+bool ScrambledTextFits(std::string_view text);
 
 }  // namespace foundation

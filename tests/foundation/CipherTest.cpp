@@ -95,19 +95,21 @@ TEST(Cipher, MalformedCipherTextFails) {
   EXPECT_FALSE(CipherResultText(TCipherResult::Malformed).empty());
 }
 
-TEST(Scramble, IsItsOwnInverseAndKeepsTokensWhole) {
+TEST(Scramble, IsItsOwnInverseAndHidesPrintableText) {
   for (int v = 0; v < 256; ++v) {
     const std::string one(1, static_cast<char>(v));
     const std::string scrambled = ScrambleText(one).Str();
     EXPECT_EQ(ScrambleText(scrambled).Str(), one) << v;
-    // A password character never becomes the end of its token, a text
-    // separator or a line end.
-    if (v >= 32 && v != '>') {
+    // A printable password character is hidden and never becomes the end of
+    // its token, a text separator or a line end.
+    if (v >= 32 && v <= 126) {
       const auto s = static_cast<unsigned char>(scrambled[0]);
-      EXPECT_TRUE(s != '>' && s != 1 && s != 2 && s != '\r' && s != '\n' && s != 0) << v;
+      EXPECT_GE(s, 158) << v;
+      EXPECT_TRUE(ScrambledTextFits(one)) << v;
     }
   }
-  EXPECT_NE(ScrambleText("pass 1234").Str(), "pass 1234");
+  EXPECT_FALSE(ScrambledTextFits("pass\xBC"));  // 188 scrambles to ">"
+  EXPECT_FALSE(ScrambledTextFits("\x80"));      // 128 scrambles to byte 2
 }
 
 }  // namespace
