@@ -1,0 +1,114 @@
+#include "forms/Control.h"
+
+#include <QFocusEvent>
+#include <algorithm>
+
+#include "forms/Form.h"
+#include "forms/Text.h"
+
+namespace forms {
+
+class Control::Guard : public QObject {
+ public:
+  explicit Guard(Control& control) : control_(control) {}
+  bool eventFilter(QObject*, QEvent* event) override { return control_.FilterEvent(event); }
+
+ private:
+  Control& control_;
+};
+
+Control::Control(Container& parent, QWidget* widget, const forms::Bounds& bounds)
+    : form_(parent.ParentForm()), widget_(widget), guard_(std::make_unique<Guard>(*this)) {
+  Watch(widget);
+  SetBounds(bounds);
+  widget->show();  // shown with its parent, like every control designed on a form
+  form_.controls_.push_back(this);
+}
+
+Control::~Control() {
+  auto& list = form_.controls_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  // Cut the handlers first: deleting a focused widget moves the focus, and
+  // no handler of a control being destroyed may run.
+  guard_.reset();
+  delete widget_.data();
+}
+
+void Control::Watch(QObject* object) { object->installEventFilter(guard_.get()); }
+
+bool Control::FilterEvent(QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
+  const auto reason = static_cast<QFocusEvent*>(event)->reason();
+  // Switching windows or opening a pop-up does not move the focus within the form.
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
+    return false;
+  const Event& handler = type == QEvent::FocusIn ? OnEnter : OnExit;
+  if (handler) handler();
+  return false;
+}
+
+int Control::Left() const { return widget_->x(); }
+int Control::Top() const { return widget_->y(); }
+int Control::Width() const { return widget_->width(); }
+int Control::Height() const { return widget_->height(); }
+void Control::SetBounds(const forms::Bounds& b) { widget_->setGeometry(b.Left, b.Top, b.Width, b.Height); }
+void Control::SetLeft(int left) { widget_->move(left, Top()); }
+void Control::SetTop(int top) { widget_->move(Left(), top); }
+void Control::SetWidth(int width) { widget_->resize(width, Height()); }
+void Control::SetHeight(int height) { widget_->resize(Width(), height); }
+
+bool Control::Visible() const { return !widget_->isHidden(); }
+void Control::SetVisible(bool visible) { widget_->setVisible(visible); }
+bool Control::Enabled() const { return widget_->isEnabled(); }
+void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+void Control::SetFocus() {
+  if (!widget_->isEnabled() || widget_->isHidden()) return;
+  widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::Focused() const {
+  const QWidget* focus = widget_->window()->focusWidget();
+  return focus && (focus == widget_ || widget_->isAncestorOf(focus));
+}
+
+FontSpec Control::Font() const {
+  const QFont f = widget_->font();
+  const QColor c = widget_->palette().color(QPalette::Active, QPalette::WindowText);
+  FontSpec spec;
+  spec.Name = FromQt(f.family());
+  spec.Size = f.pointSize();
+  spec.Color = static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+               static_cast<std::uint32_t>(c.blue()) << 16;
+  spec.Bold = f.bold();
+  spec.Italic = f.italic();
+  spec.Underline = f.underline();
+  spec.StrikeOut = f.strikeOut();
+  return spec;
+}
+
+void Control::SetFont(const FontSpec& spec) {
+  QFont f = widget_->font();
+  f.setFamily(ToQt(spec.Name));
+  if (spec.Size > 0) f.setPointSize(spec.Size);
+  f.setBold(spec.Bold);
+  f.setItalic(spec.Italic);
+  f.setUnderline(spec.Underline);
+  f.setStrikeOut(spec.StrikeOut);
+  widget_->setFont(f);
+  SetTextColor(QColor(static_cast<int>(spec.Color & 0xFF), static_cast<int>((spec.Color >> 8) & 0xFF),
+                      static_cast<int>((spec.Color >> 16) & 0xFF)));
+}
+
+void Control::SetTextColor(const QColor& color) {
+  QPalette p = widget_->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, color);
+    p.setColor(group, QPalette::Text, color);
+    p.setColor(group, QPalette::ButtonText, color);
+  }
+  widget_->setPalette(p);
+}
+
+}  // namespace forms

@@ -1,0 +1,234 @@
+#pragma once
+// The standard controls: label, edit, memo, buttons, check and radio boxes,
+// combo and list boxes. Texts are Windows-1252 bytes; a '&' in a caption marks
+// the accelerator ("&&" is a plain '&').
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/Control.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace forms {
+
+enum class Alignment { Left, Right, Center };
+
+class Label : public Control {
+ public:
+  Label(Container& parent, std::string_view caption, const forms::Bounds& bounds);
+  std::string Caption() const { return caption_; }
+  void SetCaption(std::string_view caption);
+  bool WordWrap() const;
+  void SetWordWrap(bool wrap);
+  void SetAlignment(forms::Alignment alignment);
+  // Alt + the caption's accelerator focuses this control.
+  void SetFocusControl(Control& control);
+  // Off: '&' is shown as it stands (for labels that show outside text).
+  void SetShowAccelChar(bool show);
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+  QLabel* label() const;
+  void Render();
+  std::string caption_;
+  Control* focusControl_ = nullptr;
+  bool showAccelChar_ = true;
+};
+
+class Edit : public Control {
+ public:
+  Edit(Container& parent, const forms::Bounds& bounds);
+  std::string Text() const;
+  void SetText(std::string_view text);
+  // 0: no limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int maxLength);
+  // Shows this character for every typed one ('*'); 0 shows the text.
+  void SetPasswordChar(char c);
+  bool ReadOnly() const;
+  void SetReadOnly(bool readOnly);
+
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelStart(int start);  // puts the caret there, selecting nothing
+  void SetSelLength(int length);  // selects from SelStart
+  std::string SelText() const;
+  void SetSelText(std::string_view text);  // replaces the selection
+  void SelectAll();
+
+  // The text changed, by the user or from code.
+  Event OnChange;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+  QLineEdit* edit() const;
+  int maxLength_ = 0;
+};
+
+enum class ScrollBars { None, Horizontal, Vertical, Both };
+
+// A multi-line edit. Its text separates lines with CR LF; positions count
+// each line break as those two characters.
+class Memo : public Control {
+ public:
+  Memo(Container& parent, const forms::Bounds& bounds);
+  std::string Text() const;
+  // CR LF, a lone CR and a lone LF each break a line.
+  void SetText(std::string_view text);
+  std::vector<std::string> Lines() const;
+  void AddLine(std::string_view line);
+  void Clear();
+  int MaxLength() const { return maxLength_; }
+  // Limits the text to this many characters (line breaks count two); 0: none.
+  void SetMaxLength(int maxLength);
+  bool ReadOnly() const;
+  void SetReadOnly(bool readOnly);
+  void SetWordWrap(bool wrap);
+  void SetScrollBars(forms::ScrollBars bars);
+
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelStart(int start);
+  void SetSelLength(int length);
+  std::string SelText() const;
+  void SetSelText(std::string_view text);
+
+  Event OnChange;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+  QPlainTextEdit* memo() const;
+  int TextLength() const;
+  int ToTextPos(int docPos) const;
+  int ToDocPos(int textPos) const;
+  void EnforceMaxLength(int position, int added);
+  int maxLength_ = 0;
+  bool trimming_ = false;
+};
+
+// What buttons, check boxes and radio buttons share: a caption and a click.
+class ButtonControl : public Control {
+ public:
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  // Presses the control as the user would; nothing happens while disabled.
+  void Click();
+
+ protected:
+  ButtonControl(Container& parent, QAbstractButton* button, std::string_view caption,
+                const forms::Bounds& bounds);
+  QAbstractButton* button() const;
+};
+
+class Button : public ButtonControl {
+ public:
+  Button(Container& parent, std::string_view caption, const forms::Bounds& bounds);
+  // Enter presses the default button (unless another button has the focus).
+  bool Default() const { return default_; }
+  void SetDefault(bool isDefault);
+  // Escape presses the cancel button.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
+
+  Event OnClick;
+
+ private:
+  QPushButton* push() const;
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+class CheckBox : public ButtonControl {
+ public:
+  CheckBox(Container& parent, std::string_view caption, const forms::Bounds& bounds);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  // The check changed, by the user or from code.
+  Event OnClick;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+};
+
+// The radio buttons of one container form a group: checking one clears the
+// others. Checking one from code, when it was not checked, runs its OnClick as
+// a user's click does; giving one the focus never checks it.
+class RadioButton : public ButtonControl {
+ public:
+  RadioButton(Container& parent, std::string_view caption, const forms::Bounds& bounds);
+  bool Checked() const;
+  // False clears this button, which may leave the group with none checked.
+  void SetChecked(bool checked);
+  Event OnClick;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+};
+
+enum class ComboStyle {
+  DropDown,      // the text can be typed
+  DropDownList,  // one of the items only
+};
+
+class ComboBox : public Control {
+ public:
+  ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle style = ComboStyle::DropDown);
+  std::vector<std::string> Items() const;
+  void SetItems(const std::vector<std::string>& items);
+  void AddItem(std::string_view item);
+  void Clear();
+  int Count() const;
+  std::string Item(int index) const;
+  // -1: none, also while the typed text matches no chosen item.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  std::string Text() const;
+  // In a drop-down list, selects the item with this text (if any).
+  void SetText(std::string_view text);
+  void SetMaxLength(int maxLength);
+
+  // The user chose an item (OnClick, then OnChange) or typed (OnChange).
+  Event OnClick;
+  Event OnChange;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+  QComboBox* combo() const;
+};
+
+class ListBox : public Control {
+ public:
+  ListBox(Container& parent, const forms::Bounds& bounds);
+  std::vector<std::string> Items() const;
+  void SetItems(const std::vector<std::string>& items);
+  void AddItem(std::string_view item);
+  void Clear();
+  int Count() const;
+  std::string Item(int index) const;
+  // The focused item (the selected one unless MultiSelect); -1: none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  bool MultiSelect() const;
+  void SetMultiSelect(bool multi);
+  bool Selected(int index) const;
+  void SetSelected(int index, bool selected);
+  int SelCount() const;
+
+  // The user moved the selection.
+  Event OnClick;
+  Event OnDblClick;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+  QListWidget* list() const;
+  bool fromCode_ = false;
+};
+
+}  // namespace forms

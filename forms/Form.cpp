@@ -1,0 +1,266 @@
+#include "forms/Form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "forms/Controls.h"
+#include "forms/Text.h"
+
+namespace forms {
+
+// The Qt window behind a form: turns Qt's show, close and key handling into
+// the form's hooks.
+class FormWindow : public QDialog {
+ public:
+  FormWindow(Form* form, QWidget* parent) : QDialog(parent), form_(form) {
+    // How long a program runs is its own decision (its quit message), never
+    // a side effect of closing its last window.
+    setAttribute(Qt::WA_QuitOnClose, false);
+  }
+
+  void Detach() { form_ = nullptr; }
+  void Finish(int result) { QDialog::done(result); }
+
+  void accept() override {
+    if (form_) form_->SetModalResult(mrOk);
+    else QDialog::accept();
+  }
+  // The close box (and anything else Qt routes through reject) closes the
+  // form the way its Close does.
+  void reject() override {
+    if (form_) form_->Close();
+    else QDialog::reject();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (!form_ || event->spontaneous()) return;
+    form_->HandleShow();
+    if (form_->closePending_) {
+      // Closing from FormShow: finish once the show is complete, or the
+      // modal loop would start on a hidden window and never end.
+      form_->closePending_ = false;
+      const int result = form_->modalResult_;
+      QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+    }
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (form_ && mods == Qt::NoModifier) {
+      switch (event->key()) {
+        case Qt::Key_Escape:
+          // Escape presses the Cancel button; without one it does nothing.
+          if (Button* cancel = form_->FindButton(&Button::Cancel)) cancel->Click();
+          return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          // Enter presses the focused button, else the default button.
+          if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+            focused->click();
+            return;
+          }
+          if (Button* def = form_->FindButton(&Button::Default)) def->Click();
+          return;
+        default:
+          break;
+      }
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+ private:
+  Form* form_;
+};
+
+Form::Form(Owner owner)
+    : context_(owner.Ctx()),
+      owner_(owner.OwnerForm()),
+      window_(new FormWindow(this, owner_ ? owner_->Dialog() : nullptr)) {
+  ApplyWindowFlags();
+  SetClientSize(300, 200);
+}
+
+Form::~Form() {
+  if (window_) {
+    window_->Detach();
+    delete window_.data();
+  }
+}
+
+QDialog* Form::Dialog() const { return window_; }
+QWidget* Form::ClientWidget() const { return window_; }
+
+std::string Form::Caption() const { return FromQt(window_->windowTitle()); }
+void Form::SetCaption(std::string_view caption) { window_->setWindowTitle(ToQt(caption)); }
+
+int Form::Left() const { return window_->frameGeometry().x(); }
+int Form::Top() const { return window_->frameGeometry().y(); }
+int Form::Width() const { return window_->frameGeometry().width(); }
+int Form::Height() const { return window_->frameGeometry().height(); }
+void Form::SetLeft(int left) { window_->move(left, Top()); }
+void Form::SetTop(int top) { window_->move(Left(), top); }
+int Form::ClientWidth() const { return window_->width(); }
+int Form::ClientHeight() const { return window_->height(); }
+
+void Form::SetClientSize(int width, int height) {
+  if (borderStyle_ == BorderStyle::Sizeable) window_->resize(width, height);
+  else window_->setFixedSize(width, height);
+}
+void Form::SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
+void Form::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+
+void Form::SetBorderStyle(forms::BorderStyle style) {
+  borderStyle_ = style;
+  const QSize size = window_->size();
+  if (style == BorderStyle::Sizeable) {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  SetClientSize(size.width(), size.height());
+  ApplyWindowFlags();
+}
+
+void Form::SetStayOnTop(bool stayOnTop) {
+  stayOnTop_ = stayOnTop;
+  ApplyWindowFlags();
+}
+
+void Form::SetToolWindow(bool toolWindow) {
+  toolWindow_ = toolWindow;
+  ApplyWindowFlags();
+}
+
+void Form::ApplyWindowFlags() {
+  Qt::WindowFlags flags = toolWindow_ ? Qt::Tool : Qt::Dialog;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (borderStyle_ != BorderStyle::Dialog) flags |= Qt::WindowMinimizeButtonHint;
+  if (borderStyle_ == BorderStyle::Sizeable) flags |= Qt::WindowMaximizeButtonHint;
+  if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
+  if (flags == window_->windowFlags()) return;
+  // New flags hide a shown window; put it back.
+  const bool visible = window_->isVisible();
+  window_->setWindowFlags(flags);
+  if (visible) window_->show();
+}
+
+void Form::CenterOnScreen() {
+  // Integer division rounds toward zero, also for a form wider than the screen.
+  window_->move((context_.ScreenWidth() - Width()) / 2, (context_.ScreenHeight() - Height()) / 2);
+}
+
+void Form::SetColors() {
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  for (Control* control : controls_) {
+    if (control->TakesWindowTextColor()) control->SetTextColor(text);
+  }
+}
+
+namespace {
+int MulDiv(int value, int m, int d) {
+  const long long product = static_cast<long long>(value) * m;
+  const long long half = d / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / d : (product - half) / d);
+}
+}  // namespace
+
+void Form::ScaleBy(int m, int d) {
+  if (d == 0 || m == d) return;
+  for (Control* control : controls_) {
+    const forms::Bounds b = control->Bounds();
+    control->SetBounds({MulDiv(b.Left, m, d), MulDiv(b.Top, m, d), MulDiv(b.Width, m, d), MulDiv(b.Height, m, d)});
+    FontSpec font = control->Font();
+    font.Size = MulDiv(font.Size, m, d);
+    control->SetFont(font);
+  }
+  SetClientSize(MulDiv(ClientWidth(), m, d), MulDiv(ClientHeight(), m, d));
+}
+
+void Form::Created() {
+  if (created_) return;
+  created_ = true;
+  FormCreate();
+}
+
+void Form::HandleShow() {
+  inShow_ = true;
+  Created();
+  SetColors();
+  CenterOnScreen();
+  FormShow();
+  inShow_ = false;
+}
+
+forms::ModalResult Form::ShowModal() {
+  modalResult_ = mrNone;
+  modal_ = true;
+  const forms::ModalResult result = context_.Host().ShowModal(*this);
+  modal_ = false;
+  return result;
+}
+
+void Form::Show() { window_->show(); }
+bool Form::Visible() const { return window_->isVisible(); }
+
+void Form::Close() {
+  if (modal_) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!FormCloseQuery()) return;
+  FormClose();
+  FinishClose();
+}
+
+void Form::SetModalResult(forms::ModalResult result) {
+  modalResult_ = result;
+  if (!modal_ || result == mrNone || !window_->isVisible()) return;
+  if (!FormCloseQuery()) {
+    modalResult_ = mrNone;
+    return;
+  }
+  FormClose();
+  FinishClose();
+}
+
+void Form::FinishClose() {
+  if (inShow_) {
+    closePending_ = true;
+    return;
+  }
+  window_->Finish(modalResult_);
+}
+
+Button* Form::FindButton(bool (Button::*flag)() const) const {
+  for (Control* control : controls_) {
+    auto* button = dynamic_cast<Button*>(control);
+    if (button && (button->*flag)() && button->Visible() && button->Enabled()) return button;
+  }
+  return nullptr;
+}
+
+Control* Form::ActiveControl() const {
+  for (QWidget* w = window_->focusWidget(); w && w != window_; w = w->parentWidget()) {
+    for (Control* control : controls_) {
+      if (control->Widget() == w) return control;
+    }
+  }
+  return nullptr;
+}
+
+forms::ModalResult Form::MessageBox(std::string_view text, std::string_view caption, MessageButtons buttons,
+                                    MessageIcon icon) {
+  return context_.MessageBox(text, caption, buttons, icon, this);
+}
+std::optional<std::string> Form::OpenFile(const FileDialog& dialog) { return context_.Host().OpenFile(dialog, this); }
+std::optional<std::string> Form::SaveFile(const FileDialog& dialog) { return context_.Host().SaveFile(dialog, this); }
+std::optional<std::string> Form::SelectFolder(const FolderDialog& dialog) {
+  return context_.Host().SelectFolder(dialog, this);
+}
+std::optional<FontSpec> Form::ChooseFont(const FontDialog& dialog) { return context_.Host().ChooseFont(dialog, this); }
+
+}  // namespace forms

@@ -1,0 +1,151 @@
+#pragma once
+// A form: one top-level window of a program. A form class derives from Form,
+// declares its controls as members (`OkButton`, `ProgPath`, `ActiveOnly` …),
+// wires handlers named after control and event in its constructor, and ends
+// its constructor with `Created()`:
+//
+//   class TDoSomething : public forms::Form {
+//    public:
+//     explicit TDoSomething(forms::Owner owner) : Form(owner) {
+//       SetCaption("Something");
+//       SetClientSize(240, 120);
+//       OkButton.SetDefault(true);
+//       OkButton.OnClick = [this] { OkButtonClick(); };
+//       Created();
+//     }
+//     forms::Edit WinTitle{*this, {8, 8, 200, 21}};
+//     forms::Button OkButton{*this, "&Ok", {8, 40, 75, 25}};
+//     ...
+//   };
+//
+// On every show the form gives its labels the window-text colour
+// (`SetColors`), centres itself on the program's screen and then runs
+// `FormShow`, which may move or resize it further.
+#include <QDialog>
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/Context.h"
+#include "forms/Control.h"
+#include "forms/Types.h"
+
+namespace forms {
+
+class Button;
+class FormWindow;
+
+enum class BorderStyle {
+  Dialog,    // fixed size, no minimize or maximize box
+  Single,    // fixed size, minimize box
+  Sizeable,  // resizable, minimize and maximize boxes
+};
+
+class Form : public Container {
+ public:
+  explicit Form(Owner owner);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  forms::Context& Ctx() const { return context_; }
+  // The form that owns this one, if any.
+  Form* OwnerForm() const { return owner_; }
+  // The Qt window, for hosts and for the rare need of something no wrapper has.
+  QDialog* Dialog() const;
+  QWidget* ClientWidget() const override;
+  Form& ParentForm() const override { return const_cast<Form&>(*this); }
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+
+  // Window position and outer size on the screen.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+  void SetBorderStyle(forms::BorderStyle style);
+  // Floats above every other window.
+  void SetStayOnTop(bool stayOnTop);
+  bool StayOnTop() const { return stayOnTop_; }
+  // No taskbar button.
+  void SetToolWindow(bool toolWindow);
+  bool ToolWindow() const { return toolWindow_; }
+
+  // Left := (ScreenWidth - Width) div 2, Top := (ScreenHeight - Height) div 2.
+  void CenterOnScreen();
+  // Labels, edits, memos, lists, check and radio boxes take the system's
+  // window-text colour.
+  virtual void SetColors();
+  // Scales every control's bounds and font and the client size by m / d.
+  void ScaleBy(int m, int d);
+
+  // Shows the form through the program's host and returns its modal result.
+  forms::ModalResult ShowModal();
+  void Show();
+  bool Visible() const;
+  // Asks the form to close (FormCloseQuery may refuse); a modal form ends
+  // with mrCancel.
+  void Close();
+  forms::ModalResult ModalResult() const { return modalResult_; }
+  // A result other than mrNone ends a modal show (FormCloseQuery may refuse).
+  void SetModalResult(forms::ModalResult result);
+  bool Modal() const { return modal_; }
+
+  // The control that has (or will get, once the form is active) the focus.
+  Control* ActiveControl() const;
+
+  // Boxes and dialogs owned by this form, through the program's host.
+  forms::ModalResult MessageBox(std::string_view text, std::string_view caption,
+                                MessageButtons buttons = MessageButtons::Ok,
+                                MessageIcon icon = MessageIcon::None);
+  std::optional<std::string> OpenFile(const FileDialog& dialog);
+  std::optional<std::string> SaveFile(const FileDialog& dialog);
+  std::optional<std::string> SelectFolder(const FolderDialog& dialog);
+  std::optional<FontSpec> ChooseFont(const FontDialog& dialog);
+
+ protected:
+  // Runs FormCreate once. Derived constructors end with it, so that the
+  // controls are filled before the opener presets them; a form that never
+  // called it runs FormCreate before its first show.
+  void Created();
+  virtual void FormCreate() {}
+  virtual void FormShow() {}
+  virtual void FormClose() {}
+  virtual bool FormCloseQuery() { return true; }
+
+ private:
+  friend class Control;
+  friend class FormWindow;
+  void HandleShow();
+  void RequestClose(forms::ModalResult result);
+  void FinishClose();
+  void ApplyWindowFlags();
+  // The first visible, enabled button with the flag (default, cancel).
+  Button* FindButton(bool (Button::*flag)() const) const;
+
+  forms::Context& context_;
+  Form* owner_;
+  QPointer<FormWindow> window_;
+  std::vector<Control*> controls_;
+  forms::ModalResult modalResult_ = mrNone;
+  forms::BorderStyle borderStyle_ = BorderStyle::Dialog;
+  bool stayOnTop_ = false;
+  bool toolWindow_ = false;
+  bool created_ = false;
+  bool modal_ = false;
+  bool inShow_ = false;
+  bool closePending_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,28 @@
+#pragma once
+// Everything that waits for the user goes through the program's host: modal
+// forms, message boxes and the common dialogs. QtHost shows real windows;
+// TestHost answers from what the test registered, so no test ever waits.
+#include <optional>
+#include <string>
+
+#include "forms/Types.h"
+
+namespace forms {
+
+class Form;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Shows the form until it sets its modal result; returns that result.
+  virtual ModalResult ShowModal(Form& form) = 0;
+  // Returns the button chosen (mrOk, mrCancel, mrYes or mrNo).
+  virtual ModalResult MessageBox(const MessageBoxRequest& box, Form* owner) = 0;
+  // The chosen file or folder; nothing when the user cancelled.
+  virtual std::optional<std::string> OpenFile(const FileDialog& dialog, Form* owner) = 0;
+  virtual std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) = 0;
+  virtual std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) = 0;
+  virtual std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,130 @@
+#include "forms/QtHost.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "forms/Form.h"
+#include "forms/Text.h"
+
+namespace forms {
+
+namespace {
+
+QWidget* Parent(Form* owner) { return owner ? owner->Dialog() : nullptr; }
+
+std::optional<std::string> RunFileDialog(const FileDialog& spec, Form* owner, bool save) {
+  QFileDialog dialog(Parent(owner), ToQt(spec.Title), ToQt(spec.InitialDir));
+  // Qt's own dialog matches the filters without regard to case, as the
+  // designed filters ("*.KLX") expect; a native one may not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(!save && spec.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (save && !spec.OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = QtNameFilters(spec.Filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = spec.FilterIndex - 1;
+    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters.at(index));
+  }
+  if (!spec.DefaultExt.empty()) dialog.setDefaultSuffix(ToQt(spec.DefaultExt));
+  if (!spec.FileName.empty()) dialog.selectFile(ToQt(spec.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FromQt(dialog.selectedFiles().first());
+}
+
+QFont ToQFont(const FontSpec& spec) {
+  QFont font(ToQt(spec.Name));
+  if (spec.Size > 0) font.setPointSize(spec.Size);
+  font.setBold(spec.Bold);
+  font.setItalic(spec.Italic);
+  font.setUnderline(spec.Underline);
+  font.setStrikeOut(spec.StrikeOut);
+  return font;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(std::string_view filter) {
+  QStringList out;
+  const QStringList parts = ToQt(filter).split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString name = parts.at(i).trimmed();
+    const QString patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts).join(u' ');
+    // Qt reads the patterns from the name's last parentheses; a name that
+    // already ends with them stays as it is.
+    if (name.endsWith(u'(' + patterns + u')', Qt::CaseInsensitive)) out << name;
+    else out << name + QStringLiteral(" (") + patterns + u')';
+  }
+  return out;
+}
+
+ModalResult QtHost::ShowModal(Form& form) {
+  form.Dialog()->exec();
+  return form.ModalResult();
+}
+
+ModalResult QtHost::MessageBox(const MessageBoxRequest& request, Form* owner) {
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                                 QMessageBox::Warning, QMessageBox::Critical,
+                                                 QMessageBox::Question};
+  QMessageBox box(kIcons[static_cast<int>(request.Icon)], ToQt(request.Caption), ToQt(request.Text),
+                  QMessageBox::NoButton, Parent(owner));
+  box.setTextFormat(Qt::PlainText);
+  struct Choice {
+    QMessageBox::StandardButton Button;
+    ModalResult Result;
+  };
+  std::vector<Choice> choices;
+  switch (request.Buttons) {
+    case MessageButtons::Ok: choices = {{QMessageBox::Ok, mrOk}}; break;
+    case MessageButtons::OkCancel: choices = {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}}; break;
+    case MessageButtons::YesNo: choices = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
+  }
+  for (const Choice& choice : choices) box.addButton(choice.Button);
+  box.setDefaultButton(choices.front().Button);
+  box.exec();
+  const auto clicked = box.standardButton(box.clickedButton());
+  for (const Choice& choice : choices) {
+    if (choice.Button == clicked) return choice.Result;
+  }
+  // Closed without a button (Escape, close box): the box's cancelling answer.
+  return request.Buttons == MessageButtons::YesNo ? mrNo : request.Buttons == MessageButtons::OkCancel ? mrCancel : mrOk;
+}
+
+std::optional<std::string> QtHost::OpenFile(const FileDialog& dialog, Form* owner) {
+  return RunFileDialog(dialog, owner, false);
+}
+
+std::optional<std::string> QtHost::SaveFile(const FileDialog& dialog, Form* owner) {
+  return RunFileDialog(dialog, owner, true);
+}
+
+std::optional<std::string> QtHost::SelectFolder(const FolderDialog& dialog, Form* owner) {
+  const QString folder = QFileDialog::getExistingDirectory(Parent(owner), ToQt(dialog.Title),
+                                                           ToQt(dialog.InitialDir),
+                                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (folder.isEmpty()) return std::nullopt;
+  return FromQt(folder);
+}
+
+std::optional<FontSpec> QtHost::ChooseFont(const FontDialog& dialog, Form* owner) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, ToQFont(dialog.Font), Parent(owner), QString(),
+                                            QFontDialog::DontUseNativeDialog);
+  if (!ok) return std::nullopt;
+  FontSpec result = dialog.Font;
+  result.Name = FromQt(chosen.family());
+  result.Size = chosen.pointSize() > 0 ? chosen.pointSize() : dialog.Font.Size;
+  result.Bold = chosen.bold();
+  result.Italic = chosen.italic();
+  // Without the effects section the user had no say over them.
+  if (dialog.Effects) {
+    result.Underline = chosen.underline();
+    result.StrikeOut = chosen.strikeOut();
+  }
+  return result;
+}
+
+}  // namespace forms

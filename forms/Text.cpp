@@ -1,0 +1,43 @@
+#include "forms/Text.h"
+
+#include <QList>
+
+#include "base/Text1252.h"
+
+namespace forms {
+
+QString ToQt(std::string_view cp1252) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(cp1252.size()));
+  // Every character of the code page lies in the basic plane: one UTF-16 unit.
+  for (char c : cp1252) out += QChar(static_cast<char16_t>(base::Cp1252Char(static_cast<unsigned char>(c))));
+  return out;
+}
+
+std::string FromQt(const QString& text) {
+  std::u32string wide;
+  wide.reserve(static_cast<std::size_t>(text.size()));
+  for (char32_t c : text.toUcs4()) wide += c;
+  return base::UnicodeToCp1252(wide);
+}
+
+char AccelChar(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return caption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+std::string StripAccel(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
+}  // namespace forms
