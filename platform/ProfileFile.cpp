@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -56,6 +57,17 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
+// A line break would split the entry and plant lines of its own in the file;
+// "=" in a key, "]" in a section name or a key read as a comment or section
+// would be read back as something else. Such writes are refused.
+bool Writable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+  auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+  const std::string trimmedKey = Trim(key);
+  return !breaks(section) && !breaks(key) && !(value && breaks(*value)) &&
+         section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
+         !trimmedKey.empty() && trimmedKey.front() != ';' && trimmedKey.front() != '[';
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string settingsDir) : dir_(std::move(settingsDir)) {}
@@ -92,6 +104,7 @@ std::string ProfileFile::GetString(std::string_view section, std::string_view ke
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                               std::string_view file) {
+  if (!Writable(section, key, value)) return false;
   const std::string path = ResolvePath(file);
   bool exists = false;
   std::vector<std::string> lines = ReadLines(path, &exists);
@@ -140,6 +153,11 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key, st
       return false;
     }
   }
+  // The replacement keeps the file's permissions: a settings file the user
+  // made private must not become readable by others on the next write.
+  std::error_code ec;
+  const std::filesystem::file_status old = std::filesystem::status(path, ec);
+  if (exists && !ec) std::filesystem::permissions(tmp, old.permissions(), ec);
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     return false;
