@@ -1,6 +1,7 @@
 #include "forms/Controls.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -298,6 +299,12 @@ void CheckBox::SetChecked(bool checked) { button()->setChecked(checked); }
 
 RadioButton::RadioButton(Container& parent, std::string_view caption, const forms::Bounds& bounds)
     : ButtonControl(parent, new QRadioButton(parent.ClientWidget()), caption, bounds) {
+  // Qt's automatic grouping takes in the radios of nested panels too; one
+  // explicit group per container keeps them apart.
+  QWidget* container = parent.ClientWidget();
+  auto* group = container->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!group) group = new QButtonGroup(container);
+  group->addButton(button());
   // Becoming checked is the click, whoever checked it; being cleared by a
   // sibling is not.
   Connect(button(), &QAbstractButton::toggled, [this](bool checked) {
@@ -314,9 +321,10 @@ void RadioButton::SetChecked(bool checked) {
     return;
   }
   // Qt keeps one button of a group checked; ours may have none.
-  button()->setAutoExclusive(false);
+  QButtonGroup* group = button()->group();
+  group->setExclusive(false);
   button()->setChecked(false);
-  button()->setAutoExclusive(true);
+  group->setExclusive(true);
 }
 
 // --- ComboBox ---

@@ -1,0 +1,305 @@
+// A small dialog written the way every dialog is written on the layer, driven
+// through the test host.
+#include <gtest/gtest-spi.h>
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include "FormsFixture.h"
+
+namespace {
+
+class TWindowCommand : public forms::Form {
+ public:
+  explicit TWindowCommand(forms::Owner owner) : Form(owner) {
+    SetCaption("Window Controls");
+    SetClientSize(320, 200);
+    OkButton.SetDefault(true);
+    CancelButton.SetCancel(true);
+    TitleLabel.SetFocusControl(WinTitle);
+    CurrentWin.OnClick = [this] {
+      ++CurrentWinClicks;
+      EnableDisable();
+    };
+    SpecificWin.OnClick = [this] { EnableDisable(); };
+    OkButton.OnClick = [this] { OkButtonClick(); };
+    CancelButton.OnClick = [this] { Close(); };
+    Created();
+  }
+
+  forms::GroupBox WindowBox{*this, "Window", {8, 8, 200, 70}};
+  forms::RadioButton CurrentWin{WindowBox, "Current &Window", {8, 18, 180, 20}};
+  forms::RadioButton SpecificWin{WindowBox, "Speci&fic Window", {8, 42, 180, 20}};
+  forms::Label TitleLabel{*this, "Window &Title", {8, 86, 100, 16}};
+  forms::Edit WinTitle{*this, {8, 104, 200, 21}};
+  forms::RadioButton DoMaximize{*this, "&Maximize Window", {216, 12, 100, 20}};
+  forms::RadioButton DoMinimize{*this, "M&inimize Window", {216, 36, 100, 20}};
+  forms::Button OkButton{*this, "&Ok", {150, 168, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {235, 168, 75, 25}};
+
+  bool UseDefaults = false;
+  std::string TokenText;
+  int CurrentWinClicks = 0;
+  int Shows = 0;
+  int Closes = 0;
+
+ protected:
+  void FormShow() override {
+    ++Shows;
+    TokenText.clear();
+    if (UseDefaults) {
+      SpecificWin.SetChecked(true);
+      DoMaximize.SetChecked(true);
+    }
+    WinTitle.SetFocus();
+  }
+  void FormClose() override { ++Closes; }
+
+ private:
+  void EnableDisable() {
+    WinTitle.SetEnabled(SpecificWin.Checked());
+    TitleLabel.SetEnabled(SpecificWin.Checked());
+  }
+
+  void OkButtonClick() {
+    const std::string title = WinTitle.Text();
+    if (!CurrentWin.Checked() && title.empty()) {
+      MessageBox("No Window title specified.  Please correct", "Error");
+      WinTitle.SetFocus();
+      return;
+    }
+    TokenText = std::string(DoMaximize.Checked() ? "<WMAX:" : "<WMIN:") +
+                (CurrentWin.Checked() ? "\"CURRENT\"" : title) + ">";
+    SetModalResult(forms::mrOk);
+  }
+};
+
+using FormTest = FormsTest;
+
+TEST_F(FormTest, ResponderFillsTheDialogAndOkValidates) {
+  int answered = 0;
+  host.OnModal<TWindowCommand>([&](TWindowCommand& dlg) {
+    ++answered;
+    // Centred on the program's 1024 x 768 screen.
+    EXPECT_EQ(dlg.Left(), (1024 - dlg.Width()) / 2);
+    EXPECT_EQ(dlg.Top(), (768 - dlg.Height()) / 2);
+    EXPECT_TRUE(dlg.SpecificWin.Checked());
+    EXPECT_TRUE(dlg.WinTitle.Focused());
+
+    // An empty title is refused with an error box; the focus goes back to it.
+    dlg.DoMinimize.SetFocus();
+    dlg.DoMinimize.SetChecked(true);
+    dlg.OkButton.Click();
+    EXPECT_TRUE(dlg.Visible());
+    EXPECT_EQ(dlg.ActiveControl(), &dlg.WinTitle);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].Caption, "Error");
+    EXPECT_EQ(host.Messages()[0].Text, "No Window title specified.  Please correct");
+    EXPECT_EQ(host.Messages()[0].Buttons, forms::MessageButtons::Ok);
+
+    dlg.WinTitle.SetText("Notepad");
+    dlg.OkButton.Click();
+  });
+
+  TWindowCommand dlg(context);
+  dlg.UseDefaults = true;
+  EXPECT_EQ(dlg.ShowModal(), forms::mrOk);
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(dlg.TokenText, "<WMIN:Notepad>");
+  EXPECT_FALSE(dlg.Visible());
+  EXPECT_EQ(dlg.Shows, 1);
+  EXPECT_EQ(dlg.Closes, 1);
+}
+
+TEST_F(FormTest, CancelEscapeAndTheCloseBoxEndWithCancel) {
+  const std::vector<std::function<void(TWindowCommand&)>> ways = {
+      [](TWindowCommand& dlg) { dlg.CancelButton.Click(); },
+      [](TWindowCommand& dlg) { QTest::keyClick(dlg.Dialog(), Qt::Key_Escape); },
+      [](TWindowCommand& dlg) { dlg.Dialog()->close(); },
+  };
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    SCOPED_TRACE(i);
+    host.OnModal<TWindowCommand>(ways[i]);
+    TWindowCommand dlg(context);
+    dlg.UseDefaults = true;
+    EXPECT_EQ(dlg.ShowModal(), forms::mrCancel);
+    EXPECT_EQ(dlg.TokenText, "");
+    EXPECT_EQ(dlg.Closes, 1);
+    EXPECT_FALSE(dlg.Visible());
+  }
+}
+
+TEST_F(FormTest, EnterInAnEditPressesTheDefaultButton) {
+  host.OnModal<TWindowCommand>([](TWindowCommand& dlg) {
+    dlg.WinTitle.SetText("Calc");
+    QTest::keyClick(dlg.WinTitle.Widget(), Qt::Key_Return);
+  });
+  TWindowCommand dlg(context);
+  dlg.UseDefaults = true;
+  EXPECT_EQ(dlg.ShowModal(), forms::mrOk);
+  EXPECT_EQ(dlg.TokenText, "<WMAX:Calc>");
+}
+
+TEST_F(FormTest, CheckingARadioFromCodeRunsItsClickOnce) {
+  TWindowCommand dlg(context);
+  dlg.CurrentWin.SetChecked(true);
+  EXPECT_EQ(dlg.CurrentWinClicks, 1);
+  EXPECT_FALSE(dlg.WinTitle.Enabled());  // the handler ran
+  dlg.CurrentWin.SetChecked(true);
+  EXPECT_EQ(dlg.CurrentWinClicks, 1);
+
+  // The group is the container: checking in the box leaves the form's own
+  // radios alone, and the other radio of the box is cleared.
+  dlg.DoMaximize.SetChecked(true);
+  dlg.SpecificWin.SetChecked(true);
+  EXPECT_FALSE(dlg.CurrentWin.Checked());
+  EXPECT_TRUE(dlg.DoMaximize.Checked());
+  dlg.CurrentWin.Click();  // a user's click runs it too
+  EXPECT_EQ(dlg.CurrentWinClicks, 2);
+
+  // Cleared from code: the group may have nothing checked.
+  dlg.CurrentWin.SetChecked(false);
+  EXPECT_FALSE(dlg.CurrentWin.Checked());
+  EXPECT_FALSE(dlg.SpecificWin.Checked());
+}
+
+TEST_F(FormTest, FocusingARadioDoesNotCheckIt) {
+  host.OnModal<TWindowCommand>([](TWindowCommand& dlg) {
+    dlg.CurrentWin.SetFocus();
+    EXPECT_TRUE(dlg.CurrentWin.Focused());
+    QTest::keyClick(dlg.Dialog(), Qt::Key_Tab);
+    QTest::keyClick(dlg.Dialog(), Qt::Key_Tab, Qt::ShiftModifier);
+    dlg.DoMinimize.SetFocus();
+    EXPECT_EQ(dlg.CurrentWinClicks, 0);
+    EXPECT_FALSE(dlg.CurrentWin.Checked());
+    EXPECT_TRUE(dlg.SpecificWin.Checked());
+    EXPECT_FALSE(dlg.DoMinimize.Checked());
+    EXPECT_TRUE(dlg.DoMaximize.Checked());
+    dlg.CancelButton.Click();
+  });
+  TWindowCommand dlg(context);
+  dlg.UseDefaults = true;
+  dlg.ShowModal();
+}
+
+TEST_F(FormTest, FocusEnterAndExitFollowTheFocusWithinTheForm) {
+  std::vector<std::string> log;
+  host.OnModal<TWindowCommand>([&](TWindowCommand& dlg) {
+    dlg.WinTitle.OnEnter = [&] { log.push_back("enter title"); };
+    dlg.WinTitle.OnExit = [&] { log.push_back("exit title"); };
+    dlg.DoMaximize.SetFocus();
+    dlg.WinTitle.SetFocus();
+    dlg.OkButton.SetFocus();
+    dlg.CancelButton.Click();
+  });
+  TWindowCommand dlg(context);
+  dlg.UseDefaults = true;
+  dlg.ShowModal();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit title", "enter title", "exit title"}));
+}
+
+TEST_F(FormTest, UnansweredModalFormFailsTheTestInsteadOfWaiting) {
+  TWindowCommand dlg(context);
+  forms::ModalResult result = forms::mrNone;
+  EXPECT_NONFATAL_FAILURE(result = dlg.ShowModal(), "no responder for the modal form \"Window Controls\"");
+  EXPECT_EQ(result, forms::mrCancel);
+
+  host.OnModal("Window Controls", [](forms::Form&) {});
+  EXPECT_NONFATAL_FAILURE(result = dlg.ShowModal(), "left the modal form \"Window Controls\" open");
+  EXPECT_EQ(result, forms::mrCancel);
+  EXPECT_FALSE(dlg.Visible());
+}
+
+TEST_F(FormTest, MessageBoxesAreAnsweredFromTheQueueElseByTheFirstButton) {
+  host.QueueAnswer(forms::mrNo);
+  EXPECT_EQ(context.MessageBox("Use it anyway?", "Warning", forms::MessageButtons::YesNo), forms::mrNo);
+  EXPECT_EQ(context.MessageBox("Use it anyway?", "", forms::MessageButtons::YesNo), forms::mrYes);
+  EXPECT_EQ(context.MessageBox("Saved.", "Notice", forms::MessageButtons::OkCancel), forms::mrOk);
+  ASSERT_EQ(host.Messages().size(), 3u);
+  EXPECT_EQ(host.Messages()[1].Caption, "");
+  EXPECT_EQ(host.Messages()[2].Buttons, forms::MessageButtons::OkCancel);
+
+  host.QueueAnswer(forms::mrYes);
+  EXPECT_NONFATAL_FAILURE(context.MessageBox("Done", "Notice"), "is no button of the box");
+}
+
+// A form closed by its own FormShow, and one whose FormCloseQuery refuses.
+class TSelfClosing : public forms::Form {
+ public:
+  explicit TSelfClosing(forms::Owner owner) : Form(owner) {
+    SetCaption("Self");
+    Created();
+  }
+  bool CloseAtShow = false;
+  bool AllowClose = true;
+
+ protected:
+  void FormShow() override {
+    if (CloseAtShow) Close();
+  }
+  bool FormCloseQuery() override { return AllowClose; }
+};
+
+TEST_F(FormTest, ClosingFromFormShowEndsTheModalShow) {
+  bool responderRan = false;
+  host.OnModal<TSelfClosing>([&](TSelfClosing&) { responderRan = true; });
+  TSelfClosing dlg(context);
+  dlg.CloseAtShow = true;
+  EXPECT_EQ(dlg.ShowModal(), forms::mrCancel);
+  EXPECT_FALSE(responderRan);
+  EXPECT_FALSE(dlg.Visible());
+}
+
+TEST_F(FormTest, CloseQueryCanKeepTheFormOpen) {
+  host.OnModal<TSelfClosing>([](TSelfClosing& dlg) {
+    dlg.AllowClose = false;
+    dlg.SetModalResult(forms::mrOk);
+    EXPECT_TRUE(dlg.Visible());
+    EXPECT_EQ(dlg.ModalResult(), forms::mrNone);
+    dlg.AllowClose = true;
+    dlg.SetModalResult(forms::mrOk);
+  });
+  TSelfClosing dlg(context);
+  EXPECT_EQ(dlg.ShowModal(), forms::mrOk);
+}
+
+TEST_F(FormTest, TwoProgramsKeepTheirOwnScreens) {
+  platform::sim::Program& other = desktop.AddProgram("LoomRun");
+  forms::TestHost otherHost;
+  forms::Context otherContext(other, otherHost);
+  otherContext.SetScreenSize(800, 600);
+
+  TWindowCommand mine(context);
+  TWindowCommand theirs(otherContext);
+  theirs.SetStayOnTop(true);
+  theirs.SetToolWindow(true);
+  mine.Show();
+  theirs.Show();
+  EXPECT_EQ(mine.Left(), (1024 - mine.Width()) / 2);
+  EXPECT_EQ(theirs.Left(), (800 - theirs.Width()) / 2);
+  EXPECT_EQ(theirs.Top(), (600 - theirs.Height()) / 2);
+  EXPECT_TRUE(theirs.Dialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(theirs.Dialog()->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_EQ(mine.Dialog()->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+}
+
+TEST_F(FormTest, SetColorsGivesTextTheWindowTextColour) {
+  TWindowCommand dlg(context);
+  QPalette red = dlg.TitleLabel.Widget()->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  dlg.TitleLabel.Widget()->setPalette(red);
+  dlg.Show();
+  const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+  EXPECT_EQ(dlg.TitleLabel.Widget()->palette().color(QPalette::Active, QPalette::WindowText), windowText);
+  EXPECT_EQ(dlg.WinTitle.Widget()->palette().color(QPalette::Active, QPalette::Text), windowText);
+}
+
+TEST_F(FormTest, ScaleByScalesControlsAndTheClientArea) {
+  TWindowCommand dlg(context);
+  dlg.ScaleBy(150, 100);
+  EXPECT_EQ(dlg.WinTitle.Bounds(), (forms::Bounds{12, 156, 300, 32}));
+  EXPECT_EQ(dlg.ClientWidth(), 480);
+  EXPECT_EQ(dlg.ClientHeight(), 300);
+}
+
+}  // namespace
