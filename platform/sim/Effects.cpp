@@ -6,7 +6,10 @@
 
 namespace platform::sim {
 
-void EffectsLog::Add(std::uint32_t pid, EffectData what) { effects_.push_back({clock_.Ms(), pid, std::move(what)}); }
+std::size_t EffectsLog::Add(std::uint32_t pid, EffectData what) {
+  effects_.push_back({clock_.Ms(), pid, std::move(what)});
+  return effects_.size() - 1;
+}
 
 std::ostream& operator<<(std::ostream& os, const KeyEffect& e) {
   return os << "Key{vk 0x" << std::hex << int(e.Vk) << " scan 0x" << int(e.Scan) << " flags 0x" << e.Flags

@@ -91,7 +91,9 @@ class EffectsLog {
  public:
   explicit EffectsLog(const VirtualClock& clock) : clock_(clock) {}
 
-  void Add(std::uint32_t pid, EffectData what);
+  // Gives the new entry's place, for filling in what is known only later.
+  std::size_t Add(std::uint32_t pid, EffectData what);
+  Effect& operator[](std::size_t i) { return effects_[i]; }
   const std::vector<Effect>& All() const { return effects_; }
   void Clear() { effects_.clear(); }
 

@@ -25,8 +25,8 @@ std::uint32_t Desktop::AddProcess(std::string exeName, std::string path) {
   return processes_.Add(std::move(exeName), std::move(path), false);
 }
 
-Hwnd Desktop::CreateWindow(std::uint32_t pid, const WindowSpec& spec, MessageHandler handler, Hwnd parent) {
-  return windows_.Create(pid, spec, std::move(handler), parent, 0);
+Hwnd Desktop::CreateWindow(std::uint32_t pid, const WindowSpec& desc, MessageHandler handler, Hwnd parent) {
+  return windows_.Create(pid, desc, std::move(handler), parent, 0);
 }
 
 bool Desktop::Terminate(std::uint32_t pid, std::uint32_t actor) {

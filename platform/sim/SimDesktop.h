@@ -44,7 +44,7 @@ class Desktop {
   std::uint32_t AddProcess(std::string exeName, std::string path = {});
   // A window of any process; `handler` (optional for foreign windows) gets
   // the messages sent or posted to it.
-  Hwnd CreateWindow(std::uint32_t pid, const WindowSpec& spec, MessageHandler handler = {},
+  Hwnd CreateWindow(std::uint32_t pid, const WindowSpec& desc, MessageHandler handler = {},
                     Hwnd parent = kNoWindow);
   // Ends a process at once: its windows close without running its code, its
   // input listeners go, its mutexes are abandoned and its queue takes no more.

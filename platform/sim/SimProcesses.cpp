@@ -70,15 +70,15 @@ std::uint32_t ProcessTable::Start(const LaunchPlan* plan, const LaunchRequest& r
       plan && !plan->ProcessName.empty() ? plan->ProcessName : std::string(FileName(request.Program));
   const std::uint32_t pid = Add(name, request.Program, false);
   if (plan && !plan->WindowTitle.empty()) {
-    WindowSpec spec;
-    spec.Title = plan->WindowTitle;
-    spec.ClassName = plan->WindowClass;
-    spec.Visible = !request.Minimized;  // a window started minimised does not take the foreground
-    spec.Bounds = plan->WindowBounds;
+    WindowSpec desc;
+    desc.Title = plan->WindowTitle;
+    desc.ClassName = plan->WindowClass;
+    desc.Visible = !request.Minimized;  // a window started minimised does not take the foreground
+    desc.Bounds = plan->WindowBounds;
     const bool minimized = request.Minimized, maximized = request.Maximized;
-    clock_.After(plan->WindowDelayMs, [this, pid, spec, minimized, maximized] {
+    clock_.After(plan->WindowDelayMs, [this, pid, desc, minimized, maximized] {
       if (!IsRunning(pid)) return;
-      const Hwnd w = windows_.Create(pid, spec, {}, kNoWindow, pid);
+      const Hwnd w = windows_.Create(pid, desc, {}, kNoWindow, pid);
       if (minimized) windows_.Show(w, ShowCommand::Minimize, pid);
       else if (maximized) windows_.Show(w, ShowCommand::Maximize, pid);
     });
@@ -87,21 +87,22 @@ std::uint32_t ProcessTable::Start(const LaunchPlan* plan, const LaunchRequest& r
 }
 
 std::optional<std::uint32_t> ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& request) {
+  // Recorded before the start, so that what the new process does comes after it.
+  const std::size_t entry = effects_.Add(caller, LaunchEffect{request, 0});
   const std::uint32_t pid = Start(Match(launchPlans_, request.Program), request);
-  effects_.Add(caller, LaunchEffect{request, pid});
+  std::get<LaunchEffect>(effects_[entry].What).Pid = pid;
   if (!pid) return std::nullopt;
   return pid;
 }
 
 bool ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenRequest& request) {
-  bool ok = true;
+  const std::size_t entry = effects_.Add(caller, ShellOpenEffect{request, true});
   if (const LaunchPlan* plan = Match(shellPlans_, request.Target)) {
     LaunchRequest launch{request.Target, {}, request.WorkDir, request.Minimized, request.Maximized};
     if (!request.Parameters.empty()) launch.Args.push_back(request.Parameters);
-    ok = Start(plan, launch) != 0;
+    std::get<ShellOpenEffect>(effects_[entry].What).Ok = Start(plan, launch) != 0;
   }
-  effects_.Add(caller, ShellOpenEffect{request, ok});
-  return ok;
+  return std::get<ShellOpenEffect>(effects_[entry].What).Ok;
 }
 
 }  // namespace platform::sim

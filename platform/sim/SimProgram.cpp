@@ -11,8 +11,8 @@ class Program::WindowsImpl final : public WindowService {
  public:
   WindowsImpl(Desktop& d, std::uint32_t pid) : w_(d.Windows()), m_(d.Messages()), pid_(pid) {}
 
-  Hwnd CreateWindow(const WindowSpec& spec, MessageHandler handler) override {
-    return w_.Create(pid_, spec, std::move(handler), kNoWindow, pid_);
+  Hwnd CreateWindow(const WindowSpec& desc, MessageHandler handler) override {
+    return w_.Create(pid_, desc, std::move(handler), kNoWindow, pid_);
   }
   void DestroyWindow(Hwnd w) override {
     // Only the program that created a window may destroy it.

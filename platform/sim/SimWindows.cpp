@@ -24,7 +24,7 @@ WindowRec* WindowTable::Get(Hwnd w) {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-Hwnd WindowTable::Create(std::uint32_t pid, const WindowSpec& spec, MessageHandler handler, Hwnd parent,
+Hwnd WindowTable::Create(std::uint32_t pid, const WindowSpec& desc, MessageHandler handler, Hwnd parent,
                          std::uint32_t actor) {
   WindowRec* parentRec = parent ? Get(parent) : nullptr;
   if (parent && !parentRec) return kNoWindow;
@@ -34,16 +34,16 @@ Hwnd WindowTable::Create(std::uint32_t pid, const WindowSpec& spec, MessageHandl
   r.Handle = w;
   r.Pid = pid;
   r.Parent = parent;
-  r.Title = spec.Title;
-  r.ClassName = spec.ClassName;
-  r.TopLevel = spec.TopLevel && !parent;
-  r.Visible = spec.Visible;
-  r.ToolWindow = spec.ToolWindow;
-  r.Bounds = spec.Bounds;
+  r.Title = desc.Title;
+  r.ClassName = desc.ClassName;
+  r.TopLevel = desc.TopLevel && !parent;
+  r.Visible = desc.Visible;
+  r.ToolWindow = desc.ToolWindow;
+  r.Bounds = desc.Bounds;
   r.Handler = std::move(handler);
   if (parentRec) parentRec->Children.push_back(w);
   if (r.TopLevel) z_.push_back(w);
-  effects_.Add(actor, Change(w, WindowChange::Created, spec.Title, spec.Bounds));
+  effects_.Add(actor, Change(w, WindowChange::Created, desc.Title, desc.Bounds));
   if (r.TopLevel && r.Visible) SetForeground(w, actor);
   return w;
 }

@@ -48,7 +48,7 @@ class WindowTable {
 
   // `actor` is the process that makes the change (0: the test's world). A
   // visible top-level window becomes the foreground window when created.
-  Hwnd Create(std::uint32_t pid, const WindowSpec& spec, MessageHandler handler, Hwnd parent, std::uint32_t actor);
+  Hwnd Create(std::uint32_t pid, const WindowSpec& desc, MessageHandler handler, Hwnd parent, std::uint32_t actor);
   // Sends WM_DESTROY to the window and its controls, then removes them.
   void Destroy(Hwnd w, std::uint32_t actor);
   // Removes the windows of a killed process, without running its handlers.

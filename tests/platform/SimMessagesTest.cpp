@@ -30,8 +30,8 @@ struct TwoPrograms : ::testing::Test {
   Hwnd runWnd = Make(run, runGot, simtest::MessageWindow());
   Hwnd editWnd = Make(edit, editGot, simtest::MessageWindow());
 
-  static Hwnd Make(Program& p, std::vector<Got>& log, const WindowSpec& spec) {
-    return p.Windows().CreateWindow(spec, [&log](Hwnd w, std::uint32_t msg, WParam wp, LParam) {
+  static Hwnd Make(Program& p, std::vector<Got>& log, const WindowSpec& desc) {
+    return p.Windows().CreateWindow(desc, [&log](Hwnd w, std::uint32_t msg, WParam wp, LParam) {
       log.push_back({w, msg, wp});
       return LResult{0};
     });

@@ -8,19 +8,19 @@ namespace simtest {
 
 // A window of an application: visible, top-level.
 inline platform::WindowSpec AppWindow(std::string title, platform::Rect bounds = {100, 100, 500, 400}) {
-  platform::WindowSpec spec;
-  spec.Title = std::move(title);
-  spec.ClassName = "AppClass";
-  spec.Visible = true;
-  spec.Bounds = bounds;
-  return spec;
+  platform::WindowSpec desc;
+  desc.Title = std::move(title);
+  desc.ClassName = "AppClass";
+  desc.Visible = true;
+  desc.Bounds = bounds;
+  return desc;
 }
 
 // A pure message window of one of our programs.
 inline platform::WindowSpec MessageWindow() {
-  platform::WindowSpec spec;
-  spec.TopLevel = false;
-  return spec;
+  platform::WindowSpec desc;
+  desc.TopLevel = false;
+  return desc;
 }
 
 }  // namespace simtest

@@ -25,9 +25,9 @@ TEST_F(DesktopWithApps, ForegroundLeadsTheZOrderAndPassesOnWhenItGoes) {
   const Hwnd a = desktop.CreateWindow(app, AppWindow("A"));
   const Hwnd b = desktop.CreateWindow(app, AppWindow("B"));
   const Hwnd c = desktop.CreateWindow(app, AppWindow("C"));
-  WindowSpec hiddenSpec = AppWindow("Hidden");
-  hiddenSpec.Visible = false;
-  const Hwnd hidden = desktop.CreateWindow(app, hiddenSpec);
+  WindowSpec hiddenDesc = AppWindow("Hidden");
+  hiddenDesc.Visible = false;
+  const Hwnd hidden = desktop.CreateWindow(app, hiddenDesc);
   EXPECT_EQ(w.EnumWindows(), (std::vector<Hwnd>{c, b, a, hidden}));
   EXPECT_EQ(w.GetForegroundWindow(), c);
 
@@ -56,9 +56,9 @@ TEST_F(DesktopWithApps, ForegroundLeadsTheZOrderAndPassesOnWhenItGoes) {
 TEST_F(DesktopWithApps, FocusCaretAndWindowFromPointFollowControls) {
   const Hwnd main = desktop.CreateWindow(app, AppWindow("Editor", {100, 100, 500, 400}));
   const Hwnd other = desktop.CreateWindow(app, AppWindow("Other", {0, 0, 200, 200}));
-  WindowSpec editSpec = AppWindow("", {110, 130, 490, 390});
-  editSpec.ClassName = "Edit";
-  const Hwnd edit = desktop.CreateWindow(app, editSpec, {}, main);
+  WindowSpec editDesc = AppWindow("", {110, 130, 490, 390});
+  editDesc.ClassName = "Edit";
+  const Hwnd edit = desktop.CreateWindow(app, editDesc, {}, main);
   desktop.Windows().SetCaret(edit, Point{12, 4});
 
   EXPECT_EQ(w.GetParent(edit), main);
@@ -159,6 +159,7 @@ TEST_F(DesktopWithApps, LaunchCanFailOrStartOneOfOurPrograms) {
   LaunchPlan startEditor;
   startEditor.Start = [&](const LaunchRequest&) {
     editor = &desktop.AddProgram("LoomEdit");
+    editor->Windows().CreateWindow(AppWindow("Keyloom Editor"), {});
     return editor->Pid();
   };
   desktop.Processes().PlanLaunch("loomedit", startEditor);
@@ -166,6 +167,11 @@ TEST_F(DesktopWithApps, LaunchCanFailOrStartOneOfOurPrograms) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(pid, editor->Pid());
   EXPECT_EQ(desktop.Effects().LaunchEffects().back().Request.Args[0], "KL4X /RH 1");
+  // What the started program does is logged after its launch.
+  const auto& log = desktop.Effects().All();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::get<platform::sim::LaunchEffect>(log[log.size() - 3].What).Pid, editor->Pid());
+  EXPECT_EQ(std::get<platform::sim::WindowEffect>(log[log.size() - 2].What).Change, WindowChange::Created);
 }
 
 TEST_F(DesktopWithApps, ShellOpenAndClipboardAreRecorded) {
