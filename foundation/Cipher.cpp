@@ -150,7 +150,8 @@ base::ShortString<> ScrambleText(std::string_view text) {
 }
 
 bool ScrambledTextFits(std::string_view text) {
-  for (char ch : ScrambleText(text).View()) {
+  const base::ShortString<> scrambled = ScrambleText(text);
+  for (char ch : scrambled.View()) {
     const auto v = static_cast<std::uint8_t>(ch);
     if (v == '>' || v == 1 || v == 2 || v == '\r' || v == '\n') return false;
   }
