@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 
 #include "forms/Controls.h"
@@ -49,6 +50,20 @@ class FormWindow : public QDialog {
     }
   }
 
+  void hideEvent(QHideEvent* event) override {
+    QDialog::hideEvent(event);
+    if (form_) form_->centring_.reset();
+  }
+
+  bool event(QEvent* event) override {
+    const bool result = QDialog::event(event);
+    // The window manager's frame arrives without a move event of its own;
+    // it is known by the time the window is painted or activated.
+    const auto type = event->type();
+    if (form_ && (type == QEvent::Move || type == QEvent::UpdateRequest || type == QEvent::WindowActivate))
+      form_->FrameChanged();
+    return result;
+  }
   void keyPressEvent(QKeyEvent* event) override {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (form_ && mods == Qt::NoModifier) {
@@ -102,8 +117,14 @@ int Form::Left() const { return window_->frameGeometry().x(); }
 int Form::Top() const { return window_->frameGeometry().y(); }
 int Form::Width() const { return window_->frameGeometry().width(); }
 int Form::Height() const { return window_->frameGeometry().height(); }
-void Form::SetLeft(int left) { window_->move(left, Top()); }
-void Form::SetTop(int top) { window_->move(Left(), top); }
+void Form::SetLeft(int left) {
+  centring_.reset();
+  window_->move(left, Top());
+}
+void Form::SetTop(int top) {
+  centring_.reset();
+  window_->move(Left(), top);
+}
 int Form::ClientWidth() const { return window_->width(); }
 int Form::ClientHeight() const { return window_->height(); }
 
@@ -150,7 +171,29 @@ void Form::ApplyWindowFlags() {
 
 void Form::CenterOnScreen() {
   // Integer division rounds toward zero, also for a form wider than the screen.
-  window_->move((context_.ScreenWidth() - Width()) / 2, (context_.ScreenHeight() - Height()) / 2);
+  const QPoint at((context_.ScreenWidth() - Width()) / 2, (context_.ScreenHeight() - Height()) / 2);
+  window_->move(at);
+  centring_ = Centring{at, window_->size(), window_->frameGeometry().size() - window_->size()};
+}
+
+void Form::FrameChanged() {
+  if (!centring_) return;
+  const QRect frame = window_->frameGeometry();
+  const QSize margins = frame.size() - window_->size();
+  if (margins == centring_->Margins) return;
+  // Framed where it was put (around the window or at its place), or else
+  // moved since: the user's place stands.
+  if (frame.topLeft() != centring_->At && window_->geometry().topLeft() != centring_->At) {
+    centring_.reset();
+    return;
+  }
+  // An X window gets its frame only once it is mapped, after it was centred
+  // by its bare size: centre the window as it now is, with the size it was
+  // centred with.
+  const QSize outer = centring_->Client + margins;
+  const QPoint at((context_.ScreenWidth() - outer.width()) / 2, (context_.ScreenHeight() - outer.height()) / 2);
+  centring_ = Centring{at, centring_->Client, margins};
+  window_->move(at);
 }
 
 void Form::SetColors() {

@@ -131,6 +131,7 @@ class Form : public Container {
   void RequestClose(forms::ModalResult result);
   void FinishClose();
   void ApplyWindowFlags();
+  void FrameChanged();
   // The first visible, enabled button with the flag (default, cancel).
   Button* FindButton(bool (Button::*flag)() const) const;
 
@@ -138,6 +139,14 @@ class Form : public Container {
   Form* owner_;
   QPointer<FormWindow> window_;
   std::vector<Control*> controls_;
+  // Where CenterOnScreen put the window and with which frame, so that a frame
+  // the window manager adds later can be taken into the centring.
+  struct Centring {
+    QPoint At;
+    QSize Client;
+    QSize Margins;
+  };
+  std::optional<Centring> centring_;
   forms::ModalResult modalResult_ = mrNone;
   forms::BorderStyle borderStyle_ = BorderStyle::Dialog;
   bool stayOnTop_ = false;

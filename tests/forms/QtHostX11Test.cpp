@@ -1,0 +1,82 @@
+// The real host on a real X server: a modal form shows as a window centred on
+// the program's screen, its message box is a real box, and its buttons end
+// both modal loops.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "forms/Forms.h"
+#include "forms/QtHost.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace {
+
+class TAskTitle : public forms::Form {
+ public:
+  explicit TAskTitle(forms::Owner owner) : Form(owner) {
+    SetCaption("Set Title");
+    SetClientSize(300, 120);
+    OkButton.SetDefault(true);
+    OkButton.OnClick = [this] {
+      Answer = MessageBox("Use this title?", "Warning", forms::MessageButtons::YesNo, forms::MessageIcon::Question);
+      SetModalResult(forms::mrOk);
+    };
+    Created();
+  }
+  forms::Label TitleLabel{*this, "Window &Title", {8, 8, 120, 16}};
+  forms::Edit WinTitle{*this, {8, 28, 284, 21}};
+  forms::Button OkButton{*this, "&Ok", {217, 87, 75, 25}};
+  forms::ModalResult Answer = forms::mrNone;
+};
+
+// Runs `step` on the event loop every 50 ms until it returns true.
+void Poll(std::function<bool()> step) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    if (step()) timer->deleteLater();
+  });
+  timer->start(50);
+}
+
+TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
+  int argc = 1;
+  char name[] = "forms-x11";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  platform::sim::Desktop desktop;  // a 1024 x 768 screen, as the X server's
+  forms::QtHost host;
+  forms::Context context(desktop.AddProgram("LoomEdit"), host);
+
+  TAskTitle dlg(context);
+  QRect frame;
+  int waited = 0;
+  Poll([&] {
+    QWindow* window = dlg.Dialog()->windowHandle();
+    // Wait for the window manager's frame (or give up after 5 s).
+    if ((!window || !window->isExposed() || dlg.Dialog()->frameGeometry() == dlg.Dialog()->geometry()) &&
+        ++waited < 100)
+      return false;
+    frame = dlg.Dialog()->frameGeometry();
+    Poll([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return false;
+      box->button(QMessageBox::No)->click();
+      return true;
+    });
+    dlg.OkButton.Click();
+    return true;
+  });
+  EXPECT_EQ(dlg.ShowModal(), forms::mrOk);
+  EXPECT_EQ(dlg.Answer, forms::mrNo);
+  EXPECT_FALSE(dlg.Visible());
+  // Centred to the pixel, its frame included (integer halves may round either way).
+  EXPECT_NEAR(frame.x(), (1024 - frame.width()) / 2, 1);
+  EXPECT_NEAR(frame.y(), (768 - frame.height()) / 2, 1);
+}
+
+}  // namespace
