@@ -289,30 +289,30 @@ void Button::SetDefault(bool isDefault) {
   push()->setDefault(isDefault);
 }
 
-CheckBox::CheckBox(Container& parent, std::string_view caption, const forms::Bounds& bounds)
-    : ButtonControl(parent, new QCheckBox(parent.ClientWidget()), caption, bounds) {
-  Connect(button(), &QAbstractButton::toggled, [this](bool) { Fire(OnClick); });
+CheckControl::CheckControl(Container& parent, QAbstractButton* button, std::string_view caption,
+                           const forms::Bounds& bounds, bool onUncheck)
+    : ButtonControl(parent, button, caption, bounds) {
+  Connect(button, &QAbstractButton::toggled, [this, onUncheck](bool checked) {
+    if (checked || onUncheck) Fire(OnClick);
+  });
 }
 
-bool CheckBox::Checked() const { return button()->isChecked(); }
+bool CheckControl::Checked() const { return button()->isChecked(); }
+
+CheckBox::CheckBox(Container& parent, std::string_view caption, const forms::Bounds& bounds)
+    : CheckControl(parent, new QCheckBox(parent.ClientWidget()), caption, bounds, true) {}
+
 void CheckBox::SetChecked(bool checked) { button()->setChecked(checked); }
 
 RadioButton::RadioButton(Container& parent, std::string_view caption, const forms::Bounds& bounds)
-    : ButtonControl(parent, new QRadioButton(parent.ClientWidget()), caption, bounds) {
+    : CheckControl(parent, new QRadioButton(parent.ClientWidget()), caption, bounds, false) {
   // Qt's automatic grouping takes in the radios of nested panels too; one
   // explicit group per container keeps them apart.
   QWidget* container = parent.ClientWidget();
   auto* group = container->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
   if (!group) group = new QButtonGroup(container);
   group->addButton(button());
-  // Becoming checked is the click, whoever checked it; being cleared by a
-  // sibling is not.
-  Connect(button(), &QAbstractButton::toggled, [this](bool checked) {
-    if (checked) Fire(OnClick);
-  });
 }
-
-bool RadioButton::Checked() const { return button()->isChecked(); }
 
 void RadioButton::SetChecked(bool checked) {
   if (checked == Checked()) return;
@@ -327,10 +327,21 @@ void RadioButton::SetChecked(bool checked) {
   group->setExclusive(true);
 }
 
-// --- ComboBox ---
+// --- Combo and list boxes ---
+
+std::vector<std::string> ItemList::Items() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < Count(); ++i) items.push_back(Item(i));
+  return items;
+}
+
+void ItemList::SetItems(const std::vector<std::string>& items) {
+  Clear();
+  for (const auto& item : items) AddItem(item);
+}
 
 ComboBox::ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle style)
-    : Control(parent, new QComboBox(parent.ClientWidget()), bounds) {
+    : ItemList(parent, new QComboBox(parent.ClientWidget()), bounds) {
   if (style == ComboStyle::DropDown) {
     combo()->setEditable(true);
     combo()->setInsertPolicy(QComboBox::NoInsert);
@@ -344,17 +355,6 @@ ComboBox::ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle st
 }
 
 QComboBox* ComboBox::combo() const { return static_cast<QComboBox*>(Widget()); }
-
-std::vector<std::string> ComboBox::Items() const {
-  std::vector<std::string> items;
-  for (int i = 0; i < combo()->count(); ++i) items.push_back(FromQt(combo()->itemText(i)));
-  return items;
-}
-
-void ComboBox::SetItems(const std::vector<std::string>& items) {
-  Clear();
-  for (const auto& item : items) AddItem(item);
-}
 
 void ComboBox::AddItem(std::string_view item) {
   // Adding to an empty list must not choose the first item.
@@ -374,7 +374,7 @@ void ComboBox::Clear() {
 }
 
 int ComboBox::Count() const { return combo()->count(); }
-std::string ComboBox::Item(int index) const { return FromQt(combo()->itemText(index)); }
+std::string ComboBox::Item(int index) const { return FromQt(combo()->itemText(index)); }  // "" out of range
 
 int ComboBox::ItemIndex() const {
   const int index = combo()->currentIndex();
@@ -399,10 +399,8 @@ void ComboBox::SetMaxLength(int maxLength) {
   if (combo()->lineEdit()) combo()->lineEdit()->setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
-// --- ListBox ---
-
 ListBox::ListBox(Container& parent, const forms::Bounds& bounds)
-    : Control(parent, new QListWidget(parent.ClientWidget()), bounds) {
+    : ItemList(parent, new QListWidget(parent.ClientWidget()), bounds) {
   Connect(list(), &QListWidget::currentRowChanged, [this](int) {
     if (!fromCode_) Fire(OnClick);
   });
@@ -410,17 +408,6 @@ ListBox::ListBox(Container& parent, const forms::Bounds& bounds)
 }
 
 QListWidget* ListBox::list() const { return static_cast<QListWidget*>(Widget()); }
-
-std::vector<std::string> ListBox::Items() const {
-  std::vector<std::string> items;
-  for (int i = 0; i < list()->count(); ++i) items.push_back(FromQt(list()->item(i)->text()));
-  return items;
-}
-
-void ListBox::SetItems(const std::vector<std::string>& items) {
-  Clear();
-  for (const auto& item : items) AddItem(item);
-}
 
 void ListBox::AddItem(std::string_view item) {
   fromCode_ = true;

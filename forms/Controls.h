@@ -145,31 +145,37 @@ class Button : public ButtonControl {
   bool cancel_ = false;
 };
 
-class CheckBox : public ButtonControl {
+// Check boxes and radio buttons: a check whose changes run OnClick, whether
+// the user or the code made them.
+class CheckControl : public ButtonControl {
  public:
-  CheckBox(Container& parent, std::string_view caption, const forms::Bounds& bounds);
   bool Checked() const;
-  void SetChecked(bool checked);
-  // The check changed, by the user or from code.
   Event OnClick;
+
+ protected:
+  // `onUncheck`: whether clearing the check is a click too.
+  CheckControl(Container& parent, QAbstractButton* button, std::string_view caption, const forms::Bounds& bounds,
+               bool onUncheck);
 
  private:
   bool TakesWindowTextColor() const override { return true; }
 };
 
+class CheckBox : public CheckControl {
+ public:
+  CheckBox(Container& parent, std::string_view caption, const forms::Bounds& bounds);
+  void SetChecked(bool checked);
+};
+
 // The radio buttons of one container form a group: checking one clears the
 // others. Checking one from code, when it was not checked, runs its OnClick as
-// a user's click does; giving one the focus never checks it.
-class RadioButton : public ButtonControl {
+// a user's click does; being cleared runs nothing; giving one the focus never
+// checks it.
+class RadioButton : public CheckControl {
  public:
   RadioButton(Container& parent, std::string_view caption, const forms::Bounds& bounds);
-  bool Checked() const;
   // False clears this button, which may leave the group with none checked.
   void SetChecked(bool checked);
-  Event OnClick;
-
- private:
-  bool TakesWindowTextColor() const override { return true; }
 };
 
 enum class ComboStyle {
@@ -177,15 +183,31 @@ enum class ComboStyle {
   DropDownList,  // one of the items only
 };
 
-class ComboBox : public Control {
+// What combo and list boxes share: a list of item texts.
+class ItemList : public Control {
  public:
-  ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle style = ComboStyle::DropDown);
   std::vector<std::string> Items() const;
   void SetItems(const std::vector<std::string>& items);
-  void AddItem(std::string_view item);
-  void Clear();
-  int Count() const;
-  std::string Item(int index) const;
+  virtual void AddItem(std::string_view item) = 0;
+  virtual void Clear() = 0;
+  virtual int Count() const = 0;
+  // Empty for an index out of range.
+  virtual std::string Item(int index) const = 0;
+
+ protected:
+  using Control::Control;
+
+ private:
+  bool TakesWindowTextColor() const override { return true; }
+};
+
+class ComboBox : public ItemList {
+ public:
+  ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle style = ComboStyle::DropDown);
+  void AddItem(std::string_view item) override;
+  void Clear() override;
+  int Count() const override;
+  std::string Item(int index) const override;
   // -1: none, also while the typed text matches no chosen item.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -199,19 +221,16 @@ class ComboBox : public Control {
   Event OnChange;
 
  private:
-  bool TakesWindowTextColor() const override { return true; }
   QComboBox* combo() const;
 };
 
-class ListBox : public Control {
+class ListBox : public ItemList {
  public:
   ListBox(Container& parent, const forms::Bounds& bounds);
-  std::vector<std::string> Items() const;
-  void SetItems(const std::vector<std::string>& items);
-  void AddItem(std::string_view item);
-  void Clear();
-  int Count() const;
-  std::string Item(int index) const;
+  void AddItem(std::string_view item) override;
+  void Clear() override;
+  int Count() const override;
+  std::string Item(int index) const override;
   // The focused item (the selected one unless MultiSelect); -1: none.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -226,7 +245,6 @@ class ListBox : public Control {
   Event OnDblClick;
 
  private:
-  bool TakesWindowTextColor() const override { return true; }
   QListWidget* list() const;
   bool fromCode_ = false;
 };

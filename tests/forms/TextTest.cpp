@@ -111,6 +111,18 @@ TEST_F(TextTest, ListsStartWithNothingChosenAndReportOnlyTheUser) {
   EXPECT_EQ(form.Choice.ItemIndex(), -1);
 }
 
+TEST_F(TextTest, CheckBoxClickFollowsEveryChangeOfTheCheck) {
+  TTextForm form(context);
+  int clicks = 0;
+  form.Option.OnClick = [&] { ++clicks; };
+  form.Option.SetChecked(true);
+  form.Option.SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  form.Option.Click();
+  EXPECT_FALSE(form.Option.Checked());
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(TextTest, AcceleratorsAndFileFilters) {
   EXPECT_EQ(forms::AccelChar("Bypa&ss File Existence Check"), 's');
   EXPECT_EQ(forms::AccelChar("Date && Time"), 0);
