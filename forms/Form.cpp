@@ -62,6 +62,7 @@ class FormWindow : public QDialog {
     const auto type = event->type();
     if (form_ && (type == QEvent::Move || type == QEvent::UpdateRequest || type == QEvent::WindowActivate))
       form_->FrameChanged();
+    if (form_ && type == QEvent::WindowActivate) form_->FormActivate();
     return result;
   }
   void keyPressEvent(QKeyEvent* event) override {

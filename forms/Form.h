@@ -121,6 +121,8 @@ class Form : public Container {
   void Created();
   virtual void FormCreate() {}
   virtual void FormShow() {}
+  // The window became the active one.
+  virtual void FormActivate() {}
   virtual void FormClose() {}
   virtual bool FormCloseQuery() { return true; }
 

@@ -41,6 +41,7 @@ class TWindowCommand : public forms::Form {
   std::string TokenText;
   int CurrentWinClicks = 0;
   int Shows = 0;
+  int Activations = 0;
   int Closes = 0;
 
  protected:
@@ -53,6 +54,7 @@ class TWindowCommand : public forms::Form {
     }
     WinTitle.SetFocus();
   }
+  void FormActivate() override { ++Activations; }
   void FormClose() override { ++Closes; }
 
  private:
@@ -85,6 +87,7 @@ TEST_F(FormTest, ResponderFillsTheDialogAndOkValidates) {
     EXPECT_EQ(dlg.Top(), (768 - dlg.Height()) / 2);
     EXPECT_TRUE(dlg.SpecificWin.Checked());
     EXPECT_TRUE(dlg.WinTitle.Focused());
+    EXPECT_EQ(dlg.Activations, 1);
 
     // An empty title is refused with an error box; the focus goes back to it.
     dlg.DoMinimize.SetFocus();
