@@ -1,5 +1,5 @@
 #pragma once
-// Window specifications the simulated-desktop tests use.
+// Window descriptions the simulated-desktop tests use.
 #include <string>
 
 #include "platform/WindowService.h"
