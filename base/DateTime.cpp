@@ -39,9 +39,8 @@ const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysOfMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : kDaysInMonth[static_cast<std::size_t>(month - 1)];
 }
 
 std::int64_t DayNumber(double value) { return static_cast<std::int64_t>(std::trunc(value)); }

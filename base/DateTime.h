@@ -1,6 +1,7 @@
 #pragma once
 // Date and time as the files store it: days since 30 December 1899 as an
 // 8-byte float, the fraction being the time of day.
+#include <array>
 #include <cstdint>
 
 namespace base {
@@ -10,6 +11,9 @@ struct DateParts {
   int DayOfWeek = 7;  // 1 = Sunday … 7 = Saturday
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
+
+// Days of each month in a common year, January first.
+inline constexpr std::array<std::uint8_t, 12> kDaysInMonth{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 bool IsLeapYear(int year);
 int DaysOfMonth(int year, int month);  // 1 … 12; 0 for an invalid month

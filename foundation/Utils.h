@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/DateTime.h"
 #include "base/ShortString.h"
 #include "platform/Types.h"
 
@@ -40,7 +41,7 @@ bool DirExists(const std::string& path);
 // True for anything but a folder.
 bool FileExists(const std::string& path);
 
-inline constexpr std::array<std::uint8_t, 12> DaysInMonth{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+inline constexpr const std::array<std::uint8_t, 12>& DaysInMonth = base::kDaysInMonth;
 
 // The data folder (macro files, icons, logs), without a trailing "/":
 // $KEYLOOM_HOME, else $XDG_DATA_HOME/keyloom, else ~/.local/share/keyloom. An

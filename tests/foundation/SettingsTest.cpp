@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "foundation/ProgramContext.h"
 #include "platform/ProfileFile.h"
 
@@ -43,7 +43,7 @@ class SettingsTest : public ::testing::Test {
 
   Ini SavedIni() const { return ParseIni(temp.Read("KLOOM.INI")); }
 
-  testing::TempFolder temp;
+  testsupport::TempFolder temp;
   platform::ProfileFile profile;
   TProgramContext ctx;
   std::vector<std::string> reports;

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace foundation {
 namespace {
@@ -40,7 +40,7 @@ TEST(Utils, TextRoutinesTable) {
 }
 
 TEST(Utils, DirExistsTellsFoldersFromFilesWithoutChangingTheCurrentFolder) {
-  testing::TempFolder temp;
+  testsupport::TempFolder temp;
   temp.Write("plain.txt", "x");
   char before[4096];
   ASSERT_NE(getcwd(before, sizeof before), nullptr);

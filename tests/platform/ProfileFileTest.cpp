@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -13,31 +12,15 @@ namespace fs = std::filesystem;
 using platform::sim::Desktop;
 using platform::sim::Program;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Two programs over a fresh settings folder.
 struct SettingsFixture : ::testing::Test {
-  fs::path dir;
-  std::unique_ptr<Desktop> desktop;
-  Program* run = nullptr;
-  Program* edit = nullptr;
+  testsupport::TempFolder temp;
+  fs::path dir{temp.Path()};
+  Desktop desktop{temp.Path()};
+  Program* run = &desktop.AddProgram("LoomRun");
+  Program* edit = &desktop.AddProgram("LoomEdit");
 
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "keyloom-profile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    desktop = std::make_unique<Desktop>(dir.string());
-    run = &desktop->AddProgram("LoomRun");
-    edit = &desktop->AddProgram("LoomEdit");
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  void WriteIni(const std::string& text) { std::ofstream(dir / "KLOOM.INI", std::ios::binary) << text; }
+  void WriteIni(const std::string& text) { temp.Write("KLOOM.INI", text); }
 };
 
 TEST_F(SettingsFixture, ReadsFollowPrivateProfileRules) {
@@ -85,7 +68,7 @@ TEST_F(SettingsFixture, FirstWriteCreatesTheFileAndTheOtherProgramReadsItAtOnce)
   ASSERT_TRUE(edit->Profile().WriteString("Main Window", "Top", "5", "KLOOM.INI"));
   ASSERT_TRUE(run->Profile().WriteString("MAIN WINDOW", "left", "80", "KLOOM.INI"));
   EXPECT_EQ(edit->Profile().GetString("Main Window", "Left", "0", 14, "KLOOM.INI"), "80");
-  EXPECT_EQ(ReadFile(ini), "[Main Window]\r\nleft=80\r\nTop=5\r\n");
+  EXPECT_EQ(temp.Read("KLOOM.INI"), "[Main Window]\r\nleft=80\r\nTop=5\r\n");
 
   ASSERT_TRUE(run->Profile().WriteString("Main Window", "Left", std::nullopt, "KLOOM.INI"));
   EXPECT_EQ(edit->Profile().GetString("Main Window", "Left", "gone", 14, "KLOOM.INI"), "gone");
@@ -93,7 +76,7 @@ TEST_F(SettingsFixture, FirstWriteCreatesTheFileAndTheOtherProgramReadsItAtOnce)
 
 TEST_F(SettingsFixture, WritesThatCouldNotBeReadBackAreRefusedAndLeaveTheFileAlone) {
   ASSERT_TRUE(edit->Profile().WriteString("Misc", "Current File", "/a.klx", "KLOOM.INI"));
-  const std::string before = ReadFile(dir / "KLOOM.INI");
+  const std::string before = temp.Read("KLOOM.INI");
   struct Case {
     const char *section, *key, *value;
   } cases[] = {
@@ -104,7 +87,7 @@ TEST_F(SettingsFixture, WritesThatCouldNotBeReadBackAreRefusedAndLeaveTheFileAlo
       {"Mi]sc", "Key", "x"},
   };
   for (const Case& c : cases) EXPECT_FALSE(edit->Profile().WriteString(c.section, c.key, c.value, "KLOOM.INI")) << c.key;
-  EXPECT_EQ(ReadFile(dir / "KLOOM.INI"), before);
+  EXPECT_EQ(temp.Read("KLOOM.INI"), before);
 }
 
 TEST_F(SettingsFixture, RewritingKeepsTheFilesPermissions) {

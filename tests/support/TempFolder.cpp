@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace foundation::testing {
+namespace testsupport {
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "keyloom-XXXXXX").string();
@@ -31,4 +31,4 @@ std::string TempFolder::Read(std::string_view name) const {
   return text.str();
 }
 
-}  // namespace foundation::testing
+}  // namespace testsupport

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace foundation::testing {
+namespace testsupport {
 
 class TempFolder {
  public:
@@ -22,4 +22,4 @@ class TempFolder {
   std::string path_;
 };
 
-}  // namespace foundation::testing
+}  // namespace testsupport
