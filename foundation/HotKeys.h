@@ -1,0 +1,44 @@
+#pragma once
+// Hot-key names and decoding for both programs: the 721 names indexed by
+// hot-key code, the codes the desktop may take for itself, `DecipherKey`, and
+// `SetHotKeys`, which rebuilds the activation table's in-use bytes from the
+// macros mirrored in it.
+#include <array>
+#include <cstdint>
+
+#include "base/ShortString.h"
+#include "hook/GlobData.h"
+#include "hook/HookLibrary.h"
+#include "hook/HotKeyCodes.h"
+
+namespace foundation {
+
+using THotKeyName = base::ShortString<26>;
+using THotKeyNames = std::array<THotKeyName, hook::kHotKeyCodeCount>;
+
+// "Ctrl+A" … "Win+Space", indexed by code.
+const THotKeyNames& HotKeyNames();
+
+// Codes the desktop may use itself: the activation dialogs warn before giving
+// one to a macro. Alt+F6, Ctrl+Alt+F6, Alt+Shift+F6, Win+F1, Win+D, Win+E,
+// Win+F, Win+M, Win+R, Win+Ctrl+F.
+inline constexpr std::array<std::uint32_t, 10> kDesktopHotKeyCodes = {89, 185, 233, 590, 557, 558, 559, 566, 571, 607};
+
+// The key, modifiers and mouse button of a hot-key code; all zero for a code
+// outside 0 … 720. Flags are 0 or 1; Button 0 none, 1 left, 2 right, 3 middle.
+void DecipherKey(std::int64_t code, std::uint16_t& Key, std::uint8_t& Ctrl, std::uint8_t& Alt, std::uint8_t& Shift,
+                 std::uint8_t& Win, std::uint16_t& Button);
+bool IsCtrlKey(std::int64_t code);
+bool IsAltKey(std::int64_t code);
+bool IsShiftKey(std::int64_t code);
+bool IsWinKey(std::int64_t code);
+
+// True when any macro 1 … count of the table is a Snipword macro.
+bool ThereAreSnipwords(const hook::TGlobData& glob);
+
+// Rebuilds `HotKeyInUse` (every active macro's hot-key code) and
+// `SnipwordsExist` from the macros mirrored in the table, and pushes them to
+// the hook library. Telling the other program (code 6 with 14) is the caller's.
+void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx);
+
+}  // namespace foundation
