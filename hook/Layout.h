@@ -20,35 +20,21 @@ namespace hook {
 template <class T>
 struct TFieldCodec;
 
-template <>
-struct TFieldCodec<std::uint8_t> {
-  static constexpr std::size_t Width = 1;
-  static std::uint8_t Read(const std::uint8_t* b) { return base::GetU8(b, 0); }
-  static void Write(std::uint8_t* b, std::uint8_t v) { base::PutU8(b, 0, v); }
-};
-template <>
-struct TFieldCodec<std::uint16_t> {
-  static constexpr std::size_t Width = 2;
-  static std::uint16_t Read(const std::uint8_t* b) { return base::GetU16(b, 0); }
-  static void Write(std::uint8_t* b, std::uint16_t v) { base::PutU16(b, 0, v); }
-};
-template <>
-struct TFieldCodec<std::int16_t> {
-  static constexpr std::size_t Width = 2;
-  static std::int16_t Read(const std::uint8_t* b) { return base::GetI16(b, 0); }
-  static void Write(std::uint8_t* b, std::int16_t v) { base::PutI16(b, 0, v); }
-};
-template <>
-struct TFieldCodec<std::uint32_t> {
-  static constexpr std::size_t Width = 4;
-  static std::uint32_t Read(const std::uint8_t* b) { return base::GetU32(b, 0); }
-  static void Write(std::uint8_t* b, std::uint32_t v) { base::PutU32(b, 0, v); }
-};
-template <>
-struct TFieldCodec<std::int32_t> {
-  static constexpr std::size_t Width = 4;
-  static std::int32_t Read(const std::uint8_t* b) { return base::GetI32(b, 0); }
-  static void Write(std::uint8_t* b, std::int32_t v) { base::PutI32(b, 0, v); }
+// Integers of 1, 2 or 4 bytes, signed or not.
+template <class T>
+  requires(std::is_integral_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4))
+struct TFieldCodec<T> {
+  static constexpr std::size_t Width = sizeof(T);
+  static T Read(const std::uint8_t* b) {
+    if constexpr (Width == 1) return static_cast<T>(base::GetU8(b, 0));
+    if constexpr (Width == 2) return static_cast<T>(base::GetU16(b, 0));
+    if constexpr (Width == 4) return static_cast<T>(base::GetU32(b, 0));
+  }
+  static void Write(std::uint8_t* b, T v) {
+    if constexpr (Width == 1) base::PutU8(b, 0, static_cast<std::uint8_t>(v));
+    if constexpr (Width == 2) base::PutU16(b, 0, static_cast<std::uint16_t>(v));
+    if constexpr (Width == 4) base::PutU32(b, 0, static_cast<std::uint32_t>(v));
+  }
 };
 template <std::size_t Cap>
 struct TFieldCodec<base::ShortString<Cap>> {
