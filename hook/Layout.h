@@ -85,9 +85,10 @@ struct TArrayField {
   constexpr TByteRange Range(std::int64_t i) const {
     return {static_cast<std::uint16_t>(OffsetOf(i)), static_cast<std::uint16_t>(Width)};
   }
-  // All entries, First … Last, as one run.
+  // All entries, First … Last, with whatever lies between them, as one run.
   constexpr TByteRange Span() const {
-    return {static_cast<std::uint16_t>(OffsetOf(First)), static_cast<std::uint16_t>(OffsetOf(Last) + Width - OffsetOf(First))};
+    const std::size_t first = OffsetOf(First);
+    return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(OffsetOf(Last) + Width - first)};
   }
 };
 
@@ -99,8 +100,8 @@ consteval TField<Layout, T> At(std::size_t offset) {
 }
 template <class Layout, class T>
 consteval TArrayField<Layout, T> Each(std::size_t base, std::size_t stride, int first, int last) {
-  if (first < 0 || last < first || base + stride * static_cast<std::size_t>(last) + TFieldCodec<T>::Width > Layout::kSize)
-    throw "array ends past its layout";
+  const bool fits = base + stride * static_cast<std::size_t>(last) + TFieldCodec<T>::Width <= Layout::kSize;
+  if (first < 0 || last < first || !fits) throw "array ends past its layout";
   return {base, stride, first, last};
 }
 
