@@ -34,7 +34,14 @@ void CivilFromDays(std::int64_t z, int* year, int* month, int* day) {
 
 const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 
+// Values come from files, so anything may arrive; beyond the years 1 … 9999
+// (and NaN) a value stands for no date at all and splits as the zero date.
+const double kFirstDay = static_cast<double>(DaysFromCivil(1, 1, 1) - kEpoch);
+const double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch);
+
 }  // namespace
+
+bool InDateRange(double value) { return value > kFirstDay - 1 && value < kLastDay + 1; }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -43,9 +50,10 @@ int DaysOfMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDaysInMonth[static_cast<std::size_t>(month - 1)];
 }
 
-std::int64_t DayNumber(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
+std::int64_t DayNumber(double value) { return InDateRange(value) ? static_cast<std::int64_t>(std::trunc(value)) : 0; }
 
 std::int64_t TimeOfDayMs(double value) {
+  if (!InDateRange(value)) return 0;
   double frac = std::fabs(value - std::trunc(value));
   std::int64_t ms = std::llround(frac * static_cast<double>(kMsPerDay));
   return ms >= kMsPerDay ? kMsPerDay - 1 : ms;
@@ -53,6 +61,7 @@ std::int64_t TimeOfDayMs(double value) {
 
 DateParts DecodeDateTime(double value) {
   DateParts p;
+  if (!InDateRange(value)) return p;
   std::int64_t days = DayNumber(value);
   double frac = std::fabs(value - std::trunc(value));
   std::int64_t ms = std::llround(frac * static_cast<double>(kMsPerDay));

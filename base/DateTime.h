@@ -18,6 +18,9 @@ inline constexpr std::array<std::uint8_t, 12> kDaysInMonth{31, 28, 31, 30, 31, 3
 bool IsLeapYear(int year);
 int DaysOfMonth(int year, int month);  // 1 … 12; 0 for an invalid month
 
+// Whether the value lies in the years 1 … 9999; a value outside (or NaN)
+// splits as the zero date, with day number and time of day 0.
+bool InDateRange(double value);
 // Splits a date-time value; the milliseconds are rounded to the nearest one.
 DateParts DecodeDateTime(double value);
 // Joins the parts (the weekday is ignored); dates before 1899-12-30 are

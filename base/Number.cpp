@@ -1,7 +1,8 @@
 #include "base/Number.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace base {
@@ -19,6 +20,25 @@ int DigitValue(char c, int radix) {
 std::size_t SkipBlanks(std::string_view t, std::size_t i) {
   while (i < t.size() && t[i] == ' ') ++i;
   return i;
+}
+
+// Whether digits with an optional point and exponent, too far out for a
+// double, are too large (rather than too small): their decimal exponent, the
+// place of the first significant digit, is positive.
+bool Overflows(std::string_view number) {
+  std::int64_t exponent = 0;
+  const std::size_t e = number.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    bool whole = false;
+    exponent = ReadLenientInt(number.substr(e + 1), &whole);
+    number = number.substr(0, e);
+  }
+  const std::size_t point = std::min(number.find('.'), number.size());
+  const std::size_t first = number.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::int64_t place = first < point ? static_cast<std::int64_t>(point - first)
+                                           : -static_cast<std::int64_t>(first - point - 1);
+  return exponent > -place;
 }
 
 }  // namespace
@@ -70,29 +90,61 @@ double ReadLenientFloat(std::string_view t, bool* whole) {
   }
   if (whole) *whole = digits > 0 && i == t.size();
   if (digits == 0) return 0.0;
-  return std::strtod(std::string(t.substr(start, i - start)).c_str(), nullptr);
+  // from_chars never looks at the C library's locale, which Qt sets from the
+  // user's: a comma-decimal desktop must not change what "2.5" means.
+  const bool negative = t[start] == '-';
+  if (t[start] == '+' || t[start] == '-') ++start;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(t.data() + start, t.data() + i, value, std::chars_format::general);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) value = Overflows(t.substr(start, i - start)) ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
 }
+
+int ClampDecimals(int decimals) { return decimals < 0 ? 0 : decimals > kMaxDecimals ? kMaxDecimals : decimals; }
 
 namespace {
 
-// The digits of |value| with `decimals` places, halves rounded away from zero.
-std::string FixedDigits(double value, int decimals, bool* negative) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 18) decimals = 18;
-  double scale = std::pow(10.0, decimals);
-  double mag = std::fabs(value);
-  double scaled = mag * scale;
-  // Nudge exact binary halves and the last-bit noise of decimal fractions up,
-  // the way a decimal rounding of the printed digits would see them.
-  if (scaled < 9.0e15) {
-    double r = std::floor(scaled + 0.5 + scaled * 1e-15);
-    mag = r / scale;
+// Adds one unit in the last place of a string of decimal digits ("." skipped).
+void IncrementDigits(std::string& s) {
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (s[i] == '.') continue;
+    if (s[i] != '9') {
+      ++s[i];
+      return;
+    }
+    s[i] = '0';
   }
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, mag);
-  std::string s = buf;
-  bool allZero = s.find_first_not_of("0.") == std::string::npos;
-  *negative = value < 0 && !allZero;
+  s.insert(s.begin(), '1');
+}
+
+// The digits of |value| with `decimals` places. The value is first written in
+// the shortest form that reads back as the same double, and that text is
+// rounded, halves away from zero: 1.005 is "1.005" to the user, so it rounds
+// to "1.01" although the double lies just below, and a large number keeps
+// every digit it has.
+std::string FixedDigits(double value, int decimals, bool* negative) {
+  decimals = ClampDecimals(decimals);
+  const double mag = std::fabs(value);
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::fixed);
+  std::string s(buf, res.ptr);
+  if (!std::isfinite(mag)) {
+    *negative = false;
+    return std::signbit(value) ? "-" + s : s;
+  }
+  std::size_t point = s.find('.');
+  if (point == std::string::npos) {
+    point = s.size();
+    s += '.';
+  }
+  const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
+  const bool roundUp = s.size() > keep && s[keep] >= '5';
+  if (s.size() > keep) s.resize(keep);
+  else s.append(keep - s.size(), '0');
+  if (roundUp) IncrementDigits(s);
+  if (decimals == 0) s.pop_back();  // the point
+  *negative = value < 0 && s.find_first_not_of("0.") != std::string::npos;
   return s;
 }
 
@@ -113,6 +165,12 @@ std::string ZeroPad(double value, int width, int decimals) {
   if (s.size() < room) s.insert(0, room - s.size(), '0');
   if (negative) s.insert(s.begin(), '-');
   return s;
+}
+
+std::string FormatShortest(double value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
 }
 
 }  // namespace base

@@ -18,9 +18,18 @@ std::int64_t ReadLenientInt(std::string_view text, bool* whole = nullptr);
 // digits, an optional exponent; stops at the first character that does not fit.
 double ReadLenientFloat(std::string_view text, bool* whole = nullptr);
 
+// Formatting keeps at most this many decimals; more are taken as this many.
+inline constexpr int kMaxDecimals = 18;
+int ClampDecimals(int decimals);
+
 // Fixed-point formatting: `decimals` places (0: rounded to a whole number, no
 // point), halves rounded away from zero, blanks in front up to `width`.
+// Neither reading nor formatting depends on the C library's locale.
 std::string FormatFixed(double value, int width, int decimals);
+
+// The shortest text that reads back as the same value, in exponent form when
+// that is shorter ("1e+300"), for numbers too long to write out in full.
+std::string FormatShortest(double value);
 
 // A token field: the number with `decimals` places, zero-padded on the left to
 // `width` characters, a minus sign taking the first place ("-005" in width 4,

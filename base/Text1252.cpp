@@ -26,35 +26,36 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      out += U'?';
-      ++i;
-      continue;
-    }
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((n & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      out += U'?';
-      ++i;
-      continue;
-    }
-    out += c;
-    i += static_cast<std::size_t>(extra) + 1;
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// The code point of the sequence at `i`, and its length; kInvalid for a
+// sequence that is cut short, overlong (C0 BE would otherwise become ">"), a
+// surrogate or beyond U+10FFFF. A sequence cut short counts one byte, so the
+// byte that cut it starts afresh; a complete but invalid one counts whole.
+char32_t NextCodePoint(std::string_view s, std::size_t i, std::size_t* length) {
+  *length = 1;
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra == 0) return b;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return kInvalid;
+  char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((n & 0xC0) != 0x80) return kInvalid;
+    c = (c << 6) | (n & 0x3F);
   }
-  return out;
+  *length = static_cast<std::size_t>(extra) + 1;
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalid;
+  return c;
+}
+
+// The byte of a code point; nothing for one the code page lacks.
+int ByteOf(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == c) return 0x80 + i;
+  return -1;
 }
 
 }  // namespace
@@ -79,22 +80,33 @@ std::string UnicodeToCp1252(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char32_t c : text) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i) {
-      if (kHigh[i] == c) {
-        byte = static_cast<char>(0x80 + i);
-        break;
-      }
-    }
-    out += byte;
+    const int byte = ByteOf(c);
+    out += static_cast<char>(byte < 0 ? '?' : byte);
   }
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) { return UnicodeToCp1252(DecodeUtf8(utf8)); }
+std::string Utf8ToCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
+    const char32_t c = NextCodePoint(utf8, i, &n);
+    const int byte = c == kInvalid ? -1 : ByteOf(c);
+    out += static_cast<char>(byte < 0 ? '?' : byte);
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
+    const char32_t c = NextCodePoint(utf8, i, &n);
+    const int byte = c == kInvalid ? -1 : ByteOf(c);
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
 
 }  // namespace base

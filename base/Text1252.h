@@ -1,6 +1,7 @@
 #pragma once
 // Text inside the programs is Windows-1252 bytes; conversion to and from UTF-8
 // happens only at the edges (widgets, X11 titles and clipboard, file names).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,12 @@ namespace base {
 // bytes survive a round trip.
 std::u32string Cp1252ToUnicode(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
-// Code points without a byte become '?'.
+// Code points without a byte become '?', and so does every invalid or
+// overlong UTF-8 sequence.
 std::string UnicodeToCp1252(std::u32string_view text);
 std::string Utf8ToCp1252(std::string_view utf8);
+// Nothing when the text is not valid UTF-8 or holds a character without a byte.
+std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 
 char32_t Cp1252Char(unsigned char byte);
 

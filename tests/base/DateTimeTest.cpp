@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "base/DateTime.h"
 
 namespace {
@@ -47,6 +50,21 @@ TEST(DateTime, MonthLengths) {
   EXPECT_EQ(base::DaysOfMonth(2000, 2), 29);
   EXPECT_EQ(base::DaysOfMonth(2025, 4), 30);
   EXPECT_EQ(base::DaysOfMonth(2025, 13), 0);
+}
+
+// A record's date comes from its file: nothing there may crash the split.
+TEST(DateTime, OutOfRangeValuesSplitAsTheZeroDate) {
+  const double cases[] = {std::nan(""), 1e300, -1e300, HUGE_VAL, -HUGE_VAL, 2958466.0, -693594.0, 9.3e18};
+  const base::DateParts zero;
+  for (double v : cases) {
+    const base::DateParts p = base::DecodeDateTime(v);
+    EXPECT_EQ(std::tie(p.Year, p.Month, p.Day, p.Hour, p.Millisecond), std::tie(zero.Year, zero.Month, zero.Day, zero.Hour, zero.Millisecond)) << v;
+    EXPECT_EQ(base::DayNumber(v), 0) << v;
+    EXPECT_EQ(base::TimeOfDayMs(v), 0) << v;
+  }
+  // The last and first days still split.
+  EXPECT_EQ(base::DecodeDateTime(2958465.5).Year, 9999);
+  EXPECT_EQ(base::DecodeDateTime(-693593.0).Year, 1);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+
 #include "base/Number.h"
+#include "tests/support/Locale.h"
 
 namespace {
 
@@ -51,6 +55,12 @@ TEST(FormatFixed, Table) {
       {2.5, 1, 0, "3"},          {-2.5, 1, 0, "-3"},    {0.125, 1, 2, "0.13"},
       {-0.001, 1, 0, "0"},       {2.5, 1, 4, "2.5000"}, {42, 0, 0, "42"},
       {1.005, 1, 2, "1.01"},
+      // Large numbers keep their last digit; halves still round away from zero.
+      {1e15, 1, 0, "1000000000000000"}, {5e12, 1, 2, "5000000000000.00"},
+      {123456789012345.5, 1, 0, "123456789012346"}, {-4503599627370497.0, 1, 0, "-4503599627370497"},
+      {1e17, 1, 1, "100000000000000000.0"},
+      // More than the kept decimals are taken as that many.
+      {0.5, 1, 25, "0.500000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(base::FormatFixed(c.value, c.width, c.decimals), c.text) << c.value;
 }
@@ -65,6 +75,25 @@ TEST(ZeroPad, Table) {
       {0, 3, 0, "000"},   {12345, 3, 0, "12345"}, {-10, 5, 0, "-0010"}, {100, 5, 0, "00100"},
   };
   for (const auto& c : cases) EXPECT_EQ(base::ZeroPad(c.value, c.width, c.decimals), c.text) << c.value;
+}
+
+// Qt sets the C library's locale from the desktop's; numbers in tokens and
+// files must not follow it.
+TEST(Numbers, IgnoreACommaDecimalLocale) {
+  testsupport::GermanLocale german;
+  if (!german.Active()) GTEST_SKIP() << german.Why();
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  EXPECT_EQ(base::FormatFixed(2.5, 1, 2), "2.50");
+  EXPECT_EQ(base::ZeroPad(1.5, 5, 2), "01.50");
+  EXPECT_DOUBLE_EQ(base::ReadLenientFloat("2.5"), 2.5);
+  EXPECT_DOUBLE_EQ(base::ReadLenientFloat("-1.25e2"), -125);
+}
+
+TEST(ReadLenientFloat, OutOfRangeSaturatesOrVanishes) {
+  EXPECT_EQ(base::ReadLenientFloat("1e999"), HUGE_VAL);
+  EXPECT_EQ(base::ReadLenientFloat("-0.001e99999999999999999999"), -HUGE_VAL);
+  EXPECT_EQ(base::ReadLenientFloat("1e-999"), 0.0);
+  EXPECT_EQ(base::ReadLenientFloat("123e-400"), 0.0);
 }
 
 }  // namespace

@@ -18,4 +18,24 @@ TEST(Text1252, KnownCharacters) {
   EXPECT_EQ(base::Utf8ToCp1252("\xC3"), "?");          // cut sequence
 }
 
+// Invalid and overlong sequences must not turn into the bytes that end or
+// split a token (">", byte 1).
+TEST(Text1252, InvalidUtf8BecomesQuestionMarks) {
+  struct Case {
+    const char* utf8;
+    const char* cp1252;
+  } cases[] = {
+      {"\xC0\xBE", "?"},              // overlong ">"
+      {"\xC0\x81", "?"},              // overlong byte 1
+      {"\xE0\x80\xBE", "?"},          // overlong ">" in three bytes
+      {"\xF0\x80\x80\xBE", "?"},      // and in four
+      {"\xED\xA0\x80", "?"},          // a surrogate
+      {"\xF4\x90\x80\x80", "?"},      // beyond U+10FFFF
+      {"\xC3" "a", "?a"},             // cut short: the next byte stands
+      {"\x80>", "?>"},                // a lone continuation byte
+      {"\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}
+
 }  // namespace
