@@ -126,18 +126,28 @@ void IncrementDigits(std::string& s) {
 std::string FixedDigits(double value, int decimals, bool* negative) {
   decimals = ClampDecimals(decimals);
   const double mag = std::fabs(value);
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::fixed);
-  std::string s(buf, res.ptr);
   if (!std::isfinite(mag)) {
     *negative = false;
-    return std::signbit(value) ? "-" + s : s;
+    return std::string(std::signbit(value) ? "-" : "") + (std::isnan(mag) ? "nan" : "inf");
   }
-  std::size_t point = s.find('.');
-  if (point == std::string::npos) {
-    point = s.size();
-    s += '.';
+  // The shortest digits, written out without an exponent.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  const int exponent = static_cast<int>(ReadLenientInt(sci.substr(e + 1)));
+  std::string s;
+  if (exponent >= 0) {
+    const std::size_t intLength = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() < intLength) digits.append(intLength - digits.size(), '0');
+    s = digits.substr(0, intLength) + "." + digits.substr(intLength);
+  } else {
+    s = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   }
+  const std::size_t point = s.find('.');
   const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
   const bool roundUp = s.size() > keep && s[keep] >= '5';
   if (s.size() > keep) s.resize(keep);

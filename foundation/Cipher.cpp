@@ -128,13 +128,19 @@ TCipherResult RunWithProgramKey(TBrisEncryption& cipher, const TSettingsRec& set
 TCipherResult EncryptIt(TBrisEncryption& cipher, const TSettingsRec& settings, std::string_view plain,
                         base::ShortString<>& cipherText) {
   // Checked before the text becomes a short string, which would cut it.
-  if (plain.size() > kMaxPlainLength) return TCipherResult::TooLong;
+  if (plain.size() > kMaxPlainLength) {
+    cipherText = "";
+    return TCipherResult::TooLong;
+  }
   return RunWithProgramKey(cipher, settings, atEncryption, plain, cipherText);
 }
 
 TCipherResult DecryptIt(TBrisEncryption& cipher, const TSettingsRec& settings, std::string_view cipherText,
                         base::ShortString<>& plain) {
-  if (cipherText.size() > base::ShortString<>::Capacity) return TCipherResult::Malformed;
+  if (cipherText.size() > base::ShortString<>::Capacity) {
+    plain = "";
+    return TCipherResult::Malformed;
+  }
   return RunWithProgramKey(cipher, settings, atDecryption, cipherText, plain);
 }
 

@@ -7,23 +7,37 @@
 #include <cstdlib>
 
 #include "base/Number.h"
+#include "base/OsPath.h"
 #include "platform/WindowService.h"
 
 namespace foundation {
 
+namespace {
+
+// A number too long for a short string is given in its shortest exponent
+// form rather than cut to a text that reads as another number.
+ShortStr Fitted(const std::string& text, double value, std::uint8_t width) {
+  if (text.size() <= ShortStr::Capacity) return PadLeft(text, width);
+  return PadLeft(base::FormatShortest(value), width);
+}
+
+}  // namespace
+
 ShortStr NumToStr(std::uint8_t width, std::uint8_t decimals, double value) {
-  return ShortStr(base::FormatFixed(value, width, decimals));
+  return Fitted(base::FormatFixed(value, width, decimals), value, width);
 }
 
 ShortStr NumToStrCommas(std::uint8_t width, std::uint8_t decimals, double value) {
   std::string s = base::FormatFixed(value, 0, decimals);
-  std::size_t p = decimals == 0 ? 3 : static_cast<std::size_t>(decimals) + 4;
+  // The grouping counts the decimals that were written, not those asked for.
+  const int written = base::ClampDecimals(decimals);
+  std::size_t p = written == 0 ? 3 : static_cast<std::size_t>(written) + 4;
   while (p < s.size()) {
     s.insert(s.size() - p, 1, ',');
     p += 4;
   }
   if (s.size() > 1 && s[0] == '-' && s[1] == ',') s.erase(1, 1);
-  return PadLeft(s, width);
+  return Fitted(s, value, width);
 }
 
 ShortStr TrimStr(std::string_view s) {
@@ -48,13 +62,14 @@ ShortStr ReplaceLast3(std::string_view s, std::string_view tail) {
 }
 
 bool DirExists(const std::string& path) {
+  const std::string os = base::ToOsPath(path);
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  return stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(os.c_str(), X_OK) == 0;
 }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(base::ToOsPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -72,7 +87,9 @@ std::optional<std::string> Variable(const EnvLookup& env, const char* name) {
 
 }  // namespace
 
-std::string ResolveProgDir(const EnvLookup& env) {
+namespace {
+
+std::string OsProgDir(const EnvLookup& env) {
   if (auto home = Variable(env, "KEYLOOM_HOME")) return WithoutTrailingSlash(*home);
   if (auto data = Variable(env, "XDG_DATA_HOME")) return WithoutTrailingSlash(*data) + "/keyloom";
   std::optional<std::string> home = Variable(env, "HOME");
@@ -83,12 +100,21 @@ std::string ResolveProgDir(const EnvLookup& env) {
   return WithoutTrailingSlash(*home) + "/.local/share/keyloom";
 }
 
-std::string ResolveProgDir() {
+}  // namespace
+
+std::optional<std::string> ResolveProgDir(const EnvLookup& env, std::string* refusal) {
+  const std::string os = OsProgDir(env);
+  std::optional<std::string> dir = base::FromOsPath(os);
+  if (!dir && refusal) *refusal = base::PathRefusedText(os);
+  return dir;
+}
+
+std::optional<std::string> ResolveProgDir(std::string* refusal) {
   return ResolveProgDir([](const char* name) -> std::optional<std::string> {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
     return std::string(value);
-  });
+  }, refusal);
 }
 
 TScreenMetrics ScreenMetricsOf(platform::Size screen) {

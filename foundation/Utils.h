@@ -36,7 +36,11 @@ ShortStr StringOfChars(char c, std::uint8_t count);
 // sync file's name is the macro file's with "KLN" in place of "KLX".
 ShortStr ReplaceLast3(std::string_view s, std::string_view tail);
 
-// True for a folder the program could enter; the current folder is never touched.
+// The number text of NumToStr and NumToStrCommas is at most a short string
+// long; a number that would need more comes in exponent form ("1e+300").
+
+// True for a folder the program could enter; the current folder is never
+// touched. Paths here and everywhere inside the programs are 1252 text.
 bool DirExists(const std::string& path);
 // True for anything but a folder.
 bool FileExists(const std::string& path);
@@ -46,9 +50,11 @@ inline constexpr const std::array<std::uint8_t, 12>& DaysInMonth = base::kDaysIn
 // The data folder (macro files, icons, logs), without a trailing "/":
 // $KEYLOOM_HOME, else $XDG_DATA_HOME/keyloom, else ~/.local/share/keyloom. An
 // empty variable counts as unset. `env` reads a variable; tests pass their own.
+// The folder comes as 1252 text; one whose name 1252 cannot hold gives
+// nothing, and `refusal` the message that says so.
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
-std::string ResolveProgDir(const EnvLookup& env);
-std::string ResolveProgDir();
+std::optional<std::string> ResolveProgDir(const EnvLookup& env, std::string* refusal = nullptr);
+std::optional<std::string> ResolveProgDir(std::string* refusal = nullptr);
 
 // The primary screen and the factors that turn pixels into the 0 … 65535
 // coordinates of absolute mouse moves.

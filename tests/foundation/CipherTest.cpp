@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 #include "foundation/Settings.h"
@@ -70,9 +72,6 @@ TEST(Cipher, LongestTextRoundTripsAndALongerOneIsRefused) {
   EXPECT_EQ(back, plain);
 
   plain += 'x';
-  base::ShortString<> untouched("before");
-  EXPECT_EQ(EncryptIt(cipher, settings, plain, untouched), TCipherResult::TooLong);
-  EXPECT_EQ(untouched, "before");
   EXPECT_EQ(Transform(cipher, atEncryption, plain, TCipherResult::TooLong), "");
   EXPECT_FALSE(CipherResultText(TCipherResult::TooLong).empty());
 }
@@ -93,6 +92,29 @@ TEST(Cipher, MalformedCipherTextFails) {
   base::ShortString<> plain;
   EXPECT_EQ(DecryptIt(cipher, settings, std::string(256, 'a'), plain), TCipherResult::Malformed);
   EXPECT_FALSE(CipherResultText(TCipherResult::Malformed).empty());
+}
+
+// A failure never leaves an earlier result behind, whichever way it is asked.
+TEST(Cipher, EveryFailureLeavesTheOutputEmpty) {
+  const TSettingsRec settings;
+  TBrisEncryption cipher(Seeds({7}));
+  const std::string tooLong(kMaxPlainLength + 1, 'p');
+  const std::string overlong(256, 'a');
+  struct Case {
+    const char* name;
+    std::function<TCipherResult(base::ShortString<>&)> run;
+    TCipherResult want;
+  } cases[] = {
+      {"EncryptIt too long", [&](auto& out) { return EncryptIt(cipher, settings, tooLong, out); }, TCipherResult::TooLong},
+      {"DecryptIt over 255", [&](auto& out) { return DecryptIt(cipher, settings, overlong, out); }, TCipherResult::Malformed},
+      {"DecryptIt odd length", [&](auto& out) { return DecryptIt(cipher, settings, "103", out); }, TCipherResult::Malformed},
+      {"DecryptIt not hex", [&](auto& out) { return DecryptIt(cipher, settings, "10g0", out); }, TCipherResult::Malformed},
+  };
+  for (const Case& c : cases) {
+    base::ShortString<> out("stale");
+    EXPECT_EQ(c.run(out), c.want) << c.name;
+    EXPECT_EQ(out, "") << c.name;
+  }
 }
 
 TEST(Scramble, IsItsOwnInverseAndHidesPrintableText) {
