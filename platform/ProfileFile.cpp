@@ -1,11 +1,17 @@
 #include "platform/ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "base/OsPath.h"
 
 namespace platform {
 namespace {
@@ -24,9 +30,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path, bool* exists) {
+std::vector<std::string> ReadLines(const std::string& osPath, bool* exists) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(osPath, std::ios::binary);
   *exists = static_cast<bool>(in);
   std::string line;
   while (std::getline(in, line)) {
@@ -58,14 +64,69 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 }
 
 // A line break would split the entry and plant lines of its own in the file;
-// "=" in a key, "]" in a section name or a key read as a comment or section
-// would be read back as something else. Such writes are refused.
+// "=" in a key, "]" in a section name, a key read as a comment or section, or
+// a name with blanks at either end (reading trims them) would be read back as
+// something else. Such writes are refused.
 bool Writable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
   auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
-  const std::string trimmedKey = Trim(key);
   return !breaks(section) && !breaks(key) && !(value && breaks(*value)) &&
          section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
-         !trimmedKey.empty() && trimmedKey.front() != ';' && trimmedKey.front() != '[';
+         Trim(section) == section && Trim(key) == key && !key.empty() && key.front() != ';' && key.front() != '[';
+}
+
+// Holds an exclusive lock on "<file>.lock" for one read-modify-write, so that
+// two programs saving at once never lose each other's entries.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& osPath) {
+    fd_ = ::open((osPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool WriteAll(int fd, const std::string& data) {
+  for (std::size_t done = 0; done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes a sibling file under a unique name and moves it into place, so that
+// a reader never sees half a file. The sibling has the file's final mode
+// before its first byte: the mode of the file it replaces, or 0600 for a new
+// one (the file holds the cipher keys).
+bool ReplaceFile(const std::string& osPath, const std::vector<std::string>& lines) {
+  std::string tmp = osPath + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());  // created with mode 0600
+  if (fd < 0) return false;
+  struct stat old {};
+  const mode_t mode = ::stat(osPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+  std::string data;
+  for (const std::string& line : lines) data += line + "\r\n";
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = std::rename(tmp.c_str(), osPath.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -81,7 +142,7 @@ std::string ProfileFile::ResolvePath(std::string_view file) {
 std::string ProfileFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                    std::size_t capacity, std::string_view file) {
   bool exists = false;
-  std::vector<std::string> lines = ReadLines(ResolvePath(file), &exists);
+  std::vector<std::string> lines = ReadLines(base::ToOsPath(ResolvePath(file)), &exists);
   std::string result(defaultValue);
   bool inSection = false;
   for (const std::string& line : lines) {
@@ -105,64 +166,45 @@ std::string ProfileFile::GetString(std::string_view section, std::string_view ke
 bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                               std::string_view file) {
   if (!Writable(section, key, value)) return false;
-  const std::string path = ResolvePath(file);
+  const std::string path = base::ToOsPath(ResolvePath(file));
+  const FileLock lock(path);
+  if (!lock.Held()) return false;
   bool exists = false;
   std::vector<std::string> lines = ReadLines(path, &exists);
 
-  const std::string entry = value ? std::string(key) + "=" + std::string(*value) : std::string();
-  long sectionLine = -1, lastKeyLine = -1, keyLine = -1, sectionEnd = -1;
+  // A changed key is changed where a read finds it, a new one goes to the end
+  // of the first section of the name; a removal takes every copy in every
+  // section of the name, since a read would find any copy that is left.
+  long sectionLine = -1, lastKeyLine = -1;
+  std::vector<std::size_t> copies;
+  int matching = 0;  // sections of the name seen so far
   bool inSection = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string name, k;
     if (SectionOf(lines[i], &name)) {
-      if (inSection && sectionEnd < 0) sectionEnd = static_cast<long>(i);
-      inSection = sectionLine < 0 && SameName(name, section);
-      if (inSection) sectionLine = static_cast<long>(i);
+      inSection = SameName(name, section);
+      if (inSection && ++matching == 1) sectionLine = static_cast<long>(i);
       continue;
     }
-    if (!inSection) continue;
-    if (KeyOf(lines[i], &k, nullptr)) {
-      lastKeyLine = static_cast<long>(i);
-      if (keyLine < 0 && SameName(k, key)) keyLine = static_cast<long>(i);
-    }
+    if (!inSection || !KeyOf(lines[i], &k, nullptr)) continue;
+    if (matching == 1) lastKeyLine = static_cast<long>(i);
+    if (SameName(k, key)) copies.push_back(i);
   }
 
-  if (keyLine >= 0) {
-    if (value) lines[static_cast<std::size_t>(keyLine)] = entry;
-    else lines.erase(lines.begin() + keyLine);
-  } else if (!value) {
-    return true;  // nothing to remove
+  if (!value) {
+    if (copies.empty()) return true;  // nothing to remove
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) lines.erase(lines.begin() + static_cast<long>(*it));
+  } else if (!copies.empty()) {
+    lines[copies.front()] = std::string(key) + "=" + std::string(*value);
   } else if (sectionLine >= 0) {
-    long at = (lastKeyLine >= 0 ? lastKeyLine : sectionLine) + 1;
-    lines.insert(lines.begin() + at, entry);
+    const long at = (lastKeyLine >= 0 ? lastKeyLine : sectionLine) + 1;
+    lines.insert(lines.begin() + at, std::string(key) + "=" + std::string(*value));
   } else {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
     lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(entry);
+    lines.push_back(std::string(key) + "=" + std::string(*value));
   }
-
-  // Write a sibling file and move it into place, so a reader never sees half a file.
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  // The replacement keeps the file's permissions: a settings file the user
-  // made private must not become readable by others on the next write.
-  std::error_code ec;
-  const std::filesystem::file_status old = std::filesystem::status(path, ec);
-  if (exists && !ec) std::filesystem::permissions(tmp, old.permissions(), ec);
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, lines);
 }
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #pragma once
 // The settings-file functions over real files, shared by both backends.
+// Folder and file names are 1252 text like all the programs' text. Every
+// write is a read-modify-write under an exclusive lock on "<file>.lock", and
+// replaces the file atomically with a copy that has its final mode from the
+// first byte.
 #include <string>
 
 #include "platform/ProfileService.h"
