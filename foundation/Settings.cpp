@@ -51,8 +51,14 @@ class Reader {
   }
 
  private:
+  // A loaded value is what every later load of it gives once it is saved:
+  // line-break bytes, which the saver refuses, are dropped, and blanks left
+  // at an end by cutting the value (which a read of the saved value would
+  // trim) go too.
   std::string Get(std::string_view key, std::string_view def, std::size_t cap) {
-    return ctx_.Profile.GetString(section_, key, def, cap, kSettingsFile);
+    std::string value = ctx_.Profile.GetString(section_, key, def, cap, kSettingsFile);
+    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    return TrimStr(value).Str();
   }
 
   TProgramContext& ctx_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <map>
 #include <sstream>
@@ -272,6 +274,44 @@ TEST_F(SettingsTest, FailedSaveIsReportedOnce) {
   EXPECT_FALSE(SaveMainWindowSettings(lost));
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[1].find("KLOOM.INI"), std::string::npos);
+}
+
+// Whatever a file holds, the first load gives what every later load gives,
+// and the saver accepts every value a load gave.
+TEST_F(SettingsTest, ALoadedRecordSavesAndLoadsAsItIs) {
+  const char* cases[] = {
+      "[Misc]\nLast File 1=a\rb\n[EMail]\nSMTP Host=mail\n",
+      "[Misc]\nActivation Sort=123456 x\n",
+      "[Misc]\nScope Sort=1234 x\nPrimary Sort=12 x\n",
+      "[Misc]\nEMail Path=\"/tmp/mail \"\n",
+      "[Misc]\nIE5 Version=  \"123456789012345678 x\"\n",
+      "[Grid Font]\nFont Name=\"Arial \r \"\n",
+  };
+  for (const char* file : cases) {
+    temp.Write("KLOOM.INI", file);
+    TProgramContext first(profile, temp.File("data"), ctx.Screen);
+    LoadSettings(first);
+    first.SaveAllowed = true;
+    ASSERT_TRUE(SaveSettings(first)) << file;
+    TProgramContext again(profile, temp.File("data"), ctx.Screen);
+    LoadSettings(again);
+    EXPECT_TRUE(first.Settings == again.Settings) << file;
+  }
+  // The section after the odd value was saved as well.
+  EXPECT_EQ(SavedIni()["EMail"].count("SMTP Host"), 1u);
+}
+
+// The data folder and the macro file's path are 1252 text inside; on disk
+// the folder's name is UTF-8.
+TEST_F(SettingsTest, AMacroFileInAFolderWithAnAccentStaysCurrent) {
+  ASSERT_TRUE(std::filesystem::create_directory(temp.File("caf\xC3\xA9")));
+  temp.Write("caf\xC3\xA9/Main.klx", "");
+  const std::string current = temp.File("caf\xE9/Main.klx");
+  temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + current + "\n");
+  TProgramContext cafe(profile, temp.File("caf\xE9"), ctx.Screen);
+  LoadSettings(cafe);
+  EXPECT_EQ(cafe.Settings.CurrentFile, current);
+  EXPECT_EQ(cafe.Settings.ProgDir, temp.File("caf\xE9"));
 }
 
 }  // namespace
