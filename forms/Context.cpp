@@ -7,18 +7,14 @@ namespace forms {
 
 Context::Context(platform::Platform& platform, forms::Host& host) : platform_(platform), host_(host) {
   const platform::Size screen = platform.Windows().ScreenSize();
-  screenWidth_ = screen.Width;
-  screenHeight_ = screen.Height;
+  screen_ = base::ScreenMetricsOf(screen.Width, screen.Height);
 }
 
 Context::~Context() {
   if (timerWindow_ != platform::kNoWindow) platform_.Windows().DestroyWindow(timerWindow_);
 }
 
-void Context::SetScreenSize(int width, int height) {
-  screenWidth_ = width;
-  screenHeight_ = height;
-}
+void Context::SetScreenSize(int width, int height) { screen_ = base::ScreenMetricsOf(width, height); }
 
 forms::ModalResult Context::MessageBox(std::string_view text, std::string_view caption,
                                        MessageButtons buttons, MessageIcon icon, Form* owner) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "base/ScreenMetrics.h"
 #include "forms/Host.h"
 #include "forms/Types.h"
 #include "platform/Platform.h"
@@ -25,10 +26,13 @@ class Context {
   platform::Platform& Platform() const { return platform_; }
   forms::Host& Host() const { return host_; }
 
-  // The screen size every form centres itself on; read from the desktop at
-  // start and overridable (a program may keep its own idea of the screen).
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
+  // The program's screen metrics, its only copy: every form centres itself on
+  // them and the program's routines read them from here. Read from the
+  // desktop at start and overridable (a program may keep its own idea of the
+  // screen).
+  const base::TScreenMetrics& Screen() const { return screen_; }
+  int ScreenWidth() const { return screen_.ScreenWidth; }
+  int ScreenHeight() const { return screen_.ScreenHeight; }
   void SetScreenSize(int width, int height);
 
   forms::ModalResult MessageBox(std::string_view text, std::string_view caption,
@@ -45,8 +49,7 @@ class Context {
 
   platform::Platform& platform_;
   forms::Host& host_;
-  int screenWidth_ = 0;
-  int screenHeight_ = 0;
+  base::TScreenMetrics screen_;
   // Timers tick through a hidden message window of this program, created on
   // first use, so they run on the desktop's clock and message queue.
   platform::Hwnd timerWindow_ = platform::kNoWindow;

@@ -39,7 +39,7 @@ class FormWindow : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
-    if (!form_ || event->spontaneous()) return;
+    if (!form_ || event->spontaneous() || form_->reflagging_) return;
     form_->HandleShow();
     if (form_->closePending_) {
       // Closing from FormShow: finish once the show is complete, or the
@@ -52,7 +52,7 @@ class FormWindow : public QDialog {
 
   void hideEvent(QHideEvent* event) override {
     QDialog::hideEvent(event);
-    if (form_) form_->centring_.reset();
+    if (form_ && !form_->reflagging_) form_->centring_.reset();
   }
 
   bool event(QEvent* event) override {
@@ -97,15 +97,26 @@ Form::Form(Owner owner)
     : context_(owner.Ctx()),
       owner_(owner.OwnerForm()),
       window_(new FormWindow(this, owner_ ? owner_->Dialog() : nullptr)) {
+  if (owner_) owner_->owned_.push_back(this);
   ApplyWindowFlags();
   SetClientSize(300, 200);
 }
 
 Form::~Form() {
+  if (owner_) std::erase(owner_->owned_, this);
+  // Owned forms close with their owner, but their objects may live on: their
+  // windows are taken out of this one before Qt would delete them with it.
+  for (Form* owned : owned_) owned->OwnerGone();
   if (window_) {
     window_->Detach();
     delete window_.data();
   }
+}
+
+void Form::OwnerGone() {
+  owner_ = nullptr;
+  window_->hide();
+  window_->setParent(nullptr, window_->windowFlags());
 }
 
 QDialog* Form::Dialog() const { return window_; }
@@ -164,10 +175,17 @@ void Form::ApplyWindowFlags() {
   if (borderStyle_ == BorderStyle::Sizeable) flags |= Qt::WindowMaximizeButtonHint;
   if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
   if (flags == window_->windowFlags()) return;
-  // New flags hide a shown window; put it back.
+  // New flags hide a shown window; put it back where it was, without the
+  // show hooks: for the form it never went away.
   const bool visible = window_->isVisible();
+  const QPoint at = window_->pos();
+  reflagging_ = true;
   window_->setWindowFlags(flags);
-  if (visible) window_->show();
+  if (visible) {
+    window_->move(at);
+    window_->show();
+  }
+  reflagging_ = false;
 }
 
 void Form::CenterOnScreen() {

@@ -51,7 +51,8 @@ class Form : public Container {
   Form& operator=(const Form&) = delete;
 
   forms::Context& Ctx() const { return context_; }
-  // The form that owns this one, if any.
+  // The form that owns this one, if any. An owned form closes when its owner
+  // is destroyed and stays safe to use and to destroy after that.
   Form* OwnerForm() const { return owner_; }
   // The Qt window, for hosts and for the rare need of something no wrapper has.
   QDialog* Dialog() const;
@@ -134,6 +135,8 @@ class Form : public Container {
   void FinishClose();
   void ApplyWindowFlags();
   void FrameChanged();
+  // The owner is being destroyed: close and keep the window for this object.
+  void OwnerGone();
   // The first visible, enabled button with the flag (default, cancel).
   Button* FindButton(bool (Button::*flag)() const) const;
 
@@ -141,6 +144,7 @@ class Form : public Container {
   Form* owner_;
   QPointer<FormWindow> window_;
   std::vector<Control*> controls_;
+  std::vector<Form*> owned_;  // forms whose owner this one is
   // Where CenterOnScreen put the window and with which frame, so that a frame
   // the window manager adds later can be taken into the centring.
   struct Centring {
@@ -157,6 +161,7 @@ class Form : public Container {
   bool modal_ = false;
   bool inShow_ = false;
   bool closePending_ = false;
+  bool reflagging_ = false;  // new window flags hide and show the window
 };
 
 }  // namespace forms

@@ -11,7 +11,6 @@
 #include "foundation/Utils.h"
 
 namespace platform {
-class Platform;
 class ProfileService;
 }  // namespace platform
 
@@ -19,15 +18,15 @@ namespace foundation {
 
 class TProgramContext {
  public:
-  TProgramContext(platform::ProfileService& profile, std::string progDir, TScreenMetrics screen);
-  // The desktop's settings files and screen.
-  TProgramContext(platform::Platform& desktop, std::string progDir);
+  // `screen` is the program's one copy of the screen metrics, kept by its
+  // form context (forms::Context::Screen()); it must outlive this object.
+  TProgramContext(platform::ProfileService& profile, std::string progDir, const TScreenMetrics& screen);
   TProgramContext(const TProgramContext&) = delete;
   TProgramContext& operator=(const TProgramContext&) = delete;
 
   platform::ProfileService& Profile;
   const std::string ProgDir;  // the data folder, no trailing "/"
-  const TScreenMetrics Screen;
+  const TScreenMetrics& Screen;
   TSettingsRec Settings;
   // Set by the main form when it is created; until then no saver writes.
   bool SaveAllowed = false;

@@ -117,15 +117,7 @@ std::optional<std::string> ResolveProgDir(std::string* refusal) {
   }, refusal);
 }
 
-TScreenMetrics ScreenMetricsOf(platform::Size screen) {
-  TScreenMetrics m;
-  m.ScreenWidth = screen.Width;
-  m.ScreenHeight = screen.Height;
-  // A desktop that reports no screen gets no factors rather than infinite ones.
-  if (screen.Width > 0) m.ScreenXFactor = 65535.0 / screen.Width;
-  if (screen.Height > 0) m.ScreenYFactor = 65535.0 / screen.Height;
-  return m;
-}
+TScreenMetrics ScreenMetricsOf(platform::Size screen) { return base::ScreenMetricsOf(screen.Width, screen.Height); }
 
 TScreenMetrics InitScreenMetrics(platform::WindowService& windows) { return ScreenMetricsOf(windows.ScreenSize()); }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/DateTime.h"
+#include "base/ScreenMetrics.h"
 #include "base/ShortString.h"
 #include "platform/Types.h"
 
@@ -57,13 +58,9 @@ std::optional<std::string> ResolveProgDir(const EnvLookup& env, std::string* ref
 std::optional<std::string> ResolveProgDir(std::string* refusal = nullptr);
 
 // The primary screen and the factors that turn pixels into the 0 … 65535
-// coordinates of absolute mouse moves.
-struct TScreenMetrics {
-  std::int32_t ScreenWidth = 0;
-  std::int32_t ScreenHeight = 0;
-  double ScreenXFactor = 0;
-  double ScreenYFactor = 0;
-};
+// coordinates of absolute mouse moves. A program keeps them in its form
+// context; the settings reach them through the program context.
+using TScreenMetrics = base::TScreenMetrics;
 TScreenMetrics ScreenMetricsOf(platform::Size screen);
 TScreenMetrics InitScreenMetrics(platform::WindowService& windows);
 

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <memory>
+
 #include "FormsFixture.h"
+#include "foundation/ProgramContext.h"
 
 namespace {
 
@@ -284,6 +288,64 @@ TEST_F(FormTest, TwoProgramsKeepTheirOwnScreens) {
   EXPECT_TRUE(theirs.Dialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(theirs.Dialog()->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_EQ(mine.Dialog()->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+}
+
+// A flag change on a shown form is no new show: it stays where it is and no
+// hook runs.
+TEST_F(FormTest, ChangingTheFlagsOfAShownFormKeepsItInPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(forms::Form&)> change;
+  } cases[] = {
+      {"stay on top", [](forms::Form& f) { f.SetStayOnTop(true); }},
+      {"tool window", [](forms::Form& f) { f.SetToolWindow(true); }},
+      {"sizeable", [](forms::Form& f) { f.SetBorderStyle(forms::BorderStyle::Sizeable); }},
+  };
+  for (const Case& c : cases) {
+    TWindowCommand dlg(context);
+    dlg.Show();
+    dlg.SetLeft(10);
+    dlg.SetTop(20);
+    c.change(dlg);
+    EXPECT_TRUE(dlg.Visible()) << c.name;
+    EXPECT_EQ(dlg.Left(), 10) << c.name;
+    EXPECT_EQ(dlg.Top(), 20) << c.name;
+    EXPECT_EQ(dlg.Shows, 1) << c.name;
+  }
+}
+
+// Floating menus are owned by the main form and may outlive it.
+TEST_F(FormTest, AnOwnedFormClosesWithItsOwnerAndStaysSafeToUse) {
+  auto owner = std::make_unique<TWindowCommand>(context);
+  TWindowCommand owned{forms::Owner(*owner)};
+  owner->Show();
+  owned.Show();
+  ASSERT_TRUE(owned.Visible());
+  owner.reset();
+  EXPECT_FALSE(owned.Visible());
+  EXPECT_EQ(owned.OwnerForm(), nullptr);
+  owned.SetCaption("After");
+  EXPECT_EQ(owned.Caption(), "After");
+  owned.SetLeft(5);
+  owned.Show();
+  EXPECT_TRUE(owned.Visible());
+
+  // The other way round, an owned form that goes first leaves its owner be.
+  TWindowCommand owner2(context);
+  { TWindowCommand gone{forms::Owner(owner2)}; }
+  owner2.Show();
+  EXPECT_TRUE(owner2.Visible());
+}
+
+// The form context keeps the program's only screen metrics; the program
+// context reads the same ones.
+TEST_F(FormTest, TheProgramContextSeesTheFormContextsScreen) {
+  foundation::TProgramContext program(this->program.Profile(), "/data", context.Screen());
+  EXPECT_EQ(program.Screen.ScreenWidth, 1024);
+  context.SetScreenSize(800, 600);
+  EXPECT_EQ(program.Screen.ScreenWidth, 800);
+  EXPECT_EQ(program.Screen.ScreenHeight, 600);
+  EXPECT_DOUBLE_EQ(program.Screen.ScreenXFactor, 65535.0 / 800);
 }
 
 TEST_F(FormTest, SetColorsGivesTextTheWindowTextColour) {

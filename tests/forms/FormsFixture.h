@@ -5,7 +5,7 @@
 
 #include "forms/Forms.h"
 #include "forms/QtHost.h"
-#include "forms/TestHost.h"
+#include "tests/support/TestHost.h"
 #include "platform/sim/SimDesktop.h"
 
 class FormsTest : public ::testing::Test {

@@ -39,7 +39,7 @@ Ini ParseIni(const std::string& text) {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  SettingsTest() : profile(temp.Path()), ctx(profile, temp.File("data"), ScreenMetricsOf({1024, 768})) {
+  SettingsTest() : profile(temp.Path()), ctx(profile, temp.File("data"), screen) {
     ctx.ReportError = [this](std::string_view message) { reports.emplace_back(message); };
   }
 
@@ -47,6 +47,7 @@ class SettingsTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   platform::ProfileFile profile;
+  const TScreenMetrics screen = ScreenMetricsOf({1024, 768});
   TProgramContext ctx;
   std::vector<std::string> reports;
 };

@@ -1,4 +1,4 @@
-#include "forms/TestHost.h"
+#include "tests/support/TestHost.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
