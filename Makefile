@@ -1,14 +1,19 @@
 # Keyloom: `make test` installs what it needs, builds with sanitizers and runs
-# every test; `make bench` builds optimised and runs the benchmarks.
+# every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
+# targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
+# and runs the benchmarks.
 JOBS       ?= $(shell nproc)
 BUILD      ?= build/asan
 BENCHBUILD ?= build/bench
 DEVBUILD   ?= build/dev
+FUZZBUILD  ?= build/fuzz
+FUZZ_SECONDS ?= 10
+FUZZERS    := MacroRecFuzz SettingsFuzz CipherFuzz NumberFuzz Utf8Fuzz
 
 export ASAN_OPTIONS  ?= detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test bench dev clean
+.PHONY: all deps configure build test bench dev fuzz clean
 
 all: build
 
@@ -25,6 +30,7 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) -LE x11 -j $(JOBS) --output-on-failure
 	xvfb-run -a -s "-screen 0 1024x768x24" scripts/run-x11-tests $(BUILD)
+	$(MAKE) fuzz FUZZ_SECONDS=30
 
 dev: deps
 	cmake -S . -B $(DEVBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
@@ -35,6 +41,20 @@ bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_TESTS=OFF -DKEYLOOM_BENCH=ON
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Each target starts from its corpus folder (kept between runs, not in git)
+# and stops at the first fault, leaving the input that caused it in
+# $(FUZZBUILD)/artifacts.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_FUZZ=ON \
+	  -DKEYLOOM_TESTS=OFF -DCMAKE_CXX_FLAGS="-O1 -g"
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
+	mkdir -p $(FUZZBUILD)/artifacts
+	for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZBUILD)/corpus/$$f && \
+	  $(FUZZBUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZBUILD)/artifacts/$$f- $(FUZZBUILD)/corpus/$$f || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -122,7 +122,7 @@ bool ReplaceFile(const std::string& osPath, const std::vector<std::string>& line
   const mode_t mode = ::stat(osPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
   std::string data;
   for (const std::string& line : lines) data += line + "\r\n";
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data);
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(tmp.c_str(), osPath.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
