@@ -8,7 +8,7 @@ BENCHBUILD ?= build/bench
 DEVBUILD   ?= build/dev
 FUZZBUILD  ?= build/fuzz
 FUZZ_SECONDS ?= 10
-FUZZERS    := MacroRecFuzz SettingsFuzz CipherFuzz NumberFuzz Utf8Fuzz
+FUZZERS     = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 export ASAN_OPTIONS  ?= detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
