@@ -1,5 +1,7 @@
 #pragma once
-// The clipboard's text (Windows-1252 inside the programs).
+// The clipboard's text (Windows-1252 inside the programs). What a program
+// puts on the clipboard stays available to others while that program sleeps
+// or waits (the backend serves it), and until another program replaces it.
 #include <string>
 #include <string_view>
 

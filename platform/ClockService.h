@@ -11,7 +11,9 @@ class ClockService {
   virtual double Now() = 0;
   // Milliseconds since the desktop started; wraps after 49.7 days.
   virtual std::uint32_t TickCount() = 0;
-  // Blocks the program: no message is dispatched meanwhile.
+  // Blocks this program: none of its messages is dispatched meanwhile (other
+  // programs go on running). To stay responsive, wait with
+  // WindowService::PumpUntil instead.
   virtual void Sleep(std::uint32_t ms) = 0;
 };
 

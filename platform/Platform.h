@@ -2,6 +2,14 @@
 // Everything a program asks of the desktop goes through one Platform: the
 // desktop as seen by one program (one process, one message queue). Backends:
 // platform/sim (a simulated desktop for tests) and platform/x11 (the real one).
+//
+// A program calls its Platform on its own thread only. Its window procedures
+// and listeners run on that thread too, and only inside the calls that pump:
+// ProcessMessages, PumpUntil, modal forms and the timed waits of the kernel
+// and process services dispatch everything; WaitMessage, SendMessage,
+// SendMessageTimeout and SendCopyData serve only messages sent to the program
+// meanwhile; ClockService::Sleep dispatches nothing. Each header states what
+// its service may refuse and what a real desktop answers with "none".
 #include "platform/ClipboardService.h"
 #include "platform/ClockService.h"
 #include "platform/InputService.h"

@@ -1,10 +1,24 @@
 #pragma once
 // Processes: the list with program names, launching with an argument vector,
-// ending.
+// waiting for a launched program, ending, and notifications of processes
+// that start and end.
+//
+// Contract every backend keeps:
+// - A launch never goes through a shell: the arguments reach the program one
+//   by one, exactly as given.
+// - A launch tells a started program (with its pid) from a document that was
+//   handed to whatever program the desktop opens it with (no pid we could
+//   wait for).
+// - The waits here keep the program responsive: they dispatch this program's
+//   messages and Qt's events while they wait.
+// - Notifications arrive on the next pump of the listening program; on a
+//   real desktop they may come a little after the fact.
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Types.h"
 
 namespace platform {
 
@@ -22,6 +36,25 @@ struct LaunchRequest {
   bool Maximized = false;
 };
 
+// What a launch or a shell open did.
+struct LaunchResult {
+  enum class Outcome { Failed, Started, Opened };
+  Outcome What = Outcome::Failed;
+  // Started: the new program's pid. Opened: 0 (the document went to a
+  // program that the desktop chose; nothing to wait for).
+  std::uint32_t Pid = 0;
+  bool Ok() const { return What != Outcome::Failed; }
+  bool Started() const { return What == Outcome::Started; }
+};
+
+struct ProcessEvent {
+  enum class Kind { Started, Ended };
+  Kind Type = Kind::Started;
+  std::uint32_t Pid = 0;
+  std::string ExeName;
+};
+using ProcessListener = std::function<void(const ProcessEvent&)>;
+
 class ProcessService {
  public:
   virtual ~ProcessService() = default;
@@ -29,10 +62,19 @@ class ProcessService {
   virtual std::uint32_t CurrentProcessId() = 0;
   // Folder of this program's executable, without a trailing separator.
   virtual std::string ExecutableDir() = 0;
-  // The new process id, or nothing when it could not be started.
-  virtual std::optional<std::uint32_t> Launch(const LaunchRequest& request) = 0;
+  // Starts a program, or opens a document with its program.
+  virtual LaunchResult Launch(const LaunchRequest& request) = 0;
   virtual bool Terminate(std::uint32_t pid) = 0;
   virtual bool IsRunning(std::uint32_t pid) = 0;
+  // True once the process has ended (at once for one that is not running).
+  virtual bool WaitForExit(std::uint32_t pid, std::uint32_t timeoutMs) = 0;
+  // The first visible top-level window of the process, once it has one;
+  // kNoWindow when the time-out ends first or the process ends.
+  virtual Hwnd WaitForFirstWindow(std::uint32_t pid, std::uint32_t timeoutMs) = 0;
+
+  // Hears every process of the user start and end. Removed when the program ends.
+  virtual int AddProcessListener(ProcessListener listener) = 0;
+  virtual void RemoveProcessListener(int id) = 0;
 };
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 // desktop associates with it.
 #include <string>
 
+#include "platform/ProcessService.h"
+
 namespace platform {
 
 struct ShellOpenRequest {
   std::string Target;      // document, folder, program or address
-  std::string Parameters;  // for a program: its arguments, split like a command line
+  std::string Parameters;  // for a program: its arguments, split like a command line (never by a shell)
   std::string WorkDir;
   bool Minimized = false;
   bool Maximized = false;
@@ -16,7 +18,9 @@ struct ShellOpenRequest {
 class ShellService {
  public:
   virtual ~ShellService() = default;
-  virtual bool ShellOpen(const ShellOpenRequest& request) = 0;
+  // Started with a pid when the target is a program; Opened when the desktop
+  // handed it to the program associated with it; Failed otherwise.
+  virtual LaunchResult ShellOpen(const ShellOpenRequest& request) = 0;
 };
 
 }  // namespace platform
