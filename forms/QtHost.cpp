@@ -4,13 +4,17 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
+#include "forms/Context.h"
 #include "forms/Form.h"
 #include "forms/Text.h"
 
 namespace forms {
 
 namespace {
+
+constexpr int kModalPumpMs = 10;
 
 QWidget* Parent(Form* owner) { return owner ? owner->Dialog() : nullptr; }
 
@@ -61,6 +65,13 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 ModalResult QtHost::ShowModal(Form& form) {
+  // The program's messages keep coming while the form is up, as in its own
+  // loop: re-entrancy is the same for a modal form as anywhere else. (Where
+  // the Qt loop already carries our messages this finds nothing waiting.)
+  platform::WindowService& windows = form.Ctx().Platform().Windows();
+  QTimer pump;
+  QObject::connect(&pump, &QTimer::timeout, [&windows] { windows.ProcessMessages(); });
+  pump.start(kModalPumpMs);
   form.Dialog()->exec();
   return form.ModalResult();
 }

@@ -13,12 +13,12 @@ std::size_t EffectsLog::Add(std::uint32_t pid, EffectData what) {
 
 std::ostream& operator<<(std::ostream& os, const KeyEffect& e) {
   return os << "Key{vk 0x" << std::hex << int(e.Vk) << " scan 0x" << int(e.Scan) << " flags 0x" << e.Flags
-            << " extra 0x" << e.ExtraInfo << std::dec << "}";
+            << " char 0x" << int(e.Char) << std::dec << "}";
 }
 
 std::ostream& operator<<(std::ostream& os, const MouseEffect& e) {
   return os << "Mouse{flags 0x" << std::hex << e.Flags << std::dec << " " << e.Dx << "," << e.Dy << " data "
-            << e.Data << " extra " << e.ExtraInfo << "}";
+            << e.Data << "}";
 }
 
 }  // namespace platform::sim

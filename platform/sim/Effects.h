@@ -22,7 +22,7 @@ struct KeyEffect {
   std::uint8_t Vk = 0;
   std::uint8_t Scan = 0;
   std::uint32_t Flags = 0;
-  std::uintptr_t ExtraInfo = 0;
+  std::uint8_t Char = 0;  // vk::PACKET: the character typed with TypeChar
   bool Up() const { return (Flags & KEYEVENTF_KEYUP) != 0; }
   friend bool operator==(const KeyEffect&, const KeyEffect&) = default;
 };
@@ -30,8 +30,14 @@ struct KeyEffect {
 struct MouseEffect {
   std::uint32_t Flags = 0;
   std::int32_t Dx = 0, Dy = 0, Data = 0;
-  std::uintptr_t ExtraInfo = 0;
   friend bool operator==(const MouseEffect&, const MouseEffect&) = default;
+};
+
+// A lock key set on or off without a key press.
+struct LockEffect {
+  std::uint8_t Vk = 0;
+  bool On = false;
+  friend bool operator==(const LockEffect&, const LockEffect&) = default;
 };
 
 struct CursorEffect {
@@ -61,12 +67,12 @@ struct MessageEffect {
 
 struct LaunchEffect {
   LaunchRequest Request;
-  std::uint32_t Pid = 0;  // 0: the start failed
+  LaunchResult Result;
 };
 
 struct ShellOpenEffect {
   ShellOpenRequest Request;
-  bool Ok = false;
+  LaunchResult Result;
 };
 
 struct ClipboardEffect {
@@ -78,7 +84,7 @@ struct ProcessEndEffect {
   std::uint32_t Pid = 0;
 };
 
-using EffectData = std::variant<KeyEffect, MouseEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
+using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
                                 ShellOpenEffect, ClipboardEffect, ProcessEndEffect>;
 
 struct Effect {

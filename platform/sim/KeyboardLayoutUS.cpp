@@ -124,6 +124,13 @@ int CharOfKey(std::uint8_t key, bool shift, bool ctrl, bool capsLock) {
   return k->Chars[(ctrl ? 2 : 0) + (shift ? 1 : 0)];
 }
 
+std::string ToAscii(std::uint8_t key, const KeyboardState& keys) {
+  if (keys[vk::RMENU] & 0x80) return {};
+  const int c = CharOfKey(key, (keys[vk::SHIFT] & 0x80) != 0, (keys[vk::CONTROL] & 0x80) != 0, (keys[vk::CAPITAL] & 1) != 0);
+  if (c < 0) return {};
+  return std::string(1, static_cast<char>(c));
+}
+
 }  // namespace us_layout
 
 std::optional<unsigned char> CharComposer::Key(std::uint8_t key, bool up, const Modifiers& mods) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/InputService.h"
+
 namespace platform::sim {
 
 namespace us_layout {
@@ -17,6 +19,9 @@ std::int16_t VkKeyScan(unsigned char c);
 std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType);
 // The character pressing `vk` types with these modifiers held, or -1.
 int CharOfKey(std::uint8_t vk, bool shift, bool ctrl, bool capsLock);
+// What the key types with the key state `keys`: Shift, Ctrl and Caps Lock
+// count; the layout has no AltGr level, so the right Alt gives nothing.
+std::string ToAscii(std::uint8_t vk, const KeyboardState& keys);
 }  // namespace us_layout
 
 // Follows the key events that reach a window and yields the characters they

@@ -4,7 +4,9 @@
 
 namespace platform::sim {
 
-Desktop::Desktop(std::string settingsDir) : settingsDir_(std::move(settingsDir)) {}
+Desktop::Desktop(std::string settingsDir) : settingsDir_(std::move(settingsDir)) {
+  windows_.OnEvent = [this](const WindowEvent& e) { windowListeners_.Publish(e); };
+}
 
 Desktop::~Desktop() = default;
 
@@ -31,11 +33,13 @@ Hwnd Desktop::CreateWindow(std::uint32_t pid, const WindowSpec& desc, MessageHan
 
 bool Desktop::Terminate(std::uint32_t pid, std::uint32_t actor) {
   if (!processes_.IsRunning(pid)) return false;
-  processes_.MarkEnded(pid);
   if (MessageQueue* q = messages_.QueueOf(pid)) q->End();
+  windowListeners_.RemoveOf(pid);
+  processes_.RemoveListenersOf(pid);
+  processes_.MarkEnded(pid);
   windows_.DestroyAllOf(pid, actor);
-  input_.RemoveListenersOf(pid);
-  kernel_.AbandonMutexesOf(pid);
+  input_.ProgramEnded(pid);
+  kernel_.ProgramEnded(pid);
   effects_.Add(actor, ProcessEndEffect{pid});
   return true;
 }
@@ -45,18 +49,8 @@ void Desktop::RunFor(std::int64_t ms) {
 }
 
 bool Desktop::RunUntil(const std::function<bool()>& done, std::int64_t maxMs) {
-  const std::int64_t end = clock_.Ms() + maxMs;
-  for (;;) {
-    messages_.PumpAll();
-    if (done()) return true;
-    // A handler may have posted to a program pumped before it.
-    if (messages_.AnyWaiting()) continue;
-    if (clock_.Ms() >= end) return false;
-    std::int64_t next = end;
-    for (std::optional<std::int64_t> t : {clock_.NextEventTime(), messages_.NextTimerDue()})
-      if (t && *t < next) next = *t;
-    clock_.AdvanceTo(std::max(next, clock_.Ms()));
-  }
+  const auto timeout = static_cast<std::uint32_t>(std::clamp<std::int64_t>(maxMs, 0, kInfinite - 1));
+  return messages_.Wait(0, Serving::Everything, done, timeout) == WaitEnd::Ready;
 }
 
 void Desktop::SetSettingsDir(std::string dir) {

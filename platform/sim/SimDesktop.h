@@ -47,7 +47,8 @@ class Desktop {
   Hwnd CreateWindow(std::uint32_t pid, const WindowSpec& desc, MessageHandler handler = {},
                     Hwnd parent = kNoWindow);
   // Ends a process at once: its windows close without running its code, its
-  // input listeners go, its mutexes are abandoned and its queue takes no more.
+  // listeners, grabs and remap table go, its mutexes are abandoned, its
+  // instance guards freed, and its queue takes no more.
   bool Terminate(std::uint32_t pid, std::uint32_t actor = 0);
 
   // --- virtual time ---
@@ -57,10 +58,11 @@ class Desktop {
   void After(std::int64_t ms, std::function<void()> fn) { clock_.After(ms, std::move(fn)); }
   // Moves the clock, running the events due; no program pumps meanwhile.
   void Advance(std::int64_t ms) { clock_.AdvanceBy(ms); }
-  // Moves the clock while every program that has not quit pumps its queue:
-  // messages between programs are delivered at once, timers at their time.
+  // Moves the clock while every program that has not quit and is not in the
+  // middle of its own code pumps its queue: messages between programs are
+  // delivered at once, timers at their time.
   void RunFor(std::int64_t ms);
-  // The same until `done` holds; false when `maxMs` passed first.
+  // The same until `done` holds (checked first); false when `maxMs` passed first.
   bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs);
 
   // --- the user at the keyboard and mouse ---
@@ -84,15 +86,17 @@ class Desktop {
   KernelObjects& Kernel() { return kernel_; }
   ProcessTable& Processes() { return processes_; }
   ClipboardStore& Clipboard() { return clipboard_; }
+  ListenerList<WindowEvent>& WindowListeners() { return windowListeners_; }
 
  private:
   VirtualClock clock_;
   EffectsLog effects_{clock_};
   WindowTable windows_{effects_};
   MessageSystem messages_{clock_, effects_, windows_};
-  InputDevice input_{clock_, effects_, windows_};
-  KernelObjects kernel_{clock_};
-  ProcessTable processes_{clock_, effects_, windows_};
+  ListenerList<WindowEvent> windowListeners_{messages_};
+  InputDevice input_{clock_, effects_, windows_, messages_};
+  KernelObjects kernel_{messages_};
+  ProcessTable processes_{clock_, effects_, windows_, messages_};
   ClipboardStore clipboard_{effects_};
   std::string settingsDir_;
   std::vector<std::unique_ptr<Program>> programs_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sim/Effects.h"
+#include "platform/sim/SimMessages.h"
 #include "platform/sim/SimWindows.h"
 #include "platform/sim/VirtualClock.h"
 
@@ -23,23 +24,41 @@ constexpr ButtonFlags kButtons[] = {
 
 }  // namespace
 
-void InputDevice::KeybdEvent(std::uint32_t pid, std::uint8_t key, std::uint8_t scan, std::uint32_t flags,
-                             std::uintptr_t extraInfo) {
-  effects_.Add(pid, KeyEffect{key, scan, flags, extraInfo});
+void InputDevice::KeybdEvent(std::uint32_t pid, std::uint8_t key, std::uint8_t scan, std::uint32_t flags) {
+  effects_.Add(pid, KeyEffect{key, scan, flags, 0});
   InputEvent e;
   e.Type = InputEvent::Kind::Key;
   e.Vk = key;
   e.Scan = scan;
   e.Up = (flags & KEYEVENTF_KEYUP) != 0;
   e.Flags = flags;
-  e.ExtraInfo = extraInfo;
   e.Injected = true;
-  Key(e);
+  Key(e, pid);
+}
+
+bool InputDevice::TypeChar(std::uint32_t pid, std::uint8_t c) {
+  // Control characters other than Tab and Enter, and the codes that
+  // Windows-1252 leaves unused, are no characters one could type.
+  const bool control = c < 0x20 && c != '\t' && c != '\r';
+  if (control || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
+  for (bool up : {false, true}) {
+    const std::uint32_t flags = up ? KEYEVENTF_KEYUP : 0;
+    effects_.Add(pid, KeyEffect{vk::PACKET, 0, flags, c});
+    InputEvent e;
+    e.Type = InputEvent::Kind::Key;
+    e.Vk = vk::PACKET;
+    e.Char = c;
+    e.Up = up;
+    e.Flags = flags;
+    e.Injected = true;
+    Key(e, pid);
+  }
+  return true;
 }
 
 void InputDevice::MouseEvent(std::uint32_t pid, std::uint32_t flags, std::int32_t dx, std::int32_t dy,
-                             std::int32_t data, std::uintptr_t extraInfo) {
-  effects_.Add(pid, MouseEffect{flags, dx, dy, data, extraInfo});
+                             std::int32_t data) {
+  effects_.Add(pid, MouseEffect{flags, dx, dy, data});
   InputEvent e;
   e.Type = InputEvent::Kind::Mouse;
   e.MouseFlags = flags;
@@ -54,9 +73,8 @@ void InputDevice::MouseEvent(std::uint32_t pid, std::uint32_t flags, std::int32_
   }
   e.Pos = Clamp(e.Pos);
   if (flags & MOUSEEVENTF_WHEEL) e.WheelDelta = data;
-  e.ExtraInfo = extraInfo;
   e.Injected = true;
-  Mouse(e);
+  Mouse(e, pid);
 }
 
 bool InputDevice::SetCursorPos(std::uint32_t pid, int x, int y) {
@@ -77,7 +95,7 @@ void InputDevice::UserKey(std::uint8_t key, bool down) {
   e.Scan = static_cast<std::uint8_t>(us_layout::MapVirtualKey(key, MAPVK_VK_TO_VSC));
   e.Up = !down;
   e.Flags = down ? 0 : KEYEVENTF_KEYUP;
-  Key(e);
+  Key(e, 0);
 }
 
 void InputDevice::UserType(std::string_view text) {
@@ -111,7 +129,7 @@ void InputDevice::UserMove(int x, int y) {
   e.Type = InputEvent::Kind::Mouse;
   e.MouseFlags = MOUSEEVENTF_MOVE;
   e.Pos = Clamp({x, y});
-  Mouse(e);
+  Mouse(e, 0);
 }
 
 void InputDevice::UserButton(MouseButton button, bool down) {
@@ -120,7 +138,7 @@ void InputDevice::UserButton(MouseButton button, bool down) {
   e.Type = InputEvent::Kind::Mouse;
   e.MouseFlags = down ? b.Down : b.Up;
   e.Pos = cursor_;
-  Mouse(e);
+  Mouse(e, 0);
 }
 
 void InputDevice::UserClick(int x, int y, MouseButton button) {
@@ -135,18 +153,73 @@ void InputDevice::UserWheel(int delta) {
   e.MouseFlags = MOUSEEVENTF_WHEEL;
   e.Pos = cursor_;
   e.WheelDelta = delta;
-  Mouse(e);
+  Mouse(e, 0);
 }
 
-bool InputDevice::Swallowed(const InputEvent& e) {
-  // A snapshot: listeners may add or remove listeners, themselves included.
-  const std::vector<Listener> snapshot = listeners_;
-  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-    const int id = it->Id;
-    if (std::none_of(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.Id == id; })) continue;
-    if ((*it->Fn)(e)) return true;
+void InputDevice::Publish(const InputEvent& e, std::uint32_t source) {
+  listeners_.Publish(e, [source](InputEvent& heard, std::uint32_t listener) {
+    heard.Mine = heard.Injected && listener == source;
+  });
+}
+
+std::uint32_t InputDevice::HeldModifiers() const {
+  std::uint32_t mods = 0;
+  if (down_[vk::MENU]) mods |= mod::ALT;
+  if (down_[vk::CONTROL]) mods |= mod::CONTROL;
+  if (down_[vk::SHIFT]) mods |= mod::SHIFT;
+  if (down_[vk::LWIN] || down_[vk::RWIN]) mods |= mod::WIN;
+  return mods;
+}
+
+bool InputDevice::TakenByGrab(bool button, std::uint8_t key) {
+  const std::uint32_t mods = HeldModifiers();
+  for (const GrabRec& g : grabs_) {
+    if (g.Button != button || g.Vk != key || g.Modifiers != mods) continue;
+    messages_.Post(0, g.Notify, WM_HOTKEY, static_cast<WParam>(g.Id), static_cast<LParam>(mods | key << 16));
+    return true;
   }
   return false;
+}
+
+bool InputDevice::Grab(std::uint32_t pid, bool button, int id, std::uint8_t key, std::uint32_t modifiers,
+                       Hwnd notify) {
+  const WindowRec* target = windows_.Find(notify);
+  if (!target || target->Pid != pid || key == 0 || (modifiers & ~(mod::ALT | mod::CONTROL | mod::SHIFT | mod::WIN)))
+    return false;
+  for (const GrabRec& g : grabs_)
+    if (g.Pid != pid && g.Button == button && g.Vk == key && g.Modifiers == modifiers) return false;
+  Ungrab(pid, button, id);
+  grabs_.push_back({pid, button, id, key, modifiers, notify});
+  return true;
+}
+
+bool InputDevice::Ungrab(std::uint32_t pid, bool button, int id) {
+  return std::erase_if(grabs_, [&](const GrabRec& g) { return g.Pid == pid && g.Button == button && g.Id == id; }) > 0;
+}
+
+bool InputDevice::SetRemap(std::uint32_t pid, const std::optional<KeyRemapTable>& table) {
+  remap_ = table;
+  remapOwner_ = table ? pid : 0;
+  return true;
+}
+
+void InputDevice::ProgramEnded(std::uint32_t pid) {
+  listeners_.RemoveOf(pid);
+  std::erase_if(grabs_, [pid](const GrabRec& g) { return g.Pid == pid; });
+  if (remap_ && remapOwner_ == pid) SetRemap(pid, std::nullopt);
+}
+
+bool InputDevice::SetLockState(std::uint32_t pid, std::uint8_t key, bool on) {
+  if (!IsLockKey(key)) return false;
+  toggled_[key] = on;
+  effects_.Add(pid, LockEffect{key, on});
+  return true;
+}
+
+KeyboardState InputDevice::Keyboard() const {
+  KeyboardState keys{};
+  for (int i = 0; i < 256; ++i) keys[i] = static_cast<std::uint8_t>((down_[i] ? 0x80 : 0) | (toggled_[i] ? 1 : 0));
+  return keys;
 }
 
 void InputDevice::SetDown(std::uint8_t key, bool down) {
@@ -176,20 +249,36 @@ void InputDevice::ApplyKey(const InputEvent& e) {
   SetDown(e.Vk, !e.Up);
 }
 
-void InputDevice::Key(InputEvent e) {
-  e.TimeMs = clock_.TickCount();
-  if (Swallowed(e)) return;
+void InputDevice::Key(InputEvent e, std::uint32_t source) {
+  e.TimeMs = lastInput_ = clock_.TickCount();
+  Publish(e, source);
   ApplyKey(e);
-  const CharComposer::Modifiers mods{down_[vk::SHIFT], down_[vk::CONTROL], down_[vk::MENU], toggled_[vk::CAPITAL]};
-  windows_.Receive(e, composer_.Key(e.Vk, e.Up, mods));
+  // A grabbed press and its release never reach the focused window.
+  if (!e.Up && TakenByGrab(false, e.Vk)) grabbedDown_[e.Vk] = true;
+  if (grabbedDown_[e.Vk]) {
+    if (e.Up) grabbedDown_[e.Vk] = false;
+    return;
+  }
+  std::optional<unsigned char> typed;
+  if (e.Vk == vk::PACKET) {
+    if (!e.Up) typed = e.Char;  // typed as it is: the remap table is for the layout's keys
+  } else {
+    const CharComposer::Modifiers mods{down_[vk::SHIFT], down_[vk::CONTROL], down_[vk::MENU], toggled_[vk::CAPITAL]};
+    typed = composer_.Key(e.Vk, e.Up, mods);
+    if (typed && remap_) typed = (*remap_)[*typed];
+  }
+  windows_.Receive(e, typed);
 }
 
-void InputDevice::Mouse(InputEvent e) {
-  e.TimeMs = clock_.TickCount();
-  if (Swallowed(e)) return;
+void InputDevice::Mouse(InputEvent e, std::uint32_t source) {
+  e.TimeMs = lastInput_ = clock_.TickCount();
+  Publish(e, source);
   if (e.MouseFlags & MOUSEEVENTF_MOVE) cursor_ = e.Pos;
   for (const ButtonFlags& b : kButtons) {
-    if (e.MouseFlags & b.Down) down_[b.Vk] = true;
+    if (e.MouseFlags & b.Down) {
+      down_[b.Vk] = true;
+      TakenByGrab(true, b.Vk);
+    }
     if (e.MouseFlags & b.Up) down_[b.Vk] = false;
   }
 }
@@ -197,19 +286,6 @@ void InputDevice::Mouse(InputEvent e) {
 std::int16_t InputDevice::KeyState(int key) const {
   if (key < 0 || key > 255) return 0;
   return static_cast<std::int16_t>((down_[key] ? 0x8000 : 0) | (toggled_[key] ? 1 : 0));
-}
-
-int InputDevice::AddListener(std::uint32_t pid, InputListener listener) {
-  listeners_.push_back({nextListener_, pid, std::make_shared<InputListener>(std::move(listener))});
-  return nextListener_++;
-}
-
-void InputDevice::RemoveListener(int id) {
-  std::erase_if(listeners_, [id](const Listener& l) { return l.Id == id; });
-}
-
-void InputDevice::RemoveListenersOf(std::uint32_t pid) {
-  std::erase_if(listeners_, [pid](const Listener& l) { return l.Pid == pid; });
 }
 
 }  // namespace platform::sim

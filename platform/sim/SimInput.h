@@ -1,16 +1,18 @@
 #pragma once
 // Keyboard and mouse of the simulated desktop: synthesised input from the
 // programs (recorded as effects), the user's input that tests inject, the key
-// and lock-key state, the cursor, and the input stream: listeners see every
-// event before the focused window does and may swallow it.
+// and lock-key state, the cursor, grabs, the key-remap table, and the input
+// stream: listeners observe every event on their program's next pump.
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/InputService.h"
 #include "platform/Types.h"
 #include "platform/sim/KeyboardLayoutUS.h"
+#include "platform/sim/SimMessages.h"
 
 namespace platform::sim {
 
@@ -22,14 +24,14 @@ enum class MouseButton { Left, Right, Middle };
 
 class InputDevice {
  public:
-  InputDevice(const VirtualClock& clock, EffectsLog& effects, WindowTable& windows)
-      : clock_(clock), effects_(effects), windows_(windows) {}
+  InputDevice(const VirtualClock& clock, EffectsLog& effects, WindowTable& windows, MessageSystem& messages)
+      : clock_(clock), effects_(effects), windows_(windows), messages_(messages), listeners_(messages) {}
 
   // Input synthesised by program `pid`: recorded, then fed to the stream as
   // injected. Absolute moves put the cursor at dx * width / 65536.
-  void KeybdEvent(std::uint32_t pid, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo);
-  void MouseEvent(std::uint32_t pid, std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
-                  std::uintptr_t extraInfo);
+  void KeybdEvent(std::uint32_t pid, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags);
+  void MouseEvent(std::uint32_t pid, std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data);
+  bool TypeChar(std::uint32_t pid, std::uint8_t c);
   bool SetCursorPos(std::uint32_t pid, int x, int y);
   Point CursorPos() const { return cursor_; }
 
@@ -45,19 +47,43 @@ class InputDevice {
 
   // High bit: down; low bit: toggled (the lock keys).
   std::int16_t KeyState(int vk) const;
+  KeyboardState Keyboard() const;
   void SetToggled(std::uint8_t vk, bool on) { toggled_[vk] = on; }
+  // A lock key set by program `pid` (recorded as an effect); false for other keys.
+  bool SetLockState(std::uint32_t pid, std::uint8_t vk, bool on);
   bool ButtonsSwapped() const { return swapped_; }
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
+  std::uint32_t LastInputTick() const { return lastInput_; }
 
-  // The newest listener hears each event first; `pid` owns it.
-  int AddListener(std::uint32_t pid, InputListener listener);
-  void RemoveListener(int id);
-  void RemoveListenersOf(std::uint32_t pid);
+  // `pid` owns the listener; it hears each event on its next pump.
+  int AddListener(std::uint32_t pid, InputListener listener) { return listeners_.Add(pid, std::move(listener)); }
+  void RemoveListener(int id) { listeners_.Remove(id); }
+
+  // Grabs of program `pid` (see InputService::GrabKey).
+  bool Grab(std::uint32_t pid, bool button, int id, std::uint8_t vk, std::uint32_t modifiers, Hwnd notify);
+  bool Ungrab(std::uint32_t pid, bool button, int id);
+
+  // The remap table of program `pid`; nullopt removes the one in force.
+  bool SetRemap(std::uint32_t pid, const std::optional<KeyRemapTable>& table);
+
+  // Program `pid` ended: its listeners, grabs and remap table go.
+  void ProgramEnded(std::uint32_t pid);
 
  private:
-  void Key(InputEvent e);
-  void Mouse(InputEvent e);
-  bool Swallowed(const InputEvent& e);
+  struct GrabRec {
+    std::uint32_t Pid;
+    bool Button;
+    int Id;
+    std::uint8_t Vk;
+    std::uint32_t Modifiers;
+    Hwnd Notify;
+  };
+  void Key(InputEvent e, std::uint32_t source);
+  void Mouse(InputEvent e, std::uint32_t source);
+  void Publish(const InputEvent& e, std::uint32_t source);
+  // The grab that takes this press, if any; posts its notification.
+  bool TakenByGrab(bool button, std::uint8_t vk);
+  std::uint32_t HeldModifiers() const;
   void SetDown(std::uint8_t vk, bool down);
   void ApplyKey(const InputEvent& e);
   Point Clamp(Point p) const;
@@ -65,18 +91,18 @@ class InputDevice {
   const VirtualClock& clock_;
   EffectsLog& effects_;
   WindowTable& windows_;
+  MessageSystem& messages_;
   bool down_[256]{};
   bool toggled_[256]{};
+  bool grabbedDown_[256]{};  // pressed under a grab: the release goes nowhere either
   Point cursor_{};
   bool swapped_ = false;
+  std::uint32_t lastInput_ = 0;
   CharComposer composer_;
-  struct Listener {
-    int Id;
-    std::uint32_t Pid;
-    std::shared_ptr<InputListener> Fn;
-  };
-  std::vector<Listener> listeners_;
-  int nextListener_ = 1;
+  ListenerList<InputEvent> listeners_;
+  std::vector<GrabRec> grabs_;
+  std::optional<KeyRemapTable> remap_;
+  std::uint32_t remapOwner_ = 0;
 };
 
 }  // namespace platform::sim

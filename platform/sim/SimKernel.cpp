@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sim/VirtualClock.h"
+#include "platform/sim/SimMessages.h"
 
 namespace platform::sim {
 
@@ -13,9 +13,13 @@ struct MemoryBlock {
 struct MutexState {
   std::uint32_t Owner = 0;  // pid; 0 when free
   std::uint32_t Count = 0;
+  bool Abandoned = false;  // its owner died holding it; the next taker is told
 };
 struct SemaphoreState {
   std::int32_t Count = 0, Maximum = 0;
+};
+struct InstanceState {
+  std::uint32_t Pid = 0;
 };
 }  // namespace kernel_detail
 
@@ -39,11 +43,16 @@ void Enter(std::map<std::string, std::weak_ptr<T>, std::less<>>& registry, std::
   if (!name.empty()) registry[std::string(name)] = object;
 }
 
-WaitResult ToWaitResult(VirtualClock::WaitEnd end) {
-  switch (end) {
-    case VirtualClock::WaitEnd::Ready: return WaitResult::Signaled;
-    case VirtualClock::WaitEnd::TimedOut: return WaitResult::Timeout;
-    case VirtualClock::WaitEnd::Stuck: break;
+// A timed wait of program `pid` for `ready`: tried at once, then waited for
+// while the program pumps its messages.
+WaitResult WaitUntil(MessageSystem& messages, std::uint32_t pid, const std::function<bool()>& ready,
+                     std::uint32_t timeoutMs) {
+  if (ready()) return WaitResult::Signaled;
+  if (timeoutMs == 0) return WaitResult::Timeout;
+  switch (messages.Wait(pid, Serving::Everything, ready, timeoutMs)) {
+    case WaitEnd::Ready: return WaitResult::Signaled;
+    case WaitEnd::TimedOut: return WaitResult::Timeout;
+    case WaitEnd::Stuck: break;
   }
   return WaitResult::Failed;  // an endless wait that nothing could ever end
 }
@@ -60,13 +69,15 @@ class SimSharedMemory : public SharedMemory {
 
 class SimMutex : public NamedMutex {
  public:
-  SimMutex(std::shared_ptr<MutexState> state, std::uint32_t pid, VirtualClock& clock)
-      : state_(std::move(state)), pid_(pid), clock_(clock) {}
+  SimMutex(std::shared_ptr<MutexState> state, std::uint32_t pid, MessageSystem& messages)
+      : state_(std::move(state)), pid_(pid), messages_(messages) {}
 
   WaitResult Wait(std::uint32_t timeoutMs) override {
     auto free = [this] { return state_->Owner == 0 || state_->Owner == pid_; };
-    const WaitResult result = ToWaitResult(clock_.WaitFor(free, timeoutMs));
+    WaitResult result = WaitUntil(messages_, pid_, free, timeoutMs);
     if (result == WaitResult::Signaled) {
+      if (state_->Abandoned) result = WaitResult::Abandoned;
+      state_->Abandoned = false;
       state_->Owner = pid_;
       ++state_->Count;
     }
@@ -82,15 +93,16 @@ class SimMutex : public NamedMutex {
  private:
   std::shared_ptr<MutexState> state_;
   std::uint32_t pid_;
-  VirtualClock& clock_;
+  MessageSystem& messages_;
 };
 
 class SimSemaphore : public NamedSemaphore {
  public:
-  SimSemaphore(std::shared_ptr<SemaphoreState> state, VirtualClock& clock) : state_(std::move(state)), clock_(clock) {}
+  SimSemaphore(std::shared_ptr<SemaphoreState> state, std::uint32_t pid, MessageSystem& messages)
+      : state_(std::move(state)), pid_(pid), messages_(messages) {}
 
   WaitResult Wait(std::uint32_t timeoutMs) override {
-    const WaitResult result = ToWaitResult(clock_.WaitFor([this] { return state_->Count > 0; }, timeoutMs));
+    const WaitResult result = WaitUntil(messages_, pid_, [this] { return state_->Count > 0; }, timeoutMs);
     if (result == WaitResult::Signaled) --state_->Count;
     return result;
   }
@@ -103,7 +115,16 @@ class SimSemaphore : public NamedSemaphore {
 
  private:
   std::shared_ptr<SemaphoreState> state_;
-  VirtualClock& clock_;
+  std::uint32_t pid_;
+  MessageSystem& messages_;
+};
+
+class SimInstanceGuard : public InstanceGuard {
+ public:
+  explicit SimInstanceGuard(std::shared_ptr<InstanceState> state) : state_(std::move(state)) {}
+
+ private:
+  std::shared_ptr<InstanceState> state_;
 };
 
 }  // namespace
@@ -129,42 +150,61 @@ std::unique_ptr<SharedMemory> KernelObjects::OpenSharedMemory(std::string_view n
 
 bool KernelObjects::SharedMemoryExists(std::string_view name) { return Lookup(memory_, name) != nullptr; }
 
-std::unique_ptr<NamedMutex> KernelObjects::CreateMutex(std::uint32_t pid, std::string_view name, bool initiallyOwned) {
+std::unique_ptr<NamedMutex> KernelObjects::CreateMutex(std::uint32_t pid, std::string_view name, bool initiallyOwned,
+                                                       bool* existed) {
   std::shared_ptr<MutexState> state = Lookup(mutexes_, name);
+  if (existed) *existed = state != nullptr;
   if (!state) {
     state = std::make_shared<MutexState>();
     if (initiallyOwned) state->Owner = pid, state->Count = 1;
     Enter(mutexes_, name, state);
   }
-  return std::make_unique<SimMutex>(std::move(state), pid, clock_);
+  return std::make_unique<SimMutex>(std::move(state), pid, messages_);
 }
 
 std::unique_ptr<NamedMutex> KernelObjects::OpenMutex(std::uint32_t pid, std::string_view name) {
   std::shared_ptr<MutexState> state = Lookup(mutexes_, name);
   if (!state) return nullptr;
-  return std::make_unique<SimMutex>(std::move(state), pid, clock_);
+  return std::make_unique<SimMutex>(std::move(state), pid, messages_);
 }
 
-std::unique_ptr<NamedSemaphore> KernelObjects::CreateSemaphore(std::string_view name, std::int32_t initial,
-                                                               std::int32_t maximum) {
+std::unique_ptr<NamedSemaphore> KernelObjects::CreateSemaphore(std::uint32_t pid, std::string_view name,
+                                                               std::int32_t initial, std::int32_t maximum,
+                                                               bool* existed) {
   std::shared_ptr<SemaphoreState> state = Lookup(semaphores_, name);
+  if (existed) *existed = state != nullptr;
   if (!state) {
     if (maximum <= 0 || initial < 0 || initial > maximum) return nullptr;
     state = std::make_shared<SemaphoreState>(SemaphoreState{initial, maximum});
     Enter(semaphores_, name, state);
   }
-  return std::make_unique<SimSemaphore>(std::move(state), clock_);
+  return std::make_unique<SimSemaphore>(std::move(state), pid, messages_);
 }
 
-std::unique_ptr<NamedSemaphore> KernelObjects::OpenSemaphore(std::string_view name) {
+std::unique_ptr<NamedSemaphore> KernelObjects::OpenSemaphore(std::uint32_t pid, std::string_view name) {
   std::shared_ptr<SemaphoreState> state = Lookup(semaphores_, name);
   if (!state) return nullptr;
-  return std::make_unique<SimSemaphore>(std::move(state), clock_);
+  return std::make_unique<SimSemaphore>(std::move(state), pid, messages_);
 }
 
-void KernelObjects::AbandonMutexesOf(std::uint32_t pid) {
+std::unique_ptr<InstanceGuard> KernelObjects::ClaimInstance(std::uint32_t pid, std::string_view name) {
+  if (name.empty() || Lookup(instances_, name)) return nullptr;
+  auto state = std::make_shared<InstanceState>(InstanceState{pid});
+  Enter(instances_, name, state);
+  return std::make_unique<SimInstanceGuard>(std::move(state));
+}
+
+void KernelObjects::ProgramEnded(std::uint32_t pid) {
   for (auto& [name, weak] : mutexes_)
-    if (std::shared_ptr<MutexState> state = weak.lock(); state && state->Owner == pid) state->Owner = 0, state->Count = 0;
+    if (std::shared_ptr<MutexState> state = weak.lock(); state && state->Owner == pid) {
+      state->Owner = 0, state->Count = 0;
+      state->Abandoned = true;
+    }
+  // The guard object may outlive its program; the name is free at once.
+  std::erase_if(instances_, [pid](const auto& entry) {
+    std::shared_ptr<InstanceState> state = entry.second.lock();
+    return !state || state->Pid == pid;
+  });
 }
 
 }  // namespace platform::sim

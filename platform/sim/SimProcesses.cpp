@@ -1,19 +1,12 @@
 #include "platform/sim/SimProcesses.h"
 
-#include <cctype>
-
 #include "platform/sim/Effects.h"
+#include "platform/sim/Names.h"
 #include "platform/sim/SimWindows.h"
 #include "platform/sim/VirtualClock.h"
 
 namespace platform::sim {
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view FileName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -25,7 +18,8 @@ std::string_view FileName(std::string_view path) {
 std::uint32_t ProcessTable::Add(std::string exeName, std::string path, bool ours) {
   const std::uint32_t pid = nextPid_;
   nextPid_ += 4;
-  processes_[pid] = {pid, std::move(exeName), std::move(path), ours, true};
+  processes_[pid] = {pid, exeName, std::move(path), ours, true};
+  listeners_.Publish({ProcessEvent::Kind::Started, pid, std::move(exeName)});
   return pid;
 }
 
@@ -41,7 +35,9 @@ bool ProcessTable::IsRunning(std::uint32_t pid) const {
 
 void ProcessTable::MarkEnded(std::uint32_t pid) {
   auto it = processes_.find(pid);
-  if (it != processes_.end()) it->second.Running = false;
+  if (it == processes_.end() || !it->second.Running) return;
+  it->second.Running = false;
+  listeners_.Publish({ProcessEvent::Kind::Ended, pid, it->second.ExeName});
 }
 
 std::vector<ProcessInfo> ProcessTable::List() const {
@@ -51,13 +47,13 @@ std::vector<ProcessInfo> ProcessTable::List() const {
   return list;
 }
 
-void ProcessTable::PlanLaunch(std::string program, LaunchPlan plan) { launchPlans_[Upper(program)] = std::move(plan); }
+void ProcessTable::PlanLaunch(std::string program, LaunchPlan plan) { launchPlans_[UpperName(program)] = std::move(plan); }
 
-void ProcessTable::PlanShellOpen(std::string target, LaunchPlan plan) { shellPlans_[Upper(target)] = std::move(plan); }
+void ProcessTable::PlanShellOpen(std::string target, LaunchPlan plan) { shellPlans_[UpperName(target)] = std::move(plan); }
 
 const LaunchPlan* ProcessTable::Match(const Plans& plans, std::string_view target) {
   for (std::string_view key : {target, FileName(target)}) {
-    auto it = plans.find(Upper(key));
+    auto it = plans.find(UpperName(key));
     if (it != plans.end()) return &it->second;
   }
   return nullptr;
@@ -86,23 +82,32 @@ std::uint32_t ProcessTable::Start(const LaunchPlan* plan, const LaunchRequest& r
   return pid;
 }
 
-std::optional<std::uint32_t> ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& request) {
-  // Recorded before the start, so that what the new process does comes after it.
-  const std::size_t entry = effects_.Add(caller, LaunchEffect{request, 0});
-  const std::uint32_t pid = Start(Match(launchPlans_, request.Program), request);
-  std::get<LaunchEffect>(effects_[entry].What).Pid = pid;
-  if (!pid) return std::nullopt;
-  return pid;
+LaunchResult ProcessTable::Result(const LaunchPlan* plan, std::uint32_t pid) const {
+  if (!pid) return {};
+  if (plan && plan->Document) return {LaunchResult::Outcome::Opened, 0};
+  return {LaunchResult::Outcome::Started, pid};
 }
 
-bool ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenRequest& request) {
-  const std::size_t entry = effects_.Add(caller, ShellOpenEffect{request, true});
+LaunchResult ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& request) {
+  // Recorded before the start, so that what the new process does comes after it.
+  const std::size_t entry = effects_.Add(caller, LaunchEffect{request, {}});
+  const LaunchPlan* plan = Match(launchPlans_, request.Program);
+  const LaunchResult result = Result(plan, Start(plan, request));
+  std::get<LaunchEffect>(effects_[entry].What).Result = result;
+  return result;
+}
+
+LaunchResult ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenRequest& request) {
+  const std::size_t entry = effects_.Add(caller, ShellOpenEffect{request, {}});
+  // Without a plan the desktop opens the target somewhere out of sight.
+  LaunchResult result{LaunchResult::Outcome::Opened, 0};
   if (const LaunchPlan* plan = Match(shellPlans_, request.Target)) {
     LaunchRequest launch{request.Target, {}, request.WorkDir, request.Minimized, request.Maximized};
     if (!request.Parameters.empty()) launch.Args.push_back(request.Parameters);
-    std::get<ShellOpenEffect>(effects_[entry].What).Ok = Start(plan, launch) != 0;
+    result = Result(plan, Start(plan, launch));
   }
-  return std::get<ShellOpenEffect>(effects_[entry].What).Ok;
+  std::get<ShellOpenEffect>(effects_[entry].What).Result = result;
+  return result;
 }
 
 }  // namespace platform::sim

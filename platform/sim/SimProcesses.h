@@ -1,7 +1,8 @@
 #pragma once
 // The processes of the simulated desktop: our programs and the foreign ones
 // that tests create or that programs launch, with plans that say what a
-// launched program or an opened document does.
+// launched program or an opened document does, and listeners that hear
+// processes start and end.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/ProcessService.h"
 #include "platform/ShellService.h"
 #include "platform/Types.h"
+#include "platform/sim/SimMessages.h"
 
 namespace platform::sim {
 
@@ -28,6 +30,9 @@ struct LaunchPlan {
   Rect WindowBounds{100, 100, 740, 580};
   std::uint32_t WindowDelayMs = 0;  // the window appears this long after the start
   bool Fails = false;               // the start fails, as for a missing file
+  // The target is a document: the caller learns only that it was opened
+  // (no pid), while a process of the plan shows it.
+  bool Document = false;
   // Starts something else instead (one of our programs); gives its pid, 0 on failure.
   std::function<std::uint32_t(const LaunchRequest&)> Start;
 };
@@ -41,8 +46,8 @@ struct ProcessRec {
 
 class ProcessTable {
  public:
-  ProcessTable(VirtualClock& clock, EffectsLog& effects, WindowTable& windows)
-      : clock_(clock), effects_(effects), windows_(windows) {}
+  ProcessTable(VirtualClock& clock, EffectsLog& effects, WindowTable& windows, MessageSystem& messages)
+      : clock_(clock), effects_(effects), windows_(windows), listeners_(messages) {}
 
   std::uint32_t Add(std::string exeName, std::string path, bool ours);
   const ProcessRec* Find(std::uint32_t pid) const;
@@ -59,13 +64,19 @@ class ProcessTable {
   // opens without any visible change.
   void PlanLaunch(std::string program, LaunchPlan plan);
   void PlanShellOpen(std::string target, LaunchPlan plan);
-  std::optional<std::uint32_t> Launch(std::uint32_t caller, const LaunchRequest& request);
-  bool ShellOpen(std::uint32_t caller, const ShellOpenRequest& request);
+  LaunchResult Launch(std::uint32_t caller, const LaunchRequest& request);
+  LaunchResult ShellOpen(std::uint32_t caller, const ShellOpenRequest& request);
+
+  // `pid` owns the listener; it hears each start and end on its next pump.
+  int AddListener(std::uint32_t pid, ProcessListener listener) { return listeners_.Add(pid, std::move(listener)); }
+  void RemoveListener(int id) { listeners_.Remove(id); }
+  void RemoveListenersOf(std::uint32_t pid) { listeners_.RemoveOf(pid); }
 
  private:
   using Plans = std::map<std::string, LaunchPlan>;
   static const LaunchPlan* Match(const Plans& plans, std::string_view target);
   std::uint32_t Start(const LaunchPlan* plan, const LaunchRequest& request);
+  LaunchResult Result(const LaunchPlan* plan, std::uint32_t pid) const;
 
   VirtualClock& clock_;
   EffectsLog& effects_;
@@ -74,6 +85,7 @@ class ProcessTable {
   std::uint32_t nextPid_ = 1000;
   std::string exeDir_ = "/opt/keyloom";
   Plans launchPlans_, shellPlans_;
+  ListenerList<ProcessEvent> listeners_;
 };
 
 }  // namespace platform::sim

@@ -44,6 +44,7 @@ Hwnd WindowTable::Create(std::uint32_t pid, const WindowSpec& desc, MessageHandl
   if (parentRec) parentRec->Children.push_back(w);
   if (r.TopLevel) z_.push_back(w);
   effects_.Add(actor, Change(w, WindowChange::Created, desc.Title, desc.Bounds));
+  if (r.TopLevel) Tell(WindowEvent::Kind::Created, w, pid);
   if (r.TopLevel && r.Visible) SetForeground(w, actor);
   return w;
 }
@@ -77,10 +78,32 @@ void WindowTable::Destroy(Hwnd w, std::uint32_t actor) {
     }
     closedInput_[*it] = std::move(g->Received);
     const std::uint32_t pid = g->Pid;
+    const bool topLevel = g->TopLevel;
     windows_.erase(*it);
+    managerPlans_.erase(*it);
+    if (topLevel) Tell(WindowEvent::Kind::Destroyed, *it, pid);
     if (OnDestroyed) OnDestroyed(*it, pid);
   }
   if (lostForeground) ActivateNext(actor);
+}
+
+void WindowTable::Tell(WindowEvent::Kind kind, Hwnd w, std::uint32_t pid) {
+  if (OnEvent) OnEvent(WindowEvent{kind, w, pid});
+}
+
+std::vector<Hwnd> WindowTable::MessageWindows() const {
+  std::vector<Hwnd> out;
+  for (const auto& [w, r] : windows_)
+    if (!r.TopLevel && !r.Parent) out.push_back(w);
+  return out;
+}
+
+void WindowTable::PlanManager(Hwnd w, ManagerPlan plan) { managerPlans_[w] = plan; }
+
+ManagerPlan WindowTable::ManagerFor(Hwnd w) const {
+  for (Hwnd key : {RootOf(w), kNoWindow})
+    if (auto it = managerPlans_.find(key); it != managerPlans_.end()) return it->second;
+  return {};
 }
 
 void WindowTable::DestroyAllOf(std::uint32_t pid, std::uint32_t actor) {
@@ -156,6 +179,7 @@ bool WindowTable::SetText(Hwnd w, std::string_view text, std::uint32_t actor) {
   if (!r) return false;
   r->Title = std::string(text);
   effects_.Add(actor, Change(w, WindowChange::Text, r->Title));
+  if (r->TopLevel) Tell(WindowEvent::Kind::TitleChanged, w, r->Pid);
   return true;
 }
 
@@ -217,10 +241,12 @@ bool WindowTable::SetForeground(Hwnd w, std::uint32_t actor) {
   WindowRec* r = Get(root);
   if (!r || !r->TopLevel || r->Closing) return false;
   BringToFront(root);
+  const bool changed = foreground_ != root;
   foreground_ = root;
   const WindowRec* last = Find(r->LastFocus);
   focus_ = last && !last->Closing && RootOf(r->LastFocus) == root ? r->LastFocus : root;
   effects_.Add(actor, Change(root, WindowChange::Foreground));
+  if (changed) Tell(WindowEvent::Kind::Activated, root, r->Pid);
   return true;
 }
 

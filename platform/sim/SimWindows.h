@@ -3,6 +3,7 @@
 // rectangles, owners, visibility, minimised and maximised state, topmost
 // bands, z-order, the foreground window, the keyboard focus and the caret,
 // and what input reached each window. Every change is recorded as an effect.
+// A window manager plan makes activation, moves and shows late or refused.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,13 @@ struct WindowRec {
   bool Closing = false;
 };
 
+// How the window manager treats requests for a window: it carries them out
+// after `DelayMs`, or refuses them.
+struct ManagerPlan {
+  std::uint32_t DelayMs = 0;
+  bool Refuses = false;
+};
+
 class WindowTable {
  public:
   explicit WindowTable(EffectsLog& effects) : effects_(effects) {}
@@ -55,6 +63,8 @@ class WindowTable {
   void DestroyAllOf(std::uint32_t pid, std::uint32_t actor);
   // Told of every window once it is gone.
   std::function<void(Hwnd, std::uint32_t pid)> OnDestroyed;
+  // Told of changes among the top-level windows (for window listeners).
+  std::function<void(const WindowEvent&)> OnEvent;
 
   const WindowRec* Find(Hwnd w) const;
   // Calls the window's handler; 0 when it has none.
@@ -63,6 +73,8 @@ class WindowTable {
 
   // Top-level windows, front first: the topmost band, then the others.
   const std::vector<Hwnd>& ZOrder() const { return z_; }
+  // Windows that are neither top-level nor controls (message windows), oldest first.
+  std::vector<Hwnd> MessageWindows() const;
   Hwnd RootOf(Hwnd w) const;
 
   bool SetText(Hwnd w, std::string_view text, std::uint32_t actor);
@@ -81,6 +93,11 @@ class WindowTable {
   std::optional<Point> CaretScreenPos() const;
   Hwnd FromPoint(Point p) const;
 
+  // The window manager's plan for `w`; kNoWindow sets the plan of every
+  // window that has none of its own.
+  void PlanManager(Hwnd w, ManagerPlan plan);
+  ManagerPlan ManagerFor(Hwnd w) const;
+
   Size ScreenSize() const { return screen_; }
   void SetScreenSize(Size s) { screen_ = s; }
 
@@ -95,6 +112,7 @@ class WindowTable {
   void SetBounds(WindowRec& r, const Rect& bounds);
   void ActivateNext(std::uint32_t actor);
   void Collect(Hwnd w, std::vector<Hwnd>* out) const;
+  void Tell(WindowEvent::Kind kind, Hwnd w, std::uint32_t pid);
   Hwnd Deepest(Hwnd w, Point p) const;
 
   EffectsLog& effects_;
@@ -104,6 +122,7 @@ class WindowTable {
   Hwnd foreground_ = kNoWindow, focus_ = kNoWindow;
   Hwnd nextHandle_ = 0x00010004;
   Size screen_{1024, 768};
+  std::map<Hwnd, ManagerPlan> managerPlans_;
 };
 
 }  // namespace platform::sim

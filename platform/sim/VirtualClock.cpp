@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/DateTime.h"
-#include "platform/KernelService.h"
 
 namespace platform::sim {
 namespace {
@@ -35,24 +34,6 @@ void VirtualClock::AdvanceTo(std::int64_t ms) {
     node.mapped()();
   }
   ms_ = std::max(ms_, ms);
-}
-
-VirtualClock::WaitEnd VirtualClock::WaitFor(const std::function<bool()>& ready, std::uint32_t timeoutMs,
-                                            const std::function<std::optional<std::int64_t>()>& wake) {
-  std::optional<std::int64_t> deadline;
-  if (timeoutMs != kInfinite) deadline = ms_ + timeoutMs;
-  for (;;) {
-    if (ready()) return WaitEnd::Ready;
-    if (deadline && ms_ >= *deadline) return WaitEnd::TimedOut;
-    std::optional<std::int64_t> next = deadline;
-    std::optional<std::int64_t> event = NextEventTime(), woken = wake ? wake() : std::nullopt;
-    if (event && (!next || *event < *next)) next = event;
-    // A wake-up that is already due would have made `ready` true; ignoring
-    // it keeps a mistaken one from spinning in place.
-    if (woken && *woken > ms_ && (!next || *woken < *next)) next = woken;
-    if (!next) return WaitEnd::Stuck;
-    AdvanceTo(std::max(*next, ms_));
-  }
 }
 
 }  // namespace platform::sim

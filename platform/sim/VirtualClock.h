@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's virtual clock. Time moves only when a program sleeps or
-// waits, or when the test advances it; the real clock is never read, so a
+// waits (see MessageSystem::Wait), or when the test advances it; the real clock is never read, so a
 // thirty-second wait takes no real time. World events scheduled by the test
 // run in time order as the clock passes them.
 #include <cstdint>
@@ -14,7 +14,6 @@ namespace platform::sim {
 class VirtualClock {
  public:
   using Event = std::function<void()>;
-  enum class WaitEnd { Ready, TimedOut, Stuck };
 
   VirtualClock();
 
@@ -36,13 +35,6 @@ class VirtualClock {
   // Moves the clock to `ms`, running every event due on the way at its time.
   void AdvanceTo(std::int64_t ms);
   void AdvanceBy(std::int64_t ms) { AdvanceTo(ms_ + ms); }
-
-  // Advances until `ready` holds or `timeoutMs` has passed, stopping at each
-  // scheduled event and at the times `wake` names (a program's next timer).
-  // An endless wait that nothing scheduled can end gives Stuck instead of
-  // hanging the test.
-  WaitEnd WaitFor(const std::function<bool()>& ready, std::uint32_t timeoutMs,
-                  const std::function<std::optional<std::int64_t>()>& wake = {});
 
  private:
   std::int64_t ms_ = 0;

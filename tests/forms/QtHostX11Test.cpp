@@ -1,6 +1,6 @@
 // The real host on a real X server: a modal form shows as a window centred on
-// the program's screen, its message box is a real box, and its buttons end
-// both modal loops.
+// the program's screen, its message box is a real box, its buttons end both
+// modal loops, and the program's messages are dispatched while it is up.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -50,7 +50,15 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   QApplication app(argc, argv);
   platform::sim::Desktop desktop;  // a 1024 x 768 screen, as the X server's
   forms::QtHost host;
-  forms::Context context(desktop.AddProgram("LoomEdit"), host);
+  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+  forms::Context context(program, host);
+  bool delivered = false;
+  const platform::Hwnd wnd = program.Windows().CreateWindow(
+      {}, [&](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) {
+        delivered |= msg == platform::WM_USER;
+        return platform::LResult{0};
+      });
+  program.Windows().PostMessage(wnd, platform::WM_USER, 0, 0);
 
   TAskTitle dlg(context);
   QRect frame;
@@ -58,7 +66,8 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   Poll([&] {
     QWindow* window = dlg.Dialog()->windowHandle();
     // Wait for the window manager's frame (or give up after 5 s).
-    if ((!window || !window->isExposed() || dlg.Dialog()->frameGeometry() == dlg.Dialog()->geometry()) &&
+    if ((!delivered || !window || !window->isExposed() ||
+         dlg.Dialog()->frameGeometry() == dlg.Dialog()->geometry()) &&
         ++waited < 100)
       return false;
     frame = dlg.Dialog()->frameGeometry();
@@ -74,6 +83,7 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   EXPECT_EQ(dlg.ShowModal(), forms::mrOk);
   EXPECT_EQ(dlg.Answer, forms::mrNo);
   EXPECT_FALSE(dlg.Visible());
+  EXPECT_TRUE(delivered);
   // Centred to the pixel, its frame included (integer halves may round either way).
   EXPECT_NEAR(frame.x(), (1024 - frame.width()) / 2, 1);
   EXPECT_NEAR(frame.y(), (768 - frame.height()) / 2, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,11 @@ struct InputFixture : ::testing::Test {
 
   // A key press as the player sends it: the layout's scan code, no extended flag.
   void Key(std::uint8_t vk, bool up) {
-    in.KeybdEvent(vk, static_cast<std::uint8_t>(in.MapVirtualKey(vk, MAPVK_VK_TO_VSC)), up ? KEYEVENTF_KEYUP : 0, 0);
+    in.KeybdEvent(vk, static_cast<std::uint8_t>(in.MapVirtualKey(vk, MAPVK_VK_TO_VSC)), up ? KEYEVENTF_KEYUP : 0);
   }
   void Press(std::uint8_t vk) { Key(vk, false), Key(vk, true); }
   // Types one character the way VkKeyScan says: modifiers, key, modifiers released.
-  void TypeChar(char c) {
+  void TypeByLayout(char c) {
     const std::int16_t code = in.VkKeyScan(c);
     const std::uint8_t mods[] = {vk::SHIFT, vk::CONTROL, vk::MENU};
     for (int i = 0; i < 3; ++i)
@@ -41,18 +42,19 @@ struct InputFixture : ::testing::Test {
 };
 
 TEST_F(InputFixture, SynthesisedKeysAndMouseAreRecordedAsSent) {
-  in.KeybdEvent(vk::SHIFT, 0x2A, 0, 0);
-  in.KeybdEvent('A', 0x1E, 0, 0);
-  in.KeybdEvent('A', 0x1E, KEYEVENTF_KEYUP, 0);
-  in.KeybdEvent(vk::SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
-  in.KeybdEvent(vk::EXECUTE, 0, 0, 0x4B4C4F4F);
+  in.KeybdEvent(vk::SHIFT, 0x2A, 0);
+  in.KeybdEvent('A', 0x1E, 0);
+  in.KeybdEvent('A', 0x1E, KEYEVENTF_KEYUP);
+  in.KeybdEvent(vk::SHIFT, 0x2A, KEYEVENTF_KEYUP);
+  EXPECT_TRUE(in.TypeChar('\xE9'));
   EXPECT_EQ(desktop.Effects().KeyEffects(),
             (std::vector<KeyEffect>{{vk::SHIFT, 0x2A, 0, 0},
                                     {'A', 0x1E, 0, 0},
                                     {'A', 0x1E, KEYEVENTF_KEYUP, 0},
                                     {vk::SHIFT, 0x2A, KEYEVENTF_KEYUP, 0},
-                                    {vk::EXECUTE, 0, 0, 0x4B4C4F4F}}));
-  EXPECT_EQ(Typed(), "A");
+                                    {vk::PACKET, 0, 0, 0xE9},
+                                    {vk::PACKET, 0, KEYEVENTF_KEYUP, 0xE9}}));
+  EXPECT_EQ(Typed(), "A\xE9");
 
   desktop.SetScreenSize({1000, 800});
   struct Move {
@@ -60,20 +62,20 @@ TEST_F(InputFixture, SynthesisedKeysAndMouseAreRecordedAsSent) {
     Point cursor;
   } moves[] = {{6553, 16383, {99, 199}}, {0, 0, {0, 0}}, {65535, 65535, {999, 799}}, {32768, 32768, {500, 400}}};
   for (const Move& m : moves) {
-    in.MouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, m.dx, m.dy, 0, 0);
+    in.MouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, m.dx, m.dy, 0);
     EXPECT_EQ(in.GetCursorPos(), m.cursor) << m.dx << "," << m.dy;
   }
-  in.MouseEvent(MOUSEEVENTF_MOVE, 5, -10, 0, 0);
+  in.MouseEvent(MOUSEEVENTF_MOVE, 5, -10, 0);
   EXPECT_EQ(in.GetCursorPos(), (Point{505, 390}));
-  in.MouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  in.MouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0, 0);
   EXPECT_LT(in.GetAsyncKeyState(vk::LBUTTON), 0);
-  in.MouseEvent(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  in.MouseEvent(MOUSEEVENTF_WHEEL, 0, 0, -kWheelDelta, 0);
+  in.MouseEvent(MOUSEEVENTF_LEFTUP, 0, 0, 0);
+  in.MouseEvent(MOUSEEVENTF_WHEEL, 0, 0, -kWheelDelta);
   const auto mouse = desktop.Effects().MouseEffects();
   ASSERT_EQ(mouse.size(), 8u);
-  EXPECT_EQ(mouse[0], (MouseEffect{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 6553, 16383, 0, 0}));
-  EXPECT_EQ(mouse[4], (MouseEffect{MOUSEEVENTF_MOVE, 5, -10, 0, 0}));
-  EXPECT_EQ(mouse[7], (MouseEffect{MOUSEEVENTF_WHEEL, 0, 0, -120, 0}));
+  EXPECT_EQ(mouse[0], (MouseEffect{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 6553, 16383, 0}));
+  EXPECT_EQ(mouse[4], (MouseEffect{MOUSEEVENTF_MOVE, 5, -10, 0}));
+  EXPECT_EQ(mouse[7], (MouseEffect{MOUSEEVENTF_WHEEL, 0, 0, -120}));
 
   in.SetCursorPos(2000, 3);
   EXPECT_EQ(in.GetCursorPos(), (Point{999, 3}));
@@ -110,7 +112,7 @@ TEST_F(InputFixture, EveryCharacterTheLayoutTypesArrivesAsItself) {
   std::string expected;
   for (int c = 0; c < 256; ++c) {
     if (in.VkKeyScan(static_cast<char>(c)) == -1) continue;
-    TypeChar(static_cast<char>(c));
+    TypeByLayout(static_cast<char>(c));
     expected.push_back(static_cast<char>(c));
   }
   EXPECT_EQ(expected.size(), 128u);
@@ -146,11 +148,11 @@ TEST_F(InputFixture, FocusedWindowReceivesTypedTextWithAltCodesAndCapsLock) {
 TEST_F(InputFixture, KeyStateFollowsBothSidesAndLockKeysToggleOnPress) {
   desktop.UserKey(vk::LSHIFT, true);
   EXPECT_LT(in.GetKeyState(vk::SHIFT), 0);
-  in.KeybdEvent(vk::SHIFT, 0x36, 0, 0);  // the right Shift, by its scan code
+  in.KeybdEvent(vk::SHIFT, 0x36, 0);  // the right Shift, by its scan code
   desktop.UserKey(vk::LSHIFT, false);
   EXPECT_LT(in.GetKeyState(vk::SHIFT), 0);
   EXPECT_LT(in.GetKeyState(vk::RSHIFT), 0);
-  in.KeybdEvent(vk::SHIFT, 0x36, KEYEVENTF_KEYUP, 0);
+  in.KeybdEvent(vk::SHIFT, 0x36, KEYEVENTF_KEYUP);
   EXPECT_EQ(in.GetKeyState(vk::SHIFT), 0);
 
   Key(vk::CAPITAL, false);
@@ -164,46 +166,178 @@ TEST_F(InputFixture, KeyStateFollowsBothSidesAndLockKeysToggleOnPress) {
   EXPECT_EQ(in.GetKeyState(vk::NUMLOCK), 1);
 }
 
-TEST_F(InputFixture, ListenersSeeUserAndInjectedInputAndMaySwallowIt) {
+TEST_F(InputFixture, ListenersObserveOnTheNextPumpAndTellTheirOwnInjectedInput) {
   Program& hookHost = desktop.AddProgram("LoomEdit");
-  std::vector<InputEvent> seen;
-  const int id = hookHost.Input().AddInputListener([&](const InputEvent& e) {
-    seen.push_back(e);
-    return e.Type == InputEvent::Kind::Key && e.Vk == 'X';
-  });
-  desktop.UserType("xy");
-  EXPECT_EQ(Typed(), "y");
-  EXPECT_EQ(in.GetKeyState('X'), 0) << "a swallowed key never went down";
-  ASSERT_EQ(seen.size(), 4u);
+  std::vector<InputEvent> seen, seenByRun;
+  const int id = hookHost.Input().AddInputListener([&](const InputEvent& e) { seen.push_back(e); });
+  run.Input().AddInputListener([&](const InputEvent& e) { seenByRun.push_back(e); });
+  desktop.UserType("x");
+  EXPECT_TRUE(seen.empty()) << "heard on the listener's next pump, not inside the sender's call";
+  EXPECT_EQ(Typed(), "x") << "a listener never swallows";
+  hookHost.Windows().ProcessMessages();
+  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].Vk, 'X');
   EXPECT_EQ(seen[0].Scan, 0x2D);
   EXPECT_FALSE(seen[0].Injected);
 
   Press('Z');
-  EXPECT_TRUE(seen.back().Injected);
-  EXPECT_TRUE(seen.back().Up);
-
   desktop.UserClick(30, 40);
-  ASSERT_EQ(seen.size(), 9u);
-  EXPECT_EQ(seen[6].MouseFlags, MOUSEEVENTF_MOVE);
-  EXPECT_EQ(seen[7].MouseFlags, MOUSEEVENTF_LEFTDOWN);
-  EXPECT_EQ(seen[7].Pos, (Point{30, 40}));
+  desktop.RunFor(0);
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_TRUE(seen[2].Injected);
+  EXPECT_FALSE(seen[2].Mine) << "LoomRun synthesised it, not the listening program";
+  EXPECT_TRUE(seen[3].Up);
+  EXPECT_EQ(seen[4].MouseFlags, MOUSEEVENTF_MOVE);
+  EXPECT_EQ(seen[5].MouseFlags, MOUSEEVENTF_LEFTDOWN);
+  EXPECT_EQ(seen[5].Pos, (Point{30, 40}));
+  ASSERT_EQ(seenByRun.size(), 7u);
+  EXPECT_TRUE(seenByRun[2].Mine && seenByRun[3].Mine);
+  EXPECT_FALSE(seenByRun[0].Mine || seenByRun[5].Mine);
 
-  hookHost.Input().RemoveInputListener(id);
+  // Removed with events still on their way: none of them is heard.
   desktop.UserType("x");
-  EXPECT_EQ(seen.size(), 9u);
-  EXPECT_EQ(Typed(), "yzx");
+  hookHost.Input().RemoveInputListener(id);
+  desktop.RunFor(0);
+  EXPECT_EQ(seen.size(), 7u);
+  EXPECT_EQ(Typed(), "xzx");
 }
 
-TEST_F(InputFixture, AnEndedProgramsListenersGoWithIt) {
+TEST_F(InputFixture, AnEndedProgramsListenersGrabsAndRemapGoWithIt) {
   Program& hookHost = desktop.AddProgram("LoomRun");
+  const Hwnd notify = hookHost.Windows().CreateWindow(simtest::MessageWindow(), {});
   int heard = 0;
-  hookHost.Input().AddInputListener([&](const InputEvent&) { return ++heard, true; });
-  desktop.UserType("a");
+  hookHost.Input().AddInputListener([&](const InputEvent&) { ++heard; });
+  ASSERT_TRUE(hookHost.Input().GrabKey(1, 'B', 0, notify));
+  KeyRemapTable swapAB{};
+  for (int c = 0; c < 256; ++c) swapAB[c] = static_cast<std::uint8_t>(c);
+  swapAB['a'] = 'b';
+  hookHost.Input().SetKeyRemap(swapAB);
+  desktop.UserType("ab");
+  desktop.RunFor(0);
+  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(Typed(), "b") << "a remapped, b grabbed";
   desktop.Terminate(hookHost.Pid());
-  desktop.UserType("b");
-  EXPECT_EQ(heard, 2);
-  EXPECT_EQ(Typed(), "b");
+  desktop.UserType("ab");
+  desktop.RunFor(0);
+  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(Typed(), "bab");
+  EXPECT_TRUE(run.Input().GrabKey(1, 'B', 0, run.Windows().CreateWindow(simtest::MessageWindow(), {})));
+}
+
+// LoomRun holds hot keys with a message window that notes WM_HOTKEY.
+struct GrabFixture : InputFixture {
+  struct HotKey {
+    WParam Id;
+    LParam L;
+    friend bool operator==(const HotKey&, const HotKey&) = default;
+  };
+  std::vector<HotKey> hotKeys;
+  Hwnd notify = run.Windows().CreateWindow(simtest::MessageWindow(), [this](Hwnd, std::uint32_t msg, WParam wp, LParam lp) {
+    if (msg == WM_HOTKEY) hotKeys.push_back({wp, lp});
+    return LResult{0};
+  });
+  std::size_t KeysOf(std::uint8_t vk) {
+    const auto& keys = desktop.Windows().Received(window).Keys;
+    return static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), [vk](const InputEvent& e) { return e.Vk == vk; }));
+  }
+};
+
+TEST_F(GrabFixture, AGrabbedCombinationPostsItsMessageAndNeverReachesTheFocusedWindow) {
+  ASSERT_TRUE(in.GrabKey(7, 'H', mod::CONTROL | mod::ALT, notify));
+  desktop.Input().SetToggled(vk::NUMLOCK, true);  // lock keys do not matter
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    bool taken;
+  } cases[] = {
+      {"typed", [&] { desktop.UserKey(vk::CONTROL, true), desktop.UserKey(vk::MENU, true), desktop.UserKey('H', true),
+                      desktop.UserKey('H', false), desktop.UserKey(vk::MENU, false), desktop.UserKey(vk::CONTROL, false); },
+       true},
+      {"caps lock on", [&] { Press(vk::CAPITAL), Key(vk::CONTROL, false), Key(vk::MENU, false), Press('H'),
+                             Key(vk::MENU, true), Key(vk::CONTROL, true), Press(vk::CAPITAL); },
+       true},
+      {"other modifiers", [&] { Key(vk::CONTROL, false), Press('H'), Key(vk::CONTROL, true); }, false},
+      {"no modifiers", [&] { Press('H'); }, false},
+  };
+  std::size_t taken = 0;
+  for (const Case& c : cases) {
+    const std::size_t before = KeysOf('H');
+    c.press();
+    desktop.RunFor(0);
+    if (c.taken) ++taken;
+    EXPECT_EQ(KeysOf('H') - before, c.taken ? 0u : 2u) << c.what;
+    EXPECT_EQ(hotKeys.size(), taken) << c.what;
+  }
+  EXPECT_EQ(hotKeys.front(), (HotKey{7, static_cast<LParam>(mod::CONTROL | mod::ALT | 'H' << 16)}));
+  EXPECT_EQ(KeysOf(vk::CONTROL), 6u) << "the modifiers themselves still reach the window";
+
+  // Another program cannot take the combination; after the ungrab it is free.
+  Program& edit = desktop.AddProgram("LoomEdit");
+  const Hwnd editWnd = edit.Windows().CreateWindow(simtest::MessageWindow(), {});
+  EXPECT_FALSE(edit.Input().GrabKey(1, 'H', mod::CONTROL | mod::ALT, editWnd));
+  EXPECT_FALSE(in.GrabKey(8, 'J', 0, editWnd)) << "the notify window must be the grabbing program's own";
+  EXPECT_TRUE(in.UngrabKey(7));
+  EXPECT_FALSE(in.UngrabKey(7));
+  EXPECT_TRUE(edit.Input().GrabKey(1, 'H', mod::CONTROL | mod::ALT, editWnd));
+}
+
+TEST_F(GrabFixture, AButtonGrabPostsTheButtonsKey) {
+  ASSERT_TRUE(in.GrabButton(2, vk::MBUTTON, mod::SHIFT, notify));
+  EXPECT_FALSE(in.GrabButton(3, 'A', 0, notify));
+  desktop.UserClick(10, 10, platform::sim::MouseButton::Middle);
+  desktop.UserKey(vk::SHIFT, true);
+  desktop.UserClick(10, 10, platform::sim::MouseButton::Middle);
+  desktop.UserKey(vk::SHIFT, false);
+  desktop.RunFor(0);
+  EXPECT_EQ(hotKeys, (std::vector<HotKey>{{2, static_cast<LParam>(mod::SHIFT | vk::MBUTTON << 16)}}));
+}
+
+TEST_F(InputFixture, TypeCharGivesWhatTheLayoutLacksAndRefusesWhatIsNoCharacter) {
+  const std::string text = "\xE9\x80\xFF\xDF\t\r";
+  for (char c : text) EXPECT_TRUE(in.TypeChar(static_cast<std::uint8_t>(c)));
+  for (std::uint8_t c : {0x00, 0x01, 0x1B, 0x7F, 0x81, 0x9D}) EXPECT_FALSE(in.TypeChar(c)) << int(c);
+  EXPECT_EQ(Typed(), text);
+  EXPECT_EQ(desktop.Effects().KeyEffects().size(), 2 * text.size());
+}
+
+TEST_F(InputFixture, ToAsciiTurnsKeysIntoCharactersWithTheGivenState) {
+  struct Case {
+    std::uint8_t vk;
+    std::vector<std::uint8_t> held;  // keys down, or toggled for Caps Lock
+    const char* expected;
+  } cases[] = {
+      {'A', {}, "a"},         {'A', {vk::SHIFT}, "A"},        {'A', {vk::CAPITAL}, "A"},
+      {'A', {vk::CAPITAL, vk::SHIFT}, "a"}, {'1', {vk::SHIFT}, "!"}, {'1', {vk::CAPITAL}, "1"},
+      {'A', {vk::CONTROL}, "\x01"}, {vk::F1, {}, ""},          {'A', {vk::RMENU}, ""},
+      {vk::NUMPAD0 + 7, {}, "7"},
+  };
+  for (const Case& c : cases) {
+    KeyboardState keys{};
+    for (std::uint8_t k : c.held) keys[k] = k == vk::CAPITAL ? 1 : 0x80;
+    EXPECT_EQ(in.ToAscii(c.vk, 0, keys), c.expected) << int(c.vk);
+  }
+  desktop.UserKey(vk::SHIFT, true);
+  EXPECT_EQ(in.ToAscii('Q', 0, in.GetKeyboardState()), "Q");
+}
+
+TEST_F(InputFixture, LockKeysAreSetWithoutAPressAndIdleTimeCountsEveryInput) {
+  EXPECT_TRUE(in.SetLockState(vk::CAPITAL, true));
+  EXPECT_TRUE(in.SetLockState(vk::SCROLL, true));
+  EXPECT_EQ(in.GetKeyState(vk::CAPITAL), 1);
+  EXPECT_EQ(in.GetKeyState(vk::SCROLL), 1);
+  desktop.UserType("a");
+  EXPECT_EQ(Typed(), "A");
+  EXPECT_TRUE(in.SetLockState(vk::CAPITAL, false));
+  EXPECT_FALSE(in.SetLockState('A', true));
+  EXPECT_TRUE(desktop.Effects().KeyEffects().empty());
+
+  run.Clock().Sleep(500);
+  EXPECT_EQ(in.LastInputTick(), 0u);
+  desktop.UserMove(5, 5);
+  EXPECT_EQ(in.LastInputTick(), 500u);
+  run.Clock().Sleep(300);
+  Press(vk::SPACE);
+  EXPECT_EQ(in.LastInputTick(), 800u);
 }
 
 }  // namespace

@@ -60,16 +60,54 @@ TEST_F(KernelObjects, MutexHeldByOneProgramTimesOutForAnotherAfterTheGivenWait) 
   EXPECT_EQ(desktop.Ms(), 1400);
   EXPECT_EQ(held->Wait(500), WaitResult::Timeout);
 
-  // A program that ends gives up what it owns.
+  // A program that ends gives up what it owns; the next owner is told.
   desktop.Terminate(edit.Pid());
+  EXPECT_EQ(held->Wait(0), WaitResult::Abandoned);
   EXPECT_EQ(held->Wait(0), WaitResult::Signaled);
   EXPECT_EQ(run.Kernel().OpenMutex("NoSuchMutex"), nullptr);
+
+  bool existed = false;
+  auto again = run.Kernel().CreateMutex("KLQJaveR", true, &existed);
+  EXPECT_TRUE(existed);
+  auto fresh = run.Kernel().CreateMutex("KLNew", true, &existed);
+  EXPECT_FALSE(existed);
+}
+
+TEST_F(KernelObjects, TimedWaitsPumpTheWaitersMessages) {
+  auto sem = run.Kernel().CreateSemaphore("LoomRunWaitTimer", 0, 1);
+  int served = 0;
+  const Hwnd wnd = run.Windows().CreateWindow({}, [&](Hwnd, std::uint32_t msg, WParam, LParam) {
+    if (msg == WM_USER) ++served;
+    return LResult{0};
+  });
+  run.Windows().PostMessage(wnd, WM_USER, 0, 0);
+  EXPECT_EQ(sem->Wait(0), WaitResult::Timeout);
+  EXPECT_EQ(served, 0) << "a wait that only tries dispatches nothing";
+  EXPECT_EQ(sem->Wait(100), WaitResult::Timeout);
+  EXPECT_EQ(served, 1);
+}
+
+TEST_F(KernelObjects, OneInstanceHoldsANameUntilItLetsGoOrDies) {
+  auto first = run.Kernel().ClaimInstance("LoomRun");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(edit.Kernel().ClaimInstance("LoomRun"), nullptr);
+  EXPECT_NE(edit.Kernel().ClaimInstance("LoomEdit"), nullptr);
+  first.reset();
+  auto second = edit.Kernel().ClaimInstance("LoomRun");
+  ASSERT_NE(second, nullptr);
+  desktop.Terminate(edit.Pid());
+  EXPECT_NE(run.Kernel().ClaimInstance("LoomRun"), nullptr) << "freed by the kernel when its program died";
+  second.reset();
 }
 
 TEST_F(KernelObjects, SemaphoreCountsUpToItsMaximumAndTimesOutAtZero) {
   EXPECT_EQ(run.Kernel().CreateSemaphore("Bad", 3, 2), nullptr);
-  auto sem = run.Kernel().CreateSemaphore("LoomRunWaitTimer", 0, 10);
+  bool existed = true;
+  auto sem = run.Kernel().CreateSemaphore("LoomRunWaitTimer", 0, 10, &existed);
   ASSERT_NE(sem, nullptr);
+  EXPECT_FALSE(existed);
+  EXPECT_NE(edit.Kernel().CreateSemaphore("LoomRunWaitTimer", 0, 10, &existed), nullptr);
+  EXPECT_TRUE(existed);
   EXPECT_EQ(sem->Wait(2000), WaitResult::Timeout);
   EXPECT_EQ(desktop.Ms(), 2000);
   EXPECT_FALSE(sem->Release(11));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sim/SimDesktop.h"
@@ -54,11 +56,14 @@ TEST_F(DesktopWithApps, ForegroundLeadsTheZOrderAndPassesOnWhenItGoes) {
 }
 
 TEST_F(DesktopWithApps, FocusCaretAndWindowFromPointFollowControls) {
-  const Hwnd main = desktop.CreateWindow(app, AppWindow("Editor", {100, 100, 500, 400}));
-  const Hwnd other = desktop.CreateWindow(app, AppWindow("Other", {0, 0, 200, 200}));
+  // The insides of our own programs' windows are known; a foreign window's
+  // controls and caret are not (see the end).
+  Program& editor = desktop.AddProgram("LoomEdit");
+  const Hwnd main = desktop.CreateWindow(editor.Pid(), AppWindow("Editor", {100, 100, 500, 400}));
+  const Hwnd other = desktop.CreateWindow(editor.Pid(), AppWindow("Other", {0, 0, 200, 200}));
   WindowSpec editDesc = AppWindow("", {110, 130, 490, 390});
   editDesc.ClassName = "Edit";
-  const Hwnd edit = desktop.CreateWindow(app, editDesc, {}, main);
+  const Hwnd edit = desktop.CreateWindow(editor.Pid(), editDesc, {}, main);
   desktop.Windows().SetCaret(edit, Point{12, 4});
 
   EXPECT_EQ(w.GetParent(edit), main);
@@ -84,6 +89,16 @@ TEST_F(DesktopWithApps, FocusCaretAndWindowFromPointFollowControls) {
   w.MoveWindow(main, {300, 200, 700, 500});
   EXPECT_EQ(w.GetWindowRect(edit), (Rect{310, 230, 690, 490}));
   EXPECT_EQ(w.GetCaretScreenPos(), (Point{322, 234}));
+
+  // The same layout in a foreign application: only its top-level window shows.
+  const Hwnd app1 = desktop.CreateWindow(app, AppWindow("Foreign", {600, 100, 900, 400}));
+  const Hwnd appEdit = desktop.CreateWindow(app, AppWindow("", {610, 130, 890, 390}), {}, app1);
+  desktop.Windows().SetCaret(appEdit, Point{3, 3});
+  desktop.Windows().SetFocus(appEdit, 0);  // the user clicked into it
+  EXPECT_EQ(w.GetFocus(), app1);
+  EXPECT_EQ(w.GetCaretScreenPos(), std::nullopt);
+  EXPECT_EQ(w.WindowFromPoint({700, 200}), app1);
+  EXPECT_FALSE(w.SetFocus(appEdit));
 }
 
 TEST_F(DesktopWithApps, MaximiseFillsTheScreenAndRestoreReturns) {
@@ -125,35 +140,41 @@ TEST_F(DesktopWithApps, LaunchFollowsItsPlanAndTerminateClosesTheWindows) {
   plan.WindowDelayMs = 1500;
   desktop.Processes().PlanLaunch("NOTEPAD.EXE", plan);
   LaunchRequest request{"/usr/bin/notepad.exe", {"a b.txt", "--x"}, "", false, false};
-  const auto pid = run.Processes().Launch(request);
-  ASSERT_TRUE(pid.has_value());
+  const LaunchResult started = run.Processes().Launch(request);
+  ASSERT_TRUE(started.Started());
+  const std::uint32_t pid = started.Pid;
 
   const auto launches = desktop.Effects().LaunchEffects();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].Request.Args, (std::vector<std::string>{"a b.txt", "--x"}));
-  EXPECT_EQ(launches[0].Pid, *pid);
+  EXPECT_EQ(launches[0].Result.Pid, pid);
   bool listed = false;
-  for (const ProcessInfo& p : run.Processes().ListProcesses()) listed |= p.Pid == *pid && p.ExeName == "notepad.exe";
+  for (const ProcessInfo& p : run.Processes().ListProcesses()) listed |= p.Pid == pid && p.ExeName == "notepad.exe";
   EXPECT_TRUE(listed);
 
-  desktop.RunFor(1499);
-  EXPECT_EQ(w.EnumWindows().size(), 0u);
-  desktop.RunFor(1);
-  const Hwnd h = w.GetForegroundWindow();
+  EXPECT_EQ(run.Processes().WaitForFirstWindow(pid, 1000), kNoWindow);
+  EXPECT_EQ(desktop.Ms(), 1000);
+  const Hwnd h = run.Processes().WaitForFirstWindow(pid, 5000);
+  EXPECT_EQ(desktop.Ms(), 1500);
+  EXPECT_EQ(h, w.GetForegroundWindow());
   EXPECT_EQ(w.GetWindowText(h), "Untitled - Notepad");
-  EXPECT_EQ(w.GetWindowProcessId(h), *pid);
+  EXPECT_EQ(w.GetWindowProcessId(h), pid);
 
-  EXPECT_TRUE(run.Processes().Terminate(*pid));
+  desktop.After(700, [&] { desktop.Terminate(pid); });
+  EXPECT_FALSE(run.Processes().WaitForExit(pid, 500));
+  EXPECT_TRUE(run.Processes().WaitForExit(pid, 500));
+  EXPECT_EQ(desktop.Ms(), 2200);
   EXPECT_FALSE(w.IsWindow(h));
-  EXPECT_FALSE(run.Processes().IsRunning(*pid));
-  EXPECT_FALSE(run.Processes().Terminate(*pid));
+  EXPECT_FALSE(run.Processes().IsRunning(pid));
+  EXPECT_FALSE(run.Processes().Terminate(pid));
+  EXPECT_TRUE(run.Processes().WaitForExit(pid, 0));
 }
 
 TEST_F(DesktopWithApps, LaunchCanFailOrStartOneOfOurPrograms) {
   LaunchPlan missing;
   missing.Fails = true;
   desktop.Processes().PlanLaunch("missing.exe", missing);
-  EXPECT_EQ(run.Processes().Launch({"missing.exe", {}, "", false, false}), std::nullopt);
+  EXPECT_FALSE(run.Processes().Launch({"missing.exe", {}, "", false, false}).Ok());
 
   Program* editor = nullptr;
   LaunchPlan startEditor;
@@ -163,25 +184,93 @@ TEST_F(DesktopWithApps, LaunchCanFailOrStartOneOfOurPrograms) {
     return editor->Pid();
   };
   desktop.Processes().PlanLaunch("loomedit", startEditor);
-  const auto pid = run.Processes().Launch({run.Processes().ExecutableDir() + "/loomedit", {"KL4X /RH 1"}, "", false, false});
+  const LaunchResult started =
+      run.Processes().Launch({run.Processes().ExecutableDir() + "/loomedit", {"KL4X /RH 1"}, "", false, false});
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(pid, editor->Pid());
+  EXPECT_EQ(started.Pid, editor->Pid());
   EXPECT_EQ(desktop.Effects().LaunchEffects().back().Request.Args[0], "KL4X /RH 1");
   // What the started program does is logged after its launch.
   const auto& log = desktop.Effects().All();
   ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(std::get<platform::sim::LaunchEffect>(log[log.size() - 3].What).Pid, editor->Pid());
+  EXPECT_EQ(std::get<platform::sim::LaunchEffect>(log[log.size() - 3].What).Result.Pid, editor->Pid());
   EXPECT_EQ(std::get<platform::sim::WindowEffect>(log[log.size() - 2].What).Change, WindowChange::Created);
 }
 
-TEST_F(DesktopWithApps, ShellOpenAndClipboardAreRecorded) {
-  EXPECT_TRUE(run.Shell().ShellOpen({"https://example.com/", "", "", false, false}));
+TEST_F(DesktopWithApps, ShellOpenTellsAnOpenedDocumentFromAStartedProgram) {
+  EXPECT_EQ(run.Shell().ShellOpen({"https://example.com/", "", "", false, false}).What, LaunchResult::Outcome::Opened);
   EXPECT_EQ(desktop.Effects().Of<platform::sim::ShellOpenEffect>().at(0).Request.Target, "https://example.com/");
 
+  LaunchPlan document;
+  document.Document = true;
+  document.ProcessName = "notepad.exe";
+  document.WindowTitle = "notes.txt - Notepad";
+  desktop.Processes().PlanShellOpen("notes.txt", document);
+  const LaunchResult opened = run.Shell().ShellOpen({"/home/u/notes.txt", "", "", false, false});
+  EXPECT_EQ(opened.What, LaunchResult::Outcome::Opened);
+  EXPECT_EQ(opened.Pid, 0u);
+  desktop.RunFor(0);
+  EXPECT_EQ(w.GetWindowText(w.GetForegroundWindow()), "notes.txt - Notepad");
+
+  desktop.Processes().PlanShellOpen("xterm", LaunchPlan{});
+  const LaunchResult started = run.Shell().ShellOpen({"xterm", "-e top", "", false, false});
+  EXPECT_TRUE(started.Started());
+  EXPECT_TRUE(run.Processes().IsRunning(started.Pid));
+  LaunchPlan failing;
+  failing.Fails = true;
+  desktop.Processes().PlanShellOpen("gone.doc", failing);
+  EXPECT_FALSE(run.Shell().ShellOpen({"gone.doc", "", "", false, false}).Ok());
+}
+
+TEST_F(DesktopWithApps, ClipboardIsRecorded) {
   EXPECT_FALSE(run.Clipboard().HasText());
   run.Clipboard().SetText("copied");
   EXPECT_EQ(desktop.Clipboard().Text(), "copied");
   EXPECT_EQ(desktop.Effects().Of<platform::sim::ClipboardEffect>().at(0).Text, "copied");
+}
+
+TEST_F(DesktopWithApps, TheWindowManagerMayDelayOrRefuseRequests) {
+  const Hwnd a = desktop.CreateWindow(app, AppWindow("A"));
+  const Hwnd b = desktop.CreateWindow(app, AppWindow("B"));
+  desktop.Windows().PlanManager(kNoWindow, {300, false});
+  EXPECT_TRUE(w.SetForegroundWindow(a));
+  EXPECT_EQ(desktop.Ms(), 300);
+  EXPECT_EQ(w.GetForegroundWindow(), a);
+
+  // Later than the caller waits: false, and the change still comes.
+  desktop.Windows().PlanManager(b, {kWindowManagerWaitMs + 500, false});
+  EXPECT_FALSE(w.MoveWindow(b, {0, 0, 50, 50}));
+  EXPECT_EQ(desktop.Ms(), 300 + kWindowManagerWaitMs);
+  EXPECT_NE(w.GetWindowRect(b), (Rect{0, 0, 50, 50}));
+  desktop.RunFor(500);
+  EXPECT_EQ(w.GetWindowRect(b), (Rect{0, 0, 50, 50}));
+
+  desktop.Windows().PlanManager(b, {0, true});
+  const std::int64_t before = desktop.Ms();
+  EXPECT_FALSE(w.SetForegroundWindow(b));
+  EXPECT_FALSE(w.ShowWindow(b, ShowCommand::Minimize));
+  EXPECT_EQ(w.GetForegroundWindow(), a);
+  EXPECT_FALSE(w.IsIconic(b));
+  EXPECT_EQ(desktop.Ms(), before);
+}
+
+TEST_F(DesktopWithApps, ListenersHearWindowsAndProcessesOnTheirNextPump) {
+  using Kind = WindowEvent::Kind;
+  std::vector<std::pair<Kind, Hwnd>> windows;
+  std::vector<std::pair<ProcessEvent::Kind, std::string>> processes;
+  w.AddWindowListener([&](const WindowEvent& e) { windows.emplace_back(e.Type, e.Window); });
+  run.Processes().AddProcessListener([&](const ProcessEvent& e) { processes.emplace_back(e.Type, e.ExeName); });
+
+  const std::uint32_t calc = desktop.AddProcess("calc.exe");
+  const Hwnd h = desktop.CreateWindow(calc, AppWindow("Calculator"));
+  desktop.CreateWindow(calc, simtest::MessageWindow());  // not top-level: not heard
+  desktop.Windows().SetText(h, "Calculator - 2", calc);
+  EXPECT_TRUE(windows.empty());
+  desktop.Terminate(calc);
+  run.Windows().ProcessMessages();
+  EXPECT_EQ(windows, (std::vector<std::pair<Kind, Hwnd>>{
+                         {Kind::Created, h}, {Kind::Activated, h}, {Kind::TitleChanged, h}, {Kind::Destroyed, h}}));
+  EXPECT_EQ(processes, (std::vector<std::pair<ProcessEvent::Kind, std::string>>{
+                           {ProcessEvent::Kind::Started, "calc.exe"}, {ProcessEvent::Kind::Ended, "calc.exe"}}));
 }
 
 }  // namespace

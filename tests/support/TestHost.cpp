@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "forms/Context.h"
+
 namespace forms {
 
 namespace {
@@ -56,7 +58,19 @@ ModalResult TestHost::ShowModal(Form& form) {
   // Lets the window become active (focus, accelerators) and finishes a close
   // that FormShow asked for.
   QCoreApplication::processEvents();
-  if (dialog->isVisible()) responder(form);
+  // The modal loop: the program's messages are dispatched while the form is
+  // up, and the responder (the user) acts inside that loop, so messages that
+  // other programs send or post meanwhile reach the program as they would.
+  platform::WindowService& windows = form.Ctx().Platform().Windows();
+  windows.ProcessMessages();
+  bool answered = false;
+  windows.PumpUntil(
+      [&] {
+        if (!answered && dialog->isVisible()) responder(form);
+        answered = true;
+        return true;
+      },
+      0);
   if (dialog->isVisible()) {
     ADD_FAILURE() << "TestHost: the responder left the modal form \"" << form.Caption() << "\" open";
     form.SetModalResult(mrCancel);
