@@ -168,9 +168,10 @@ class InputService {
   virtual bool UngrabButton(int id) = 0;
 
   // --- remapping ---
-  // Installs the table for everything typed into any window (typed or
-  // synthesised by key); replaces an earlier one. Removed by ClearKeyRemap
-  // or when the installing program ends.
+  // Installs the table for every character that a key produces through the
+  // layout in any window, typed or synthesised by key (TypeChar's characters
+  // arrive as they are); replaces an earlier table. Removed by ClearKeyRemap
+  // (from any program) or when the installing program ends.
   virtual bool SetKeyRemap(const KeyRemapTable& table) = 0;
   virtual void ClearKeyRemap() = 0;
 };
