@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,13 +14,20 @@
 
 namespace {
 
+// One folder for the whole run, removed when the fuzzer ends.
 const std::string& Folder() {
-  static const std::string dir = [] {
-    std::string d = "/tmp/keyloom-fuzz-XXXXXX";
-    if (!mkdtemp(d.data())) std::abort();
-    return d;
-  }();
-  return dir;
+  static const struct Temp {
+    Temp() {
+      path = (std::filesystem::temp_directory_path() / "keyloom-fuzz-XXXXXX").string();
+      if (!mkdtemp(path.data())) std::abort();
+    }
+    ~Temp() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+  return folder.path;
 }
 
 void Load(foundation::TProgramContext& ctx) {
