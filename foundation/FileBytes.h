@@ -1,0 +1,26 @@
+#pragma once
+// Whole small files as bytes: the companion files of a macro file and the
+// single-macro file. Paths are Windows-1252 text like every other text of the
+// programs; they are turned into the system's names here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+// The name the operating system knows the file by.
+std::string OsFileName(std::string_view path);
+
+// The file's bytes; null when it cannot be opened or read. With `maxBytes`,
+// a longer file gives null and sets `tooLong` instead of being read.
+std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes = SIZE_MAX,
+                                         bool* tooLong = nullptr);
+
+// Writes a sibling file and moves it over `path`, so a reader sees the old
+// file or the new one, never half of either. The file gets `mode` (or the
+// mode of the file it replaces) from its first byte. False when nothing could
+// be written; the old file is then untouched.
+bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+
+}  // namespace foundation
