@@ -6,11 +6,27 @@
 #include "foundation/FileBytes.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
+#include "platform/KernelService.h"
 
 namespace foundation {
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr std::uint32_t kSwapMutexWaitMs = 500;
+
+// Runs `copy` on the tray program's map while holding its mutex; false when
+// the mutex or the map is missing or the mutex was not had in time.
+bool UnderSwapMutex(platform::KernelService& kernel, const std::function<void(hook::TSwapMap&)>& copy) {
+  const auto mutex = kernel.OpenMutex(hook::kSwapMutexName);
+  if (!mutex) return false;
+  const platform::WaitResult got = mutex->Wait(kSwapMutexWaitMs);
+  if (got != platform::WaitResult::Signaled && got != platform::WaitResult::Abandoned) return false;
+  const auto map = hook::TSwapMap::Open(kernel);
+  if (map) copy(*map);
+  mutex->Release();
+  return map != nullptr;
+}
 
 TSwapTable MakeIdentity() {
   TSwapTable t{};
@@ -56,6 +72,26 @@ std::optional<TSwapTable> SwapTableOfBytes(std::string_view bytes) {
   return t;
 }
 
+TSwapTableAccess EditorSwapAccess(platform::KernelService& kernel) {
+  return {[&kernel](const TSwapTable& t) {
+            return UnderSwapMutex(kernel, [&](hook::TSwapMap& map) { map.Set(hook::swapmap::SwapTable, t); });
+          },
+          [&kernel]() -> std::optional<TSwapTable> {
+            TSwapTable t{};
+            if (!UnderSwapMutex(kernel, [&](hook::TSwapMap& map) { t = map.Get(hook::swapmap::SwapTable); }))
+              return std::nullopt;
+            return t;
+          }};
+}
+
+TSwapTableAccess TraySwapAccess(hook::TSwapMap& map) {
+  return {[&map](const TSwapTable& t) {
+            map.Set(hook::swapmap::SwapTable, t);
+            return true;
+          },
+          [&map]() -> std::optional<TSwapTable> { return map.Get(hook::swapmap::SwapTable); }};
+}
+
 bool LoadSwapKeys(std::string_view file, const TSwapTableAccess& live) {
   const auto bytes = ReadFileBytes(file);
   if (!bytes) return false;
@@ -77,7 +113,7 @@ bool InitSwapKeys(const TSwapTableAccess& live) { return live.Push && live.Push(
 void GetSwapFile(TProgramContext& ctx, std::string_view macroFile, const TSwapTableAccess& live) {
   const auto file = CompanionFileName(macroFile, ".KLS");
   if (!file) return;
-  if (FileExists(OsFileName(*file))) {
+  if (FileExists(*file)) {
     LoadSwapKeys(*file, live);
   } else {
     InitSwapKeys(live);
@@ -132,7 +168,7 @@ bool TCategoryList::SaveCatFile(std::string_view file) const { return ReplaceFil
 
 void GetCatFile(std::string_view macroFile, TCategoryList& categories) {
   const auto file = CompanionFileName(macroFile, ".KLC");
-  if (file && FileExists(OsFileName(*file))) {
+  if (file && FileExists(*file)) {
     categories.LoadCatFile(*file);
     return;
   }

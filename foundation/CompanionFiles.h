@@ -10,6 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "hook/SharedMaps.h"
+
+namespace platform {
+class KernelService;
+}
+
 namespace foundation {
 
 class TProgramContext;
@@ -25,8 +31,8 @@ std::optional<std::string> CompanionFileName(std::string_view macroFile, std::st
 // One replacement byte per source character: "A" … "Z", "a" … "z", "0" … "9",
 // then the 31 characters 32 … 47, 58 … 64, 91 … 96, 125 and 126. A byte equal
 // to its source character is not remapped.
-inline constexpr std::size_t kSwapTableSize = 93;
-using TSwapTable = std::array<std::uint8_t, kSwapTableSize>;
+using hook::kSwapTableSize;
+using hook::TSwapTable;
 
 const TSwapTable& IdentitySwapTable();
 bool SwapsInUse(const TSwapTable& table);
@@ -40,6 +46,12 @@ struct TSwapTableAccess {
   std::function<bool(const TSwapTable&)> Push;
   std::function<std::optional<TSwapTable>()> Pull;
 };
+// The editor's way: the tray program's map, each copy made while holding the
+// map's mutex, waited on for at most 500 ms. When the tray program is not
+// running (no mutex, no map) or the wait runs out, nothing is copied.
+TSwapTableAccess EditorSwapAccess(platform::KernelService& kernel);
+// The tray program's way: the map it made itself, without the mutex.
+TSwapTableAccess TraySwapAccess(hook::TSwapMap& map);
 
 // Reads the remap file into the mapping. False, the mapping unchanged, when
 // the file cannot be read or the mapping not reached.

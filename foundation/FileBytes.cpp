@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/Text1252.h"
+#include "base/OsPath.h"
 
 namespace foundation {
 namespace {
@@ -26,11 +26,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string OsFileName(std::string_view path) { return base::Cp1252ToUtf8(path); }
-
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes, bool* tooLong) {
   if (tooLong) *tooLong = false;
-  const int fd = ::open(OsFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -60,7 +58,7 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxB
 }
 
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode) {
-  const std::string target = OsFileName(path);
+  const std::string target = base::ToOsPath(path);
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;

@@ -1,16 +1,12 @@
 #pragma once
 // Whole small files as bytes: the companion files of a macro file and the
-// single-macro file. Paths are Windows-1252 text like every other text of the
-// programs; they are turned into the system's names here.
+// single-macro file. Paths are Windows-1252 text, as everywhere inside.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace foundation {
-
-// The name the operating system knows the file by.
-std::string OsFileName(std::string_view path);
 
 // The file's bytes; null when it cannot be opened or read. With `maxBytes`,
 // a longer file gives null and sets `tooLong` instead of being read.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/FileBytes.h"
+#include "base/OsPath.h"
 #include "foundation/ProgramContext.h"
 #include "platform/ClockService.h"
 #include "platform/WindowService.h"
@@ -32,7 +32,7 @@ class LockedSyncFile {
   // A file that cannot be opened for writing is opened for reading when
   // `readOnlyOk`, so the record can still be read off a read-only share.
   LockedSyncFile(const std::string& name, bool readOnlyOk) {
-    const std::string os = OsFileName(name);
+    const std::string os = base::ToOsPath(name);
     fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     writable_ = fd_ >= 0;
     if (fd_ < 0 && readOnlyOk) fd_ = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);

@@ -9,6 +9,7 @@
 #include "foundation/ProgramContext.h"
 #include "foundation/QlxFile.h"
 #include "platform/ProfileFile.h"
+#include "platform/sim/SimDesktop.h"
 #include "tests/support/TempFolder.h"
 
 namespace foundation {
@@ -35,7 +36,8 @@ class CompanionFilesTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   platform::ProfileFile profile{temp.Path()};
-  TProgramContext ctx{profile, temp.Path(), ScreenMetricsOf({1024, 768})};
+  TScreenMetrics screen = ScreenMetricsOf({1024, 768});
+  TProgramContext ctx{profile, temp.Path(), screen};
   std::vector<std::string> errors;
   bool mappingThere = true;
   TSwapTable mapping{};
@@ -103,6 +105,39 @@ TEST_F(CompanionFilesTest, SavingTheRemapFile) {
   temp.Write("plain", "not a folder");
   EXPECT_FALSE(SaveSwapKeys(ctx, temp.File("plain/M.KLS"), Live()));
   EXPECT_EQ(errors.size(), 1u);
+}
+
+// The editor reaches the tray program's map only under the map's mutex.
+TEST_F(CompanionFilesTest, EditorReachesTheTrayProgramsMapUnderItsMutex) {
+  platform::sim::Desktop desktop(temp.Path());
+  platform::sim::Program& editor = desktop.AddProgram("LoomEdit");
+  const TSwapTableAccess live = EditorSwapAccess(editor.Kernel());
+
+  // No tray program: the remap file is neither put into a map nor written.
+  GetSwapFile(ctx, temp.File("M.KLX"), live);
+  EXPECT_FALSE(FileExists(temp.File("M.KLS")));
+
+  platform::sim::Program& tray = desktop.AddProgram("LoomRun");
+  const auto mutex = tray.Kernel().CreateMutex(hook::kSwapMutexName);
+  const auto map = hook::TSwapMap::Create(tray.Kernel());
+  ASSERT_TRUE(mutex && map);
+  GetSwapFile(ctx, temp.File("M.KLX"), live);
+  EXPECT_EQ(map->Get(hook::swapmap::SwapTable), IdentitySwapTable());
+  EXPECT_EQ(temp.Read("M.KLS"), Bytes(IdentitySwapTable()));
+  EXPECT_EQ(TraySwapAccess(*map).Pull(), IdentitySwapTable());
+
+  // While the tray program holds the mutex, the editor gives up after 500 ms
+  // and leaves the map alone.
+  ASSERT_EQ(mutex->Wait(0), platform::WaitResult::Signaled);
+  TSwapTable other = IdentitySwapTable();
+  other[0] = 'Z';
+  const std::int64_t before = desktop.Ms();
+  EXPECT_FALSE(live.Push(other));
+  EXPECT_EQ(desktop.Ms() - before, 500);
+  EXPECT_EQ(map->Get(hook::swapmap::SwapTable), IdentitySwapTable());
+  mutex->Release();
+  EXPECT_TRUE(live.Push(other));
+  EXPECT_EQ(map->Get(hook::swapmap::SwapTable), other);
 }
 
 TEST_F(CompanionFilesTest, CategoryFiles) {

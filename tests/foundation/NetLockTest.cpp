@@ -47,7 +47,7 @@ void WriteNumber(const std::string& path, int n) { std::ofstream(path, std::ios:
 struct User {
   User(platform::sim::Desktop& desktop, const std::string& folder, platform::ClockService* clock = nullptr)
       : program(desktop.AddProgram("LoomEdit")),
-        ctx(program.Profile(), folder, ScreenMetricsOf({1024, 768})),
+        ctx(program.Profile(), folder, screen),
         lock(ctx, program.Windows(), clock ? *clock : program.Clock()),
         dataFile(folder + "/SHARED.KLX") {
     ctx.Settings.NetworkMode = true;
@@ -69,6 +69,7 @@ struct User {
   }
 
   platform::sim::Program& program;
+  TScreenMetrics screen = ScreenMetricsOf({1024, 768});
   TProgramContext ctx;
   TNetLock lock;
   std::string dataFile;
