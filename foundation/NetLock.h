@@ -53,9 +53,8 @@ class TNetLock {
 
   // At start, when network mode is switched on and when another macro file
   // becomes current ("Current File" of the settings): forms SyncFileName,
-  // reads the record (creating the file
-  // free with counter 1 when it is missing) and catches up with its counter.
-  // Nothing when network mode is off.
+  // reads the record (creating the file free with counter 1 when it is
+  // missing) and catches up with its counter. Nothing when network mode is off.
   void OpenSyncFile();
   // Program start: as OpenSyncFile, forgets any heartbeat seen, and runs the
   // auto-sync timer when network mode and "Auto Sync" are both on.
