@@ -42,19 +42,20 @@ bench: deps
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Each target starts from its corpus folder (kept between runs, not in git)
-# and stops at the first fault, leaving the input that caused it in
+# The targets run side by side, one a core. Each starts from its corpus
+# folder (kept between runs, not in git) and stops at the first fault, leaving the input that caused it in
 # $(FUZZBUILD)/artifacts.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_FUZZ=ON \
 	  -DKEYLOOM_TESTS=OFF -DCMAKE_CXX_FLAGS="-O1 -g"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 	mkdir -p $(FUZZBUILD)/artifacts
-	for f in $(FUZZERS); do \
-	  mkdir -p $(FUZZBUILD)/corpus/$$f && \
-	  $(FUZZBUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZBUILD)/artifacts/$$f- $(FUZZBUILD)/corpus/$$f || exit 1; \
-	done
+	printf '%s\n' $(FUZZERS) | xargs -P $(JOBS) -I{} sh -c '\
+	  mkdir -p $(FUZZBUILD)/corpus/{} && \
+	  $(FUZZBUILD)/fuzz/{} -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZBUILD)/artifacts/{}- $(FUZZBUILD)/corpus/{} \
+	    >$(FUZZBUILD)/{}.log 2>&1 || { cat $(FUZZBUILD)/{}.log; echo "fuzz target {} failed"; exit 255; }; \
+	  echo "{}: $$(grep "^Done" $(FUZZBUILD)/{}.log)"'
 
 clean:
 	rm -rf build
