@@ -16,7 +16,7 @@ constexpr std::size_t kTitle = 51;
 constexpr std::size_t kSnipword = 82;
 constexpr std::size_t kActivation = 93;
 constexpr std::size_t kScope = 95;
-constexpr std::size_t kActive = 97;
+constexpr std::size_t kActive = kMacroActiveOffset;
 constexpr std::size_t kScriptLength = 98;
 constexpr std::size_t kScript = 100;
 constexpr std::size_t kScriptArea = kMaxScriptLength + 1;  // the text and its NUL
@@ -89,7 +89,8 @@ class FieldReader {
   }
   void Script(std::string& script) {
     const char* text = reinterpret_cast<const char*>(b_ + kScript);
-    script.assign(text, std::find(text, text + kMaxScriptLength, '\0'));
+    const void* end = std::memchr(text, '\0', kMaxScriptLength);
+    script.assign(text, end ? static_cast<const char*>(end) : text + kMaxScriptLength);
   }
   void Area(TMacroRec& r) {
     I16(kAreaTop, r.AreaTop);

@@ -43,6 +43,9 @@ inline constexpr TScheduleKind skEveryMinutes = 6;
 inline constexpr TScheduleKind skAfterIdle = 7;
 
 inline constexpr std::size_t kMacroRecSize = 5165;
+// Where the Active byte lies in a record: switching a macro on or off
+// rewrites that byte alone.
+inline constexpr std::size_t kMacroActiveOffset = 97;
 inline constexpr int kMaxMacros = 500;
 inline constexpr std::size_t kMaxScriptLength = 5000;
 // A menu's item list fills the script area up to `MenuVertical`: 500 numbers,

@@ -1,0 +1,87 @@
+// Loading a full macro file (500 macros, 2.58 MB) into the mirrors and
+// pushing the hot-key table, against merely reading the same file into
+// memory: the ratio of the two is what the store adds to the disk.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/ProgramContext.h"
+#include "hook/HookLibrary.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace {
+
+using namespace foundation;
+
+struct FullFile {
+  std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-store").string();
+  std::string file = folder + "/FULL.KLX";
+
+  FullFile() {
+    std::filesystem::create_directories(folder + "/Icons");
+    std::ofstream(folder + "/Icons/own.ico") << "icon";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (int n = 1; n <= kMaxMacros; ++n) {
+      TMacroRec r;
+      r.Nickname = "Macro number " + std::to_string(n);
+      r.Title = n <= 5 ? std::string(1, static_cast<char>('0' + n)) : "Untitled - Notepad";
+      r.Scope = n <= 5 ? scSystem : scGlobal;
+      r.Activation = static_cast<TActivationCode>(n % 721);
+      r.Active = 1;
+      r.IconName = n % 3 == 0 ? "own.ico" : "MAIN";
+      r.Script = std::string(4000, 'x');
+      const TMacroRecBytes b = r.Encode();
+      out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+  }
+  ~FullFile() { std::filesystem::remove_all(folder); }
+};
+
+const FullFile& File() {
+  static FullFile file;
+  return file;
+}
+
+void BM_ReadFileIntoMemory(benchmark::State& state) {
+  const std::string& file = File().file;
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+    buffer.resize(size);
+    benchmark::DoNotOptimize(::pread(fd, buffer.data(), size, 0));
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMacroFileAndPushHotKeys(benchmark::State& state) {
+  const std::string& file = File().file;
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+  TScreenMetrics screen{};
+  TProgramContext ctx(program.Profile(), File().folder, screen);
+  auto glob = std::make_unique<hook::TGlobData>();
+  auto klx = hook::THookLibrary::Open(program.Kernel());
+  TMacroStore store(ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
+  int told = 0;
+  store.Tell = [&](std::uint32_t, std::int32_t) { ++told; };
+  for (auto _ : state) {
+    store.LoadMacroFile(file, true);
+    SetHotKeys(*glob, *klx);
+  }
+  benchmark::DoNotOptimize(told);
+  if (glob->Get(hook::gd::MacroCount) != kMaxMacros) state.SkipWithError("the file did not load");
+}
+BENCHMARK(BM_LoadMacroFileAndPushHotKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

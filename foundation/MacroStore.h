@@ -1,0 +1,151 @@
+#pragma once
+// The macro file store: reads, writes, appends, deletes and activates the
+// records of the current macro file while keeping three mirrors in step with
+// it: the per-macro summaries of the settings record, the per-macro entries of
+// the activation table (pushed to the hook library) and the other program,
+// which is told by WM_USER+11 codes and re-reads the record from the file.
+//
+// Both programs use this one store; its role says which program it serves:
+// the editor tells the tray program only when a caller asks for it, the tray
+// program always tells the editor, and the two name the system macros a
+// little differently.
+//
+// Every call opens the file and closes it again; writes hold an exclusive OS
+// lock on the file and reads a shared one, so the two programs never see half
+// of each other's changes. A record reaches the file before any message
+// announces it.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "foundation/MacroRec.h"
+
+namespace hook {
+class TGlobData;
+class THookLibrary;
+}  // namespace hook
+namespace platform {
+class ClockService;
+}
+
+namespace foundation {
+
+class TProgramContext;
+
+enum class TStoreRole { Editor, Tray };
+
+// WM_USER+11 codes the store sends to the other program.
+inline constexpr std::uint32_t kCodeReadGroup = 6;   // pull one group of the table (argument: the group)
+inline constexpr std::uint32_t kCodeReadItem = 8;    // pull one macro's entries (argument: the macro)
+inline constexpr std::uint32_t kCodeReadRecord = 20;  // re-read one record from the file
+
+inline constexpr std::string_view kSavingFailedText = "Saving of keystrokes failed.";
+inline constexpr std::string_view kNewFileFailedText = "New file could not be created.";
+inline constexpr std::string_view kTooManyMacrosText =
+    "The macro file holds more than 500 macros.  Only the first 500 have been loaded.";
+inline constexpr std::string_view kPartialRecordText =
+    "The macro file ends with an incomplete macro.  It has been ignored.";
+// Followed by the file name, then kUnreadableTail.
+inline constexpr std::string_view kUnreadableText = "The macro file ";
+inline constexpr std::string_view kUnreadableTail = " could not be read.  It has been left as it is.";
+// Followed by the system macro's name.
+inline constexpr std::string_view kNoRoomForSystemMacroText =
+    "The macro file holds 500 macros, so there is no room for the system macro ";
+
+// Default hot keys of the system macros "1" … "5".
+inline constexpr std::array<int, 5> kSystemMacroHotKeys = {262, 263, 264, 265, 261};
+// The order in which missing system macros are added: "5" first.
+inline constexpr std::array<int, 5> kSystemMacroAddOrder = {5, 1, 2, 3, 4};
+// The fixed names of system macros "1" … "5" in each program.
+const std::array<std::string_view, 5>& SystemMacroNames(TStoreRole role);
+
+// The picture a macro shows: one of the program's two default pictures, or an
+// icon file of the data folder's "Icons" folder.
+struct TMacroIcon {
+  enum TKind { DefaultMacro, DefaultMenu, File };
+  TKind Kind = DefaultMacro;
+  std::string Path;  // the icon file, for File
+  friend bool operator==(const TMacroIcon&, const TMacroIcon&) = default;
+};
+
+// True for a name that stays inside the folder it is looked up in.
+bool IsPlainFileName(std::string_view name);
+
+class TMacroStore {
+ public:
+  TMacroStore(TProgramContext& ctx, hook::TGlobData& glob, hook::THookLibrary& klx, platform::ClockService& clock,
+              TStoreRole role);
+  TMacroStore(const TMacroStore&) = delete;
+  TMacroStore& operator=(const TMacroStore&) = delete;
+
+  // Posts WM_USER+11 with a code and its argument to the other program: the
+  // editor wires it to the tray program's window, the tray program to the
+  // editor search (dropping the message when no editor runs).
+  std::function<void(std::uint32_t code, std::int32_t arg)> Tell;
+
+  // Reads the whole file into the mirrors, then makes sure the system macros
+  // exist. A file that does not exist is created; one that exists but cannot
+  // be read is reported and left alone (no macros then). At most 500 records
+  // are loaded; more, or a cut-off record at the end, is reported.
+  void LoadMacroFile(std::string_view file, bool notify = false);
+  // LoadMacroFile of the settings' current file.
+  void ReloadMacroFile(bool notify = false);
+
+  // Writes record n (1 … 500) in place, or appends it when n is -1 (callers
+  // raise the table's macro count first; the new record takes that number).
+  // Then updates the mirrors, pushes the macro to the hook library and tells
+  // the other program (code 20). A file that cannot be opened or written is
+  // reported; an append that fails leaves the file at its whole records. The
+  // record's icon name is corrected as it is written.
+  bool PutMacroRec(int n, TMacroRec rec, bool notify = false);
+  // Reads record n; false (out unchanged) when the file cannot be read or has
+  // no such record.
+  bool GetMacroRec(int n, TMacroRec& out) const;
+  // Removes record n from the file; the later records move down by one. The
+  // caller reloads the file to bring the mirrors along. False when the file
+  // cannot be changed or has no record n.
+  bool DeleteMacroRec(int n);
+  // Rewrites only the Active byte of record n. False as for DeleteMacroRec.
+  bool SetMacroActive(int n, bool active);
+
+  // Makes sure the five system macros exist and carry their fixed names
+  // (in memory; the file keeps what was stored). Missing ones are appended in
+  // the order "5", "1", "2", "3", "4" with free hot keys, but never beyond
+  // 500 macros.
+  void AddSystemMacros();
+  // The first hot-key code, searching downward from `code` and wrapping from
+  // -1 to 720, that no macro uses as its activation.
+  int FindFreeHotKey(int code) const;
+
+  // The picture of macro n (1 … 500).
+  const TMacroIcon& Icon(int n) const;
+  // The picture an icon name stands for; corrects the name to "MAIN" or
+  // "MENU" when its file is missing or the name is not a plain file name.
+  TMacroIcon ResolveIcon(base::ShortString<12>& iconName, TScopeCode scope) const;
+
+  TStoreRole Role() const { return role_; }
+
+ private:
+  using TIconLookups = std::unordered_map<std::string, bool>;
+  TMacroIcon ResolveIcon(base::ShortString<12>& iconName, TScopeCode scope, TIconLookups* seen) const;
+  int MacroCount() const;
+  void SetMacroCount(int count, bool notify);
+  bool Telling(bool notify) const { return Tell && (role_ == TStoreRole::Tray || notify); }
+  void Report(std::string_view message) const;
+  // Writes a record at position n of the file; false (reported) when it cannot.
+  bool WriteRecord(int n, bool append, TMacroRec& rec);
+  // Brings the mirrors and the hook library in step with record n.
+  void Mirror(int n, const TMacroRec& rec);
+
+  TProgramContext& ctx_;
+  hook::TGlobData& glob_;
+  hook::THookLibrary& klx_;
+  platform::ClockService& clock_;
+  TStoreRole role_;
+  std::array<TMacroIcon, kMaxMacros> icons_{};
+};
+
+}  // namespace foundation

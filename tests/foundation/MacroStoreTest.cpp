@@ -1,0 +1,460 @@
+#include "foundation/MacroStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ProgramContext.h"
+#include "hook/HookLibrary.h"
+#include "platform/sim/SimDesktop.h"
+#include "tests/support/TempFolder.h"
+
+namespace foundation {
+namespace {
+
+using namespace hook::gd;
+
+struct Told {
+  std::uint32_t Code;
+  std::int32_t Arg;
+  friend bool operator==(const Told&, const Told&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Told& t) { return os << t.Code << "/" << t.Arg; }
+
+TMacroRec Macro(std::string_view nickname, TScopeCode scope = scGlobal, TActivationCode activation = acNone,
+                std::string_view title = {}) {
+  TMacroRec r;
+  r.Nickname = nickname;
+  r.Scope = scope;
+  r.Activation = activation;
+  r.Title = title;
+  r.Active = 1;
+  r.IconName = "MAIN";
+  r.Script = "<TYPE:" + std::string(nickname) + ">";
+  return r;
+}
+TMacroRec SystemMacro(char digit, std::string_view nickname, TActivationCode activation) {
+  return Macro(nickname, scSystem, activation, std::string(1, digit));
+}
+
+std::string Bytes(const std::vector<TMacroRec>& recs) {
+  std::string out;
+  for (const TMacroRec& r : recs) {
+    const TMacroRecBytes b = r.Encode();
+    out.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  return out;
+}
+
+std::vector<TMacroRec> FiveSystemMacros() {
+  return {SystemMacro('1', "a", 262), SystemMacro('2', "b", 263), SystemMacro('3', "c", 264),
+          SystemMacro('4', "d", 265), SystemMacro('5', "e", 261)};
+}
+
+class MacroStoreTest : public ::testing::Test {
+ protected:
+  explicit MacroStoreTest(TStoreRole role = TStoreRole::Editor) : store(ctx, *glob, *klx, program.Clock(), role) {
+    ctx.ReportError = [this](std::string_view m) { reports.emplace_back(m); };
+    ctx.Settings.CurrentFile = file;
+    store.Tell = [this](std::uint32_t code, std::int32_t arg) { told.push_back({code, arg}); };
+  }
+
+  std::string FileBytes() const { return temp.Read("MACROS.KLX"); }
+  int FileRecords() const { return static_cast<int>(FileBytes().size() / kMacroRecSize); }
+  TMacroRec FileRecord(int n) const {
+    const std::string b = FileBytes();
+    return TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(b.data()) + MacroRecOffset(n));
+  }
+  hook::TGlobData Library() const {
+    hook::TGlobData t;
+    klx->KlxGetGlob(t);
+    return t;
+  }
+
+  testsupport::TempFolder temp;
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+  TScreenMetrics screen{};
+  TProgramContext ctx{program.Profile(), temp.Path(), screen};
+  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
+  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
+  std::string file = temp.File("MACROS.KLX");
+  TMacroStore store;
+  std::vector<std::string> reports;
+  std::vector<Told> told;
+};
+
+class TrayStoreTest : public MacroStoreTest {
+ protected:
+  TrayStoreTest() : MacroStoreTest(TStoreRole::Tray) {}
+};
+
+TEST_F(MacroStoreTest, MissingFileGetsTheFiveSystemMacrosInOrderWithTheirHotKeys) {
+  store.LoadMacroFile(file, true);
+
+  ASSERT_EQ(FileRecords(), 5);
+  EXPECT_EQ(FileBytes().size(), 5 * kMacroRecSize);
+  const char* titles[] = {"5", "1", "2", "3", "4"};
+  const char* names[] = {"Terminate Keyloom", "Run Keyloom Editor", "Start / Stop Capture", "Resume Pause",
+                         "Menu of Macros for Topmost Window"};
+  const TActivationCode keys[] = {261, 262, 263, 264, 265};
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    const TMacroRec r = FileRecord(n);
+    EXPECT_EQ(r.Title, titles[n - 1]);
+    EXPECT_EQ(r.Nickname, names[n - 1]);
+    EXPECT_EQ(r.Activation, keys[n - 1]);
+    EXPECT_EQ(r.Scope, scSystem);
+    EXPECT_EQ(r.Active, 1);
+    EXPECT_EQ(r.IconName, "MAIN");
+    EXPECT_EQ(ctx.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname, names[n - 1]);
+    EXPECT_EQ(Library().Get(MacroActivation, n), keys[n - 1]);
+    EXPECT_EQ(Library().Get(MacroScopeText, n), titles[n - 1]);
+  }
+  EXPECT_EQ(Library().Get(MacroCount), 5);
+  // Each new macro: its count first, then its record.
+  const std::vector<Told> expected = {{6, 8}, {20, 1}, {6, 8}, {20, 2}, {6, 8}, {20, 3},
+                                      {6, 8}, {20, 4}, {6, 8}, {20, 5}};
+  EXPECT_EQ(told, expected);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(MacroStoreTest, SystemMacrosTakeFreeHotKeysAndKeepTheirFixedNamesInMemoryOnly) {
+  // Hot keys 261 and 262 are taken, and macro "3" was renamed in the file.
+  temp.Write("MACROS.KLX", Bytes({Macro("x", scGlobal, 262), Macro("y", scGlobal, 261),
+                                  SystemMacro('3', "My pause", 10), SystemMacro('2', "b", 263),
+                                  SystemMacro('4', "d", 265)}));
+  store.LoadMacroFile(file);
+
+  ASSERT_EQ(FileRecords(), 7);
+  EXPECT_EQ(FileRecord(6).Title, "5");
+  EXPECT_EQ(FileRecord(6).Activation, 260);
+  EXPECT_EQ(FileRecord(7).Title, "1");
+  EXPECT_EQ(FileRecord(7).Activation, 259);
+  EXPECT_EQ(ctx.Settings.Macros[2].Nickname, "Resume Pause");
+  EXPECT_EQ(FileRecord(3).Nickname, "My pause");
+  // Without the notify flag the editor tells nothing of the load, but always of the macros it adds.
+  EXPECT_EQ(told, (std::vector<Told>{{6, 8}, {20, 6}, {6, 8}, {20, 7}}));
+}
+
+TEST_F(TrayStoreTest, TrayProgramNamesItsSystemMacrosAndAlwaysTellsTheEditor) {
+  auto recs = FiveSystemMacros();
+  recs.erase(recs.begin());  // no "1"
+  recs[0].SnipCase = 0;
+  ctx.Settings.CaseSensative = 2;
+  temp.Write("MACROS.KLX", Bytes(recs));
+  store.LoadMacroFile(file);
+
+  ASSERT_EQ(FileRecords(), 5);
+  EXPECT_EQ(FileRecord(5).Nickname, "Activate Keyloom");
+  EXPECT_EQ(ctx.Settings.Macros[2].Nickname, "Menu of Macros for Top Most Window");
+  EXPECT_EQ(ctx.Settings.Macros[0].SnipCase, 2);
+  const std::vector<Told> expected = {{8, 1}, {8, 2}, {8, 3}, {8, 4}, {6, 8}, {6, 8}, {20, 5}};
+  EXPECT_EQ(told, expected);
+}
+
+TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirrors) {
+  TMacroRec fifth = Macro("fifth", scPopupMenu, 14);
+  fifth.IconName = "MENU";
+  const std::vector<TMacroRec> sys = FiveSystemMacros();
+  const std::vector<TMacroRec> recs = {sys[0], sys[1], Macro("third", scWindow, 12, "Notepad"),
+                                       Macro("fourth", scProgram, 13, "WORDPAD.EXE"), fifth, sys[2], sys[3], sys[4]};
+  temp.Write("MACROS.KLX", Bytes(recs));
+  store.LoadMacroFile(file);
+  ASSERT_EQ(FileRecords(), 8);
+  const std::string before = FileBytes();
+
+  ASSERT_TRUE(store.DeleteMacroRec(3));
+  ASSERT_EQ(FileRecords(), 7);
+  const std::string after = FileBytes();
+  EXPECT_EQ(after.substr(0, 2 * kMacroRecSize), before.substr(0, 2 * kMacroRecSize));
+  EXPECT_EQ(after.substr(2 * kMacroRecSize), before.substr(3 * kMacroRecSize));
+
+  store.ReloadMacroFile();
+  EXPECT_EQ(glob->Get(MacroCount), 7);
+  EXPECT_EQ(ctx.Settings.Macros[2].Nickname, "fourth");
+  EXPECT_EQ(ctx.Settings.Macros[3].Nickname, "fifth");
+  EXPECT_EQ(Library().Get(MacroScopeText, 3), "WORDPAD.EXE");
+  EXPECT_EQ(Library().Get(MacroActivation, 3), 13);
+  EXPECT_EQ(Library().Get(MacroScope, 4), scPopupMenu);
+  EXPECT_EQ(store.Icon(4).Kind, TMacroIcon::DefaultMenu);
+  EXPECT_EQ(FileRecords(), 7);  // nothing added: the system macros are all there
+
+  // The last record only goes.
+  ASSERT_TRUE(store.DeleteMacroRec(7));
+  EXPECT_EQ(FileBytes(), after.substr(0, 6 * kMacroRecSize));
+}
+
+TEST_F(MacroStoreTest, PutWritesOneRecordInPlaceBeforeTellingAndGetReadsItBack) {
+  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  store.LoadMacroFile(file);
+  const std::string before = FileBytes();
+
+  TMacroRec changed = Macro("changed", scWindow, 100, "A title longer than twenty characters");
+  changed.Reserved = 7;
+  bool seenInFile = false;
+  store.Tell = [&](std::uint32_t code, std::int32_t arg) {
+    told.push_back({code, arg});
+    seenInFile = FileRecord(2).Nickname == "changed";
+  };
+  ASSERT_TRUE(store.PutMacroRec(2, changed, true));
+  EXPECT_EQ(told, (std::vector<Told>{{20, 2}}));
+  EXPECT_TRUE(seenInFile);
+
+  const std::string after = FileBytes();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, kMacroRecSize), before.substr(0, kMacroRecSize));
+  EXPECT_EQ(after.substr(2 * kMacroRecSize), before.substr(2 * kMacroRecSize));
+  EXPECT_EQ(Library().Get(MacroScopeText, 2), "A title longer than ");
+  EXPECT_EQ(Library().Get(MacroActivation, 2), 100);
+  EXPECT_EQ(ctx.Settings.Macros[1].Nickname, "changed");
+
+  TMacroRec read;
+  ASSERT_TRUE(store.GetMacroRec(2, read));
+  EXPECT_EQ(read.Encode(), changed.Encode());
+
+  // Appending: the caller raises the count first.
+  glob->Set(MacroCount, 6);
+  ASSERT_TRUE(store.PutMacroRec(-1, Macro("sixth"), true));
+  EXPECT_EQ(FileRecords(), 6);
+  EXPECT_EQ(FileRecord(6).Nickname, "sixth");
+  EXPECT_EQ(told.back(), (Told{20, 6}));
+
+  // Only the active byte changes.
+  const std::string full = FileBytes();
+  ASSERT_TRUE(store.SetMacroActive(6, false));
+  const std::string inactive = FileBytes();
+  for (std::size_t i = 0; i < full.size(); ++i)
+    if (full[i] != inactive[i]) {
+      EXPECT_EQ(i, MacroRecOffset(6) + kMacroActiveOffset);
+    }
+  EXPECT_EQ(FileRecord(6).Active, 0);
+}
+
+TEST_F(MacroStoreTest, MenuShowsNineIconsPerRowWhenItsRecordSaysNoneOrTooMany) {
+  std::vector<TMacroRec> recs = FiveSystemMacros();
+  for (int perRow : {0, 21, 20}) {
+    TMacroRec menu = Macro("menu", scFloatingMenu, acFloatingMenu);
+    menu.MenuPerRow = static_cast<std::uint16_t>(perRow);
+    recs.push_back(menu);
+  }
+  temp.Write("MACROS.KLX", Bytes(recs));
+  store.LoadMacroFile(file);
+  TMacroRec r;
+  for (auto [n, perRow] : {std::pair{6, 9}, {7, 9}, {8, 20}}) {
+    ASSERT_TRUE(store.GetMacroRec(n, r));
+    EXPECT_EQ(r.MenuPerRow, perRow) << n;
+  }
+}
+
+TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
+  std::filesystem::create_directory(temp.File("Icons"));
+  temp.Write("Icons/x.ico", "icon");
+  temp.Write("x.ico", "outside");
+  struct Case {
+    const char* Name;
+    TScopeCode Scope;
+    TMacroIcon::TKind Kind;
+    const char* Stored;  // the name PutMacroRec writes
+  };
+  const Case cases[] = {
+      {"x.ico", scGlobal, TMacroIcon::File, "x.ico"},
+      {"MAIN", scPopupMenu, TMacroIcon::DefaultMacro, "MAIN"},
+      {"MENU", scGlobal, TMacroIcon::DefaultMenu, "MENU"},
+      {"gone.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
+      {"gone.ico", scFloatingMenu, TMacroIcon::DefaultMenu, "MENU"},
+      {"", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
+      {"../x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
+      {"..", scPopupMenu, TMacroIcon::DefaultMenu, "MENU"},
+      {"Icons/x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
+      {"..\\x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
+  };
+  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  store.LoadMacroFile(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMacroRec r = Macro("icon", c.Scope);
+    r.IconName = c.Name;
+    ASSERT_TRUE(store.PutMacroRec(1, r));
+    EXPECT_EQ(store.Icon(1).Kind, c.Kind);
+    if (c.Kind == TMacroIcon::File) {
+      EXPECT_EQ(store.Icon(1).Path, temp.File("Icons/x.ico"));
+    }
+    EXPECT_EQ(FileRecord(1).IconName, c.Stored);
+
+    // The loader corrects only its own copy.
+    temp.Write("MACROS.KLX", Bytes({r}));
+    store.LoadMacroFile(file);
+    EXPECT_EQ(store.Icon(1).Kind, c.Kind);
+    EXPECT_EQ(FileRecord(1).IconName, c.Name);
+    temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+    store.LoadMacroFile(file);
+  }
+}
+
+// Lowers the largest file size this process may write, as a full disk would
+// stop a write, and puts it back at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
+  const std::string five = Bytes(FiveSystemMacros());
+  struct Case {
+    const char* Name;
+    std::function<void()> Arrange;
+    std::function<void()> Act;
+    int Count;                        // macros loaded
+    std::vector<std::string> Reports;
+    std::function<void()> Check;
+  };
+  const std::string unreadable = std::string(kUnreadableText) + file + std::string(kUnreadableTail);
+  std::vector<TMacroRec> many(501, Macro("many"));
+  for (int i = 0; i < 5; ++i) many[static_cast<std::size_t>(i)] = FiveSystemMacros()[static_cast<std::size_t>(i)];
+  std::vector<TMacroRec> fullNoSystem(500, Macro("full"));
+  const Case cases[] = {
+      {"existing file that cannot be read is left alone",
+       [&] { std::filesystem::create_directory(file); },
+       [&] { store.LoadMacroFile(file); },
+       0,
+       {unreadable},
+       [&] { EXPECT_TRUE(std::filesystem::is_directory(file)); }},
+      {"501 records: the first 500 load, the file keeps all",
+       [&] { temp.Write("MACROS.KLX", Bytes(many)); },
+       [&] { store.LoadMacroFile(file); },
+       500,
+       {std::string(kTooManyMacrosText)},
+       [&] { EXPECT_EQ(FileRecords(), 501); }},
+      {"a full file gets no system macro",
+       [&] { temp.Write("MACROS.KLX", Bytes(fullNoSystem)); },
+       [&] { store.LoadMacroFile(file); },
+       500,
+       {std::string(kNoRoomForSystemMacroText) + "\"Terminate Keyloom\".",
+        std::string(kNoRoomForSystemMacroText) + "\"Run Keyloom Editor\".",
+        std::string(kNoRoomForSystemMacroText) + "\"Start / Stop Capture\".",
+        std::string(kNoRoomForSystemMacroText) + "\"Resume Pause\".",
+        std::string(kNoRoomForSystemMacroText) + "\"Menu of Macros for Topmost Window\"."},
+       [&] { EXPECT_EQ(FileRecords(), 500); }},
+      {"a trailing fragment is ignored, and the next append takes its place",
+       [&] { temp.Write("MACROS.KLX", five + std::string(100, 'x')); },
+       [&] {
+         store.LoadMacroFile(file);
+         EXPECT_EQ(FileBytes().size(), 5 * kMacroRecSize + 100);
+         glob->Set(MacroCount, 6);
+         EXPECT_TRUE(store.PutMacroRec(-1, Macro("sixth")));
+         glob->Set(MacroCount, 5);
+       },
+       5,
+       {std::string(kPartialRecordText)},
+       [&] {
+         EXPECT_EQ(FileBytes().size(), 6 * kMacroRecSize);
+         EXPECT_EQ(FileRecord(6).Nickname, "sixth");
+       }},
+      {"a full disk during an append leaves the whole records",
+       [&] { temp.Write("MACROS.KLX", five); },
+       [&] {
+         store.LoadMacroFile(file);
+         glob->Set(MacroCount, 6);
+         const hook::TGlobData library = Library();
+         {
+           FileSizeLimit disk(5 * kMacroRecSize + 1000);
+           EXPECT_FALSE(store.PutMacroRec(-1, Macro("sixth"), true));
+         }
+         EXPECT_TRUE(Library() == library);
+         glob->Set(MacroCount, 5);
+       },
+       5,
+       {std::string(kSavingFailedText)},
+       [&] {
+         EXPECT_EQ(FileBytes(), five);
+         EXPECT_TRUE(told.empty());
+       }},
+      {"numbers outside the file or the table do nothing",
+       [&] { temp.Write("MACROS.KLX", five); },
+       [&] {
+         store.LoadMacroFile(file);
+         TMacroRec r = Macro("kept");
+         for (int n : {0, -2, 6, 501, 100000}) {
+           SCOPED_TRACE(n);
+           EXPECT_FALSE(store.GetMacroRec(n, r));
+           EXPECT_FALSE(store.DeleteMacroRec(n));
+           EXPECT_FALSE(store.SetMacroActive(n, false));
+         }
+         EXPECT_EQ(r.Nickname, "kept");
+         for (int n : {0, -2, 7, 501}) EXPECT_FALSE(store.PutMacroRec(n, r)) << n;
+         glob->Set(MacroCount, 501);
+         EXPECT_FALSE(store.PutMacroRec(-1, r));
+         glob->Set(MacroCount, 5);
+       },
+       5,
+       std::vector<std::string>(5, std::string(kSavingFailedText)),
+       [&] { EXPECT_EQ(FileBytes(), five); }},
+      {"a missing file: reads and changes fail quietly",
+       [] {},
+       [&] {
+         ctx.Settings.CurrentFile = temp.File("OTHER.KLX");
+         TMacroRec r;
+         EXPECT_FALSE(store.GetMacroRec(1, r));
+         EXPECT_FALSE(store.DeleteMacroRec(1));
+         EXPECT_FALSE(store.SetMacroActive(1, true));
+         EXPECT_FALSE(store.PutMacroRec(1, r));
+         ctx.Settings.CurrentFile = file;
+       },
+       0,
+       {std::string(kSavingFailedText)},
+       [&] { EXPECT_FALSE(std::filesystem::exists(temp.File("OTHER.KLX"))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(file);
+    reports.clear();
+    told.clear();
+    glob->Set(MacroCount, 0);
+    c.Arrange();
+    c.Act();
+    EXPECT_EQ(glob->Get(MacroCount), c.Count);
+    EXPECT_EQ(reports, c.Reports);
+    c.Check();
+  }
+}
+
+TEST_F(MacroStoreTest, FindFreeHotKeySearchesDownwardAndWrapsToTheLastCode) {
+  const auto use = [&](std::vector<int> codes) {
+    glob->Set(MacroCount, static_cast<std::int32_t>(codes.size()));
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      glob->Set(MacroActivation, static_cast<int>(i + 1), static_cast<std::uint16_t>(codes[i]));
+  };
+  use({262});
+  EXPECT_EQ(store.FindFreeHotKey(262), 261);
+  EXPECT_EQ(store.FindFreeHotKey(263), 263);
+  std::vector<int> low;
+  for (int c = 0; c <= 262; ++c) low.push_back(c);
+  use(low);
+  EXPECT_EQ(store.FindFreeHotKey(262), 720);
+  low.push_back(720);
+  use(low);
+  EXPECT_EQ(store.FindFreeHotKey(5), 719);
+}
+
+}  // namespace
+}  // namespace foundation
