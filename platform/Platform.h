@@ -14,9 +14,11 @@
 #include "platform/ClockService.h"
 #include "platform/InputService.h"
 #include "platform/KernelService.h"
+#include "platform/MediaService.h"
 #include "platform/ProcessService.h"
 #include "platform/ProfileService.h"
 #include "platform/ShellService.h"
+#include "platform/TrayService.h"
 #include "platform/WindowService.h"
 
 namespace platform {
@@ -32,6 +34,10 @@ class Platform {
   virtual ProfileService& Profile() = 0;
   virtual ShellService& Shell() = 0;
   virtual ClipboardService& Clipboard() = 0;
+  // A desktop without sound or a tray (or a backend that has none yet)
+  // keeps these: services that refuse every call.
+  virtual MediaService& Media();
+  virtual TrayService& Tray();
 };
 
 }  // namespace platform

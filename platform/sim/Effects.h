@@ -11,6 +11,7 @@
 #include "platform/InputService.h"
 #include "platform/ProcessService.h"
 #include "platform/ShellService.h"
+#include "platform/TrayService.h"
 #include "platform/Types.h"
 #include "platform/WindowService.h"
 
@@ -84,8 +85,25 @@ struct ProcessEndEffect {
   std::uint32_t Pid = 0;
 };
 
+// A sound file played; `Played` is false when the file does not exist.
+struct SoundEffect {
+  std::string File;
+  bool Wait = false;
+  bool Played = false;
+  friend bool operator==(const SoundEffect&, const SoundEffect&) = default;
+};
+
+enum class TrayChange { Added, Modified, Deleted };
+
+// An icon of the notification area as it is after the change.
+struct TrayEffect {
+  TrayChange Change = TrayChange::Added;
+  TrayIcon Icon;
+  friend bool operator==(const TrayEffect&, const TrayEffect&) = default;
+};
+
 using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
-                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect>;
+                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect>;
 
 struct Effect {
   std::int64_t Tick = 0;   // virtual milliseconds since the desktop started

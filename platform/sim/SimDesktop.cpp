@@ -40,6 +40,7 @@ bool Desktop::Terminate(std::uint32_t pid, std::uint32_t actor) {
   windows_.DestroyAllOf(pid, actor);
   input_.ProgramEnded(pid);
   kernel_.ProgramEnded(pid);
+  tray_.ProgramEnded(pid);
   effects_.Add(actor, ProcessEndEffect{pid});
   return true;
 }

@@ -20,9 +20,11 @@
 #include "platform/sim/SimClipboard.h"
 #include "platform/sim/SimInput.h"
 #include "platform/sim/SimKernel.h"
+#include "platform/sim/SimMedia.h"
 #include "platform/sim/SimMessages.h"
 #include "platform/sim/SimProcesses.h"
 #include "platform/sim/SimProgram.h"
+#include "platform/sim/SimTray.h"
 #include "platform/sim/SimWindows.h"
 #include "platform/sim/VirtualClock.h"
 
@@ -86,6 +88,8 @@ class Desktop {
   KernelObjects& Kernel() { return kernel_; }
   ProcessTable& Processes() { return processes_; }
   ClipboardStore& Clipboard() { return clipboard_; }
+  SoundPlayer& Sounds() { return sounds_; }
+  TrayArea& Tray() { return tray_; }
   ListenerList<WindowEvent>& WindowListeners() { return windowListeners_; }
 
  private:
@@ -98,6 +102,8 @@ class Desktop {
   KernelObjects kernel_{messages_};
   ProcessTable processes_{clock_, effects_, windows_, messages_};
   ClipboardStore clipboard_{effects_};
+  SoundPlayer sounds_{effects_};
+  TrayArea tray_{effects_, windows_, messages_};
   std::string settingsDir_;
   std::vector<std::unique_ptr<Program>> programs_;
 };

@@ -1,5 +1,7 @@
 #include "platform/sim/SimProgram.h"
 
+#include <algorithm>
+
 #include "platform/sim/SimDesktop.h"
 
 #include "platform/sim/Names.h"
@@ -303,6 +305,36 @@ class Program::ClipboardImpl final : public ClipboardService {
   std::uint32_t pid_;
 };
 
+class Program::MediaImpl final : public MediaService {
+ public:
+  MediaImpl(Desktop& d, std::uint32_t pid) : d_(d), pid_(pid) {}
+  bool PlaySoundFile(std::string_view file, bool wait) override {
+    const std::int64_t length = d_.Sounds().Play(pid_, file, wait);
+    if (length < 0) return false;
+    // A sound played to its end blocks the program for its length.
+    if (wait && length > 0)
+      d_.Messages().Wait(pid_, Serving::Nothing, [] { return false; },
+                         static_cast<std::uint32_t>(std::min<std::int64_t>(length, kInfinite - 1)));
+    return true;
+  }
+
+ private:
+  Desktop& d_;
+  std::uint32_t pid_;
+};
+
+class Program::TrayImpl final : public TrayService {
+ public:
+  TrayImpl(Desktop& d, std::uint32_t pid) : t_(d.Tray()), pid_(pid) {}
+  bool AddIcon(const TrayIcon& icon) override { return t_.Add(pid_, icon); }
+  bool ModifyIcon(const TrayIcon& icon) override { return t_.Modify(pid_, icon); }
+  bool DeleteIcon(Hwnd window, std::uint32_t id) override { return t_.Delete(pid_, window, id); }
+
+ private:
+  TrayArea& t_;
+  std::uint32_t pid_;
+};
+
 Program::Program(Desktop& desktop, std::uint32_t pid, std::string exeName)
     : pid_(pid),
       exeName_(std::move(exeName)),
@@ -313,7 +345,9 @@ Program::Program(Desktop& desktop, std::uint32_t pid, std::string exeName)
       kernel_(std::make_unique<KernelImpl>(desktop, pid)),
       processes_(std::make_unique<ProcessesImpl>(desktop, pid)),
       shell_(std::make_unique<ShellImpl>(desktop, pid)),
-      clipboard_(std::make_unique<ClipboardImpl>(desktop, pid)) {}
+      clipboard_(std::make_unique<ClipboardImpl>(desktop, pid)),
+      media_(std::make_unique<MediaImpl>(desktop, pid)),
+      tray_(std::make_unique<TrayImpl>(desktop, pid)) {}
 
 Program::~Program() = default;
 
@@ -324,5 +358,7 @@ KernelService& Program::Kernel() { return *kernel_; }
 ProcessService& Program::Processes() { return *processes_; }
 ShellService& Program::Shell() { return *shell_; }
 ClipboardService& Program::Clipboard() { return *clipboard_; }
+MediaService& Program::Media() { return *media_; }
+TrayService& Program::Tray() { return *tray_; }
 
 }  // namespace platform::sim

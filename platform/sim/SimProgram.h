@@ -25,6 +25,8 @@ class Program : public Platform {
   ProfileService& Profile() override { return profile_; }
   ShellService& Shell() override;
   ClipboardService& Clipboard() override;
+  MediaService& Media() override;
+  TrayService& Tray() override;
 
   std::uint32_t Pid() const { return pid_; }
   const std::string& ExeName() const { return exeName_; }
@@ -38,6 +40,8 @@ class Program : public Platform {
   class ProcessesImpl;
   class ShellImpl;
   class ClipboardImpl;
+  class MediaImpl;
+  class TrayImpl;
 
   std::uint32_t pid_;
   std::string exeName_;
@@ -49,6 +53,8 @@ class Program : public Platform {
   std::unique_ptr<ProcessesImpl> processes_;
   std::unique_ptr<ShellImpl> shell_;
   std::unique_ptr<ClipboardImpl> clipboard_;
+  std::unique_ptr<MediaImpl> media_;
+  std::unique_ptr<TrayImpl> tray_;
 };
 
 }  // namespace platform::sim

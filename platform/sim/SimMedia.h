@@ -1,0 +1,28 @@
+#pragma once
+// Sound on the simulated desktop: the sound files that exist, with their
+// length, and every play a program asks for (recorded as an effect).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace platform::sim {
+
+class EffectsLog;
+
+class SoundPlayer {
+ public:
+  explicit SoundPlayer(EffectsLog& effects) : effects_(effects) {}
+
+  // A sound file the desktop can play, lasting `lengthMs`.
+  void AddSound(std::string file, std::int64_t lengthMs) { sounds_[std::move(file)] = lengthMs; }
+  // Program `pid` plays `file`: recorded; the length of the sound when it
+  // exists, or -1 (nothing plays).
+  std::int64_t Play(std::uint32_t pid, std::string_view file, bool wait);
+
+ private:
+  EffectsLog& effects_;
+  std::map<std::string, std::int64_t, std::less<>> sounds_;
+};
+
+}  // namespace platform::sim
