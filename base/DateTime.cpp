@@ -84,4 +84,16 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
   return date < 0 ? date - time : date + time;
 }
 
+std::string ShortDateText(double value) {
+  const DateParts p = DecodeDateTime(value);
+  return std::to_string(p.Month) + "/" + std::to_string(p.Day) + "/" + std::to_string(p.Year);
+}
+
+std::string LongTimeText(double value) {
+  const DateParts p = DecodeDateTime(value);
+  const int hour12 = p.Hour % 12 == 0 ? 12 : p.Hour % 12;
+  auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+  return std::to_string(hour12) + ":" + two(p.Minute) + ":" + two(p.Second) + (p.Hour < 12 ? " AM" : " PM");
+}
+
 }  // namespace base

@@ -3,6 +3,7 @@
 // 8-byte float, the fraction being the time of day.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace base {
 
@@ -30,6 +31,11 @@ double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0
 inline double EncodeDateTime(const DateParts& p) {
   return EncodeDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
 }
+
+// The date and time as the programs' log lines write them: the short date
+// "12/14/2026" (month/day/year) and the long time "9:05:07 AM".
+std::string ShortDateText(double value);
+std::string LongTimeText(double value);
 
 // Whole milliseconds since midnight, and the value's day number.
 std::int64_t TimeOfDayMs(double value);

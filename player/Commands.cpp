@@ -1,0 +1,207 @@
+// The tokens the player carries out itself: keys, modifiers, Alt codes and
+// lock keys, the mouse, timing and sounds, script control, and the text box.
+// Every other recognised token moves the play past its text and does
+// nothing here; closers met by the walk are skipped the same way.
+#include <array>
+#include <cmath>
+
+#include "foundation/TokenFields.h"
+#include "foundation/TokenGrammar.h"
+#include "player/Player.h"
+
+namespace player {
+namespace {
+
+using foundation::TokenId;
+namespace vk = platform::vk;
+
+struct NamedKey {
+  TokenId Id;
+  std::uint8_t Key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {TokenId::Tab, vk::TAB},          {TokenId::Enter, vk::RETURN},      {TokenId::RightWin, vk::RWIN},
+    {TokenId::LeftWin, vk::LWIN},     {TokenId::App, vk::APPS},          {TokenId::Backspace, vk::BACK},
+    {TokenId::Esc, vk::ESCAPE},       {TokenId::Space, vk::SPACE},       {TokenId::LeftArrow, vk::LEFT},
+    {TokenId::RightArrow, vk::RIGHT}, {TokenId::UpArrow, vk::UP},        {TokenId::DownArrow, vk::DOWN},
+    {TokenId::Home, vk::HOME},        {TokenId::End, vk::END},           {TokenId::Insert, vk::INSERT},
+    {TokenId::Delete, vk::DELETE_},   {TokenId::PageDown, vk::NEXT},     {TokenId::PageUp, vk::PRIOR},
+    {TokenId::Attn, 246},             {TokenId::CrSel, 247},             {TokenId::ExSel, 248},
+    {TokenId::ErEof, 249},            {TokenId::Play, 250},              {TokenId::Zoom, 251},
+    {TokenId::Pa1, 253},              {TokenId::PrtScr, vk::SNAPSHOT},   {TokenId::ScrLock, vk::SCROLL},
+    {TokenId::PauseKey, vk::PAUSE},   {TokenId::CapLock, vk::CAPITAL},   {TokenId::NumLock, vk::NUMLOCK},
+    {TokenId::KeyPDecimal, vk::DECIMAL}, {TokenId::KeyPDivide, vk::DIVIDE}, {TokenId::KeyPMultiply, vk::MULTIPLY},
+    {TokenId::KeyPSubtract, vk::SUBTRACT}, {TokenId::KeyPAdd, vk::ADD},
+};
+
+// The virtual key of every named-key token, by token id (0: none).
+constexpr std::array<std::uint8_t, foundation::kTokenCount> MakeNamedKeyTable() {
+  std::array<std::uint8_t, foundation::kTokenCount> keys{};
+  for (const NamedKey& k : kNamedKeys) keys[static_cast<std::size_t>(k.Id)] = k.Key;
+  for (int f = 0; f < 24; ++f)
+    keys[static_cast<std::size_t>(TokenId::F1) + f] = static_cast<std::uint8_t>(vk::F1 + f);
+  for (int d = 0; d < 10; ++d)
+    keys[static_cast<std::size_t>(TokenId::KeyP0) + d] = static_cast<std::uint8_t>(vk::NUMPAD0 + d);
+  return keys;
+}
+constexpr auto kNamedKeyOf = MakeNamedKeyTable();
+
+constexpr std::uint32_t kLeftDown = platform::MOUSEEVENTF_LEFTDOWN, kLeftUp = platform::MOUSEEVENTF_LEFTUP,
+                        kRightDown = platform::MOUSEEVENTF_RIGHTDOWN, kRightUp = platform::MOUSEEVENTF_RIGHTUP,
+                        kMiddleDown = platform::MOUSEEVENTF_MIDDLEDOWN, kMiddleUp = platform::MOUSEEVENTF_MIDDLEUP;
+
+// The whole-number value of a numeric field, saturated to 32 bits.
+std::int32_t IntOf(const foundation::FieldValue& field) {
+  const std::int64_t n = field.Int();
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size_t pos,
+                              const foundation::TokenMatch& match) {
+  const std::size_t end = pos + match.Length;
+  const TokenId id = match.Id();
+  if (match.Def->Family == foundation::TokenFamily::NamedKey) {
+    PressNamedKey(level, kNamedKeyOf[static_cast<std::size_t>(id)]);
+    return end;
+  }
+
+  // The fields, read only for the tokens that use them.
+  auto fields = [&] { return foundation::ReadToken(text, pos, match); };
+  // A mouse-move field: a number, or an integer variable's value when the
+  // field names one of the bank (any other number is used as it stands).
+  auto moveValue = [&](const foundation::FieldValue& f) -> double {
+    if (!f.IsVariable) return f.Number;
+    const std::int64_t v = f.Int();
+    return v >= 1 && v < kNumberVariables ? State.IntegerVariables[v] : f.Number;
+  };
+  // A text field, its "%T" references expanded when it has any.
+  auto expanded = [&](const foundation::FieldValue& f, std::size_t cap) {
+    return f.Text.find("%T") == std::string::npos ? f.Text.substr(0, cap) : ExpandTextVariables(f.Text, cap);
+  };
+
+  switch (id) {
+    // ---- single key events and modifiers ----
+    case TokenId::CtlD: PostVKey(vk::CONTROL, false); break;
+    case TokenId::CtlU: PostVKey(vk::CONTROL, true); break;
+    case TokenId::AltD: PostVKey(vk::MENU, false); break;
+    case TokenId::AltU: PostVKey(vk::MENU, true); break;
+    case TokenId::ShfD: PostVKey(vk::SHIFT, false); break;
+    case TokenId::ShfU: PostVKey(vk::SHIFT, true); break;
+    case TokenId::WinD: PostVKey(vk::LWIN, false); break;
+    case TokenId::WinU: PostVKey(vk::LWIN, true); break;
+    case TokenId::Shift:
+      PostVKey(vk::SHIFT, false);
+      level.ShiftPressed = true;
+      break;
+    case TokenId::Ctrl:
+      PostVKey(vk::CONTROL, false);
+      level.CtrlPressed = true;
+      break;
+    case TokenId::Alt:
+      PostVKey(vk::MENU, level.AltPressed);
+      level.AltPressed = !level.AltPressed;
+      break;
+    case TokenId::AltCode:
+    case TokenId::AltCode4: TypeAltCode(fields().Values[0].Text); break;
+    case TokenId::Tog: SetLockKey(IntOf(fields().Values[0])); break;
+    case TokenId::RightMouse:
+    case TokenId::MiddleMouse: {
+      const std::uint8_t button = id == TokenId::RightMouse ? vk::RBUTTON : vk::MBUTTON;
+      PostVKey(button, false);
+      PostVKey(button, true);
+      ReleaseModifiers(level);
+      break;
+    }
+
+    // ---- mouse ----
+    case TokenId::LDn: MouseAction({kLeftDown}); break;
+    case TokenId::LUp: MouseAction({kLeftUp}); break;
+    case TokenId::LClk: MouseAction({kLeftDown, kLeftUp}); break;
+    case TokenId::LDClk: MouseAction({kLeftDown, kLeftUp, kLeftDown, kLeftUp}); break;
+    case TokenId::RDn: MouseAction({kRightDown}); break;
+    case TokenId::RUp: MouseAction({kRightUp}); break;
+    case TokenId::RClk: MouseAction({kRightDown, kRightUp}); break;
+    case TokenId::RDClk: MouseAction({kRightDown, kRightUp, kRightDown, kRightUp}); break;
+    case TokenId::MDn: MouseAction({kMiddleDown}); break;
+    case TokenId::MUp: MouseAction({kMiddleUp}); break;
+    case TokenId::MClk: MouseAction({kMiddleDown, kMiddleUp}); break;
+    case TokenId::MDClk: MouseAction({kMiddleDown, kMiddleUp, kMiddleDown, kMiddleUp}); break;
+    case TokenId::Wfw:
+    case TokenId::Wbw: {
+      const std::int32_t notches = IntOf(fields().Values[0]);
+      MouseAction({platform::MOUSEEVENTF_WHEEL}, (id == TokenId::Wfw ? 1 : -1) * notches * platform::kWheelDelta);
+      break;
+    }
+    case TokenId::Mmp:
+    case TokenId::Mms:
+    case TokenId::Mmw: {
+      // Where the move starts from is read before the fields.
+      platform::Point origin;
+      if (id == TokenId::Mmp) {
+        origin = platform_.Input().GetCursorPos();
+      } else if (id == TokenId::Mmw) {
+        const auto rect = platform_.Windows().GetWindowRect(platform_.Windows().GetForegroundWindow());
+        if (rect) origin = {rect->Left, rect->Top};
+      }
+      const foundation::TokenFields f = fields();
+      MoveMouseTo(origin.X + moveValue(f.Values[0]), origin.Y + moveValue(f.Values[1]));
+      break;
+    }
+    case TokenId::Mmc: MoveMouseToCaret(); break;
+
+    // ---- timing and sounds ----
+    case TokenId::Delay: PauseFor(fields().Values[0].Number); break;
+    case TokenId::TDelay: TimedPauseFor(fields().Values[0].Number); break;
+    case TokenId::Speed: {
+      const foundation::FieldValue factor = fields().Values[0];
+      if (factor.Whole) State.SpeedFactor = factor.Number;
+      break;
+    }
+    case TokenId::SpKey:
+    case TokenId::SpMse: {
+      const auto ms = static_cast<std::uint16_t>(IntOf(fields().Values[0]));
+      (id == TokenId::SpKey ? State.KeystrokeDelay : State.MouseDelay) = ms;
+      (id == TokenId::SpKey ? State.KeystrokeDelayOn : State.MouseDelayOn) = ms != 0;
+      break;
+    }
+    case TokenId::Msd: KeyDelay(IntOf(fields().Values[0])); break;
+    case TokenId::WaitTime: {
+      // Up to 99999999 seconds: counted in 64 bits.
+      const std::int64_t seconds = std::max<std::int64_t>(fields().Values[0].Int(), 0);
+      WaitForTimer(seconds * 1000);
+      break;
+    }
+    case TokenId::Wav1:
+    case TokenId::Wav2: DoWave(expanded(fields().Values[0], 255), id == TokenId::Wav1); break;
+
+    // ---- script control and the error log ----
+    case TokenId::MStop:
+    case TokenId::TermE:
+      State.AbortFlag = true;
+      if (id == TokenId::TermE) State.CloseAfterMacro = true;
+      return text.size();
+    case TokenId::LogErr:
+      State.LogErrors = true;
+      if (fields().Values[0].Text == "Y") State.ShowErrors = false;
+      LogError("Start of Macro \"" + State.MacroNickname.Str() + "\"");
+      break;
+
+    // ---- the text box ----
+    case TokenId::TBox: {
+      const foundation::TokenFields f = fields();
+      MyMessage(expanded(f.Values[0], 255), expanded(f.Values[1], std::string::npos));
+      break;
+    }
+
+    default:
+      // Remarks, disabled lines and "<TEST>" do nothing; so, for now, do the
+      // commands carried out elsewhere, and the closers of blocks.
+      break;
+  }
+  return end;
+}
+
+}  // namespace player

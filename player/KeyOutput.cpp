@@ -1,0 +1,145 @@
+// Keystrokes and mouse actions: keys go out one event at a time with the
+// scan code the layout gives them, characters through the layout's key and
+// shift state, and what the layout cannot type through the desktop's own
+// character typing; mouse moves go on the absolute 0 … 65535 scale.
+#include <cmath>
+
+#include "forms/Context.h"
+#include "player/Player.h"
+
+namespace player {
+namespace {
+
+using platform::vk::CONTROL;
+using platform::vk::MENU;
+using platform::vk::SHIFT;
+
+}  // namespace
+
+void TPlayer::PostVKey(std::uint8_t key, bool up) {
+  auto& input = platform_.Input();
+  const auto scan = static_cast<std::uint8_t>(input.MapVirtualKey(key, platform::MAPVK_VK_TO_VSC));
+  input.KeybdEvent(key, scan, up ? platform::KEYEVENTF_KEYUP : 0);
+}
+
+void TPlayer::ReleaseModifiers(PlayLevel& level) {
+  if (level.ShiftPressed) {
+    PostVKey(SHIFT, true);
+    level.ShiftPressed = false;
+  }
+  if (level.CtrlPressed) {
+    PostVKey(CONTROL, true);
+    level.CtrlPressed = false;
+  }
+  if (level.AltPressed) {
+    PostVKey(MENU, true);
+    level.AltPressed = false;
+  }
+}
+
+void TPlayer::TypeChar(PlayLevel& level, unsigned char c) {
+  if (State.KeystrokeDelayOn) KeyDelay(State.KeystrokeDelay);
+  auto& input = platform_.Input();
+  const std::int16_t scan = input.VkKeyScan(static_cast<char>(c));
+  const int shiftState = scan == -1 ? -1 : (scan >> 8) & 0xFF;
+  // The shift states a key can be typed with here: none, Shift, Ctrl,
+  // Ctrl+Alt and Shift+Ctrl+Alt. Whatever else the layout needs (its AltGr
+  // level), and every character it lacks, the desktop types as that
+  // character: above 127 that is what the Alt + keypad code was for.
+  if (shiftState != 0 && shiftState != 1 && shiftState != 2 && shiftState != 6 && shiftState != 7) {
+    // Control characters and the codes 1252 leaves unused type nothing.
+    input.TypeChar(c);
+    return;
+  }
+  if (shiftState & platform::kScanShift) {
+    PostVKey(SHIFT, false);
+    level.ShiftPressed = true;
+  }
+  if (shiftState & platform::kScanCtrl) {
+    PostVKey(CONTROL, false);
+    level.CtrlPressed = true;
+  }
+  if (shiftState & platform::kScanAlt) {
+    PostVKey(MENU, false);
+    level.AltPressed = true;
+  }
+  const auto key = static_cast<std::uint8_t>(scan & 0xFF);
+  PostVKey(key, false);
+  PostVKey(key, true);
+  ReleaseModifiers(level);
+}
+
+void TPlayer::TypeAltCode(std::string_view digits) {
+  PostVKey(MENU, false);
+  for (char d : digits) {
+    // Only digits have a keypad key; anything else in the code is skipped.
+    if (d < '0' || d > '9') continue;
+    const auto key = static_cast<std::uint8_t>(platform::vk::NUMPAD0 + (d - '0'));
+    PostAltVKey(key, false);
+    PostAltVKey(key, true);
+  }
+  PostVKey(MENU, true);
+}
+
+void TPlayer::PressNamedKey(PlayLevel& level, std::uint8_t key) {
+  if (State.KeystrokeDelayOn) KeyDelay(State.KeystrokeDelay);
+  PostVKey(key, false);
+  PostVKey(key, true);
+  ReleaseModifiers(level);
+}
+
+void TPlayer::ReadLockStates() {
+  auto& input = platform_.Input();
+  State.CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
+  State.NumLockOn = (input.GetKeyState(platform::vk::NUMLOCK) & 1) != 0;
+  State.ScrollLockOn = (input.GetKeyState(platform::vk::SCROLL) & 1) != 0;
+}
+
+void TPlayer::PressLockKey(std::uint8_t key) {
+  PostVKey(key, false);
+  PostVKey(key, true);
+}
+
+void TPlayer::SetLockKey(int n) {
+  // Lets the desktop settle so that the lock states read are current.
+  PauseForNoSpeed(0.1);
+  if (n < 1 || n > 6) return;
+  ReadLockStates();
+  static constexpr std::uint8_t kKeys[] = {platform::vk::CAPITAL, platform::vk::NUMLOCK, platform::vk::SCROLL};
+  const bool states[] = {State.CapsLockOn, State.NumLockOn, State.ScrollLockOn};
+  const int which = (n - 1) / 2;
+  const bool wantOn = n % 2 == 1;
+  if (states[which] != wantOn) PressLockKey(kKeys[which]);
+}
+
+void TPlayer::MouseAction(std::initializer_list<std::uint32_t> events, std::int32_t data) {
+  if (State.MouseDelayOn) KeyDelay(State.MouseDelay);
+  for (std::uint32_t flags : events) platform_.Input().MouseEvent(flags, 0, 0, data);
+}
+
+void TPlayer::MoveMouseTo(double x, double y) {
+  const auto& screen = forms_.Screen();
+  // The integer part, as the absolute scale has no fractions; values far off
+  // the screen stay within the event's range.
+  auto scale = [](double v, double factor) {
+    const double s = std::trunc(v * factor);
+    if (!(s == s)) return std::int32_t{0};
+    return static_cast<std::int32_t>(std::fmax(-2147483648.0, std::fmin(2147483647.0, s)));
+  };
+  const std::int32_t ax = scale(x, screen.ScreenXFactor), ay = scale(y, screen.ScreenYFactor);
+  if (State.MouseDelayOn) KeyDelay(State.MouseDelay);
+  platform_.Input().MouseEvent(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, ax, ay, 0);
+}
+
+void TPlayer::MoveMouseToCaret() {
+  if (State.MouseDelayOn) KeyDelay(State.MouseDelay);
+  // Only our own windows tell their caret; a foreign one reports none.
+  const auto caret = platform_.Windows().GetCaretScreenPos();
+  if (!caret) {
+    ReportError("Error", "Could not move the mouse to the location of the caret.");
+    return;
+  }
+  platform_.Input().SetCursorPos(caret->X, caret->Y);
+}
+
+}  // namespace player

@@ -1,0 +1,149 @@
+#pragma once
+// TPlayer: plays a macro's script text on the desktop. It walks the text,
+// types plain characters, expands variable references and carries out each
+// token; block commands, variable references and commands that play other
+// text call DoMacro again, so one macro play is a tree of nested plays that
+// share one state.
+//
+// The tray program's main window owns one player for the program's life and
+// hands it the macros to play (PlayMacro); its tray icon's abort request
+// calls RequestAbort. A play runs on the program's thread and dispatches the
+// program's messages after every step and inside every pumping wait.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "base/ShortString.h"
+#include "foundation/MacroRec.h"
+#include "player/PlayerState.h"
+#include "platform/Platform.h"
+
+namespace forms {
+class Context;
+}
+namespace foundation {
+class TProgramContext;
+class TTaskIcon;
+struct TokenMatch;
+}  // namespace foundation
+
+namespace player {
+
+// What one level of a play keeps for itself: the modifiers it pressed for
+// its next key only, and its repeat counter.
+struct PlayLevel {
+  bool ShiftPressed = false, CtrlPressed = false, AltPressed = false;
+  std::int32_t Counter = 0;
+};
+
+inline constexpr std::string_view kAbortCaption = "Macro Abort";
+inline constexpr std::string_view kAbortText = "Keyloom macro has been aborted.";
+inline constexpr std::string_view kRunningTip = "Macro Is Running - Right Click to Abort";
+inline constexpr std::string_view kIdleTip = "Keyloom";
+
+class TPlayer {
+ public:
+  // `forms` shows the run-time windows and holds the screen metrics;
+  // `program` gives the settings (error log, tray).
+  TPlayer(forms::Context& forms, foundation::TProgramContext& program);
+  ~TPlayer();
+  TPlayer(const TPlayer&) = delete;
+  TPlayer& operator=(const TPlayer&) = delete;
+
+  TPlayerState State;
+
+  // The main tray icon, which shows `running` with kRunningTip during a
+  // top-level play and `loaded` with kIdleTip after it (hidden again when
+  // the settings hide it). Without one the play leaves the tray alone.
+  void SetTrayIcon(foundation::TTaskIcon* icon, std::string loaded, std::string running);
+  // Called when a top-level play that ran "<TERME>" has ended: the owner
+  // closes the program.
+  std::function<void()> OnCloseAfterMacro;
+
+  // --- plays ---
+  // A top-level play of the macro's script: the start-of-play steps, the
+  // play, the end-of-play steps. Refused (false) while another runs.
+  bool PlayMacro(const foundation::TMacroRec& macro, std::int32_t macroNumber = 0);
+  // Plays `text` `passCount` times; pass p has the counter (p - 1) * step +
+  // start, stored into integer variable `counterVariable` when
+  // `storeIteration`. A top-level play restores Caps Lock at its end.
+  void DoMacro(std::string_view text, std::int32_t passCount = 1, std::int32_t counterStart = 1,
+               std::int32_t counterStep = 1, bool topLevel = false, bool storeIteration = false,
+               std::int32_t counterVariable = 0);
+  // The tray icon's abort request: the play stops at its next step.
+  void RequestAbort() { State.AbortFlag = true; }
+
+  // --- variables and the error log ---
+  // The text-variable references ("%T", one or two digits, "%") replaced
+  // by the variables' values; the short-string form cuts to its capacity.
+  std::string ProcessAnsiStringVar(std::string_view text) const;
+  template <std::size_t Cap>
+  void ProcessStringVar(base::ShortString<Cap>& text) const {
+    text = ExpandTextVariables(text.View(), 255);
+  }
+  // Appends a line with the date and time to the error log.
+  void LogError(std::string_view text);
+  // The convention of every command that fails: to the log when LogErrors,
+  // in the stay-on-top message window under `caption` when ShowErrors.
+  void ReportError(std::string_view caption, std::string_view text);
+
+  // --- keys and mouse ---
+  void PostVKey(std::uint8_t key, bool up);
+  void PostAltVKey(std::uint8_t key, bool up) { PostVKey(key, up); }
+  void TypeChar(PlayLevel& level, unsigned char c);
+  void TypeAltCode(std::string_view digits);
+  void ReleaseModifiers(PlayLevel& level);
+  // A named key: the keystroke delay, down, up, the modifiers released.
+  void PressNamedKey(PlayLevel& level, std::uint8_t key);
+  // "<TOG:": 1 Caps Lock on, 2 off, 3 Num Lock on, 4 off, 5 Scroll Lock on, 6 off.
+  void SetLockKey(int n);
+  void PressLockKey(std::uint8_t key);
+  // The mouse events of a button or wheel token (one per entry, at the
+  // cursor), after the mouse delay.
+  void MouseAction(std::initializer_list<std::uint32_t> events, std::int32_t data = 0);
+  // An absolute move to the screen point, after the mouse delay.
+  void MoveMouseTo(double x, double y);
+  // "<MMC>": the cursor to the caret of the focused window.
+  void MoveMouseToCaret();
+
+  // --- timing ---
+  void PauseFor(double seconds);
+  void PauseForNoSpeed(double seconds);
+  void TimedPauseFor(double seconds);
+  // Blocks the program for `ms` (nothing is dispatched meanwhile).
+  void WaitForTimer(std::int64_t ms);
+  void KeyDelay(std::int32_t ms);
+  void DoWave(std::string_view file, bool wait);
+
+  // --- run-time windows ---
+  void DoAMessage(std::string_view caption, std::string_view text);
+  void MyMessage(std::string_view caption, std::string_view text);
+  bool MessageWindowOpen() const { return messageWindowOpen_; }
+  bool TextWindowOpen() const { return textWindowOpen_; }
+
+ private:
+  std::string ExpandTextVariables(std::string_view text, std::size_t cap) const;
+  // One step of the walk at text[pos]; returns the position after it.
+  std::size_t Step(PlayLevel& level, std::string_view text, std::size_t pos);
+  std::size_t PlayReference(PlayLevel& level, std::string_view text, std::size_t pos);
+  // Carries out a recognised token; returns the position after it.
+  std::size_t RunToken(PlayLevel& level, std::string_view text, std::size_t pos,
+                       const foundation::TokenMatch& match);
+  // Dispatches messages and sleeps until `ms` have passed.
+  void PumpFor(std::int64_t ms);
+  void ReadLockStates();
+  void StartOfPlay();
+  void EndOfPlay();
+
+  forms::Context& forms_;
+  foundation::TProgramContext& program_;
+  platform::Platform& platform_;
+  foundation::TTaskIcon* trayIcon_ = nullptr;
+  std::string loadedPicture_, runningPicture_;
+  bool messageWindowOpen_ = false;
+  bool textWindowOpen_ = false;
+};
+
+}  // namespace player
