@@ -6,15 +6,6 @@
 namespace player {
 namespace {
 
-// What every run-time window shares: above all others, no taskbar button.
-void MakeRunTimeWindow(forms::Form& form, int width, int height) {
-  form.SetCaption("Message");
-  form.SetBorderStyle(forms::BorderStyle::Dialog);
-  form.SetStayOnTop(true);
-  form.SetToolWindow(true);
-  form.SetClientSize(width, height);
-}
-
 // An open flag that is set for as long as its window lives.
 class OpenFlag {
  public:
@@ -29,34 +20,38 @@ class OpenFlag {
 
 }  // namespace
 
-TOnTopMessage::TOnTopMessage(forms::Owner owner) : Form(owner) {
-  MakeRunTimeWindow(*this, 235, 130);
+TRunTimeWindow::TRunTimeWindow(forms::Owner owner, int clientWidth, int clientHeight)
+    : Form(owner), clientWidth_(clientWidth), clientHeight_(clientHeight) {
+  SetCaption("Message");
+  SetBorderStyle(forms::BorderStyle::Dialog);
+  SetStayOnTop(true);
+  SetToolWindow(true);
+  SetClientSize(clientWidth_, clientHeight_);
+}
+
+void TRunTimeWindow::SetOkButton(forms::Button& ok) {
+  ok.SetDefault(true);
+  ok.OnClick = [this] { SetModalResult(forms::mrOk); };
+}
+
+void TRunTimeWindow::FormShow() {
+  SetStayOnTop(true);
+  SetClientSize(clientWidth_, clientHeight_);
+  CenterOnScreen();
+}
+
+TOnTopMessage::TOnTopMessage(forms::Owner owner) : TRunTimeWindow(owner, 235, 130) {
   TheMessage.SetWordWrap(true);
   TheMessage.SetShowAccelChar(false);
-  OkButton.SetDefault(true);
-  OkButton.OnClick = [this] { SetModalResult(forms::mrOk); };
+  SetOkButton(OkButton);
   Created();
 }
 
-void TOnTopMessage::FormShow() {
-  SetStayOnTop(true);
-  SetClientSize(235, 130);
-  CenterOnScreen();
-}
-
-TDoMyMessage::TDoMyMessage(forms::Owner owner) : Form(owner) {
-  MakeRunTimeWindow(*this, 270, 172);
+TDoMyMessage::TDoMyMessage(forms::Owner owner) : TRunTimeWindow(owner, 270, 172) {
   TheMessage.SetReadOnly(true);
   TheMessage.SetScrollBars(forms::ScrollBars::Vertical);
-  OkButton.SetDefault(true);
-  OkButton.OnClick = [this] { SetModalResult(forms::mrOk); };
+  SetOkButton(OkButton);
   Created();
-}
-
-void TDoMyMessage::FormShow() {
-  SetStayOnTop(true);
-  SetClientSize(270, 172);
-  CenterOnScreen();
 }
 
 void TPlayer::DoAMessage(std::string_view caption, std::string_view text) {
