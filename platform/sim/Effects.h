@@ -4,10 +4,12 @@
 // did it, so that a test can assert on exact sequences.
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/ClipboardService.h"
 #include "platform/InputService.h"
 #include "platform/ProcessService.h"
 #include "platform/ShellService.h"
@@ -79,6 +81,7 @@ struct ShellOpenEffect {
 struct ClipboardEffect {
   std::string Text;
   bool Cleared = false;
+  std::optional<Picture> Put;  // a picture put on the clipboard
 };
 
 struct ProcessEndEffect {

@@ -1,9 +1,12 @@
 #pragma once
-// The desktop's clipboard text; what the programs put there is recorded.
+// The desktop's clipboard, text or a picture; what the programs put there is
+// recorded.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/ClipboardService.h"
 
 namespace platform::sim {
 
@@ -15,13 +18,17 @@ class ClipboardStore {
 
   bool HasText() const { return text_.has_value(); }
   std::string Text() const { return text_.value_or(std::string()); }
-  // `actor` is the process that changes it; 0 for the test's world.
+  const std::optional<Picture>& GetPicture() const { return picture_; }
+  // `actor` is the process that changes it; 0 for the test's world. Text
+  // replaces a picture and a picture the text.
   void SetText(std::string_view text, std::uint32_t actor = 0);
+  void SetPicture(const Picture& picture, std::uint32_t actor = 0);
   void Clear(std::uint32_t actor = 0);
 
  private:
   EffectsLog& effects_;
   std::optional<std::string> text_;
+  std::optional<Picture> picture_;
 };
 
 }  // namespace platform::sim

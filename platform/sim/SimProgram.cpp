@@ -299,6 +299,12 @@ class Program::ClipboardImpl final : public ClipboardService {
     c_.Clear(pid_);
     return true;
   }
+  std::optional<Picture> GetPicture() override { return c_.GetPicture(); }
+  bool SetPicture(const Picture& picture) override {
+    if (!picture.Valid()) return false;
+    c_.SetPicture(picture, pid_);
+    return true;
+  }
 
  private:
   ClipboardStore& c_;

@@ -228,6 +228,20 @@ TEST_F(DesktopWithApps, ClipboardIsRecorded) {
   EXPECT_EQ(desktop.Effects().Of<platform::sim::ClipboardEffect>().at(0).Text, "copied");
 }
 
+TEST_F(DesktopWithApps, APictureAndTheTextReplaceEachOtherOnTheClipboard) {
+  const platform::Picture dot{1, 1, {0xFF112233u}};
+  EXPECT_FALSE(run.Clipboard().SetPicture(platform::Picture{2, 1, {0}}));  // pixels missing
+  run.Clipboard().SetText("before");
+  EXPECT_TRUE(run.Clipboard().SetPicture(dot));
+  EXPECT_FALSE(run.Clipboard().HasText());
+  EXPECT_EQ(run.Clipboard().GetPicture(), dot);
+  run.Clipboard().SetText("after");
+  EXPECT_FALSE(run.Clipboard().GetPicture().has_value());
+  const auto effects = desktop.Effects().Of<platform::sim::ClipboardEffect>();
+  ASSERT_EQ(effects.size(), 3u);
+  EXPECT_EQ(effects[1].Put, dot);
+}
+
 TEST_F(DesktopWithApps, TheWindowManagerMayDelayOrRefuseRequests) {
   const Hwnd a = desktop.CreateWindow(app, AppWindow("A"));
   const Hwnd b = desktop.CreateWindow(app, AppWindow("B"));

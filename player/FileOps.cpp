@@ -1,0 +1,105 @@
+#include "player/FileOps.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "base/OsPath.h"
+#include "foundation/Utils.h"
+
+namespace player {
+namespace {
+
+// Writes all of `bytes` to `fd`; false on any failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool WriteLineTo(std::string_view path, std::string_view text, int flags, mode_t mode) {
+  const int fd = ::open(base::ToOsPath(path).c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  std::string line(text);
+  line += "\r\n";
+  const bool ok = WriteAll(fd, line);
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool FolderExists(std::string_view path) {
+  std::string folder(path);
+  if (folder.size() == 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/')) folder.resize(2);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return !folder.empty() && foundation::DirExists(folder);
+}
+
+std::optional<std::string> CreateFolder(std::string_view path) {
+  std::size_t from = 0;
+  while (from < path.size()) {
+    const std::size_t slash = path.find('/', from);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash + 1;
+    const std::string prefix(path.substr(0, end));
+    from = end;
+    if (FolderExists(prefix)) continue;
+    if (::mkdir(base::ToOsPath(prefix).c_str(), 0777) != 0 && !FolderExists(prefix)) return prefix;
+  }
+  return std::nullopt;
+}
+
+bool CopyFileOver(std::string_view source, std::string_view target) {
+  std::error_code ec;
+  return std::filesystem::copy_file(base::ToOsPath(source), base::ToOsPath(target),
+                                    std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+bool RenameFile(std::string_view oldName, std::string_view newName) {
+  const std::string from = base::ToOsPath(oldName);
+  const std::string to = base::ToOsPath(newName);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link refuses an
+  // existing target just as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  return ::unlink(from.c_str()) == 0;
+}
+
+bool DeleteFile(std::string_view path) { return ::unlink(base::ToOsPath(path).c_str()) == 0; }
+
+bool ChangeDir(std::string_view path) { return ::chdir(base::ToOsPath(path).c_str()) == 0; }
+
+std::optional<std::string> ReadScriptTextFile(std::string_view path) {
+  std::FILE* f = std::fopen(base::ToOsPath(path).c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  if (!bytes.empty() && bytes.back() == '\x1A') bytes.pop_back();
+  return bytes;
+}
+
+bool WriteTextLine(std::string_view path, std::string_view text, bool append) {
+  return append ? WriteLineTo(path, text, O_APPEND, 0600) : WriteLineTo(path, text, O_CREAT | O_TRUNC, 0600);
+}
+
+bool AppendLogLine(std::string_view path, std::string_view line) {
+  return WriteLineTo(path, line, O_APPEND | O_CREAT, 0666);
+}
+
+}  // namespace player
