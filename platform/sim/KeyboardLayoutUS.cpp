@@ -1,5 +1,6 @@
 #include "platform/sim/KeyboardLayoutUS.h"
 
+#include <array>
 #include <iterator>
 
 #include "platform/InputService.h"
@@ -100,15 +101,29 @@ bool IsAltKey(std::uint8_t key) { return key == vk::MENU || key == vk::LMENU || 
 namespace us_layout {
 
 std::int16_t VkKeyScan(unsigned char c) {
-  for (const TypingKey& k : kTypingKeys)
-    for (int state = 0; state < 4; ++state)
-      if (k.Chars[state] == c) return static_cast<std::int16_t>(state << 8 | k.Vk);
-  return -1;
+  // Every play asks for every character: answered from a table built once.
+  static const std::array<std::int16_t, 256> kByChar = [] {
+    std::array<std::int16_t, 256> table;
+    table.fill(-1);
+    // The first key and state that type a character answer for it.
+    for (const TypingKey& k : kTypingKeys)
+      for (int state = 0; state < 4; ++state) {
+        const std::int16_t c = k.Chars[state];
+        if (c >= 0 && c < 256 && table[c] == -1) table[c] = static_cast<std::int16_t>(state << 8 | k.Vk);
+      }
+    return table;
+  }();
+  return kByChar[c];
 }
 
 std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) {
+  static const std::array<std::uint8_t, 256> kScanByVk = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::uint32_t v = 0; v < 256; ++v) table[v] = static_cast<std::uint8_t>(ScanOf(v));
+    return table;
+  }();
   switch (mapType) {
-    case MAPVK_VK_TO_VSC: return ScanOf(code);
+    case MAPVK_VK_TO_VSC: return code < 256 ? kScanByVk[code] : 0;
     case MAPVK_VSC_TO_VK: return VkOfScan(code);
     case MAPVK_VK_TO_CHAR:
       if (const TypingKey* k = FindTyping(code)) return static_cast<std::uint32_t>(k->Chars[k->Caps ? 1 : 0]);
