@@ -99,6 +99,14 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
     }
   } capsRestore{topLevel ? this : nullptr};
 
+  // A text variable that refers to itself (or a chain of plays that comes
+  // back to its start) would nest without end: the play is aborted instead.
+  struct Nesting {
+    int& Depth;
+    ~Nesting() { --Depth; }
+  } nesting{++depth_};
+  if (depth_ > kMaxNesting) State.AbortFlag = true;
+
   if (State.AbortFlag) return;
   for (std::int32_t pass = 1; pass <= passCount; ++pass) {
     if (State.AbortFlag) return;

@@ -142,6 +142,10 @@ class TPlayer {
   platform::Platform& platform_;
   foundation::TTaskIcon* trayIcon_ = nullptr;
   std::string loadedPicture_, runningPicture_;
+  // Plays nested inside each other now; far beyond what any script's blocks
+  // and references need.
+  static constexpr int kMaxNesting = 100;
+  int depth_ = 0;
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
 };

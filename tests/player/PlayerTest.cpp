@@ -202,6 +202,14 @@ TEST_F(PlayerTest, NoPassesStillRestoreCapsLockAtTheEndOfATopLevelPlay) {
   EXPECT_EQ(Recorded(), (Events{"D 14/3A", "U 14/3A"}));
 }
 
+TEST_F(PlayerTest, AVariableThatPlaysItselfAbortsThePlay) {
+  player.State.TextVariables[1] = "a%T1%";
+  player.DoMacro("%T1%x");
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Macro Abort: Keyloom macro has been aborted."}));
+  EXPECT_FALSE(Typed().empty());
+  EXPECT_EQ(Typed().find_first_not_of('a'), std::string::npos);
+}
+
 TEST_F(PlayerTest, PassesStoreTheirNumber) {
   player.DoMacro("%N4%", 3, 1, 1, false, true, 4);
   EXPECT_EQ(Typed(), "123");

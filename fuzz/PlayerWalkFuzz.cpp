@@ -1,0 +1,68 @@
+// The player's walk over arbitrary script bytes on the simulated desktop:
+// whatever the text, the play ends without a fault, and the text-variable
+// expansion keeps its limits.
+#include <QApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "base/ShortString.h"
+#include "forms/Context.h"
+#include "foundation/ProgramContext.h"
+#include "platform/sim/SimDesktop.h"
+#include "player/Player.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The user answers every window at once.
+class AnsweringHost final : public forms::Host {
+ public:
+  forms::ModalResult ShowModal(forms::Form&) override { return forms::mrOk; }
+  forms::ModalResult MessageBox(const forms::MessageBoxRequest&, forms::Form*) override { return forms::mrOk; }
+  std::optional<std::string> OpenFile(const forms::FileDialog&, forms::Form*) override { return {}; }
+  std::optional<std::string> SaveFile(const forms::FileDialog&, forms::Form*) override { return {}; }
+  std::optional<std::string> SelectFolder(const forms::FolderDialog&, forms::Form*) override { return {}; }
+  std::optional<forms::FontSpec> ChooseFont(const forms::FontDialog&, forms::Form*) override { return {}; }
+};
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Application();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  platform::sim::Desktop desktop;
+  platform::sim::Program& run = desktop.AddProgram("LOOMRUN.EXE");
+  AnsweringHost host;
+  forms::Context forms(run, host);
+  foundation::TProgramContext program(run.Profile(), "/nonexistent", forms.Screen());
+  player::TPlayer player(forms, program);
+  player.State.TextVariables[1] = "%T1%<ENTER>";  // refers to itself
+  player.State.TextVariables[2] = std::string(300, 'w');
+  player.State.IntegerVariables[3] = -2147483647 - 1;
+  player.State.DecimalVariables[4] = 1e300;
+
+  player.DoMacro(text, 2, 1, 1, true, true, 5);
+
+  base::ShortString<30> title(text.substr(0, 30));
+  player.ProcessStringVar(title);
+  Check(title.Length() <= 30);
+  const std::string expanded = player.ProcessAnsiStringVar(text);
+  if (text.find("%T") == std::string_view::npos) Check(expanded == text);
+  return 0;
+}
