@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t kMsPerDay = 86400000;
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -32,12 +32,14 @@ void CivilFromDays(std::int64_t z, int* year, int* month, int* day) {
   *day = static_cast<int>(d);
 }
 
-const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
+// Constant-initialised, so that dates encoded while other files' globals are
+// set up (before any dynamic initialisation) are right too.
+constexpr std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 
 // Values come from files, so anything may arrive; beyond the years 1 … 9999
 // (and NaN) a value stands for no date at all and splits as the zero date.
-const double kFirstDay = static_cast<double>(DaysFromCivil(1, 1, 1) - kEpoch);
-const double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch);
+constexpr double kFirstDay = static_cast<double>(DaysFromCivil(1, 1, 1) - kEpoch);
+constexpr double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch);
 
 }  // namespace
 

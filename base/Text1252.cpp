@@ -109,4 +109,38 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
   return out;
 }
 
+unsigned char UpperChar1252(unsigned char b) {
+  if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<unsigned char>(b - 0x20);
+  switch (b) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return b;
+  }
+}
+
+unsigned char LowerChar1252(unsigned char b) {
+  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) return static_cast<unsigned char>(b + 0x20);
+  switch (b) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return b;
+  }
+}
+
+std::string UpperCase1252(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(UpperChar1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string LowerCase1252(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(LowerChar1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
 }  // namespace base

@@ -21,4 +21,13 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 
 char32_t Cp1252Char(unsigned char byte);
 
+// Letters of the code page in upper or lower case, the accented ones and
+// the three of the 0x80 row (Š, Œ, Ž and Ÿ) included; ß and µ have no
+// partner in 1252 and stay. Titles, program names and variables are compared
+// and changed with these, never with the C library's locale.
+unsigned char UpperChar1252(unsigned char byte);
+unsigned char LowerChar1252(unsigned char byte);
+std::string UpperCase1252(std::string_view text);
+std::string LowerCase1252(std::string_view text);
+
 }  // namespace base

@@ -39,3 +39,17 @@ TEST(Text1252, InvalidUtf8BecomesQuestionMarks) {
 }
 
 }  // namespace
+
+// Every byte that changes case changes to its partner and back; the rest stay.
+TEST(Text1252, CaseMappingPairsLetters) {
+  EXPECT_EQ(base::UpperCase1252("notepad - \xE9t\xE9 \x9A\x9C\x9E\xFF \xDF\xB5\xF7"),
+            "NOTEPAD - \xC9T\xC9 \x8A\x8C\x8E\x9F \xDF\xB5\xF7");
+  EXPECT_EQ(base::LowerCase1252("ABC \xC0\xDE\xD7 \x8A\x9F"), "abc \xE0\xFE\xD7 \x9A\xFF");
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    const unsigned char up = base::UpperChar1252(c);
+    if (up != c) {
+      EXPECT_EQ(base::LowerChar1252(up), c) << b;
+    }
+  }
+}

@@ -1,0 +1,165 @@
+#include "player/WindowPlacement.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "base/OsPath.h"
+
+namespace player {
+namespace {
+
+using foundation::TokenId;
+
+// How a field value turns into the new coordinate or extent.
+enum class From : std::uint8_t {
+  Fields,         // the value itself
+  AddFields,      // the current value plus the field
+  AddWindowPer,   // the current value plus the field in percent of the window
+  AddScreenPer,   // the current value plus the field in percent of the screen
+  Anchor,         // no fields: 0, centred, or at the far edge
+};
+
+struct PlaceRow {
+  TokenId Id;
+  bool Size;
+  From How;
+  std::int8_t AnchorX = 0, AnchorY = 0;  // 0 start, 1 centre, 2 end
+};
+
+constexpr PlaceRow kPlaceRows[] = {
+    {TokenId::WSize, true, From::Fields},       {TokenId::WSizePix, true, From::AddFields},
+    {TokenId::WSizePer, true, From::AddWindowPer}, {TokenId::WPos, false, From::Fields},
+    {TokenId::WPos2, false, From::Fields},      {TokenId::WPos2Pix, false, From::AddFields},
+    {TokenId::WPos2Per, false, From::AddScreenPer}, {TokenId::WPos2TL, false, From::Anchor, 0, 0},
+    {TokenId::WPos2TC, false, From::Anchor, 1, 0}, {TokenId::WPos2TR, false, From::Anchor, 2, 0},
+    {TokenId::WPos2LC, false, From::Anchor, 0, 1}, {TokenId::WPos2CC, false, From::Anchor, 1, 1},
+    {TokenId::WPos2RC, false, From::Anchor, 2, 1}, {TokenId::WPos2BL, false, From::Anchor, 0, 2},
+    {TokenId::WPos2BC, false, From::Anchor, 1, 2}, {TokenId::WPos2BR, false, From::Anchor, 2, 2},
+};
+
+int Clamp(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN / 2, INT_MAX / 2)); }
+
+// One coordinate or extent: `current` is the window's, `room` the screen's.
+std::int64_t Value(From how, std::int64_t field, std::int64_t current, std::int64_t windowExtent, std::int64_t room,
+                   int anchor) {
+  switch (how) {
+    case From::Fields: return field;
+    case From::AddFields: return current + field;
+    case From::AddWindowPer: return current + field * windowExtent / 100;
+    case From::AddScreenPer: return current + field * room / 100;
+    case From::Anchor: return anchor == 0 ? 0 : anchor == 1 ? (room - windowExtent) / 2 : room - windowExtent;
+  }
+  return current;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  const std::string os = base::ToOsPath(path);
+  struct stat st {};
+  return ::stat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0;
+}
+
+bool Exists(std::string_view path) {
+  struct stat st {};
+  return ::stat(base::ToOsPath(path).c_str(), &st) == 0;
+}
+
+bool IsAddress(std::string_view target) {
+  auto startsWith = [&](std::string_view p) {
+    if (target.size() < p.size()) return false;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(target[i])) != p[i]) return false;
+    return true;
+  };
+  return target.find("://") != std::string_view::npos || startsWith("www.") || startsWith("mailto:");
+}
+
+}  // namespace
+
+std::optional<platform::Rect> PlacedWindow(TokenId id, std::int64_t a, std::int64_t b, const platform::Rect& r,
+                                           platform::Size screen) {
+  const auto row = std::find_if(std::begin(kPlaceRows), std::end(kPlaceRows), [id](const PlaceRow& p) { return p.Id == id; });
+  if (row == std::end(kPlaceRows)) return std::nullopt;
+  const std::int64_t w = r.Width(), h = r.Height();
+  if (row->Size) {
+    const std::int64_t nw = Value(row->How, a, w, w, screen.Width, 0), nh = Value(row->How, b, h, h, screen.Height, 0);
+    return platform::Rect{r.Left, r.Top, Clamp(r.Left + nw), Clamp(r.Top + nh)};
+  }
+  const std::int64_t x = Value(row->How, a, r.Left, w, screen.Width, row->AnchorX);
+  const std::int64_t y = Value(row->How, b, r.Top, h, screen.Height, row->AnchorY);
+  return platform::Rect{Clamp(x), Clamp(y), Clamp(x + w), Clamp(y + h)};
+}
+
+std::vector<std::string> SplitParameters(std::string_view parameters) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inQuotes = false, have = false;
+  for (char c : parameters) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      have = true;
+    } else if (c == ' ' && !inQuotes) {
+      if (have) args.push_back(std::move(current));
+      current.clear();
+      have = false;
+    } else {
+      current += c;
+      have = true;
+    }
+  }
+  if (have) args.push_back(std::move(current));
+  return args;
+}
+
+std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable) {
+  if (file.empty()) return std::nullopt;
+  for (std::size_t from = 0;;) {
+    const std::size_t colon = pathVariable.find(':', from);
+    std::string folder(pathVariable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(file);
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    from = colon + 1;
+  }
+}
+
+StartPlan PlanStart(std::string_view file, std::string_view parameters, std::string_view pathVariable) {
+  StartPlan plan;
+  plan.File = std::string(file);
+  plan.Parameters = std::string(parameters);
+  plan.Args = SplitParameters(parameters);
+  if (IsAddress(file)) {
+    plan.Program = false;
+  } else if (file.find('/') == std::string_view::npos) {
+    if (auto found = FindOnPath(file, pathVariable)) plan.File = *found;
+    else plan.Program = !Exists(file);  // a document in the current folder opens
+  } else if (!IsExecutableFile(plan.File) && Exists(file)) {
+    plan.Program = false;
+  }
+  return plan;
+}
+
+std::string LaunchFailureReason(int answer) {
+  switch (answer) {
+    case 0: return "the operating system is out of memory or resources.";
+    case 2: return "the specified file was not found.";
+    case 3: return "the specified path was not found.";
+    case 5: return "the operating system denied access to the specified file.";
+    case 8: return "there was not enough memory to complete the operation.";
+    case 11: return "the .EXE file is invalid (non-Win32 .EXE or error in .EXE image).";
+    case 26: return "a sharing violation occurred.";
+    case 27: return "the filename association is incomplete or invalid.";
+    case 31: return "there is no application associated with the given filename extension.";
+    default: return "of an unknown Error #" + std::to_string(answer) + ".";
+  }
+}
+
+int LaunchFailureAnswer(const StartPlan& plan) {
+  if (!plan.Program) return IsAddress(plan.File) || Exists(plan.File) ? 31 : 2;
+  return Exists(plan.File) ? 5 : 2;
+}
+
+}  // namespace player
