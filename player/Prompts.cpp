@@ -66,11 +66,8 @@ int PauseWindowHeight(std::string_view message) { return PauseMessageHeight(mess
 
 // ---- Pause --------------------------------------------------------------
 
-TPauseMacro::TPauseMacro(forms::Owner owner) : Form(owner) {
+TPauseMacro::TPauseMacro(forms::Owner owner) : TRunTimeWindow(owner, 216, 67) {
   SetCaption("Pause");
-  SetClientSize(216, 67);
-  SetStayOnTop(true);
-  SetToolWindow(true);
   Label1.SetAlignment(forms::Alignment::Center);
   MacroTitleLabel.SetAlignment(forms::Alignment::Center);
   MacroTitleLabel.SetWordWrap(true);
@@ -87,7 +84,7 @@ TPauseMacro::TPauseMacro(forms::Owner owner) : Form(owner) {
 }
 
 void TPauseMacro::FormShow() {
-  SetStayOnTop(true);
+  TRunTimeWindow::FormShow();
   MacroTitleLabel.SetCaption(MacroTitle);
   SetCaption(HotKeyName.empty() ? "Pause" : "Pause (" + HotKeyName + ")");
   const int height = PauseWindowHeight(Message);
@@ -107,27 +104,22 @@ void TPauseMacro::FormShow() {
 }
 
 void TPauseMacro::FormActivate() {
-  SetStayOnTop(true);
   // The user goes on working in the target window while the pause floats.
   if (FocusBackTo != platform::kNoWindow) Ctx().Platform().Windows().SetForegroundWindow(FocusBackTo);
 }
 
 // ---- Repeat count -------------------------------------------------------
 
-TRepeatPrompt::TRepeatPrompt(forms::Owner owner) : Form(owner) {
+TRepeatPrompt::TRepeatPrompt(forms::Owner owner) : TRunTimeWindow(owner, 167, 56) {
   SetCaption("Macro Repeat");
-  SetClientSize(167, 56);
-  SetStayOnTop(true);
   TheMessage.SetAlignment(forms::Alignment::Right);
   NumReps.SetMaxLength(4);
-  OkButton.SetDefault(true);
-  OkButton.OnClick = [this] { SetModalResult(forms::mrOk); };
+  SetOkButton(OkButton);
   Created();
 }
 
 void TRepeatPrompt::FormShow() {
-  SetClientSize(167, 56);
-  CenterOnScreen();
+  TRunTimeWindow::FormShow();
   NumReps.SetFocus();
 }
 
@@ -147,9 +139,7 @@ bool TRepeatPrompt::FormCloseQuery() {
 
 // ---- Value input --------------------------------------------------------
 
-TInputAValue::TInputAValue(forms::Owner owner) : Form(owner) {
-  SetClientSize(204, 94);
-  SetStayOnTop(true);
+TInputAValue::TInputAValue(forms::Owner owner) : TRunTimeWindow(owner, 204, 94) {
   TheMessage.SetWordWrap(true);
   TheMessage.SetShowAccelChar(false);
   OkButton.SetDefault(true);
@@ -158,7 +148,7 @@ TInputAValue::TInputAValue(forms::Owner owner) : Form(owner) {
 }
 
 void TInputAValue::FormShow() {
-  SetStayOnTop(true);
+  TRunTimeWindow::FormShow();
   EnteredValue.clear();
   static constexpr const char* kCaptions[] = {"Input Text", "Input Integer", "Input Decimal"};
   SetCaption(ValueKind >= 1 && ValueKind <= 3 ? kCaptions[ValueKind - 1] : "");
@@ -189,9 +179,7 @@ void TInputAValue::OkButtonClick() {
 
 // ---- Choice menu --------------------------------------------------------
 
-TShowAMenu::TShowAMenu(forms::Owner owner) : Form(owner) {
-  SetClientSize(299, 347);
-  SetStayOnTop(true);
+TShowAMenu::TShowAMenu(forms::Owner owner) : TRunTimeWindow(owner, 299, 347) {
   TheMessage.SetWordWrap(true);
   TheMessage.SetShowAccelChar(false);
   for (int i = 0; i < 10; ++i) {
@@ -223,7 +211,7 @@ int TShowAMenu::GetMenuItems() {
 }
 
 void TShowAMenu::FormShow() {
-  SetStayOnTop(true);
+  TRunTimeWindow::FormShow();
   MenuChoice.clear();
   SetCaption(MenuTitle);
   const int width = GetMenuItems();
@@ -268,9 +256,7 @@ void TShowAMenu::OkButtonClick() {
 
 // ---- Question -----------------------------------------------------------
 
-TShowAQuestion::TShowAQuestion(forms::Owner owner) : Form(owner) {
-  SetClientSize(299, 71);
-  SetStayOnTop(true);
+TShowAQuestion::TShowAQuestion(forms::Owner owner) : TRunTimeWindow(owner, 299, 71) {
   TheMessage.SetWordWrap(true);
   TheMessage.SetShowAccelChar(false);
   OkButton.OnClick = [this] {
@@ -282,7 +268,7 @@ TShowAQuestion::TShowAQuestion(forms::Owner owner) : Form(owner) {
 }
 
 void TShowAQuestion::FormShow() {
-  SetStayOnTop(true);
+  TRunTimeWindow::FormShow();
   QuestionOk = false;
   const int n = CalcMessageSize(TheMessage, PromptText, 292);
   TheMessage.SetAlignment(n == 1 ? forms::Alignment::Center : forms::Alignment::Left);
@@ -295,10 +281,8 @@ void TShowAQuestion::FormShow() {
 
 // ---- Password -----------------------------------------------------------
 
-TProcessPassword::TProcessPassword(forms::Owner owner) : Form(owner) {
+TProcessPassword::TProcessPassword(forms::Owner owner) : TRunTimeWindow(owner, 204, 94) {
   SetCaption("Password Protection");
-  SetClientSize(204, 94);
-  SetStayOnTop(true);
   TheMessage.SetWordWrap(true);
   Password.SetPasswordChar('*');
   OkButton.SetDefault(true);
@@ -308,7 +292,7 @@ TProcessPassword::TProcessPassword(forms::Owner owner) : Form(owner) {
 }
 
 void TProcessPassword::FormShow() {
-  SetStayOnTop(true);
+  TRunTimeWindow::FormShow();
   PasswordOk = false;
   Password.SetFocus();
 }

@@ -13,6 +13,7 @@
 #include "forms/Controls.h"
 #include "forms/Containers.h"
 #include "forms/Form.h"
+#include "player/RunTimeWindows.h"
 #include "platform/Types.h"
 
 namespace player {
@@ -29,7 +30,7 @@ int PauseMessageHeight(std::string_view message);
 int PauseWindowHeight(std::string_view message);
 inline constexpr int kPauseWindowWidth = 224;
 
-class TPauseMacro : public forms::Form {
+class TPauseMacro : public TRunTimeWindow {
  public:
   explicit TPauseMacro(forms::Owner owner);
   forms::Label Label1{*this, "Keyloom Pause", {8, 4, 201, 17}};
@@ -52,7 +53,7 @@ class TPauseMacro : public forms::Form {
   void FormActivate() override;
 };
 
-class TRepeatPrompt : public forms::Form {
+class TRepeatPrompt : public TRunTimeWindow {
  public:
   explicit TRepeatPrompt(forms::Owner owner);
   forms::Label TheMessage{*this, "Times To Repeat", {4, 4, 105, 21}};
@@ -68,7 +69,7 @@ class TRepeatPrompt : public forms::Form {
   bool FormCloseQuery() override;
 };
 
-class TInputAValue : public forms::Form {
+class TInputAValue : public TRunTimeWindow {
  public:
   explicit TInputAValue(forms::Owner owner);
   forms::Label TheMessage{*this, "", {4, 4, 197, 16}};
@@ -84,7 +85,7 @@ class TInputAValue : public forms::Form {
   void OkButtonClick();
 };
 
-class TShowAMenu : public forms::Form {
+class TShowAMenu : public TRunTimeWindow {
  public:
   explicit TShowAMenu(forms::Owner owner);
   forms::Label TheMessage{*this, "", {4, 4, 291, 16}};
@@ -114,7 +115,7 @@ class TShowAMenu : public forms::Form {
   std::vector<std::unique_ptr<forms::CheckBox>> checks_;
 };
 
-class TShowAQuestion : public forms::Form {
+class TShowAQuestion : public TRunTimeWindow {
  public:
   explicit TShowAQuestion(forms::Owner owner);
   forms::Label TheMessage{*this, "", {4, 4, 293, 16}};
@@ -128,7 +129,7 @@ class TShowAQuestion : public forms::Form {
   void FormShow() override;
 };
 
-class TProcessPassword : public forms::Form {
+class TProcessPassword : public TRunTimeWindow {
  public:
   explicit TProcessPassword(forms::Owner owner);
   forms::Label TheMessage{*this, "This macro is password protected.  Please enter the password below.",
