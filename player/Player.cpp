@@ -46,7 +46,9 @@ bool TPlayer::PlayMacro(const foundation::TMacroRec& macro, std::int32_t macroNu
   State.CurrentMacro = macroNumber;
   State.MacroNickname = macro.Nickname.View();
   StartOfPlay();
-  DoMacro(State.CurrentRecord.Script, 1, 1, 1, true, false, 0);
+  // The play's own copy: commands may replace the record while it plays.
+  const std::string script = macro.Script;
+  DoMacro(script, 1, 1, 1, true, false, 0);
   EndOfPlay();
   return true;
 }
