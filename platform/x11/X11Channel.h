@@ -1,0 +1,47 @@
+#pragma once
+// The per-user local sockets that carry messages between our programs, in
+// the runtime folder ($XDG_RUNTIME_DIR/keyloom, mode 0700). Each program
+// listens on "win-<pid>"; a connection is kept only when the peer at the
+// other end runs under our own user id (SO_PEERCRED), both ways.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::x11 {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// The runtime folder, created mode 0700 when missing; empty when it cannot be
+// made or is not ours alone (another owner, a link, or open to others).
+std::string RuntimeFolder();
+
+std::string ChannelPath(std::uint32_t pid);      // the program's socket
+std::string WindowListPath(std::uint32_t pid);   // its published message windows
+
+// Listens on `path` (a stale socket there is replaced); -1 on failure.
+int ListenChannel(const std::string& path);
+// Accepts one waiting connection; -1 when none waits or the peer is another
+// user (that connection is closed at once).
+int AcceptChannel(int listenFd);
+// Connects to the program `pid`; -1 when it does not listen or the listener
+// is not that process of our user.
+int ConnectChannel(std::uint32_t pid);
+
+// True when the peer of a connected socket is `pid` (0: any) of our user.
+bool PeerIsOurs(int fd, std::uint32_t pid);
+
+// Writes all of `bytes` before `deadline`; false on error or time-out.
+bool WriteAll(int fd, std::string_view bytes, Deadline deadline);
+// Appends what can be read now without blocking; false when the peer has gone.
+bool ReadAvailable(int fd, std::string& buffer);
+
+// Milliseconds left until `deadline` for poll(): -1 for "no deadline", 0 once passed.
+int PollTimeout(Deadline deadline);
+Deadline DeadlineAfter(std::uint32_t timeoutMs);
+
+// Replaces `path` with `bytes` atomically (mode 0600).
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit);
+
+}  // namespace platform::x11

@@ -1,0 +1,110 @@
+// A foreign window on a real desktop: an xterm listed, named, activated,
+// moved, minimised, restored and closed through the window manager, and the
+// window listener hearing it come, become active and go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/x11/X11Windows.h"
+#include "tests/x11/X11TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+class X11WindowsXterm : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(windows_.Connected()); }
+
+  Hwnd StartXterm() {
+    xterm_ = children_.Spawn({"xterm", "-T", title_, "-geometry", "40x8+30+30", "-e", "sleep", "60"});
+    if (xterm_ <= 0) return kNoWindow;
+    Hwnd found = kNoWindow;
+    windows_.PumpUntil([&] { return (found = windows_.FindWindow("xterm", title_)) != kNoWindow; }, 10000);
+    return found;
+  }
+  bool Gone(Hwnd w) {
+    return windows_.PumpUntil([&] { return !windows_.IsWindow(w) && children_.Exited(xterm_).has_value(); }, 10000);
+  }
+
+  x11test::Session session_;
+  x11::X11Windows windows_;
+  x11test::Children children_;
+  std::string title_ = "Keyloom term " + std::to_string(getpid());
+  pid_t xterm_ = 0;
+};
+
+TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
+  const Hwnd term = StartXterm();
+  ASSERT_NE(term, kNoWindow);
+  EXPECT_FALSE(x11::IsMessageWindowHandle(term));
+  const auto all = windows_.EnumWindows();
+  EXPECT_NE(std::find(all.begin(), all.end(), term), all.end());
+  EXPECT_EQ(windows_.GetClassName(term), "XTerm");
+  EXPECT_EQ(windows_.GetWindowProcessId(term), static_cast<std::uint32_t>(xterm_));
+  EXPECT_TRUE(windows_.IsWindowVisible(term));
+
+  // Windows-1252 inside, UTF-8 on the window.
+  ASSERT_TRUE(windows_.SetWindowText(term, "Caf\xE9 \x80 Keyloom"));
+  EXPECT_EQ(windows_.GetWindowText(term), "Caf\xE9 \x80 Keyloom");
+
+  ASSERT_TRUE(windows_.SetForegroundWindow(term));
+  EXPECT_EQ(windows_.GetForegroundWindow(), term);
+  EXPECT_EQ(windows_.EnumWindows().front(), term);
+
+  const Rect target{100, 120, 520, 400};
+  ASSERT_TRUE(windows_.MoveWindow(term, target));
+  EXPECT_EQ(windows_.GetWindowRect(term), target);
+  EXPECT_EQ(windows_.WindowFromPoint({300, 300}), term);
+
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Minimize));
+  EXPECT_TRUE(windows_.IsIconic(term));
+  EXPECT_NE(windows_.WindowFromPoint({300, 300}), term);
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Restore));
+  EXPECT_FALSE(windows_.IsIconic(term));
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Maximize));
+  EXPECT_TRUE(windows_.IsZoomed(term));
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Restore));
+  EXPECT_FALSE(windows_.IsZoomed(term));
+  EXPECT_EQ(windows_.GetWindowRect(term), target);
+
+  // Only what has a meaning for a foreign window reaches it.
+  EXPECT_FALSE(windows_.PostMessage(term, WM_USER, 0, 0));
+  EXPECT_FALSE(windows_.ShowWindow(term, ShowCommand::Hide));
+  EXPECT_TRUE(windows_.PostMessage(term, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(Gone(term));
+}
+
+TEST_F(X11WindowsXterm, ListenerHearsItAppearActivateRetitleAndDisappear) {
+  std::vector<WindowEvent> heard;
+  bool inCall = false;
+  windows_.AddWindowListener([&](const WindowEvent& e) {
+    EXPECT_FALSE(inCall) << "notifications come on a pump, never inside the call that caused them";
+    heard.push_back(e);
+  });
+  auto heardOf = [&](WindowEvent::Kind kind, Hwnd w) {
+    return std::any_of(heard.begin(), heard.end(), [&](const WindowEvent& e) { return e.Type == kind && e.Window == w; });
+  };
+  const Hwnd term = StartXterm();
+  ASSERT_NE(term, kNoWindow);
+  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Created, term); }, 5000));
+  const auto created = std::find_if(heard.begin(), heard.end(), [&](auto& e) { return e.Window == term; });
+  EXPECT_EQ(created->Pid, static_cast<std::uint32_t>(xterm_));
+
+  inCall = true;
+  ASSERT_TRUE(windows_.SetForegroundWindow(term));
+  ASSERT_TRUE(windows_.SetWindowText(term, "Renamed"));
+  inCall = false;
+  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Activated, term); }, 5000));
+  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::TitleChanged, term); }, 5000));
+
+  EXPECT_TRUE(windows_.SendMessage(term, WM_SYSCOMMAND, SC_CLOSE, 0) == 0);
+  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Destroyed, term); }, 10000));
+  const auto destroyed = std::find_if(heard.begin(), heard.end(),
+                                      [&](auto& e) { return e.Type == WindowEvent::Kind::Destroyed && e.Window == term; });
+  EXPECT_EQ(destroyed->Pid, static_cast<std::uint32_t>(xterm_));
+}
+
+}  // namespace
