@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Text1252.h"
@@ -766,7 +767,8 @@ int X11Windows::AddWindowListener(WindowListener listener) {
       }
       tracked_[w] = PidOf(w);
     }
-    trackedActive_ = ActiveWindow();
+    // The active window property may still name a window that has gone.
+    trackedActive_ = tracked_.count(ActiveWindow()) ? ActiveWindow() : 0;
     listeners_.erase(0);
   }
   const int id = nextListener_++;
@@ -798,6 +800,8 @@ void X11Windows::TrackClients() {
   }
   for (auto it = tracked_.begin(); it != tracked_.end();) {
     if (std::find(now.begin(), now.end(), it->first) == now.end()) {
+      // X ids come back: a later window with this id must be heard when it activates.
+      if (trackedActive_ == it->first) trackedActive_ = 0;
       Notify(WindowEvent::Kind::Destroyed, static_cast<Hwnd>(it->first), it->second);
       it = tracked_.erase(it);
     } else {
@@ -1183,12 +1187,26 @@ bool X11Windows::MoveWindow(Hwnd w, const Rect& r) {
   const long l = static_cast<long>(ext[0]), t = static_cast<long>(ext[2]);
   const long width = r.Width() - l - static_cast<long>(ext[1]), height = r.Height() - t - static_cast<long>(ext[3]);
   if (width < 1 || height < 1) return false;
-  // Static gravity: x and y are where the client area goes, so the frame's
-  // corner lands exactly on the rectangle asked for.
-  constexpr long kStaticGravity = 10, kAllFields = 0xF << 8;
-  SendClientMessage(w, atoms_->MoveResize, kStaticGravity | kAllFields | (kSourcePager << 12), r.Left + l, r.Top + t,
-                width, height);
-  return WaitForWindowManager([&] { return FrameRect(w) == r; });
+  // North-west gravity: x and y are where the frame's corner goes. A client
+  // that sizes in steps (a terminal's character cells) gets the nearest step.
+  int stepX = 1, stepY = 1;
+  {
+    ErrorTrap trap(D(display_));
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(D(display_), w, &hints, &supplied) && (hints.flags & PResizeInc)) {
+      stepX = std::max(1, hints.width_inc);
+      stepY = std::max(1, hints.height_inc);
+    }
+  }
+  constexpr long kNorthWestGravity = 1, kAllFields = 0xF << 8;
+  SendClientMessage(w, atoms_->MoveResize, kNorthWestGravity | kAllFields | (kSourcePager << 12), r.Left, r.Top,
+                    width, height);
+  return WaitForWindowManager([&] {
+    const auto now = FrameRect(w);
+    return now && now->Left == r.Left && now->Top == r.Top && std::abs(now->Width() - r.Width()) < stepX &&
+           std::abs(now->Height() - r.Height()) < stepY;
+  });
 }
 
 std::uint32_t X11Windows::GetWindowProcessId(Hwnd w) {
@@ -1208,7 +1226,10 @@ bool X11Windows::IsWindowVisible(Hwnd w) {
     ErrorTrap trap(D(display_));
     if (!XGetWindowAttributes(D(display_), w, &a) || trap.Failed()) return false;
   }
-  return a.map_state == IsViewable || IconicX(w);
+  if (a.map_state == IsViewable) return true;
+  // Minimised counts as shown, as it does for a window that has a taskbar button.
+  const auto state = LongsProperty(D(display_), w, atoms_->WmState, atoms_->WmState);
+  return (!state.empty() && state[0] == kIconicState) || HasState(w, atoms_->StateHidden);
 }
 
 bool X11Windows::IsIconic(Hwnd w) {

@@ -44,19 +44,30 @@ TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
   EXPECT_NE(std::find(all.begin(), all.end(), term), all.end());
   EXPECT_EQ(windows_.GetClassName(term), "XTerm");
   EXPECT_EQ(windows_.GetWindowProcessId(term), static_cast<std::uint32_t>(xterm_));
-  EXPECT_TRUE(windows_.IsWindowVisible(term));
+  EXPECT_TRUE(windows_.PumpUntil([&] { return windows_.IsWindowVisible(term); }, 5000));
 
   // Windows-1252 inside, UTF-8 on the window.
   ASSERT_TRUE(windows_.SetWindowText(term, "Caf\xE9 \x80 Keyloom"));
   EXPECT_EQ(windows_.GetWindowText(term), "Caf\xE9 \x80 Keyloom");
 
+  // One of our own top-level windows takes the front, then the xterm again.
+  const Hwnd ours = windows_.CreateWindow({"Ours", "KeyloomTop", true, true, false, {600, 300, 900, 500}}, nullptr);
+  ASSERT_TRUE(windows_.PumpUntil([&] { return windows_.IsWindowVisible(ours); }, 5000));
+  ASSERT_TRUE(windows_.SetForegroundWindow(ours));
+  EXPECT_EQ(windows_.GetForegroundWindow(), ours);
+  EXPECT_EQ(windows_.FindWindow("KeyloomTop", "ours"), ours);
   ASSERT_TRUE(windows_.SetForegroundWindow(term));
   EXPECT_EQ(windows_.GetForegroundWindow(), term);
   EXPECT_EQ(windows_.EnumWindows().front(), term);
 
+  // The terminal sizes in character cells: the corner is exact, the size the nearest cell.
   const Rect target{100, 120, 520, 400};
   ASSERT_TRUE(windows_.MoveWindow(term, target));
-  EXPECT_EQ(windows_.GetWindowRect(term), target);
+  const Rect moved = windows_.GetWindowRect(term).value_or(Rect{});
+  EXPECT_EQ(moved.Left, target.Left);
+  EXPECT_EQ(moved.Top, target.Top);
+  EXPECT_NEAR(moved.Width(), target.Width(), 20);
+  EXPECT_NEAR(moved.Height(), target.Height(), 20);
   EXPECT_EQ(windows_.WindowFromPoint({300, 300}), term);
 
   ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Minimize));
@@ -68,7 +79,7 @@ TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
   EXPECT_TRUE(windows_.IsZoomed(term));
   ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Restore));
   EXPECT_FALSE(windows_.IsZoomed(term));
-  EXPECT_EQ(windows_.GetWindowRect(term), target);
+  EXPECT_EQ(windows_.GetWindowRect(term), moved);
 
   // Only what has a meaning for a foreign window reaches it.
   EXPECT_FALSE(windows_.PostMessage(term, WM_USER, 0, 0));
