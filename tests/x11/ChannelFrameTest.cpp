@@ -90,7 +90,8 @@ TEST(ChannelFrame, WindowListCutShortIsRefused) {
   EXPECT_EQ((*list)[0].Title, "LoomRun");
   const std::size_t firstEntry = 4 + 2 + 10 + 2 + 7;
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
-    if (cut != firstEntry) EXPECT_FALSE(DecodeWindowList(bytes.substr(0, cut)).has_value()) << cut;
+    if (cut == firstEntry) continue;  // a whole first entry is a list of one
+    EXPECT_FALSE(DecodeWindowList(bytes.substr(0, cut)).has_value()) << cut;
   }
 }
 
