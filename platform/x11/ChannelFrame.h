@@ -36,6 +36,18 @@ struct Frame {
   std::string Bytes;      // CopyData payload, SetText title
 };
 
+inline Frame MakeFrame(FrameKind kind, Hwnd window, std::uint32_t msg, std::uint64_t w, std::int64_t l,
+                       std::string_view bytes = {}) {
+  Frame f;
+  f.Kind = kind;
+  f.Window = window;
+  f.Msg = msg;
+  f.W = w;
+  f.L = l;
+  f.Bytes.assign(bytes);
+  return f;
+}
+
 // kind u8, three zero bytes, seq u32, window u32, msg u32, w u64, l i64,
 // payload length u32, payload: little-endian, 36 bytes before the payload.
 constexpr std::size_t kFrameHeader = 36;

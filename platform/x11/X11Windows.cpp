@@ -317,12 +317,7 @@ bool X11Windows::PostMessage(Hwnd w, std::uint32_t msg, WParam wp, LParam lp) {
       return true;
     case Route::Remote: {
       Connection* c = Outgoing(pid);
-      Frame f;
-      f.Kind = FrameKind::Post;
-      f.Window = w;
-      f.Msg = msg;
-      f.W = wp;
-      f.L = lp;
+      const Frame f = MakeFrame(FrameKind::Post, w, msg, wp, lp);
       // A program that does not read its messages fills its socket; the post
       // then fails rather than block the poster.
       if (c && WriteAll(c->Fd, EncodeFrame(f), DeadlineAfter(kWindowManagerWaitMs))) return true;
@@ -358,15 +353,8 @@ bool X11Windows::SendMessageTimeout(Hwnd w, std::uint32_t msg, WParam wp, LParam
       if (result) *result = r;
       return true;
     }
-    case Route::Remote: {
-      Frame f;
-      f.Kind = FrameKind::Send;
-      f.Window = w;
-      f.Msg = msg;
-      f.W = wp;
-      f.L = lp;
-      return Exchange(pid, std::move(f), DeadlineAfter(timeoutMs), result);
-    }
+    case Route::Remote:
+      return Exchange(pid, MakeFrame(FrameKind::Send, w, msg, wp, lp), DeadlineAfter(timeoutMs), result);
     case Route::Foreign:
       return ToForeign(w, msg, wp);
     case Route::Nowhere:
@@ -387,16 +375,9 @@ bool X11Windows::SendCopyData(Hwnd w, Hwnd from, std::uintptr_t tag, std::string
       if (result) *result = r;
       return true;
     }
-    case Route::Remote: {
-      Frame f;
-      f.Kind = FrameKind::CopyData;
-      f.Window = w;
-      f.Msg = WM_COPYDATA;
-      f.W = from;
-      f.L = static_cast<std::int64_t>(tag);
-      f.Bytes.assign(bytes);
-      return Exchange(pid, std::move(f), DeadlineAfter(timeoutMs), result);
-    }
+    case Route::Remote:
+      return Exchange(pid, MakeFrame(FrameKind::CopyData, w, WM_COPYDATA, from, static_cast<std::int64_t>(tag), bytes),
+                      DeadlineAfter(timeoutMs), result);
     default:
       return false;
   }
@@ -505,11 +486,8 @@ void X11Windows::HandleFrame(Connection& c, const Frame& f) {
     c.Dead = true;
     return;
   }
-  Frame reply;
-  reply.Kind = FrameKind::Reply;
+  Frame reply = MakeFrame(FrameKind::Reply, f.Window, kReplyRefused, 0, 0);
   reply.Seq = f.Seq;
-  reply.Window = f.Window;
-  reply.Msg = kReplyRefused;
   if (windows_.count(f.Window)) {
     reply.Msg = kReplyAnswered;
     ++serving_;
@@ -1148,12 +1126,9 @@ bool X11Windows::SetWindowText(Hwnd w, std::string_view text) {
   std::uint32_t pid = 0;
   const Route route = RouteOf(w, &pid);
   if (route == Route::Remote && IsMessageWindowHandle(w)) {
-    Frame f;
-    f.Kind = FrameKind::SetText;
-    f.Window = w;
-    f.Bytes.assign(text);
     LResult r = 0;
-    return Exchange(pid, std::move(f), DeadlineAfter(kWindowManagerWaitMs), &r) && r != 0;
+    return Exchange(pid, MakeFrame(FrameKind::SetText, w, 0, 0, 0, text), DeadlineAfter(kWindowManagerWaitMs), &r) &&
+           r != 0;
   }
   if (route == Route::Nowhere) return false;
   SetXTitle(w, text);
