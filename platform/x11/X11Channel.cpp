@@ -129,9 +129,9 @@ bool WriteAll(int fd, std::string_view bytes, Deadline deadline) {
   return true;
 }
 
-bool ReadAvailable(int fd, std::string& buffer) {
+bool ReadAvailable(int fd, std::string& buffer, std::size_t limit) {
   char chunk[16384];
-  for (;;) {
+  while (buffer.size() < limit) {
     const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n > 0) {
       buffer.append(chunk, static_cast<std::size_t>(n));
@@ -141,6 +141,7 @@ bool ReadAvailable(int fd, std::string& buffer) {
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EWOULDBLOCK;
   }
+  return true;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -33,8 +33,9 @@ bool PeerIsOurs(int fd, std::uint32_t pid);
 
 // Writes all of `bytes` before `deadline`; false on error or time-out.
 bool WriteAll(int fd, std::string_view bytes, Deadline deadline);
-// Appends what can be read now without blocking; false when the peer has gone.
-bool ReadAvailable(int fd, std::string& buffer);
+// Appends what can be read now without blocking, until `buffer` holds
+// `limit` bytes (the rest waits in the socket); false when the peer has gone.
+bool ReadAvailable(int fd, std::string& buffer, std::size_t limit);
 
 // Milliseconds left until `deadline` for poll(): -1 for "no deadline", 0 once passed.
 int PollTimeout(Deadline deadline);

@@ -87,6 +87,9 @@ bool Matches(std::string_view want, std::string_view have) { return want.empty()
 
 bool ProcessAlive(std::uint32_t pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
+// A peer that writes faster than we handle waits in its socket, not in our memory.
+constexpr std::size_t kReadLimit = 2 * (kFrameHeader + kMaxFramePayload);
+
 constexpr long kSourcePager = 2;
 constexpr long kStateRemove = 0, kStateAdd = 1;
 constexpr int kIconicState = 3;
@@ -440,7 +443,7 @@ void X11Windows::ServeConnection(int fd) {
   auto it = served_.find(fd);
   if (it == served_.end()) return;
   Connection& c = *it->second;
-  const bool open = ReadAvailable(fd, c.In);
+  const bool open = ReadAvailable(fd, c.In, kReadLimit);
   // Frames are taken off the buffer before they are handled: a handler that
   // sends waits, and the wait serves the frames that follow.
   for (;;) {
@@ -538,7 +541,7 @@ bool X11Windows::Exchange(std::uint32_t pid, Frame frame, Deadline deadline, LRe
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return false;
     if (fds[0].revents) {
       Connection& o = *out->second;
-      const bool open = ReadAvailable(outFd, o.In);
+      const bool open = ReadAvailable(outFd, o.In, kReadLimit);
       for (;;) {
         Frame f;
         const DecodeResult r = DecodeFrame(o.In, f);

@@ -37,6 +37,10 @@ bool ClaimInstance(const char* name) {
 }
 
 int RunPeer(x11::X11Windows& windows, const std::string& title, Hwnd test) {
+  // A hidden top-level window: an X window that names this program as its owner.
+  windows.CreateWindow({title, kPeerTopClass, true, false}, [](Hwnd, std::uint32_t msg, WParam wp, LParam) -> LResult {
+    return msg == kDouble ? static_cast<LResult>(wp * 2) : 0;
+  });
   windows.CreateWindow({title, kPeerClass, false}, [&](Hwnd self, std::uint32_t msg, WParam wp, LParam lp) -> LResult {
     switch (msg) {
       case kEcho:

@@ -17,6 +17,7 @@ constexpr std::uint32_t kBlock = WM_USER + 7;     // send: sleeps wParam ms with
 constexpr std::uint32_t kReady = WM_USER + 8;     // post to the test: the peer's loop runs
 
 constexpr const char* kPeerClass = "KeyloomPeer";
+constexpr const char* kPeerTopClass = "KeyloomPeerTop";
 constexpr const char* kInstanceClass = "KeyloomInstance";
 constexpr const char* kModalClass = "KeyloomModal";
 constexpr const char* kSharedName = "KeyloomSharedMessage";

@@ -89,6 +89,12 @@ TEST_F(X11Messages, PostsAndSendsCrossBetweenPrograms) {
   EXPECT_TRUE(windows_.IsWindow(peer));
 
   EXPECT_EQ(windows_.SendMessage(peer, kDouble, 21, 0), 42);
+  // Its top-level window is an X window; the owner is read off the window.
+  const Hwnd top = windows_.FindWindow(kPeerTopClass, "");
+  ASSERT_NE(top, kNoWindow);
+  EXPECT_FALSE(x11::IsMessageWindowHandle(top));
+  EXPECT_EQ(windows_.GetWindowProcessId(top), static_cast<std::uint32_t>(pid));
+  EXPECT_EQ(windows_.SendMessage(top, kDouble, 50, 0), 100);
   // The peer sends back to us while we wait for its answer.
   EXPECT_EQ(windows_.SendMessage(peer, kAskBack, 5, 0), 51);
   const std::uint32_t shared = windows_.RegisterWindowMessage("keyloomsharedmessage");
