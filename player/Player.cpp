@@ -42,6 +42,7 @@ void TPlayer::SetTrayIcon(foundation::TTaskIcon* icon, std::string loaded, std::
 bool TPlayer::PlayMacro(const foundation::TMacroRec& macro, std::int32_t macroNumber) {
   if (State.MacroRunning) return false;
   State.AbortFlag = false;
+  abortShown_ = false;
   State.CurrentRecord = macro;
   State.CurrentMacro = macroNumber;
   State.MacroNickname = macro.Nickname.View();
@@ -119,7 +120,12 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
     std::size_t pos = 0;
     while (pos < text.size()) {
       if (State.AbortFlag) {
-        DoAMessage(kAbortCaption, kAbortText);
+        // Each level that sees the abort ends here, but the user hears of it
+        // once per play, not once per level.
+        if (!abortShown_) {
+          abortShown_ = true;
+          DoAMessage(kAbortCaption, kAbortText);
+        }
         return;
       }
       pos = Step(level, text, pos);

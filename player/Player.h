@@ -146,6 +146,7 @@ class TPlayer {
   // and references need.
   static constexpr int kMaxNesting = 100;
   int depth_ = 0;
+  bool abortShown_ = false;  // the abort message of the current play was shown
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
 };

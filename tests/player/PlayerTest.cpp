@@ -189,6 +189,14 @@ TEST_F(PlayerTest, AbortStopsAtTheNextStepAndCapsLockComesBackOnce) {
   EXPECT_FALSE(player.State.MacroRunning);
 }
 
+TEST_F(PlayerTest, AnAbortInsideAReferenceIsAnnouncedOnce) {
+  player.State.TextVariables[1] = "a<DELAY:01.00>a";
+  At(500, [&] { player.RequestAbort(); });
+  EXPECT_TRUE(player.PlayMacro(Macro("%T1%a")));
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Macro Abort: Keyloom macro has been aborted."}));
+  EXPECT_EQ(Typed(), "a");
+}
+
 TEST_F(PlayerTest, StopInTheFirstOfThreePassesEndsQuietlyAndRestoresCapsLockOnce) {
   player.State.CapsWasOn = true;
   player.DoMacro("a<MSTOP>b", 3, 1, 1, true);
