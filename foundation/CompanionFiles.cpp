@@ -28,22 +28,6 @@ bool UnderSwapMutex(platform::KernelService& kernel, const std::function<void(ho
   return map != nullptr;
 }
 
-TSwapTable MakeIdentity() {
-  TSwapTable t{};
-  std::size_t i = 0;
-  auto add = [&](int from, int to) {
-    for (int c = from; c <= to; ++c) t[i++] = static_cast<std::uint8_t>(c);
-  };
-  add('A', 'Z');
-  add('a', 'z');
-  add('0', '9');
-  add(32, 47);
-  add(58, 64);
-  add(91, 96);
-  add(125, 126);
-  return t;
-}
-
 }  // namespace
 
 bool HasExtension(std::string_view name, std::string_view ext) {
@@ -57,13 +41,6 @@ std::optional<std::string> CompanionFileName(std::string_view macroFile, std::st
   if (!HasExtension(macroFile, ".KLX")) return std::nullopt;
   return std::string(macroFile.substr(0, macroFile.size() - 4)) + std::string(ext);
 }
-
-const TSwapTable& IdentitySwapTable() {
-  static const TSwapTable identity = MakeIdentity();
-  return identity;
-}
-
-bool SwapsInUse(const TSwapTable& table) { return table != IdentitySwapTable(); }
 
 std::optional<TSwapTable> SwapTableOfBytes(std::string_view bytes) {
   if (bytes.size() < kSwapTableSize) return std::nullopt;

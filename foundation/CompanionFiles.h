@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hook/KeyRemap.h"
 #include "hook/SharedMaps.h"
 
 namespace platform {
@@ -34,8 +35,8 @@ std::optional<std::string> CompanionFileName(std::string_view macroFile, std::st
 using hook::kSwapTableSize;
 using hook::TSwapTable;
 
-const TSwapTable& IdentitySwapTable();
-bool SwapsInUse(const TSwapTable& table);
+using hook::IdentitySwapTable;
+using hook::SwapsInUse;
 // The table a remap file holds: its first 93 bytes; null when it is shorter.
 std::optional<TSwapTable> SwapTableOfBytes(std::string_view bytes);
 

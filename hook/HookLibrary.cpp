@@ -24,6 +24,7 @@ std::unique_ptr<THookLibrary> THookLibrary::Open(platform::KernelService& kernel
 std::uint32_t THookLibrary::Hook(THookKind kind) {
   // Handles are never used twice, so a stale handle cannot remove a newer hook.
   hooks_[static_cast<int>(kind)] = ++lastHandle_;
+  if (OnChange) OnChange();
   return lastHandle_;
 }
 
@@ -31,6 +32,7 @@ void THookLibrary::KlxUnHook(std::uint32_t handle) {
   if (handle == 0) return;
   for (std::uint32_t& h : hooks_)
     if (h == handle) h = 0;
+  if (OnChange) OnChange();
 }
 
 void THookLibrary::KlxGetGlob(TGlobData& out) const {
@@ -39,6 +41,7 @@ void THookLibrary::KlxGetGlob(TGlobData& out) const {
 
 void THookLibrary::Push(const TGlobData& image, const TRangeList& ranges) {
   CopyRanges(table_->Data(), image.Data(), ranges);
+  if (OnChange) OnChange();
 }
 
 void THookLibrary::KlxUpWindow(const TGlobData& image) { Push(image, GroupRanges(ggPlayerWindow)); }

@@ -7,6 +7,7 @@
 // was given.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "hook/GlobData.h"
@@ -57,6 +58,10 @@ class THookLibrary {
   void KlxUpNumKeys(const TGlobData& image);    // MacroCount
   // Macro n's five entries; n outside 1 … 500 changes nothing.
   void KlxUpItem(const TGlobData& image, std::int64_t n);
+
+  // Called after every push and every hook change of this program, so that
+  // the event engine can take the keys the table now asks for.
+  std::function<void()> OnChange;
 
   // The library's own table, as its event engine reads it.
   TGlobTable& Table() { return *table_; }

@@ -1,0 +1,174 @@
+#include "hook/HookEngine.h"
+
+#include "hook/KeyRemap.h"
+
+namespace hook {
+namespace {
+
+namespace vk = platform::vk;
+
+// Part of the window under the cursor: client area (1) or nowhere (0). Of a
+// foreign window the desktop tells no more than its rectangle.
+constexpr std::uint8_t kHitNowhere = 0;
+constexpr std::uint8_t kHitClient = 1;
+
+struct TButtonFlags {
+  std::uint32_t Down, Up;
+  std::uint8_t Button;
+};
+constexpr TButtonFlags kButtons[] = {
+    {platform::MOUSEEVENTF_LEFTDOWN, platform::MOUSEEVENTF_LEFTUP, 1},
+    {platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, 2},
+    {platform::MOUSEEVENTF_MIDDLEDOWN, platform::MOUSEEVENTF_MIDDLEUP, 3},
+};
+
+}  // namespace
+
+THookEngine::THookEngine(THookLibrary& klx, platform::Platform& desktop) : klx_(klx), desktop_(desktop) {
+  platform::WindowService& windows = desktop_.Windows();
+  // Grabs report to this window; the engine learns of the keys from the stream.
+  platform::WindowSpec spec;
+  spec.Title = "KLXHOOK";
+  spec.TopLevel = false;
+  notify_ = windows.CreateWindow(spec,
+                                 [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) {
+                                   return platform::LResult{0};
+                                 });
+  platform::InputService& input = desktop_.Input();
+  state_.CapsLock = (input.GetKeyState(vk::CAPITAL) & 1) != 0;
+  state_.NumLock = (input.GetKeyState(vk::NUMLOCK) & 1) != 0;
+  state_.ScrollLock = (input.GetKeyState(vk::SCROLL) & 1) != 0;
+  inputListener_ = input.AddInputListener([this](const platform::InputEvent& e) { OnInput(e); });
+  windowListener_ = windows.AddWindowListener([this](const platform::WindowEvent& e) { OnWindow(e); });
+  klx_.OnChange = [this] { Sync(); };
+  Sync();
+}
+
+THookEngine::~THookEngine() {
+  klx_.OnChange = nullptr;
+  platform::InputService& input = desktop_.Input();
+  input.RemoveInputListener(inputListener_);
+  desktop_.Windows().RemoveWindowListener(windowListener_);
+  for (const auto& [grab, id] : held_)
+    if (id != 0) input.UngrabKey(id);
+  if (remap_) input.ClearKeyRemap();
+  desktop_.Windows().DestroyWindow(notify_);
+}
+
+std::vector<TGrab> THookEngine::Grabs() const {
+  std::vector<TGrab> grabs;
+  for (const auto& [grab, id] : held_)
+    if (id != 0) grabs.push_back(grab);
+  return grabs;
+}
+
+void THookEngine::Sync() {
+  std::vector<TGrab> wanted;
+  if (klx_.Hooked(THookKind::Keyboard)) wanted = WantedGrabs(klx_.Table().Data());
+  const std::map<TGrab, int> want = [&] {
+    std::map<TGrab, int> m;
+    for (const TGrab& g : wanted) m.emplace(g, 0);
+    return m;
+  }();
+  platform::InputService& input = desktop_.Input();
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (want.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second != 0) input.UngrabKey(it->second);
+    it = held_.erase(it);
+  }
+  for (const TGrab& g : wanted) {
+    if (held_.contains(g)) continue;
+    const int id = ++lastId_;
+    // A combination another program holds stays with it; it is not asked for again until the table changes.
+    held_[g] = input.GrabKey(id, g.Vk, g.Modifiers, notify_) ? id : 0;
+  }
+  SyncRemap();
+}
+
+void THookEngine::SyncRemap() {
+  std::optional<TSwapTable> wanted;
+  if (klx_.Hooked(THookKind::Swap)) {
+    if (!swapMap_) swapMap_ = TSwapMap::Open(desktop_.Kernel());
+    if (swapMap_) {
+      const TSwapTable table = swapMap_->Get(swapmap::SwapTable);
+      if (SwapsInUse(table)) wanted = table;
+    }
+  }
+  if (wanted == remap_) return;
+  platform::InputService& input = desktop_.Input();
+  if (wanted) {
+    if (!input.SetKeyRemap(KeyRemapOf(*wanted))) wanted.reset();
+  } else {
+    input.ClearKeyRemap();
+  }
+  remap_ = wanted;
+}
+
+std::uint8_t THookEngine::CharOf(const platform::InputEvent& e) {
+  if (e.Vk == vk::PACKET) return e.Char;
+  // The character as the layout makes it with the keys the engine saw held.
+  platform::KeyboardState keys{};
+  if (state_.Shift()) keys[vk::SHIFT] = 0x80;
+  if (state_.Ctrl()) keys[vk::CONTROL] = 0x80;
+  if (state_.Alt()) keys[vk::MENU] = 0x80;
+  if (state_.CapsLock) keys[vk::CAPITAL] = 0x01;
+  const std::string typed = desktop_.Input().ToAscii(e.Vk, e.Scan, keys);
+  return typed.size() == 1 ? static_cast<std::uint8_t>(typed[0]) : 0;
+}
+
+void THookEngine::OnInput(const platform::InputEvent& e) {
+  TEngineEvent ev;
+  ev.Injected = e.Injected;
+  if (e.Type == platform::InputEvent::Kind::Key) {
+    if (!klx_.Hooked(THookKind::Keyboard)) return;
+    ev.Kind = e.Up ? TEngineEvent::KeyUp : TEngineEvent::KeyDown;
+    ev.Vk = e.Vk == vk::PACKET ? 0 : e.Vk;
+    if (!e.Up) ev.Char = CharOf(e);
+    ev.Window = desktop_.Windows().GetFocus();
+    Decide(ev);
+    return;
+  }
+  if (!klx_.Hooked(THookKind::Mouse)) return;
+  for (const TButtonFlags& b : kButtons) {
+    if ((e.MouseFlags & (b.Down | b.Up)) == 0) continue;
+    ev.Kind = (e.MouseFlags & b.Down) ? TEngineEvent::ButtonDown : TEngineEvent::ButtonUp;
+    ev.Button = b.Button;
+    ev.X = static_cast<std::int16_t>(e.Pos.X);
+    ev.Y = static_cast<std::int16_t>(e.Pos.Y);
+    ev.HitTest = desktop_.Windows().WindowFromPoint(e.Pos) != platform::kNoWindow ? kHitClient : kHitNowhere;
+    ev.Window = desktop_.Windows().GetFocus();
+    Decide(ev);
+  }
+}
+
+void THookEngine::OnWindow(const platform::WindowEvent& e) {
+  if (!klx_.Hooked(THookKind::CBT)) return;
+  TEngineEvent ev;
+  switch (e.Type) {
+    case platform::WindowEvent::Kind::Activated: ev.Kind = TEngineEvent::WindowActivated; break;
+    case platform::WindowEvent::Kind::Created: ev.Kind = TEngineEvent::WindowCreated; break;
+    case platform::WindowEvent::Kind::Destroyed: ev.Kind = TEngineEvent::WindowDestroyed; break;
+    case platform::WindowEvent::Kind::TitleChanged: return;
+  }
+  ev.Window = e.Window;
+  ev.Pid = e.Pid;
+  Decide(ev);
+}
+
+void THookEngine::Decide(const TEngineEvent& e) {
+  // A push of another program reaches the table without telling us.
+  Sync();
+  TGlobTable& table = klx_.Table();
+  const TDecision d = DecideEvent(table.Data(), e, state_);
+  if (d.UserActive) {
+    table.Set(gd::IdleSeconds, 0);
+    table.Set(gd::IdleFired, 0);
+  }
+  platform::WindowService& windows = desktop_.Windows();
+  for (const TPost& p : d) windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam);
+}
+
+}  // namespace hook

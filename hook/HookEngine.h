@@ -1,0 +1,62 @@
+#pragma once
+// The hook library's engine on a desktop: it runs in the program that
+// installs the hooks (the tray program), listens to the input stream and the
+// window notifications, lets the event engine decide and posts what it
+// decided. What it takes from other programs is exactly its grabs: the hot
+// keys marked in use and the marker key, while the keyboard hook is
+// installed, none while a hot-key entry window is registered. With the remap
+// hook installed and a remap table that changes something, the desktop's key
+// remap carries it out.
+//
+// The grabs follow the table after every push and hook change of this
+// program (THookLibrary::OnChange); pushes of other programs reach the table
+// directly, and the program calls Sync when it is told of them. Every event
+// also brings the grabs in step before it is decided.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "hook/EventEngine.h"
+#include "hook/HookLibrary.h"
+#include "hook/SharedMaps.h"
+#include "platform/Platform.h"
+
+namespace hook {
+
+class THookEngine {
+ public:
+  THookEngine(THookLibrary& klx, platform::Platform& desktop);
+  ~THookEngine();
+  THookEngine(const THookEngine&) = delete;
+  THookEngine& operator=(const THookEngine&) = delete;
+
+  // Takes and gives back grabs and the key remap as the table, the hooks and
+  // the remap map now ask.
+  void Sync();
+
+  // The combinations taken now.
+  std::vector<TGrab> Grabs() const;
+  bool RemapInstalled() const { return remap_.has_value(); }
+
+ private:
+  void OnInput(const platform::InputEvent& e);
+  void OnWindow(const platform::WindowEvent& e);
+  void Decide(const TEngineEvent& e);
+  std::uint8_t CharOf(const platform::InputEvent& e);
+  void SyncRemap();
+
+  THookLibrary& klx_;
+  platform::Platform& desktop_;
+  platform::Hwnd notify_ = platform::kNoWindow;
+  int inputListener_ = 0;
+  int windowListener_ = 0;
+  TEngineState state_;
+  std::map<TGrab, int> held_;  // grab → its id (0: the desktop refused it)
+  int lastId_ = 0;
+  std::unique_ptr<TSwapMap> swapMap_;
+  std::optional<TSwapTable> remap_;
+};
+
+}  // namespace hook
