@@ -1,0 +1,29 @@
+#pragma once
+// The clipboard of the real desktop (the CLIPBOARD selection). Text is read
+// through Qt; text we put there is served by a thread of our own with its
+// own X connection, so other programs can paste it while this program
+// sleeps or waits.
+#include <memory>
+
+#include "platform/ClipboardService.h"
+
+namespace platform::x11 {
+
+class X11Clipboard final : public ClipboardService {
+ public:
+  X11Clipboard();
+  ~X11Clipboard() override;
+  X11Clipboard(const X11Clipboard&) = delete;
+  X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+  bool HasText() override;
+  std::string GetText() override;
+  bool SetText(std::string_view text) override;
+  bool Clear() override;
+
+ private:
+  class Server;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace platform::x11

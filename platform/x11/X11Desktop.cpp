@@ -1,0 +1,71 @@
+#include "platform/x11/X11Desktop.h"
+
+#include <cstdlib>
+
+#include "base/OsPath.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Clock.h"
+#include "platform/x11/X11Kernel.h"
+#include "platform/x11/X11Processes.h"
+#include "platform/x11/X11Runtime.h"
+#include "platform/x11/X11Shell.h"
+#include "platform/x11/X11StandIns.h"
+
+namespace platform::x11 {
+namespace {
+
+// The settings folder from the environment, in the programs' 1252 form.
+std::string DefaultSettingsDir() {
+  auto fromEnv = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return {};
+    return base::FromOsPath(value).value_or(std::string());
+  };
+  if (std::string dir = fromEnv("KEYLOOM_CONFIG"); !dir.empty()) return dir;
+  if (std::string dir = fromEnv("XDG_CONFIG_HOME"); !dir.empty()) return dir + "/keyloom";
+  if (std::string home = fromEnv("HOME"); !home.empty()) return home + "/.config/keyloom";
+  return {};
+}
+
+}  // namespace
+
+X11Desktop::X11Desktop(X11DesktopOptions options)
+    : runtimeDir_(options.RuntimeDir.empty() ? RuntimeFolder() : std::move(options.RuntimeDir)),
+      profile_(options.SettingsDir.empty() ? DefaultSettingsDir() : std::move(options.SettingsDir)) {
+  // STAND-IN: replaced by the X11 window and message service.
+  windows_ = std::make_unique<StandInWindows>();
+  // STAND-IN: replaced by the X11 input service.
+  input_ = std::make_unique<StandInInput>();
+
+  Pump pump = [this](const std::function<bool()>& done, std::uint32_t timeoutMs) {
+    return Windows().PumpUntil(done, timeoutMs);
+  };
+  clock_ = std::make_unique<X11Clock>();
+  kernel_ = std::make_unique<X11Kernel>(runtimeDir_, pump);
+  processes_ = std::make_unique<X11Processes>(pump, [this](std::uint32_t pid) {
+    WindowService& windows = Windows();
+    for (Hwnd w : windows.EnumWindows())
+      if (windows.GetWindowProcessId(w) == pid && windows.IsWindowVisible(w)) return w;
+    return kNoWindow;
+  });
+  shell_ = std::make_unique<X11Shell>(*processes_);
+  clipboard_ = std::make_unique<X11Clipboard>();
+}
+
+X11Desktop::~X11Desktop() {
+  // The services that wait through the window service's pump go first.
+  clipboard_.reset();
+  shell_.reset();
+  processes_.reset();
+  kernel_.reset();
+  input_.reset();
+  windows_.reset();
+}
+
+ClockService& X11Desktop::Clock() { return *clock_; }
+KernelService& X11Desktop::Kernel() { return *kernel_; }
+ProcessService& X11Desktop::Processes() { return *processes_; }
+ShellService& X11Desktop::Shell() { return *shell_; }
+ClipboardService& X11Desktop::Clipboard() { return *clipboard_; }
+
+}  // namespace platform::x11

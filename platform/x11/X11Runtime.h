@@ -1,0 +1,24 @@
+#pragma once
+// The per-user runtime folder where our programs meet: the kernel objects'
+// lifetime files and the message sockets live there.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::x11 {
+
+// $XDG_RUNTIME_DIR/keyloom, or /tmp/keyloom-<uid> where the session has no
+// runtime folder; created with mode 0700. Empty when the folder cannot be
+// made or is not private to this user (someone else's, a link, or open to
+// others), so that nothing of ours ever lands in a folder another user controls.
+std::string RuntimeFolder();
+
+// Makes `path` (one level) with mode 0700 when missing; true when it is then
+// a real folder owned by this user that nobody else may enter.
+bool EnsurePrivateFolder(const std::string& path);
+
+// The wait that keeps a program responsive: the Platform's
+// WindowService::PumpUntil. Services that wait take one of these.
+using Pump = std::function<bool(const std::function<bool()>& done, std::uint32_t timeoutMs)>;
+
+}  // namespace platform::x11
