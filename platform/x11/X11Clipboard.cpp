@@ -1,14 +1,248 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include <xcb/xcb.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/Text1252.h"
+
 namespace platform::x11 {
 
-class X11Clipboard::Server {};
+// Owns the CLIPBOARD selection for us and answers other programs' requests
+// from its own thread and X connection, so what we copied can be pasted
+// while the program's own thread sleeps. Reading what others copied goes
+// through Qt. Large texts are not sent piecewise: a text the server cannot
+// take in one request is refused by SetText.
+class X11Clipboard::Server {
+ public:
+  Server() {
+    conn_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn_)) return;
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    window_ = xcb_generate_id(conn_);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "STRING", "TEXT",
+                           "text/plain;charset=utf-8", "text/plain", "_KEYLOOM_CLIPBOARD_STAMP",
+                           "_KEYLOOM_CLIPBOARD_WAKE"};
+    xcb_intern_atom_cookie_t cookies[kAtomCount];
+    for (int i = 0; i < kAtomCount; ++i)
+      cookies[i] = xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < kAtomCount; ++i) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn_, cookies[i], nullptr);
+      atoms_[i] = reply ? reply->atom : XCB_NONE;
+      std::free(reply);
+    }
+    maxBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(conn_)) * 4 - 1024;
+    xcb_flush(conn_);
+    thread_ = std::thread([this] { Run(); });
+  }
 
-X11Clipboard::X11Clipboard() = default;
+  ~Server() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+      }
+      Wake();
+      thread_.join();
+    }
+    xcb_disconnect(conn_);  // the selection goes with the connection
+  }
+
+  bool Usable() const { return thread_.joinable(); }
+
+  // Takes the selection with `text` (1252), or gives it up (no text). False
+  // when the server did not confirm in time.
+  bool Own(std::optional<std::string> text) {
+    if (!Usable()) return false;
+    std::unique_lock<std::mutex> lock(m_);
+    if (text) {
+      std::string utf8 = base::Cp1252ToUtf8(*text);
+      if (utf8.size() > maxBytes_) return false;
+      std::string latin1;
+      for (char32_t c : base::Cp1252ToUnicode(*text)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+      pending_ = Pending{std::move(*text), std::move(utf8), std::move(latin1), true};
+    } else {
+      pending_ = Pending{};
+    }
+    request_ = true;
+    done_ = false;
+    lock.unlock();
+    Wake();
+    lock.lock();
+    if (!changed_.wait_for(lock, std::chrono::seconds(2), [this] { return done_; })) return false;
+    return result_;
+  }
+
+  // Our text while we own the selection with one.
+  std::optional<std::string> OwnText() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!owned_ || !current_.HasText) return std::nullopt;
+    return current_.Text;
+  }
+
+ private:
+  enum Atom { kClipboard, kTargets, kTimestamp, kUtf8, kString, kText, kMimeUtf8, kMimeText, kStamp, kWake,
+              kAtomCount };
+  struct Pending {
+    std::string Text, Utf8, Latin1;
+    bool HasText = false;
+  };
+
+  void Wake() {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window_;
+    ev.type = atoms_[kWake];
+    xcb_send_event(conn_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(conn_);
+  }
+
+  void Run() {
+    while (xcb_generic_event_t* ev = xcb_wait_for_event(conn_)) {
+      const std::uint8_t type = ev->response_type & 0x7F;
+      if (type == XCB_SELECTION_REQUEST) {
+        Answer(*reinterpret_cast<xcb_selection_request_event_t*>(ev));
+      } else if (type == XCB_SELECTION_CLEAR) {
+        std::lock_guard<std::mutex> lock(m_);
+        owned_ = false;  // another program copied something
+      } else if (type == XCB_PROPERTY_NOTIFY) {
+        auto* pn = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+        if (pn->window == window_ && pn->atom == atoms_[kStamp] && stamping_) Take(pn->time);
+      } else if (type == XCB_CLIENT_MESSAGE) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (stop_) {
+          std::free(ev);
+          return;
+        }
+        if (request_ && !stamping_) {
+          request_ = false;
+          stamping_ = true;
+          lock.unlock();
+          // A zero-length append: its PropertyNotify carries the server time
+          // that the selection change needs.
+          xcb_change_property(conn_, XCB_PROP_MODE_APPEND, window_, atoms_[kStamp], XCB_ATOM_STRING, 8, 0, "");
+          xcb_flush(conn_);
+        }
+      }
+      std::free(ev);
+    }
+  }
+
+  void Take(xcb_timestamp_t time) {
+    stamping_ = false;
+    Pending next;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      next = pending_;
+    }
+    const xcb_window_t owner = next.HasText ? window_ : XCB_NONE;
+    xcb_set_selection_owner(conn_, owner, atoms_[kClipboard], time);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
+    const bool ok = reply && reply->owner == owner;
+    std::free(reply);
+    std::lock_guard<std::mutex> lock(m_);
+    if (ok) {
+      current_ = std::move(next);
+      owned_ = current_.HasText;
+      ownedSince_ = time;
+    }
+    result_ = ok;
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  void Answer(const xcb_selection_request_event_t& req) {
+    // Old clients name no property: the target is the property then.
+    const xcb_atom_t property = req.property != XCB_NONE ? req.property : req.target;
+    bool answered = false;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      const bool ours = owned_ && req.selection == atoms_[kClipboard] &&
+                        (req.time == XCB_CURRENT_TIME || req.time >= ownedSince_);
+      auto put = [&](xcb_atom_t type, std::uint8_t format, std::uint32_t count, const void* data) {
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, req.requestor, property, type, format, count, data);
+        answered = true;
+      };
+      if (!ours) {
+      } else if (req.target == atoms_[kTargets]) {
+        const xcb_atom_t targets[] = {atoms_[kTargets], atoms_[kTimestamp], atoms_[kUtf8],   atoms_[kMimeUtf8],
+                                      atoms_[kString],  atoms_[kText],      atoms_[kMimeText]};
+        put(XCB_ATOM_ATOM, 32, sizeof targets / sizeof targets[0], targets);
+      } else if (req.target == atoms_[kTimestamp]) {
+        put(XCB_ATOM_INTEGER, 32, 1, &ownedSince_);
+      } else if (req.target == atoms_[kUtf8] || req.target == atoms_[kMimeUtf8]) {
+        put(req.target, 8, static_cast<std::uint32_t>(current_.Utf8.size()), current_.Utf8.data());
+      } else if (req.target == atoms_[kString] || req.target == atoms_[kText] || req.target == atoms_[kMimeText]) {
+        put(XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(current_.Latin1.size()), current_.Latin1.data());
+      }
+    }
+    xcb_selection_notify_event_t ev{};
+    ev.response_type = XCB_SELECTION_NOTIFY;
+    ev.time = req.time;
+    ev.requestor = req.requestor;
+    ev.selection = req.selection;
+    ev.target = req.target;
+    ev.property = answered ? property : XCB_NONE;
+    xcb_send_event(conn_, 0, req.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(conn_);
+  }
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_window_t window_ = XCB_NONE;
+  xcb_atom_t atoms_[kAtomCount]{};
+  std::size_t maxBytes_ = 0;
+  std::thread thread_;
+  bool stamping_ = false;  // server thread only
+
+  std::mutex m_;
+  std::condition_variable changed_;
+  bool stop_ = false, request_ = false, done_ = false, result_ = false;
+  Pending pending_;
+  Pending current_;  // what we serve
+  bool owned_ = false;
+  xcb_timestamp_t ownedSince_ = 0;
+};
+
+X11Clipboard::X11Clipboard() : server_(std::make_unique<Server>()) {}
 X11Clipboard::~X11Clipboard() = default;
-bool X11Clipboard::HasText() { return false; }
-std::string X11Clipboard::GetText() { return {}; }
-bool X11Clipboard::SetText(std::string_view) { return false; }
-bool X11Clipboard::Clear() { return false; }
+
+namespace {
+const QMimeData* QtClipboard() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  return app ? QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) : nullptr;
+}
+}  // namespace
+
+bool X11Clipboard::HasText() {
+  if (server_->OwnText()) return true;
+  const QMimeData* data = QtClipboard();
+  return data && data->hasText();
+}
+
+std::string X11Clipboard::GetText() {
+  if (std::optional<std::string> mine = server_->OwnText()) return *mine;
+  const QMimeData* data = QtClipboard();
+  if (!data || !data->hasText()) return {};
+  return base::Utf8ToCp1252(data->text().toStdString());
+}
+
+bool X11Clipboard::SetText(std::string_view text) { return server_->Own(std::string(text)); }
+
+bool X11Clipboard::Clear() { return server_->Own(std::nullopt); }
 
 }  // namespace platform::x11

@@ -4,6 +4,8 @@
 // own X connection, so other programs can paste it while this program
 // sleeps or waits.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ClipboardService.h"
 

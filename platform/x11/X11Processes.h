@@ -1,7 +1,13 @@
 #pragma once
 // Processes on the real desktop: /proc for the list, posix_spawn with an
-// argument vector for launches (never a shell), pidfds for waits, and
+// argument vector for launches (never a shell, never posix_spawnp, which
+// hands a file that is no program to /bin/sh), pidfds for waits, and
 // xdg-open for documents, folders and addresses.
+//
+// Launched programs start in a session of their own, with the default
+// signal handling and none of our file descriptors beyond the standard three
+// (no lock or socket of ours outlives us in them). Children are reaped as soon
+// as the program pumps after they end, and at every call of this service.
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +15,9 @@
 
 #include "platform/ProcessService.h"
 #include "platform/x11/X11Runtime.h"
+
+class QSocketNotifier;
+class QTimer;
 
 namespace platform::x11 {
 
@@ -22,20 +31,44 @@ class X11Processes final : public ProcessService {
   X11Processes(const X11Processes&) = delete;
   X11Processes& operator=(const X11Processes&) = delete;
 
+  // Every process of the system; ExeName and Path from its executable, or
+  // the name the kernel keeps (Path empty) where the executable cannot be
+  // read (another user's process, a kernel thread).
   std::vector<ProcessInfo> ListProcesses() override;
   std::uint32_t CurrentProcessId() override;
   std::string ExecutableDir() override;
+  // A program (a path, a name found on PATH, or a file in WorkDir) is
+  // started; a document, folder or address is handed to xdg-open. Minimized
+  // and Maximized are not passed on: an X program chooses its own first state.
   LaunchResult Launch(const LaunchRequest& request) override;
+  // Asks the process to end (SIGTERM) and kills it when it has not ended
+  // within half a second. False for pids that name no single process.
   bool Terminate(std::uint32_t pid) override;
   bool IsRunning(std::uint32_t pid) override;
   bool WaitForExit(std::uint32_t pid, std::uint32_t timeoutMs) override;
   Hwnd WaitForFirstWindow(std::uint32_t pid, std::uint32_t timeoutMs) override;
+  // The processes of this user are compared every quarter second while the
+  // program pumps (needs the QCoreApplication).
   int AddProcessListener(ProcessListener listener) override;
   void RemoveProcessListener(int id) override;
 
  private:
+  struct Child {
+    int PidFd = -1;
+    QSocketNotifier* Notifier = nullptr;
+  };
+
+  void ReapChildren();
+  int Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir);
+  void PollProcesses();
+
   Pump pump_;
   std::function<Hwnd(std::uint32_t)> firstWindow_;
+  std::map<int, Child> children_;  // launched and not yet reaped, by pid
+  std::map<int, ProcessListener> listeners_;
+  int nextListener_ = 1;
+  std::unique_ptr<QTimer> poll_;
+  std::map<std::uint32_t, std::string> known_;  // the user's processes at the last look
 };
 
 }  // namespace platform::x11

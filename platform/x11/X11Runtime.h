@@ -21,4 +21,11 @@ bool EnsurePrivateFolder(const std::string& path);
 // WindowService::PumpUntil. Services that wait take one of these.
 using Pump = std::function<bool(const std::function<bool()>& done, std::uint32_t timeoutMs)>;
 
+// A timed wait that keeps the program responsive. `attempt(ms)` tries to end
+// the wait, blocking up to `ms` in the system (0: only tries), and says
+// whether the wait is over. Between attempts the program pumps, trying again
+// whenever the pump looks. True when an attempt ended the wait, false at the
+// time-out (kInfinite waits for as long as it takes). A time-out of 0 only tries.
+bool PumpingWait(const Pump& pump, std::uint32_t timeoutMs, const std::function<bool(std::uint32_t ms)>& attempt);
+
 }  // namespace platform::x11

@@ -1,0 +1,54 @@
+// The clipboard on a real X server, between two processes. Each side sleeps
+// without dispatching anything while the other reads what it copied.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <fstream>
+#include <sstream>
+
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Clock.h"
+#include "platform/x11/X11Processes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/x11/PeerSupport.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
+  int argc = 1;
+  char name[] = "x11_clipboard_tests";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  testsupport::TempFolder folder;
+  x11::X11Processes processes{{}, {}};
+  x11::X11Clipboard clipboard;
+  x11::X11Clock clock;
+  const std::string text = "Gr\xFC\xDF" "e \x80 100 \x93quoted\x94\r\nline two";  // 1252
+
+  // Ours to the peer, while this program sleeps.
+  ASSERT_TRUE(clipboard.SetText(text));
+  EXPECT_EQ(clipboard.GetText(), text);
+  const std::uint32_t reader = x11test::StartPeer(processes, folder.Path(), {"clip-read", folder.File("read")});
+  ASSERT_NE(reader, 0u);
+  for (int i = 0; i < 1000 && processes.IsRunning(reader); ++i) clock.Sleep(10);
+  ASSERT_FALSE(processes.IsRunning(reader));
+  EXPECT_EQ(folder.Read("read"), text);
+
+  // The peer's to us, while the peer sleeps.
+  const std::string theirs = "from the peer: \xE9\xE8 \x80";
+  const std::uint32_t writer =
+      x11test::StartPeer(processes, folder.Path(), {"clip-write", theirs, folder.File("ready")});
+  ASSERT_NE(writer, 0u);
+  ASSERT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ready")); }));
+  EXPECT_TRUE(clipboard.HasText());
+  EXPECT_EQ(clipboard.GetText(), theirs);
+
+  EXPECT_TRUE(clipboard.Clear());
+  EXPECT_FALSE(clipboard.HasText());
+  EXPECT_EQ(clipboard.GetText(), "");
+  EXPECT_TRUE(processes.Terminate(writer));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Launching, waiting for and listing real processes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <fstream>
+#include <sstream>
+
+#include "platform/x11/X11Processes.h"
+#include "platform/x11/X11Shell.h"
+#include "platform/x11/X11StandIns.h"
+#include "tests/support/TempFolder.h"
+#include "tests/x11/PeerSupport.h"
+
+namespace {
+
+using namespace platform;
+using x11test::StartPeer;
+
+std::vector<std::string> ReadArgs(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> args;
+  std::string arg;
+  while (std::getline(in, arg, '\0')) args.push_back(arg);
+  return args;
+}
+
+class X11ProcessTest : public ::testing::Test {
+ protected:
+  testsupport::TempFolder folder;
+  x11::X11Processes processes{{}, {}};
+};
+
+TEST_F(X11ProcessTest, ArgumentsReachTheProgramExactlyWithNoShell) {
+  // Blanks, quotes and everything a shell would act on; the work folder is
+  // where a shell would have made "pwned".
+  const std::vector<std::string> args{"two words", "$(touch pwned)", "`touch pwned`", "a;b|c&d>e", "*",
+                                      "\"quoted\"", "'single'", "back\\slash", "", "caf\xE9"};
+  std::vector<std::string> command{"echo-args", folder.File("args")};
+  command.insert(command.end(), args.begin(), args.end());
+  LaunchRequest request{KEYLOOM_X11_PEER, command, folder.Path()};
+  request.Args.insert(request.Args.begin(), folder.Path());
+  const LaunchResult result = processes.Launch(request);
+  ASSERT_TRUE(result.Started());
+  EXPECT_TRUE(processes.IsRunning(result.Pid) || processes.WaitForExit(result.Pid, 0));
+  ASSERT_TRUE(processes.WaitForExit(result.Pid, 10000));
+  EXPECT_FALSE(processes.IsRunning(result.Pid));
+
+  std::vector<std::string> expected = args;
+  expected.back() = "caf\xC3\xA9";  // 1252 inside, UTF-8 for the system
+  EXPECT_EQ(ReadArgs(folder.File("args")), expected);
+  EXPECT_FALSE(x11test::FileExists(folder.File("pwned")));
+}
+
+TEST_F(X11ProcessTest, ShellOpenSplitsTheParametersOfAProgram) {
+  x11::X11Shell shell(processes);
+  ShellOpenRequest request;
+  request.Target = KEYLOOM_X11_PEER;
+  request.Parameters = folder.Path() + " echo-args \"" + folder.File("args") + "\" \"two words\" a;b \"say \"\"hi\"\"\"";
+  const LaunchResult result = shell.ShellOpen(request);
+  ASSERT_TRUE(result.Started());
+  ASSERT_TRUE(processes.WaitForExit(result.Pid, 10000));
+  EXPECT_EQ(ReadArgs(folder.File("args")), (std::vector<std::string>{"two words", "a;b", "say \"hi\""}));
+}
+
+TEST_F(X11ProcessTest, LaunchesThatCannotStartFail) {
+  folder.Write("notes.txt", "a document, not a program");
+  const LaunchRequest requests[] = {
+      {"", {}, {}},                                    // nothing named
+      {"no-such-program-of-keyloom", {}, {}},          // on no PATH
+      {folder.File("missing.txt"), {}, {}},            // no such document
+      {KEYLOOM_X11_PEER, {}, folder.File("nowhere")},  // no such work folder
+  };
+  for (const LaunchRequest& r : requests) EXPECT_FALSE(processes.Launch(r).Ok()) << r.Program;
+}
+
+TEST_F(X11ProcessTest, PidsThatNameNoSingleProcessAreNeverSignalled) {
+  // 0 and the pids that turn negative would reach a whole group or every process.
+  for (std::uint32_t pid : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(processes.Terminate(pid)) << pid;
+    EXPECT_FALSE(processes.IsRunning(pid)) << pid;
+    EXPECT_TRUE(processes.WaitForExit(pid, 0)) << pid;
+  }
+}
+
+TEST_F(X11ProcessTest, TerminateEndsAProgramAndTheListShowsIt) {
+  const std::uint32_t pid =
+      StartPeer(processes, folder.Path(), {"claim-instance", "Terminated", folder.File("ready")});
+  ASSERT_NE(pid, 0u);
+  ASSERT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ready")); }));
+
+  auto find = [&](std::uint32_t p) -> std::optional<ProcessInfo> {
+    for (const ProcessInfo& info : processes.ListProcesses())
+      if (info.Pid == p) return info;
+    return std::nullopt;
+  };
+  const auto peer = find(pid);
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(peer->ExeName, "x11_peer");
+  EXPECT_EQ(peer->Path, KEYLOOM_X11_PEER);
+  const auto me = find(processes.CurrentProcessId());
+  ASSERT_TRUE(me);
+  EXPECT_EQ(me->Path, processes.ExecutableDir() + "/" + me->ExeName);
+
+  EXPECT_FALSE(processes.WaitForExit(pid, 20));
+  EXPECT_TRUE(processes.Terminate(pid));
+  EXPECT_FALSE(processes.IsRunning(pid));
+  EXPECT_FALSE(find(pid));  // reaped, not left as a zombie
+}
+
+TEST_F(X11ProcessTest, ListenersHearProcessesStartAndEnd) {
+  int argc = 1;
+  char name[] = "x11_kernel_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  x11::StandInWindows windows;  // its pump runs Qt's events
+  x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
+                              return windows.PumpUntil(done, ms);
+                            },
+                            {});
+  std::vector<ProcessEvent> heard;
+  const int id = watched.AddProcessListener([&](const ProcessEvent& e) { heard.push_back(e); });
+
+  const std::uint32_t pid = StartPeer(watched, folder.Path(), {"claim-instance", "Heard", folder.File("ready")});
+  ASSERT_NE(pid, 0u);
+  auto heardOf = [&](ProcessEvent::Kind kind) {
+    for (const ProcessEvent& e : heard)
+      if (e.Pid == pid && e.Type == kind) return true;
+    return false;
+  };
+  EXPECT_TRUE(windows.PumpUntil([&] { return heardOf(ProcessEvent::Kind::Started); }, 10000));
+  EXPECT_TRUE(watched.Terminate(pid));
+  EXPECT_TRUE(windows.PumpUntil([&] { return heardOf(ProcessEvent::Kind::Ended); }, 10000));
+  for (const ProcessEvent& e : heard) {
+    if (e.Pid != pid) continue;
+    EXPECT_EQ(e.ExeName, "x11_peer");
+  }
+
+  watched.RemoveProcessListener(id);
+  heard.clear();
+  const std::uint32_t unheard = StartPeer(watched, folder.Path(), {"echo-args", folder.File("args")});
+  ASSERT_TRUE(watched.WaitForExit(unheard, 10000));
+  windows.PumpUntil([] { return false; }, 300);  // past a look at the processes
+  EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace
