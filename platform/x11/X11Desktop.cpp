@@ -30,7 +30,9 @@ std::string DefaultSettingsDir() {
 }  // namespace
 
 X11Desktop::X11Desktop(X11DesktopOptions options)
-    : runtimeDir_(options.RuntimeDir.empty() ? RuntimeFolder() : std::move(options.RuntimeDir)),
+    : runtimeDir_(options.RuntimeDir.empty()                   ? RuntimeFolder()
+                  : EnsurePrivateFolder(options.RuntimeDir) ? std::move(options.RuntimeDir)
+                                                             : std::string()),
       profile_(options.SettingsDir.empty() ? DefaultSettingsDir() : std::move(options.SettingsDir)) {
   // STAND-IN: replaced by the X11 window and message service.
   windows_ = std::make_unique<StandInWindows>();

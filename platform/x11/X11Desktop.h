@@ -24,7 +24,8 @@ struct X11DesktopOptions {
   std::string SettingsDir;
   // Where our programs meet (kernel objects, message sockets); empty: the
   // user's runtime folder (see RuntimeFolder). Programs that are to see each
-  // other must use the same one.
+  // other must use the same one. A folder that is not private to this user is
+  // not used: the kernel objects then cannot be made.
   std::string RuntimeDir;
 };
 
