@@ -89,6 +89,9 @@ std::vector<ProcessInfo> ScanProc(bool mine) {
       struct stat st {};
       if (::stat((std::string("/proc/") + e->d_name).c_str(), &st) != 0 || st.st_uid != me) continue;
     }
+    // A process that ended but was not yet reaped by its parent is gone for us.
+    const char state = ProcState(static_cast<std::uint32_t>(pid));
+    if (state == 0 || state == 'Z' || state == 'X') continue;
     ProcessInfo info;
     if (ReadProcess(static_cast<std::uint32_t>(pid), &info)) list.push_back(std::move(info));
   }

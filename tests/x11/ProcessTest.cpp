@@ -1,9 +1,11 @@
 // Launching, waiting for and listing real processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +64,35 @@ TEST_F(X11ProcessTest, ShellOpenSplitsTheParametersOfAProgram) {
   ASSERT_TRUE(result.Started());
   ASSERT_TRUE(processes.WaitForExit(result.Pid, 10000));
   EXPECT_EQ(ReadArgs(folder.File("args")), (std::vector<std::string>{"two words", "a;b", "say \"hi\""}));
+}
+
+TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {
+  // A stand-in xdg-open first on PATH writes down what it was given.
+  folder.Write("xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"\n");
+  ASSERT_EQ(::chmod(folder.File("xdg-open").c_str(), 0755), 0);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder.Path() + ":" + oldPath).c_str(), 1);
+  ::setenv("KEYLOOM_TEST_OPENED", folder.File("opened").c_str(), 1);
+  folder.Write("-rf notes.txt", "a document whose name looks like an option");
+
+  const struct {
+    LaunchRequest request;
+    std::string opened;
+  } cases[] = {
+      {{"https://example.org/a b?c=d;e&f", {}, {}}, "https://example.org/a b?c=d;e&f"},
+      {{"-rf notes.txt", {"ignored"}, folder.Path()}, folder.File("-rf notes.txt")},
+      {{folder.Path(), {}, {}}, folder.Path()},  // a folder
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const LaunchResult result = processes.Launch(c.request);
+    EXPECT_EQ(result.What, LaunchResult::Outcome::Opened) << c.request.Program;
+    EXPECT_EQ(result.Pid, 0u);
+    expected.push_back(c.opened);
+    EXPECT_TRUE(x11test::WaitFor([&] { return ReadArgs(folder.File("opened")).size() == expected.size(); }));
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(ReadArgs(folder.File("opened")), expected);
 }
 
 TEST_F(X11ProcessTest, LaunchesThatCannotStartFail) {
