@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/OsPath.h"
+#include "platform/FileLock.h"
 
 namespace platform {
 namespace {
@@ -73,32 +74,6 @@ bool Writable(std::string_view section, std::string_view key, std::optional<std:
          section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
          Trim(section) == section && Trim(key) == key && !key.empty() && key.front() != ';' && key.front() != '[';
 }
-
-// Holds an exclusive lock on "<file>.lock" for one read-modify-write, so that
-// two programs saving at once never lose each other's entries.
-class FileLock {
- public:
-  explicit FileLock(const std::string& osPath) {
-    fd_ = ::open((osPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 bool WriteAll(int fd, const std::string& data) {
   for (std::size_t done = 0; done < data.size();) {
@@ -167,7 +142,8 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key, st
                               std::string_view file) {
   if (!Writable(section, key, value)) return false;
   const std::string path = base::ToOsPath(ResolvePath(file));
-  const FileLock lock(path);
+  // One read-modify-write at a time, so two programs saving at once never lose each other's entries.
+  const FileLock lock(path + ".lock");
   if (!lock.Held()) return false;
   bool exists = false;
   std::vector<std::string> lines = ReadLines(path, &exists);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/FileLock.h"
 #include "platform/x11/X11Clock.h"
 
 namespace platform::x11 {
@@ -111,28 +112,10 @@ const char* KindWord(Kind kind) {
 
 // --- the gate: one program at a time creates, opens or closes ---
 
-class Gate {
+class Gate : public FileLock {
  public:
-  explicit Gate(const std::string& folder) {
-    fd_ = ::open((folder + "/kernel.gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~Gate() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
-  }
-  Gate(const Gate&) = delete;
-  Gate& operator=(const Gate&) = delete;
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
+  explicit Gate(const std::string& folder) : FileLock(folder + "/kernel.gate") {}
+  explicit operator bool() const { return Held(); }
 };
 
 // Every object this process has open, by its shared memory name.

@@ -17,10 +17,8 @@ namespace {
 using namespace platform;
 
 TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
-  int argc = 1;
-  char name[] = "x11_clipboard_tests";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  x11test::AppArgs args;
+  QGuiApplication app(args.argc, args.argv);
   testsupport::TempFolder folder;
   x11::X11Processes processes{{}, {}};
   x11::X11Clipboard clipboard;

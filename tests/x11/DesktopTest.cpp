@@ -15,10 +15,8 @@ namespace {
 using namespace platform;
 
 TEST(X11Desktop, TimedWaitsKeepTheProgramResponsive) {
-  int argc = 1;
-  char name[] = "x11_kernel_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  x11test::AppArgs args;
+  QCoreApplication app(args.argc, args.argv);
   testsupport::TempFolder settings, runtime;
   x11::X11Desktop desktop({settings.Path(), runtime.Path()});
   ASSERT_EQ(desktop.RuntimeDir(), runtime.Path());

@@ -8,6 +8,13 @@
 
 namespace x11test {
 
+// The command line of a test's Qt application.
+struct AppArgs {
+  int argc = 1;
+  char name[16] = "keyloom-test";
+  char* argv[2] = {name, nullptr};
+};
+
 // Launches the peer with the runtime folder and the command's arguments; its pid, 0 when it did not start.
 std::uint32_t StartPeer(platform::ProcessService& processes, const std::string& folder,
                         std::vector<std::string> args);

@@ -141,10 +141,8 @@ TEST_F(X11ProcessTest, TerminateEndsAProgramAndTheListShowsIt) {
 }
 
 TEST_F(X11ProcessTest, ListenersHearProcessesStartAndEnd) {
-  int argc = 1;
-  char name[] = "x11_kernel_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  x11test::AppArgs args;
+  QCoreApplication app(args.argc, args.argv);
   x11::StandInWindows windows;  // its pump runs Qt's events
   x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
                               return windows.PumpUntil(done, ms);
