@@ -4,12 +4,15 @@
 //   peer <folder> memory <name>                 opens the test's memory, answers in it
 //   peer <folder> hold-memory <name> <ready>    makes memory and waits to be killed
 //   peer <folder> hold-mutex <name> <ready>     takes the mutex and waits to be killed
+//   peer <folder> count <name> <times>          adds 1 to the memory's counter under the mutex,
+//                                               starting when told
 //   peer <folder> release-semaphore <name>      releases the semaphore once
 //   peer <folder> claim-instance <name> <ready> holds the guard and waits to be killed
 //   peer <folder> echo-args <file> <args...>    writes its arguments, each ended by a NUL
 //   peer <folder> clip-read <file>              writes the clipboard's text (needs X)
 //   peer <folder> clip-write <text> <ready>     copies the text, then sleeps (needs X)
 #include <QGuiApplication>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -59,6 +62,24 @@ int main(int argc, char** argv) {
     if (!mutex || mutex->Wait(kInfinite) != WaitResult::Signaled) return 1;
     Touch(argv[4]);
     WaitToBeKilled();
+  }
+  if (command == "count" && argc == 5) {
+    auto mem = kernel.OpenSharedMemory(name);
+    auto mutex = kernel.OpenMutex(name);
+    if (!mem || !mutex) return 1;
+    // The counter, then how many counters arrived, then the start signal.
+    auto* words = reinterpret_cast<std::uint32_t*>(mem->Data());
+    volatile std::uint32_t* counter = words;
+    __atomic_fetch_add(&words[1], 1, __ATOMIC_SEQ_CST);
+    while (__atomic_load_n(&words[2], __ATOMIC_SEQ_CST) == 0) std::this_thread::yield();
+    for (int i = std::atoi(argv[4]); i > 0; --i) {
+      if (mutex->Wait(kInfinite) != WaitResult::Signaled) return 1;
+      const std::uint32_t seen = *counter;
+      std::this_thread::yield();  // invites the other counter in, were the mutex not there
+      *counter = seen + 1;
+      if (!mutex->Release()) return 1;
+    }
+    return 0;
   }
   if (command == "release-semaphore") {
     auto semaphore = kernel.OpenSemaphore(name);

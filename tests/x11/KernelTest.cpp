@@ -96,6 +96,21 @@ TEST_F(X11KernelTest, MutexOfAKilledOwnerIsAbandonedToTheNextWaiter) {
   EXPECT_FALSE(mutex->Release());
 }
 
+TEST_F(X11KernelTest, MutexKeepsProcessesApart) {
+  auto mem = kernel.CreateSharedMemory("Counter", 12);
+  auto mutex = kernel.CreateMutex("Counter");
+  ASSERT_TRUE(mem && mutex);
+  auto* words = reinterpret_cast<std::uint32_t*>(mem->Data());  // counter, arrived, start
+  const std::uint32_t a = StartPeer(processes, folder.Path(), {"count", "Counter", "20000"});
+  const std::uint32_t b = StartPeer(processes, folder.Path(), {"count", "Counter", "20000"});
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(WaitFor([&] { return __atomic_load_n(&words[1], __ATOMIC_SEQ_CST) == 2; }));
+  __atomic_store_n(&words[2], 1, __ATOMIC_SEQ_CST);  // both count at once
+  ASSERT_TRUE(processes.WaitForExit(a, 20000));
+  ASSERT_TRUE(processes.WaitForExit(b, 20000));
+  EXPECT_EQ(__atomic_load_n(&words[0], __ATOMIC_SEQ_CST), 40000u);
+}
+
 TEST_F(X11KernelTest, MutexOwnershipOutlivesTheHandleOfItsOwner) {
   bool existed = true;
   auto owner = kernel.CreateMutex("Owned", true, &existed);
