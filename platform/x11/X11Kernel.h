@@ -15,7 +15,6 @@
 // marks the mutex consistent and reports Abandoned. Semaphores are a counter
 // with a process-shared condition variable. The single-instance guard is an
 // exclusive flock on its own file, so the system releases it when the holder dies.
-#include <map>
 #include <memory>
 #include <string>
 
@@ -23,10 +22,6 @@
 #include "platform/x11/X11Runtime.h"
 
 namespace platform::x11 {
-
-namespace kernel_detail {
-struct Object;
-}
 
 class X11Kernel final : public KernelService {
  public:
