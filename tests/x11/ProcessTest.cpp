@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,27 @@ TEST_F(X11ProcessTest, TerminateEndsAProgramAndTheListShowsIt) {
   EXPECT_TRUE(processes.Terminate(pid));
   EXPECT_FALSE(processes.IsRunning(pid));
   EXPECT_FALSE(find(pid));  // reaped, not left as a zombie
+}
+
+TEST_F(X11ProcessTest, WaitForFirstWindowEndsWithTheWindowOrTheProcess) {
+  // The window service's answer stands in here: a window once the peer is ready.
+  std::uint32_t peer = 0;
+  std::string ready = folder.File("ready");
+  x11::X11Processes watched({}, [&](std::uint32_t pid) -> Hwnd {
+    return pid == peer && x11test::FileExists(ready) ? 0x1234 : kNoWindow;
+  });
+  peer = StartPeer(watched, folder.Path(), {"claim-instance", "Windowed", ready});
+  ASSERT_NE(peer, 0u);
+  EXPECT_EQ(watched.WaitForFirstWindow(peer, 10000), 0x1234u);
+  EXPECT_TRUE(watched.Terminate(peer));
+
+  // A process that ends without a window ends the wait long before its time-out.
+  ready = folder.File("never");
+  peer = StartPeer(watched, folder.Path(), {"echo-args", folder.File("args")});
+  ASSERT_NE(peer, 0u);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(watched.WaitForFirstWindow(peer, 30000), kNoWindow);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(X11ProcessTest, ListenersHearProcessesStartAndEnd) {
