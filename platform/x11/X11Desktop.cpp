@@ -34,15 +34,17 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
                   : EnsurePrivateFolder(options.RuntimeDir) ? std::move(options.RuntimeDir)
                                                              : std::string()),
       profile_(options.SettingsDir.empty() ? DefaultSettingsDir() : std::move(options.SettingsDir)) {
+  // The clock first: the others may read its ticks from the start.
+  clock_ = std::make_unique<X11Clock>();
   // STAND-IN: replaced by the X11 window and message service.
   windows_ = std::make_unique<StandInWindows>();
   // STAND-IN: replaced by the X11 input service.
   input_ = std::make_unique<StandInInput>();
 
+  // Kernel and process waits keep the program responsive through the window service's pump.
   Pump pump = [this](const std::function<bool()>& done, std::uint32_t timeoutMs) {
     return Windows().PumpUntil(done, timeoutMs);
   };
-  clock_ = std::make_unique<X11Clock>();
   kernel_ = std::make_unique<X11Kernel>(runtimeDir_, pump);
   processes_ = std::make_unique<X11Processes>(pump, [this](std::uint32_t pid) {
     WindowService& windows = Windows();
@@ -55,13 +57,14 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
 }
 
 X11Desktop::~X11Desktop() {
-  // The services that wait through the window service's pump go first.
+  // The services that wait through the window service's pump go first, the clock last.
   clipboard_.reset();
   shell_.reset();
   processes_.reset();
   kernel_.reset();
   input_.reset();
   windows_.reset();
+  clock_.reset();
 }
 
 ClockService& X11Desktop::Clock() { return *clock_; }

@@ -16,8 +16,10 @@ bool EnsurePrivateFolder(const std::string& path) {
   if (path.empty()) return false;
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  // Ours but opened up (by hand, or an old umask): close it again rather than
+  // meet through a folder others can write to.
+  return (st.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
 }
 
 std::string RuntimeFolder() {

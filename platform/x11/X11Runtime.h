@@ -9,12 +9,13 @@ namespace platform::x11 {
 
 // $XDG_RUNTIME_DIR/keyloom, or /tmp/keyloom-<uid> where the session has no
 // runtime folder; created with mode 0700. Empty when the folder cannot be
-// made or is not private to this user (someone else's, a link, or open to
-// others), so that nothing of ours ever lands in a folder another user controls.
+// made or is not this user's (someone else's, or a link), so that nothing of
+// ours ever lands in a folder another user controls.
 std::string RuntimeFolder();
 
-// Makes `path` (one level) with mode 0700 when missing; true when it is then
-// a real folder owned by this user that nobody else may enter.
+// Makes `path` (one level) with mode 0700 when missing, and closes an
+// existing folder of ours that others may enter; true when it is then a real
+// folder owned by this user that nobody else may enter.
 bool EnsurePrivateFolder(const std::string& path);
 
 // The wait that keeps a program responsive: the Platform's

@@ -44,10 +44,19 @@ TEST(X11Desktop, TimedWaitsKeepTheProgramResponsive) {
   EXPECT_EQ(settings.Read("KLOOM.INI"), "[Main]\r\nKey=value\r\n");
 }
 
-TEST(X11Desktop, ARuntimeFolderOthersMayEnterIsNotUsed) {
+TEST(X11Desktop, ARuntimeFolderOthersMayEnterIsClosedOrRefused) {
   testsupport::TempFolder settings, runtime;
-  ASSERT_EQ(::chmod(runtime.Path().c_str(), 0755), 0);
-  x11::X11Desktop desktop({settings.Path(), runtime.Path()});
+  ASSERT_EQ(::chmod(runtime.Path().c_str(), 0777), 0);
+  {
+    x11::X11Desktop desktop({settings.Path(), runtime.Path()});
+    EXPECT_EQ(desktop.RuntimeDir(), runtime.Path());
+    struct stat st {};
+    ASSERT_EQ(::stat(runtime.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  // A link is never followed, even to a folder of ours.
+  ASSERT_EQ(::symlink(runtime.Path().c_str(), settings.File("link").c_str()), 0);
+  x11::X11Desktop desktop({settings.Path(), settings.File("link")});
   EXPECT_EQ(desktop.RuntimeDir(), "");
   EXPECT_FALSE(desktop.Kernel().ClaimInstance("LoomRun"));
 }
