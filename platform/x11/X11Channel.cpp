@@ -15,18 +15,6 @@
 
 namespace platform::x11 {
 
-std::string RuntimeFolder() {
-  const char* base = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder = base && *base ? std::string(base) + "/keyloom" : "/tmp/keyloom-" + std::to_string(getuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st{};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return {};
-  // Ours but opened up (by hand, or an old umask): close it again rather
-  // than talk through a folder others can write to.
-  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return {};
-  return folder;
-}
-
 std::string ChannelPath(std::uint32_t pid) {
   const std::string folder = RuntimeFolder();
   return folder.empty() ? std::string() : folder + "/win-" + std::to_string(pid);

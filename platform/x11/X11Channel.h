@@ -8,13 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/x11/X11Runtime.h"  // RuntimeFolder
+
 namespace platform::x11 {
 
 using Deadline = std::chrono::steady_clock::time_point;
-
-// The runtime folder, created mode 0700 when missing; empty when it cannot be
-// made or is not ours alone (another owner, a link, or open to others).
-std::string RuntimeFolder();
 
 std::string ChannelPath(std::uint32_t pid);      // the program's socket
 std::string WindowListPath(std::uint32_t pid);   // its published message windows

@@ -10,6 +10,7 @@
 #include "platform/x11/X11Runtime.h"
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11StandIns.h"
+#include "platform/x11/X11Windows.h"
 
 namespace platform::x11 {
 namespace {
@@ -30,14 +31,18 @@ std::string DefaultSettingsDir() {
 }  // namespace
 
 X11Desktop::X11Desktop(X11DesktopOptions options)
-    : runtimeDir_(options.RuntimeDir.empty()                   ? RuntimeFolder()
-                  : EnsurePrivateFolder(options.RuntimeDir) ? std::move(options.RuntimeDir)
-                                                             : std::string()),
+    : runtimeDir_(RuntimeFolder()),
       profile_(options.SettingsDir.empty() ? DefaultSettingsDir() : std::move(options.SettingsDir)) {
   // The clock first: the others may read its ticks from the start.
   clock_ = std::make_unique<X11Clock>();
-  // STAND-IN: replaced by the X11 window and message service.
-  windows_ = std::make_unique<StandInWindows>();
+  auto windows = std::make_unique<X11Windows>();
+  if (windows->Connected()) {
+    windows_ = std::move(windows);
+  } else {
+    // No X server (or no runtime folder): a window service that refuses
+    // every call, whose waits still run Qt's events.
+    windows_ = std::make_unique<StandInWindows>();
+  }
   // STAND-IN: replaced by the X11 input service.
   input_ = std::make_unique<StandInInput>();
 

@@ -3,7 +3,8 @@
 // POSIX and the Qt event loop, for the program of this process.
 //
 // Construct it after the program's QApplication (on the xcb platform) and
-// destroy it before; call it on that application's thread only.
+// destroy it before; call it on that application's thread only. Programs
+// that are to see each other share $XDG_RUNTIME_DIR (and $DISPLAY).
 #include <memory>
 #include <string>
 
@@ -22,11 +23,6 @@ struct X11DesktopOptions {
   // The folder of the settings files (1252); empty: $KEYLOOM_CONFIG, else
   // $XDG_CONFIG_HOME/keyloom, else ~/.config/keyloom.
   std::string SettingsDir;
-  // Where our programs meet (kernel objects, message sockets); empty: the
-  // user's runtime folder (see RuntimeFolder). Programs that are to see each
-  // other must use the same one. A folder that is not private to this user is
-  // not used: the kernel objects then cannot be made.
-  std::string RuntimeDir;
 };
 
 class X11Desktop final : public Platform {
@@ -45,6 +41,8 @@ class X11Desktop final : public Platform {
   ShellService& Shell() override;
   ClipboardService& Clipboard() override;
 
+  // Where our programs meet (kernel objects, message sockets): RuntimeFolder(),
+  // from $XDG_RUNTIME_DIR; empty when there is no private one.
   const std::string& RuntimeDir() const { return runtimeDir_; }
 
  private:

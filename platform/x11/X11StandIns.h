@@ -1,8 +1,9 @@
 #pragma once
-// STAND-INS until the real X11 input and window services are wired into
-// X11Desktop: every call fails safely (false, 0, none, empty) and changes
-// nothing on the desktop. The window stand-in's waits still pump Qt's events,
-// so the kernel and process waits keep the program responsive meanwhile.
+// Services that refuse: every call fails safely (false, 0, none, empty) and
+// changes nothing on the desktop. The input stand-in serves until the X11
+// input service is wired into X11Desktop; the window stand-in serves where
+// there is no X server, its waits still running Qt's events, so the kernel
+// and process waits keep the program responsive.
 #include "platform/InputService.h"
 #include "platform/WindowService.h"
 

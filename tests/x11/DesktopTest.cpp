@@ -1,10 +1,12 @@
-// The assembled desktop of one program: its services reach each other.
+// The assembled desktop of one program on a real X server: its services
+// reach each other.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/TempFolder.h"
@@ -14,17 +16,26 @@ namespace {
 
 using namespace platform;
 
-TEST(X11Desktop, TimedWaitsKeepTheProgramResponsive) {
+// Each test meets its peers in a runtime folder of its own.
+class X11DesktopTest : public ::testing::Test {
+ protected:
+  X11DesktopTest() { ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
+  ~X11DesktopTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+
   x11test::AppArgs args;
-  QCoreApplication app(args.argc, args.argv);
-  testsupport::TempFolder settings, runtime;
-  x11::X11Desktop desktop({settings.Path(), runtime.Path()});
-  ASSERT_EQ(desktop.RuntimeDir(), runtime.Path());
+  QApplication app{args.argc, args.argv};
+  testsupport::TempFolder session, settings;
+};
+
+TEST_F(X11DesktopTest, TimedWaitsKeepTheProgramResponsive) {
+  x11::X11Desktop desktop({settings.Path()});
+  const std::string runtime = desktop.RuntimeDir();
+  ASSERT_EQ(runtime, session.File("keyloom"));
 
   auto mutex = desktop.Kernel().CreateMutex("Busy");
   ASSERT_TRUE(mutex);
-  const std::string ready = runtime.File("ready");
-  const std::uint32_t peer = x11test::StartPeer(desktop.Processes(), runtime.Path(), {"hold-mutex", "Busy", ready});
+  const std::string ready = session.File("ready");
+  const std::uint32_t peer = x11test::StartPeer(desktop.Processes(), runtime, {"hold-mutex", "Busy", ready});
   ASSERT_NE(peer, 0u);
   ASSERT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(ready); }));
 
@@ -44,19 +55,22 @@ TEST(X11Desktop, TimedWaitsKeepTheProgramResponsive) {
   EXPECT_EQ(settings.Read("KLOOM.INI"), "[Main]\r\nKey=value\r\n");
 }
 
-TEST(X11Desktop, ARuntimeFolderOthersMayEnterIsClosedOrRefused) {
-  testsupport::TempFolder settings, runtime;
-  ASSERT_EQ(::chmod(runtime.Path().c_str(), 0777), 0);
+TEST_F(X11DesktopTest, ARuntimeFolderOthersMayEnterIsClosedOrRefused) {
+  const std::string runtime = session.File("keyloom");
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
   {
-    x11::X11Desktop desktop({settings.Path(), runtime.Path()});
-    EXPECT_EQ(desktop.RuntimeDir(), runtime.Path());
+    x11::X11Desktop desktop({settings.Path()});
+    EXPECT_EQ(desktop.RuntimeDir(), runtime);
     struct stat st {};
-    ASSERT_EQ(::stat(runtime.Path().c_str(), &st), 0);
+    ASSERT_EQ(::stat(runtime.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }
   // A link is never followed, even to a folder of ours.
-  ASSERT_EQ(::symlink(runtime.Path().c_str(), settings.File("link").c_str()), 0);
-  x11::X11Desktop desktop({settings.Path(), settings.File("link")});
+  ASSERT_EQ(::mkdir(settings.File("session").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(runtime.c_str(), settings.File("session/keyloom").c_str()), 0);
+  ::setenv("XDG_RUNTIME_DIR", settings.File("session").c_str(), 1);
+  x11::X11Desktop desktop({settings.Path()});
   EXPECT_EQ(desktop.RuntimeDir(), "");
   EXPECT_FALSE(desktop.Kernel().ClaimInstance("LoomRun"));
 }
