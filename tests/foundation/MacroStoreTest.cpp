@@ -190,6 +190,24 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirror
   EXPECT_EQ(FileBytes(), after.substr(0, 6 * kMacroRecSize));
 }
 
+TEST_F(MacroStoreTest, DeletingMacroThreeOfAFileOfFive) {
+  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  store.LoadMacroFile(file);
+  const std::string before = FileBytes();
+  ASSERT_TRUE(store.DeleteMacroRec(3));
+  EXPECT_EQ(FileBytes(), before.substr(0, 2 * kMacroRecSize) + before.substr(3 * kMacroRecSize));
+
+  // The reload brings the mirrors along, and the system macro "3" comes back at the end.
+  store.ReloadMacroFile();
+  const char* titles[] = {"1", "2", "4", "5", "3"};
+  const TActivationCode keys[] = {262, 263, 265, 261, 264};
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_EQ(Library().Get(MacroScopeText, n), titles[n - 1]) << n;
+    EXPECT_EQ(Library().Get(MacroActivation, n), keys[n - 1]) << n;
+  }
+  EXPECT_EQ(ctx.Settings.Macros[2].Nickname, "Menu of Macros for Topmost Window");
+}
+
 TEST_F(MacroStoreTest, PutWritesOneRecordInPlaceBeforeTellingAndGetReadsItBack) {
   temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
