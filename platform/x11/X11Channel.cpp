@@ -15,13 +15,11 @@
 
 namespace platform::x11 {
 
-std::string ChannelPath(std::uint32_t pid) {
-  const std::string folder = RuntimeFolder();
+std::string ChannelPath(const std::string& folder, std::uint32_t pid) {
   return folder.empty() ? std::string() : folder + "/win-" + std::to_string(pid);
 }
 
-std::string WindowListPath(std::uint32_t pid) {
-  const std::string folder = RuntimeFolder();
+std::string WindowListPath(const std::string& folder, std::uint32_t pid) {
   return folder.empty() ? std::string() : folder + "/win-" + std::to_string(pid) + ".windows";
 }
 
@@ -71,9 +69,9 @@ int AcceptChannel(int listenFd) {
   return fd;
 }
 
-int ConnectChannel(std::uint32_t pid) {
+int ConnectChannel(const std::string& folder, std::uint32_t pid) {
   sockaddr_un addr;
-  if (!FillAddress(ChannelPath(pid), addr)) return -1;
+  if (!FillAddress(ChannelPath(folder, pid), addr)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !PeerIsOurs(fd, pid)) {

@@ -14,8 +14,9 @@ namespace platform::x11 {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-std::string ChannelPath(std::uint32_t pid);      // the program's socket
-std::string WindowListPath(std::uint32_t pid);   // its published message windows
+// In the runtime folder `folder` (empty: nothing, every use then fails):
+std::string ChannelPath(const std::string& folder, std::uint32_t pid);     // the program's socket
+std::string WindowListPath(const std::string& folder, std::uint32_t pid);  // its published message windows
 
 // Listens on `path` (a stale socket there is replaced); -1 on failure.
 int ListenChannel(const std::string& path);
@@ -24,7 +25,7 @@ int ListenChannel(const std::string& path);
 int AcceptChannel(int listenFd);
 // Connects to the program `pid`; -1 when it does not listen or the listener
 // is not that process of our user.
-int ConnectChannel(std::uint32_t pid);
+int ConnectChannel(const std::string& folder, std::uint32_t pid);
 
 // True when the peer of a connected socket is `pid` (0: any) of our user.
 bool PeerIsOurs(int fd, std::uint32_t pid);

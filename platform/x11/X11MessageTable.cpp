@@ -41,9 +41,8 @@ bool WriteAt(int fd, std::string_view bytes, off_t at) {
 
 }  // namespace
 
-std::uint32_t RegisterMessageName(std::string_view name) {
+std::uint32_t RegisterMessageName(const std::string& folder, std::string_view name) {
   if (!ValidMessageName(name)) return 0;
-  const std::string folder = RuntimeFolder();
   if (folder.empty()) return 0;
   const std::string path = folder + "/messages";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -96,7 +96,8 @@ constexpr int kIconicState = 3;
 
 }  // namespace
 
-X11Windows::X11Windows() : atoms_(std::make_unique<Atoms>()) {
+X11Windows::X11Windows(std::string runtimeDir)
+    : folder_(runtimeDir.empty() ? RuntimeFolder() : std::move(runtimeDir)), atoms_(std::make_unique<Atoms>()) {
   pid_ = static_cast<std::uint32_t>(getpid());
   display_ = reinterpret_cast<_XDisplay*>(XOpenDisplay(nullptr));
   if (display_) {
@@ -124,7 +125,7 @@ X11Windows::X11Windows() : atoms_(std::make_unique<Atoms>()) {
                                 CWOverrideRedirect | CWEventMask, &attrs);
     XFlush(d);
   }
-  listenFd_ = ListenChannel(ChannelPath(pid_));
+  listenFd_ = ListenChannel(ChannelPath(folder_, pid_));
   PublishWindows();
 
   if (QCoreApplication::instance()) {
@@ -162,9 +163,9 @@ X11Windows::~X11Windows() {
   for (auto& c : retired_) delete c->Notifier;
   if (listenFd_ >= 0) {
     close(listenFd_);
-    unlink(ChannelPath(pid_).c_str());
+    unlink(ChannelPath(folder_, pid_).c_str());
   }
-  unlink(WindowListPath(pid_).c_str());
+  unlink(WindowListPath(folder_, pid_).c_str());
   if (display_) {
     for (auto& [h, w] : windows_)
       if (w.XWindow) XDestroyWindow(D(display_), h);
@@ -288,13 +289,13 @@ LResult X11Windows::CallLocal(Hwnd w, std::uint32_t msg, WParam wp, LParam lp) {
 void X11Windows::PublishWindows() {
   std::vector<PublishedWindow> list;
   for (const auto& [h, w] : windows_) list.push_back({h, w.Spec.ClassName, w.Spec.Title});
-  ReplaceFile(WindowListPath(pid_), EncodeWindowList(list));
+  ReplaceFile(WindowListPath(folder_, pid_), EncodeWindowList(list));
 }
 
 std::optional<PublishedWindow> X11Windows::PublishedOf(Hwnd w) {
   const std::uint32_t owner = MessageWindowOwner(w);
   std::string bytes;
-  if (!ProcessAlive(owner) || !ReadWholeFile(WindowListPath(owner), bytes, 1 << 20)) return std::nullopt;
+  if (!ProcessAlive(owner) || !ReadWholeFile(WindowListPath(folder_, owner), bytes, 1 << 20)) return std::nullopt;
   auto list = DecodeWindowList(bytes);
   if (!list) return std::nullopt;
   for (auto& p : *list)
@@ -393,7 +394,7 @@ std::uint32_t X11Windows::RegisterWindowMessage(std::string_view name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   auto it = registered_.find(key);
   if (it != registered_.end()) return it->second;
-  const std::uint32_t id = RegisterMessageName(name);
+  const std::uint32_t id = RegisterMessageName(folder_, name);
   if (id != 0) registered_[key] = id;
   return id;
 }
@@ -403,7 +404,7 @@ std::uint32_t X11Windows::RegisterWindowMessage(std::string_view name) {
 X11Windows::Connection* X11Windows::Outgoing(std::uint32_t pid) {
   auto it = outgoing_.find(pid);
   if (it != outgoing_.end()) return it->second.get();
-  const int fd = ConnectChannel(pid);
+  const int fd = ConnectChannel(folder_, pid);
   if (fd < 0) return nullptr;
   auto c = std::make_unique<Connection>();
   c->Fd = fd;
@@ -1066,9 +1067,8 @@ Hwnd X11Windows::FindWindow(std::string_view className, std::string_view title) 
   // every other program's published list (a dead program's is cleared away).
   for (const auto& [h, w] : windows_)
     if (Matches(className, w.Spec.ClassName) && Matches(title, w.Spec.Title)) return h;
-  const std::string folder = RuntimeFolder();
   std::vector<std::uint32_t> pids;
-  if (DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str())) {
+  if (DIR* dir = folder_.empty() ? nullptr : opendir(folder_.c_str())) {
     while (dirent* entry = readdir(dir)) {
       std::string_view name(entry->d_name);
       constexpr std::string_view prefix = "win-", suffix = ".windows";
@@ -1083,12 +1083,12 @@ Hwnd X11Windows::FindWindow(std::string_view className, std::string_view title) 
   for (std::uint32_t pid : pids) {
     if (pid == pid_) continue;
     if (!ProcessAlive(pid)) {
-      unlink(WindowListPath(pid).c_str());
-      unlink(ChannelPath(pid).c_str());
+      unlink(WindowListPath(folder_, pid).c_str());
+      unlink(ChannelPath(folder_, pid).c_str());
       continue;
     }
     std::string bytes;
-    if (!ReadWholeFile(WindowListPath(pid), bytes, 1 << 20)) continue;
+    if (!ReadWholeFile(WindowListPath(folder_, pid), bytes, 1 << 20)) continue;
     auto list = DecodeWindowList(bytes);
     if (!list) continue;
     for (const auto& w : *list) {

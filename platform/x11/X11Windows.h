@@ -43,8 +43,10 @@ inline std::uint32_t MessageWindowOwner(Hwnd w) { return (w >> 9) & 0x3FFFFF; }
 
 class X11Windows final : public WindowService {
  public:
-  // Opens its own connection to $DISPLAY and starts listening on the channel.
-  X11Windows();
+  // Opens its own connection to $DISPLAY and starts listening on the channel
+  // in `runtimeDir` (empty: the user's runtime folder). Our programs that
+  // are to reach each other use the same folder. One per process.
+  explicit X11Windows(std::string runtimeDir = {});
   ~X11Windows() override;
   X11Windows(const X11Windows&) = delete;
   X11Windows& operator=(const X11Windows&) = delete;
@@ -166,6 +168,7 @@ class X11Windows final : public WindowService {
   bool ToForeign(Hwnd w, std::uint32_t msg, WParam wp);
   void SetXTitle(unsigned long w, std::string_view text1252);
 
+  std::string folder_;  // the runtime folder: our sockets, window lists, message table
   _XDisplay* display_ = nullptr;
   std::unique_ptr<Atoms> atoms_;
   unsigned long root_ = 0;

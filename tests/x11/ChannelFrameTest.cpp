@@ -2,7 +2,6 @@
 // never send, the shared message table after a writer died mid-line, and a
 // published window list that ends early.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "platform/x11/ChannelFrame.h"
 #include "platform/x11/X11MessageTable.h"
@@ -71,15 +70,15 @@ TEST(ChannelFrame, MessageTableKeepsCompleteLinesOnly) {
 
 TEST(ChannelFrame, RegisteredIdsAreSharedAndIgnoreCase) {
   testsupport::TempFolder folder;
-  setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-  const std::uint32_t first = RegisterMessageName("KeyloomReload");
+  const std::string table = folder.Path();
+  const std::uint32_t first = RegisterMessageName(table, "KeyloomReload");
   EXPECT_EQ(first, kFirstRegisteredMessage);
-  EXPECT_EQ(RegisterMessageName("KEYLOOMRELOAD"), first);
+  EXPECT_EQ(RegisterMessageName(table, "KEYLOOMRELOAD"), first);
   // A writer that died mid-line leaves no entry; the next one replaces it.
-  folder.Write("keyloom/messages", folder.Read("keyloom/messages") + "Half");
-  EXPECT_EQ(RegisterMessageName("Other"), first + 1);
-  EXPECT_EQ(folder.Read("keyloom/messages"), "KeyloomReload\nOther\n");
-  EXPECT_EQ(RegisterMessageName(""), 0u);
+  folder.Write("messages", folder.Read("messages") + "Half");
+  EXPECT_EQ(RegisterMessageName(table, "Other"), first + 1);
+  EXPECT_EQ(folder.Read("messages"), "KeyloomReload\nOther\n");
+  EXPECT_EQ(RegisterMessageName(table, ""), 0u);
 }
 
 TEST(ChannelFrame, WindowListCutShortIsRefused) {

@@ -201,8 +201,8 @@ int TryAsNobody(const std::string& socketPath, Hwnd target) {
 
 TEST_F(X11Messages, ProcessOfAnotherUserCannotConnect) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
-  const std::string socketPath = x11::ChannelPath(getpid());
   const std::string folder = x11::RuntimeFolder();
+  const std::string socketPath = x11::ChannelPath(folder, getpid());
   struct stat st{};
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);

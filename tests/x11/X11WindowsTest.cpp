@@ -79,7 +79,8 @@ TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
   EXPECT_TRUE(windows_.IsZoomed(term));
   ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Restore));
   EXPECT_FALSE(windows_.IsZoomed(term));
-  EXPECT_EQ(windows_.GetWindowRect(term), moved);
+  // The state changes first, the frame follows.
+  EXPECT_TRUE(windows_.PumpUntil([&] { return windows_.GetWindowRect(term) == moved; }, 2000));
 
   // Only what has a meaning for a foreign window reaches it.
   EXPECT_FALSE(windows_.PostMessage(term, WM_USER, 0, 0));
