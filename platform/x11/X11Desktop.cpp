@@ -35,7 +35,7 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
       profile_(options.SettingsDir.empty() ? DefaultSettingsDir() : std::move(options.SettingsDir)) {
   // The clock first: the others may read its ticks from the start.
   clock_ = std::make_unique<X11Clock>();
-  auto windows = std::make_unique<X11Windows>();
+  auto windows = std::make_unique<X11Windows>(runtimeDir_);
   if (windows->Connected()) {
     windows_ = std::move(windows);
   } else {

@@ -7,8 +7,6 @@
 //                                               command line to the first one
 //   MessagePeer modal <test window>             a modal form that must still
 //                                               receive our messages
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,8 +16,7 @@
 
 #include "forms/Forms.h"
 #include "forms/QtHost.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/x11/X11Channel.h"
+#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Windows.h"
 #include "tests/x11/PeerMessages.h"
 
@@ -28,15 +25,7 @@ using namespace peer;
 
 namespace {
 
-// Stands in for the kernel service's single-instance guard: a lock the
-// kernel drops when the holder dies.
-bool ClaimInstance(const char* name) {
-  const std::string path = x11::RuntimeFolder() + "/instance-" + name;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;  // kept open while we run
-}
-
-int RunPeer(x11::X11Windows& windows, const std::string& title, Hwnd test) {
+int RunPeer(WindowService& windows, const std::string& title, Hwnd test) {
   // A hidden top-level window: an X window that names this program as its owner.
   windows.CreateWindow({title, kPeerTopClass, true, false}, [](Hwnd, std::uint32_t msg, WParam wp, LParam) -> LResult {
     return msg == kDouble ? static_cast<LResult>(wp * 2) : 0;
@@ -68,10 +57,12 @@ int RunPeer(x11::X11Windows& windows, const std::string& title, Hwnd test) {
   return QApplication::exec();
 }
 
-int RunInstance(x11::X11Windows& windows, Hwnd test, int argc, char** argv) {
+int RunInstance(Platform& desktop, Hwnd test, int argc, char** argv) {
+  WindowService& windows = desktop.Windows();
   std::string commandLine;
   for (int i = 3; i < argc; ++i) commandLine += std::string(i > 3 ? " " : "") + argv[i];
-  if (!ClaimInstance("KeyloomPeer")) {
+  const auto guard = desktop.Kernel().ClaimInstance("KeyloomPeer");
+  if (!guard) {
     Hwnd first = kNoWindow;
     windows.PumpUntil([&] { return (first = windows.FindWindow(kInstanceClass, "")) != kNoWindow; }, 5000);
     LResult r = 0;
@@ -107,10 +98,10 @@ class TWaitForm : public forms::Form {
   }
 };
 
-int RunModal(x11::X11Windows& windows, Hwnd test) {
-  sim::Desktop desktop;  // the form's own context; our messages go through `windows`
+int RunModal(Platform& desktop, Hwnd test) {
+  WindowService& windows = desktop.Windows();
   forms::QtHost host;
-  forms::Context context(desktop.AddProgram("Peer"), host);
+  forms::Context context(desktop, host);
   TWaitForm form(context);
   bool received = false;
   windows.CreateWindow({"", kModalClass, false}, [&](Hwnd self, std::uint32_t msg, WParam, LParam lp) -> LResult {
@@ -136,12 +127,13 @@ int RunModal(x11::X11Windows& windows, Hwnd test) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   QApplication app(argc, argv);
-  x11::X11Windows windows;
-  if (!windows.Connected()) return 2;
+  x11::X11Desktop desktop;
+  if (!dynamic_cast<x11::X11Windows*>(&desktop.Windows())) return 2;  // no X server or runtime folder
   const std::string mode = argv[1];
-  if (mode == "peer" && argc == 4) return RunPeer(windows, argv[2], static_cast<Hwnd>(std::strtoul(argv[3], nullptr, 10)));
+  if (mode == "peer" && argc == 4)
+    return RunPeer(desktop.Windows(), argv[2], static_cast<Hwnd>(std::strtoul(argv[3], nullptr, 10)));
   const Hwnd test = static_cast<Hwnd>(std::strtoul(argv[2], nullptr, 10));
-  if (mode == "instance") return RunInstance(windows, test, argc, argv);
-  if (mode == "modal") return RunModal(windows, test);
+  if (mode == "instance") return RunInstance(desktop, test, argc, argv);
+  if (mode == "modal") return RunModal(desktop, test);
   return 2;
 }
