@@ -2,9 +2,12 @@
 
 #include <xcb/xcb.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,8 +23,8 @@ namespace platform::x11 {
 // Owns the CLIPBOARD selection for us and answers other programs' requests
 // from its own thread and X connection, so what we copied can be pasted
 // while the program's own thread sleeps. Reading what others copied goes
-// through Qt. Large texts are not sent piecewise: a text the server cannot
-// take in one request is refused by SetText.
+// through Qt. Text goes as UTF-8 and Latin-1, a picture as PNG. Nothing is
+// sent piecewise: what the server cannot take in one request is refused.
 class X11Clipboard::Server {
  public:
   Server() {
@@ -34,7 +37,7 @@ class X11Clipboard::Server {
     xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "STRING", "TEXT",
-                           "text/plain;charset=utf-8", "text/plain", "_KEYLOOM_CLIPBOARD_STAMP",
+                           "text/plain;charset=utf-8", "text/plain", "image/png", "_KEYLOOM_CLIPBOARD_STAMP",
                            "_KEYLOOM_CLIPBOARD_WAKE"};
     xcb_intern_atom_cookie_t cookies[kAtomCount];
     for (int i = 0; i < kAtomCount; ++i)
@@ -63,20 +66,31 @@ class X11Clipboard::Server {
 
   bool Usable() const { return thread_.joinable(); }
 
-  // Takes the selection with `text` (1252), or gives it up (no text). False
-  // when the server did not confirm in time.
-  bool Own(std::optional<std::string> text) {
+  // What we put on the clipboard, in the forms we serve it in.
+  struct Content {
+    std::string Text, Utf8, Latin1;  // text (1252) and its two forms
+    bool HasText = false;
+    std::optional<Picture> Image;
+    std::string Png;
+  };
+
+  static Content TextContent(std::string text) {
+    Content c;
+    c.Utf8 = base::Cp1252ToUtf8(text);
+    for (char32_t ch : base::Cp1252ToUnicode(text)) c.Latin1 += ch <= 0xFF ? static_cast<char>(ch) : '?';
+    c.Text = std::move(text);
+    c.HasText = true;
+    return c;
+  }
+
+  // Takes the selection with `content`, or gives it up (none). False when it
+  // is too large or the server did not confirm in time.
+  bool Own(std::optional<Content> content) {
     if (!Usable()) return false;
+    if (content && std::max(content->Utf8.size(), content->Png.size()) > maxBytes_) return false;
     std::unique_lock<std::mutex> lock(m_);
-    if (text) {
-      std::string utf8 = base::Cp1252ToUtf8(*text);
-      if (utf8.size() > maxBytes_) return false;
-      std::string latin1;
-      for (char32_t c : base::Cp1252ToUnicode(*text)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
-      pending_ = Pending{std::move(*text), std::move(utf8), std::move(latin1), true};
-    } else {
-      pending_ = Pending{};
-    }
+    pending_ = content ? std::move(*content) : Content{};
+    pendingOwns_ = content.has_value();
     request_ = true;
     done_ = false;
     lock.unlock();
@@ -86,20 +100,16 @@ class X11Clipboard::Server {
     return result_;
   }
 
-  // Our text while we own the selection with one.
-  std::optional<std::string> OwnText() {
+  // What we serve while the selection is ours.
+  std::optional<Content> Mine() {
     std::lock_guard<std::mutex> lock(m_);
-    if (!owned_ || !current_.HasText) return std::nullopt;
-    return current_.Text;
+    if (!owned_) return std::nullopt;
+    return current_;
   }
 
  private:
-  enum Atom { kClipboard, kTargets, kTimestamp, kUtf8, kString, kText, kMimeUtf8, kMimeText, kStamp, kWake,
+  enum Atom { kClipboard, kTargets, kTimestamp, kUtf8, kString, kText, kMimeUtf8, kMimeText, kPng, kStamp, kWake,
               kAtomCount };
-  struct Pending {
-    std::string Text, Utf8, Latin1;
-    bool HasText = false;
-  };
 
   void Wake() {
     xcb_client_message_event_t ev{};
@@ -144,12 +154,14 @@ class X11Clipboard::Server {
 
   void Take(xcb_timestamp_t time) {
     stamping_ = false;
-    Pending next;
+    Content next;
+    bool owns = false;
     {
       std::lock_guard<std::mutex> lock(m_);
       next = pending_;
+      owns = pendingOwns_;
     }
-    const xcb_window_t owner = next.HasText ? window_ : XCB_NONE;
+    const xcb_window_t owner = owns ? window_ : XCB_NONE;
     xcb_set_selection_owner(conn_, owner, atoms_[kClipboard], time);
     xcb_get_selection_owner_reply_t* reply =
         xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
@@ -158,7 +170,7 @@ class X11Clipboard::Server {
     std::lock_guard<std::mutex> lock(m_);
     if (ok) {
       current_ = std::move(next);
-      owned_ = current_.HasText;
+      owned_ = owns;
       ownedSince_ = time;
     }
     result_ = ok;
@@ -180,15 +192,21 @@ class X11Clipboard::Server {
       };
       if (!ours) {
       } else if (req.target == atoms_[kTargets]) {
-        const xcb_atom_t targets[] = {atoms_[kTargets], atoms_[kTimestamp], atoms_[kUtf8],   atoms_[kMimeUtf8],
-                                      atoms_[kString],  atoms_[kText],      atoms_[kMimeText]};
-        put(XCB_ATOM_ATOM, 32, sizeof targets / sizeof targets[0], targets);
+        std::vector<xcb_atom_t> targets{atoms_[kTargets], atoms_[kTimestamp]};
+        if (current_.HasText)
+          for (Atom a : {kUtf8, kMimeUtf8, kString, kText, kMimeText}) targets.push_back(atoms_[a]);
+        if (current_.Image) targets.push_back(atoms_[kPng]);
+        put(XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(targets.size()), targets.data());
       } else if (req.target == atoms_[kTimestamp]) {
         put(XCB_ATOM_INTEGER, 32, 1, &ownedSince_);
-      } else if (req.target == atoms_[kUtf8] || req.target == atoms_[kMimeUtf8]) {
+      } else if (!current_.HasText && !current_.Image) {
+      } else if (current_.HasText && (req.target == atoms_[kUtf8] || req.target == atoms_[kMimeUtf8])) {
         put(req.target, 8, static_cast<std::uint32_t>(current_.Utf8.size()), current_.Utf8.data());
-      } else if (req.target == atoms_[kString] || req.target == atoms_[kText] || req.target == atoms_[kMimeText]) {
+      } else if (current_.HasText &&
+                 (req.target == atoms_[kString] || req.target == atoms_[kText] || req.target == atoms_[kMimeText])) {
         put(XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(current_.Latin1.size()), current_.Latin1.data());
+      } else if (current_.Image && req.target == atoms_[kPng]) {
+        put(req.target, 8, static_cast<std::uint32_t>(current_.Png.size()), current_.Png.data());
       }
     }
     xcb_selection_notify_event_t ev{};
@@ -212,8 +230,9 @@ class X11Clipboard::Server {
   std::mutex m_;
   std::condition_variable changed_;
   bool stop_ = false, request_ = false, done_ = false, result_ = false;
-  Pending pending_;
-  Pending current_;  // what we serve
+  Content pending_;
+  bool pendingOwns_ = false;  // false: give the selection up
+  Content current_;           // what we serve
   bool owned_ = false;
   xcb_timestamp_t ownedSince_ = 0;
 };
@@ -229,20 +248,50 @@ const QMimeData* QtClipboard() {
 }  // namespace
 
 bool X11Clipboard::HasText() {
-  if (server_->OwnText()) return true;
+  if (std::optional<Server::Content> mine = server_->Mine()) return mine->HasText;
   const QMimeData* data = QtClipboard();
   return data && data->hasText();
 }
 
 std::string X11Clipboard::GetText() {
-  if (std::optional<std::string> mine = server_->OwnText()) return *mine;
+  if (std::optional<Server::Content> mine = server_->Mine()) return mine->Text;
   const QMimeData* data = QtClipboard();
   if (!data || !data->hasText()) return {};
   return base::Utf8ToCp1252(data->text().toStdString());
 }
 
-bool X11Clipboard::SetText(std::string_view text) { return server_->Own(std::string(text)); }
+bool X11Clipboard::SetText(std::string_view text) { return server_->Own(Server::TextContent(std::string(text))); }
 
 bool X11Clipboard::Clear() { return server_->Own(std::nullopt); }
+
+std::optional<Picture> X11Clipboard::GetPicture() {
+  if (std::optional<Server::Content> mine = server_->Mine()) return mine->Image;
+  const QMimeData* data = QtClipboard();
+  if (!data || !data->hasImage()) return std::nullopt;
+  const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return std::nullopt;
+  Picture picture{image.width(), image.height(), {}};
+  picture.Pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    picture.Pixels.insert(picture.Pixels.end(), row, row + image.width());
+  }
+  return picture;
+}
+
+bool X11Clipboard::SetPicture(const Picture& picture) {
+  if (!picture.Valid()) return false;
+  // Format_ARGB32 holds each pixel as the number 0xAARRGGBB, as a Picture does.
+  const QImage image(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                     picture.Width * 4, QImage::Format_ARGB32);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return false;
+  Server::Content content;
+  content.Image = picture;
+  content.Png = png.toStdString();
+  return server_->Own(std::move(content));
+}
 
 }  // namespace platform::x11

@@ -1,8 +1,9 @@
 #pragma once
-// The clipboard of the real desktop (the CLIPBOARD selection). Text is read
-// through Qt; text we put there is served by a thread of our own with its
-// own X connection, so other programs can paste it while this program
-// sleeps or waits.
+// The clipboard of the real desktop (the CLIPBOARD selection). What others
+// copied is read through Qt; what we copy (text, or a picture as PNG) is
+// served by a thread of our own with its own X connection, so other programs
+// can paste it while this program sleeps or waits. It goes when the program
+// ends, as X has it (a clipboard manager may keep a copy).
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class X11Clipboard final : public ClipboardService {
   std::string GetText() override;
   bool SetText(std::string_view text) override;
   bool Clear() override;
+  std::optional<Picture> GetPicture() override;
+  bool SetPicture(const Picture& picture) override;
 
  private:
   class Server;

@@ -49,4 +49,27 @@ TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
   EXPECT_TRUE(processes.Terminate(writer));
 }
 
+TEST(X11Clipboard, PictureCrossesBetweenProgramsAndTextReplacesIt) {
+  x11test::AppArgs args;
+  QGuiApplication app(args.argc, args.argv);
+  testsupport::TempFolder folder;
+  x11::X11Processes processes{{}, {}};
+  x11::X11Clipboard clipboard;
+  // Three by two, one pixel half transparent.
+  const Picture picture{3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0x80FFFFFF, 0xFF000000}};
+
+  ASSERT_TRUE(clipboard.SetPicture(picture));
+  EXPECT_FALSE(clipboard.HasText());
+  EXPECT_EQ(clipboard.GetPicture(), picture);
+  const std::uint32_t reader = x11test::StartPeer(processes, folder.Path(), {"clip-picture", folder.File("seen")});
+  ASSERT_NE(reader, 0u);
+  for (int i = 0; i < 1000 && processes.IsRunning(reader); ++i) x11::X11Clock().Sleep(10);
+  EXPECT_EQ(folder.Read("seen"), "3 2 ffff0000 ff00ff00 ff0000ff ff123456 80ffffff ff000000");
+
+  EXPECT_FALSE(clipboard.SetPicture(Picture{2, 2, {1, 2, 3}}));  // pixels missing
+  ASSERT_TRUE(clipboard.SetText("now text"));
+  EXPECT_FALSE(clipboard.GetPicture());
+  EXPECT_EQ(clipboard.GetText(), "now text");
+}
+
 }  // namespace

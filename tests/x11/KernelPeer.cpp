@@ -11,6 +11,7 @@
 //   peer <folder> echo-args <file> <args...>    writes its arguments, each ended by a NUL
 //   peer <folder> clip-read <file>              writes the clipboard's text (needs X)
 //   peer <folder> clip-write <text> <ready>     copies the text, then sleeps (needs X)
+//   peer <folder> clip-picture <file>           writes the clipboard's picture: width, height, pixels (needs X)
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,18 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     x11::X11Clipboard clipboard;
     std::ofstream(name, std::ios::binary) << (clipboard.HasText() ? clipboard.GetText() : "(none)");
+    return 0;
+  }
+  if (command == "clip-picture") {
+    QGuiApplication app(argc, argv);
+    x11::X11Clipboard clipboard;
+    std::ofstream out(name);
+    if (const auto picture = clipboard.GetPicture()) {
+      out << picture->Width << ' ' << picture->Height << std::hex;
+      for (std::uint32_t pixel : picture->Pixels) out << ' ' << pixel;
+    } else {
+      out << "(none)";
+    }
     return 0;
   }
   if (command == "clip-write" && argc == 5) {
