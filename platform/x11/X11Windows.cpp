@@ -478,9 +478,8 @@ void X11Windows::ServeConnection(int fd) {
 
 void X11Windows::HandleFrame(Connection& c, const Frame& f) {
   if (f.Kind == FrameKind::Post) {
-    // Only a window we still have takes it; quit requests go through
-    // PostQuitMessage, never through another program.
-    if (windows_.count(f.Window) && f.Msg != WM_QUIT) {
+    // Only a window we still have takes it.
+    if (windows_.count(f.Window)) {
       posted_.push_back({f.Window, f.Msg, static_cast<WParam>(f.W), static_cast<LParam>(f.L)});
       ScheduleDispatch();
     }
@@ -623,15 +622,17 @@ bool X11Windows::DispatchOne() {
   if (!posted_.empty()) {
     const Queued m = posted_.front();
     posted_.pop_front();
+    if (m.Msg == WM_QUIT) {  // posted like any message, it still ends the loop
+      TakeQuit(static_cast<int>(m.W));
+      return true;
+    }
     CallLocal(m.Window, m.Msg, m.W, m.L);
     return true;
   }
   if (quitPending_) {
     const int code = *quitPending_;
     quitPending_.reset();
-    quitReceived_ = true;
-    // The Qt loop is the message loop: taking WM_QUIT ends it.
-    QCoreApplication::exit(code);
+    TakeQuit(code);
     return true;
   }
   // Timers come last, as on a queue where WM_TIMER waits for an empty queue.
@@ -646,6 +647,12 @@ bool X11Windows::DispatchOne() {
   ArmTimerWake();
   CallLocal(w, WM_TIMER, id, 0);
   return true;
+}
+
+void X11Windows::TakeQuit(int exitCode) {
+  quitReceived_ = true;
+  // The Qt loop is the message loop: taking WM_QUIT ends it.
+  QCoreApplication::exit(exitCode);
 }
 
 void X11Windows::DispatchWaiting() {

@@ -128,6 +128,7 @@ class X11Windows final : public WindowService {
   // --- our message loop ---
   LResult CallLocal(Hwnd w, std::uint32_t msg, WParam wp, LParam lp);
   bool DispatchOne();                     // one posted message, quit or due timer
+  void TakeQuit(int exitCode);
   void DispatchWaiting();                 // everything waiting now
   void ScheduleDispatch();                // asks Qt's loop to run DispatchWaiting
   void ArmTimerWake();

@@ -113,8 +113,9 @@ TEST_F(X11Messages, PostsAndSendsCrossBetweenPrograms) {
   EXPECT_EQ(order, (std::vector<LParam>{1, 2, 3}));
   EXPECT_EQ(got_.back().W, peer);
 
-  EXPECT_TRUE(windows_.PostMessage(peer, WM_CLOSE, 0, 0));
-  EXPECT_EQ(WaitExit(pid), 0);
+  // A posted WM_QUIT ends the peer's loop as its own PostQuitMessage would.
+  EXPECT_TRUE(windows_.PostMessage(peer, WM_QUIT, 4, 0));
+  EXPECT_EQ(WaitExit(pid), 4);
   EXPECT_FALSE(windows_.IsWindow(peer));
   EXPECT_FALSE(windows_.PostMessage(peer, kEcho, 0, 0));
   EXPECT_FALSE(windows_.SendMessageTimeout(peer, kDouble, 1, 0, 1000, &r));
