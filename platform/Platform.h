@@ -10,15 +10,23 @@
 // SendMessageTimeout and SendCopyData serve only messages sent to the program
 // meanwhile; ClockService::Sleep dispatches nothing. Each header states what
 // its service may refuse and what a real desktop answers with "none".
+#include "platform/CdAudioService.h"
 #include "platform/ClipboardService.h"
 #include "platform/ClockService.h"
+#include "platform/DialUpService.h"
 #include "platform/InputService.h"
 #include "platform/KernelService.h"
+#include "platform/MailService.h"
 #include "platform/MediaService.h"
+#include "platform/MixerService.h"
+#include "platform/NetworkDriveService.h"
 #include "platform/ProcessService.h"
 #include "platform/ProfileService.h"
 #include "platform/ShellService.h"
+#include "platform/SystemService.h"
 #include "platform/TrayService.h"
+#include "platform/Unavailable.h"
+#include "platform/VideoService.h"
 #include "platform/WindowService.h"
 
 namespace platform {
@@ -38,6 +46,15 @@ class Platform {
   // keeps these: services that refuse every call.
   virtual MediaService& Media();
   virtual TrayService& Tray();
+  // Facilities a desktop may lack: by default every call is refused
+  // (Unavailable.h), and each command reports that its own way.
+  virtual SystemService& System() { return NoSystem(); }
+  virtual MixerService& Mixer() { return NoMixer(); }
+  virtual CdAudioService& CdAudio() { return NoCdAudio(); }
+  virtual VideoService& Video() { return NoVideo(); }
+  virtual NetworkDriveService& NetworkDrives() { return NoNetworkDrives(); }
+  virtual DialUpService& DialUp() { return NoDialUp(); }
+  virtual MailService& Mail() { return NoMail(); }
 };
 
 }  // namespace platform

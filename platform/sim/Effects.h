@@ -105,8 +105,17 @@ struct TrayEffect {
   friend bool operator==(const TrayEffect&, const TrayEffect&) = default;
 };
 
+// A call to one of the device services (system settings, mixer, CD, video,
+// network drives, dial-up, mail), written as the call's name and arguments:
+// "SetKeyboardDelay 2".
+struct DeviceEffect {
+  std::string Call;
+  friend bool operator==(const DeviceEffect&, const DeviceEffect&) = default;
+};
+
 using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
-                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect>;
+                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
+                                DeviceEffect>;
 
 struct Effect {
   std::int64_t Tick = 0;   // virtual milliseconds since the desktop started
@@ -137,6 +146,11 @@ class EffectsLog {
   std::vector<WindowEffect> WindowEffects() const { return Of<WindowEffect>(); }
   std::vector<MessageEffect> MessageEffects() const { return Of<MessageEffect>(); }
   std::vector<LaunchEffect> LaunchEffects() const { return Of<LaunchEffect>(); }
+  std::vector<std::string> DeviceCalls() const {
+    std::vector<std::string> out;
+    for (const DeviceEffect& e : Of<DeviceEffect>()) out.push_back(e.Call);
+    return out;
+  }
 
  private:
   const VirtualClock& clock_;

@@ -18,6 +18,7 @@
 #include "platform/sim/Effects.h"
 #include "platform/sim/KeyboardLayoutUS.h"
 #include "platform/sim/SimClipboard.h"
+#include "platform/sim/SimDevices.h"
 #include "platform/sim/SimInput.h"
 #include "platform/sim/SimKernel.h"
 #include "platform/sim/SimMedia.h"
@@ -90,6 +91,8 @@ class Desktop {
   ClipboardStore& Clipboard() { return clipboard_; }
   SoundPlayer& Sounds() { return sounds_; }
   TrayArea& Tray() { return tray_; }
+  // System settings, mixer, CD, video, network drives, dial-up and mail.
+  platform::sim::Devices& Devices() { return devices_; }
   ListenerList<WindowEvent>& WindowListeners() { return windowListeners_; }
 
  private:
@@ -104,6 +107,7 @@ class Desktop {
   ClipboardStore clipboard_{effects_};
   SoundPlayer sounds_{effects_};
   TrayArea tray_{effects_, windows_, messages_};
+  platform::sim::Devices devices_{effects_, messages_};
   std::string settingsDir_;
   std::vector<std::unique_ptr<Program>> programs_;
 };

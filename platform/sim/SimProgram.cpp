@@ -353,7 +353,8 @@ Program::Program(Desktop& desktop, std::uint32_t pid, std::string exeName)
       shell_(std::make_unique<ShellImpl>(desktop, pid)),
       clipboard_(std::make_unique<ClipboardImpl>(desktop, pid)),
       media_(std::make_unique<MediaImpl>(desktop, pid)),
-      tray_(std::make_unique<TrayImpl>(desktop, pid)) {}
+      tray_(std::make_unique<TrayImpl>(desktop, pid)),
+      devices_(desktop.Devices().For(pid)) {}
 
 Program::~Program() = default;
 

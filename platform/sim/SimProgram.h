@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/ProfileFile.h"
+#include "platform/sim/SimDevices.h"
 
 namespace platform::sim {
 
@@ -27,6 +28,13 @@ class Program : public Platform {
   ClipboardService& Clipboard() override;
   MediaService& Media() override;
   TrayService& Tray() override;
+  SystemService& System() override { return devices_->System(); }
+  MixerService& Mixer() override { return devices_->Mixer(); }
+  CdAudioService& CdAudio() override { return devices_->CdAudio(); }
+  VideoService& Video() override { return devices_->Video(); }
+  NetworkDriveService& NetworkDrives() override { return devices_->NetworkDrives(); }
+  DialUpService& DialUp() override { return devices_->DialUp(); }
+  MailService& Mail() override { return devices_->Mail(); }
 
   std::uint32_t Pid() const { return pid_; }
   const std::string& ExeName() const { return exeName_; }
@@ -55,6 +63,7 @@ class Program : public Platform {
   std::unique_ptr<ClipboardImpl> clipboard_;
   std::unique_ptr<MediaImpl> media_;
   std::unique_ptr<TrayImpl> tray_;
+  std::unique_ptr<Devices::Services> devices_;
 };
 
 }  // namespace platform::sim

@@ -1,0 +1,25 @@
+#pragma once
+// Dial-up networking: entries of the phone book dialled by name, and the
+// connections made. Calls answer 0 or the dialler's error number.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class DialUpService {
+ public:
+  virtual ~DialUpService() = default;
+  // The desktop has dial-up networking at all.
+  virtual bool Available() = 0;
+  // Returns when the dial has ended. `connection` is set whenever a
+  // connection was begun, also on failure (it must then be hung up).
+  virtual std::uint32_t Dial(std::string_view entry, std::string_view user, std::string_view password,
+                             std::uint32_t& connection) = 0;
+  virtual std::uint32_t HangUp(std::uint32_t connection) = 0;
+  // The active connections, first made first; nothing when they cannot be listed.
+  virtual std::optional<std::vector<std::uint32_t>> Connections() = 0;
+};
+
+}  // namespace platform

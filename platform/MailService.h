@@ -1,0 +1,53 @@
+#pragma once
+// Sending mail through an SMTP server. Texts are 1252; the service encodes
+// them for the wire.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct MailAddress {
+  std::string Name;
+  std::string Address;
+  friend bool operator==(const MailAddress&, const MailAddress&) = default;
+};
+
+struct MailMessage {
+  MailAddress Sender;
+  std::vector<MailAddress> To, Cc, Bcc;
+  std::string Subject;
+  std::string Body;  // lines ended by CR LF
+  std::vector<std::string> Attachments;  // file paths
+  std::vector<std::string> Headers;      // extra "Name: value" lines
+  bool ReturnReceipt = false;
+  int Encoding = 0;  // 0 or 1: how attachments travel
+};
+
+struct MailServer {
+  std::string Host;
+  std::uint16_t Port = 25;
+  int TimeoutSeconds = 40;
+};
+
+enum class MailStage { Connecting, Encoding, Sending, Progress, Sent, Closing };
+
+enum class MailResult {
+  Sent,
+  NoSockets,      // the desktop cannot make internet connections at all
+  ConnectFailed,  // no connection to the server (refused, unknown host, time-out)
+  NoRecipients,   // no recipient or no return address: nothing was sent
+  Failed,         // the session failed after connecting (refused, connection lost)
+};
+
+class MailService {
+ public:
+  virtual ~MailService() = default;
+  using Progress = std::function<void(MailStage stage, int percent)>;
+  // Never throws; `error` receives the server's or the library's reason.
+  virtual MailResult Send(const MailServer& server, const MailMessage& message, const Progress& progress,
+                          std::string& error) = 0;
+};
+
+}  // namespace platform
