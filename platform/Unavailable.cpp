@@ -66,6 +66,7 @@ class NoCdAudioImpl final : public CdAudioService {
 
 class NoVideoImpl final : public VideoService {
  public:
+  bool Available() override { return false; }
   std::optional<Size> OpenClip(std::string_view, Hwnd) override { return std::nullopt; }
   bool Play(bool) override { return false; }
   void CloseClip() override {}

@@ -10,6 +10,8 @@ namespace platform {
 class VideoService {
  public:
   virtual ~VideoService() = default;
+  // The desktop can show video clips at all.
+  virtual bool Available() = 0;
   // The clip's natural size; nothing when it cannot be opened here.
   virtual std::optional<Size> OpenClip(std::string_view file, Hwnd display) = 0;
   // `toEnd`: returns once the clip has ended.

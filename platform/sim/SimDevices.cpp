@@ -421,6 +421,7 @@ class CdImpl final : public CdAudioService {
 class VideoImpl final : public VideoService {
  public:
   explicit VideoImpl(DeviceServicesImpl& o) : o_(o) {}
+  bool Available() override { return o_.d.VideoAvailable; }
   std::optional<Size> OpenClip(std::string_view file, Hwnd) override {
     o_.Rec("VideoOpen " + std::string(file));
     auto it = o_.d.Clips.find(std::string(file));

@@ -110,6 +110,7 @@ class Devices {
   std::vector<SimMixerDevice> Mixers;   // mixer 0, 1, …
   std::map<int, int> MidiToMixer{{-1, 0}, {0, 0}};
   SimCdState Cd;
+  bool VideoAvailable = true;
   std::map<std::string, Size> Clips;    // video clips that open, with their size
   SimNetworkState Network;
   SimDialUpState DialUp;
