@@ -45,6 +45,8 @@ class MailService {
  public:
   virtual ~MailService() = default;
   using Progress = std::function<void(MailStage stage, int percent)>;
+  // The desktop can make internet connections at all.
+  virtual bool Available() = 0;
   // Never throws; `error` receives the server's or the library's reason.
   virtual MailResult Send(const MailServer& server, const MailMessage& message, const Progress& progress,
                           std::string& error) = 0;

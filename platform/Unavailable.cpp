@@ -91,6 +91,7 @@ class NoDialUpImpl final : public DialUpService {
 
 class NoMailImpl final : public MailService {
  public:
+  bool Available() override { return false; }
   MailResult Send(const MailServer&, const MailMessage&, const Progress&, std::string& error) override {
     error = "no internet connections on this desktop";
     return MailResult::NoSockets;

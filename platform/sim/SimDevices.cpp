@@ -517,6 +517,7 @@ class DialUpImpl final : public DialUpService {
 class MailImpl final : public MailService {
  public:
   explicit MailImpl(DeviceServicesImpl& o) : o_(o) {}
+  bool Available() override { return o_.d.Mail.Real ? o_.d.Mail.Real->Available() : o_.d.Mail.Answer != MailResult::NoSockets; }
   MailResult Send(const MailServer& server, const MailMessage& m, const Progress& progress,
                   std::string& error) override {
     o_.Rec("MailSend " + server.Host + ":" + N(server.Port));

@@ -1,0 +1,303 @@
+#include "platform/smtp/SmtpMail.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <random>
+
+#include "base/OsPath.h"
+
+namespace platform::smtp {
+namespace {
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Header values never carry a line break of their own: a CR or LF in a
+// subject or a name would start a header of its choosing.
+std::string OneLine(std::string_view s) {
+  std::string out(s);
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return out;
+}
+
+std::string Base64(std::string_view in, std::size_t lineLength = 0) {
+  static constexpr char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t col = 0;
+  for (std::size_t i = 0; i < in.size(); i += 3) {
+    std::uint32_t n = static_cast<unsigned char>(in[i]) << 16;
+    if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) n |= static_cast<unsigned char>(in[i + 2]);
+    out += k[(n >> 18) & 63];
+    out += k[(n >> 12) & 63];
+    out += i + 1 < in.size() ? k[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? k[n & 63] : '=';
+    col += 4;
+    if (lineLength && col >= lineLength && i + 3 < in.size()) {
+      out += "\r\n";
+      col = 0;
+    }
+  }
+  return out;
+}
+
+// A header word in 1252 that may hold any character.
+std::string EncodedWord(std::string_view s) {
+  std::string one = OneLine(s);
+  if (IsAscii(one)) return one;
+  return "=?windows-1252?B?" + Base64(one) + "?=";
+}
+
+std::string DisplayName(std::string_view name) {
+  std::string one = OneLine(name);
+  if (!IsAscii(one)) return EncodedWord(one);
+  std::string quoted = "\"";
+  for (char c : one) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+bool UsableAddress(std::string_view a) {
+  return !a.empty() && std::none_of(a.begin(), a.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || c == '<' || c == '>' || c == '"' || c == ',' || c == '\\' || u >= 0x7F;
+  });
+}
+
+std::string Mailbox(const MailAddress& a) {
+  std::string name = OneLine(a.Name);
+  if (name.find_first_not_of(' ') == std::string::npos) return "<" + a.Address + ">";
+  return DisplayName(name) + " <" + a.Address + ">";
+}
+
+std::string AddressHeader(std::string_view head, const std::vector<MailAddress>& list) {
+  std::string out(head);
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ",\r\n " : " ") + Mailbox(list[i]);
+  return out + "\r\n";
+}
+
+std::string QuotedPrintable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t col = 0;
+  auto put = [&](std::string_view piece) {
+    if (col + piece.size() > 75) {
+      out += "=\r\n";
+      col = 0;
+    }
+    out += piece;
+    col += piece.size();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      // A blank at the end of a line would be lost on the way.
+      if (!out.empty() && (out.back() == ' ' || out.back() == '\t')) {
+        char last = out.back();
+        out.pop_back();
+        out += std::string("=") + kHex[last >> 4] + kHex[last & 15];
+      }
+      out += "\r\n";
+      col = 0;
+      ++i;
+    } else if ((c >= 33 && c <= 126 && c != '=') || c == ' ' || c == '\t') {
+      // "." alone at the start of a line is doubled by the SMTP layer.
+      put(std::string_view(reinterpret_cast<const char*>(&text[i]), 1));
+    } else {
+      char enc[3] = {'=', kHex[c >> 4], kHex[c & 15]};
+      put(std::string_view(enc, 3));
+    }
+  }
+  return out;
+}
+
+std::string FileNameOf(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string RfcDate() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S %z", &tm);
+  return buf;
+}
+
+struct Upload {
+  std::string_view Data;
+  std::size_t Sent = 0;
+};
+
+std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* user) {
+  auto* u = static_cast<Upload*>(user);
+  std::size_t n = std::min(size * count, u->Data.size() - u->Sent);
+  std::copy_n(u->Data.data() + u->Sent, n, buffer);
+  u->Sent += n;
+  return n;
+}
+
+struct ProgressState {
+  const MailService::Progress* Report = nullptr;
+  int Last = -1;
+};
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow) {
+  auto* p = static_cast<ProgressState*>(user);
+  if (ulTotal <= 0 || !*p->Report) return 0;
+  int percent = static_cast<int>(ulNow * 100 / ulTotal);
+  if (percent != p->Last) {
+    p->Last = percent;
+    (*p->Report)(MailStage::Progress, percent);
+  }
+  return 0;
+}
+
+bool CurlReady() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
+}
+
+}  // namespace
+
+bool ComposeMessage(const MailMessage& m, std::string& out, std::string& error) {
+  for (const std::vector<MailAddress>* list : {&m.To, &m.Cc, &m.Bcc})
+    for (const MailAddress& a : *list)
+      if (!UsableAddress(a.Address)) {
+        error = "The address \"" + OneLine(a.Address) + "\" cannot be used.";
+        return false;
+      }
+  if (!UsableAddress(m.Sender.Address)) {
+    error = "The return address cannot be used.";
+    return false;
+  }
+  std::string h = "Date: " + RfcDate() + "\r\n";
+  h += "From: " + Mailbox(m.Sender) + "\r\n";
+  if (!m.To.empty()) h += AddressHeader("To:", m.To);
+  if (!m.Cc.empty()) h += AddressHeader("Cc:", m.Cc);
+  h += "Subject: " + EncodedWord(m.Subject) + "\r\n";
+  for (const std::string& extra : m.Headers) h += OneLine(extra) + "\r\n";
+  if (m.ReturnReceipt) h += "Disposition-Notification-To: " + Mailbox(m.Sender) + "\r\n";
+  h += "MIME-Version: 1.0\r\n";
+  const std::string text = "Content-Type: text/plain; charset=windows-1252\r\n"
+                           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+                           QuotedPrintable(m.Body);
+  if (m.Attachments.empty()) {
+    out = h + text;
+    return true;
+  }
+  std::mt19937_64 random(std::random_device{}());
+  std::string boundary = "=_keyloom_" + std::to_string(random());
+  out = h + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+  // The line break before a boundary belongs to the boundary.
+  out += "--" + boundary + "\r\n" + text + "\r\n";
+  for (const std::string& path : m.Attachments) {
+    std::ifstream file(base::ToOsPath(path), std::ios::binary);
+    if (!file) {
+      error = "The attachment \"" + path + "\" cannot be read.";
+      return false;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string name = FileNameOf(path);
+    std::string quotedName = IsAscii(name) ? DisplayName(name) : "\"" + EncodedWord(name) + "\"";
+    out += "--" + boundary + "\r\n";
+    out += "Content-Type: application/octet-stream; name=" + quotedName + "\r\n";
+    out += "Content-Transfer-Encoding: base64\r\n";
+    out += "Content-Disposition: attachment; filename=" + quotedName + "\r\n\r\n";
+    out += Base64(bytes, 76) + "\r\n";
+  }
+  out += "--" + boundary + "--\r\n";
+  return true;
+}
+
+bool SmtpMail::Available() { return CurlReady(); }
+
+MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const Progress& progress,
+                          std::string& error) {
+  auto stage = [&](MailStage s, int percent) {
+    if (progress) progress(s, percent);
+  };
+  if (!CurlReady()) {
+    error = "the internet library could not start";
+    return MailResult::NoSockets;
+  }
+  stage(MailStage::Connecting, 0);
+  if ((m.To.empty() && m.Cc.empty() && m.Bcc.empty()) || m.Sender.Address.empty()) return MailResult::NoRecipients;
+  // The host is a name or an address, nothing that could change the request.
+  if (server.Host.empty() || server.Host.find_first_of("/?#@ \t\r\n\\") != std::string::npos) {
+    error = "invalid SMTP server name";
+    return MailResult::ConnectFailed;
+  }
+  stage(MailStage::Encoding, 0);
+  std::string data;
+  if (!ComposeMessage(m, data, error)) return MailResult::Failed;
+
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    error = "the internet library could not start";
+    return MailResult::NoSockets;
+  }
+  std::string host = server.Host.find(':') != std::string::npos ? "[" + server.Host + "]" : server.Host;
+  std::string url = "smtp://" + host + ":" + std::to_string(server.Port);
+  std::string from = "<" + m.Sender.Address + ">";
+  curl_slist* rcpt = nullptr;
+  for (const std::vector<MailAddress>* list : {&m.To, &m.Cc, &m.Bcc})
+    for (const MailAddress& a : *list) rcpt = curl_slist_append(rcpt, ("<" + a.Address + ">").c_str());
+  Upload upload{data};
+  ProgressState ps{&progress};
+  char errbuf[CURL_ERROR_SIZE] = {};
+  long timeout = std::max(server.TimeoutSeconds, 1);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadUpload);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ps);
+  stage(MailStage::Sending, 0);
+  CURLcode rc = curl_easy_perform(curl);
+  curl_off_t connected = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+  curl_slist_free_all(rcpt);
+  curl_easy_cleanup(curl);
+  if (rc == CURLE_OK) {
+    stage(MailStage::Sent, 100);
+    stage(MailStage::Closing, 100);
+    return MailResult::Sent;
+  }
+  error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  stage(MailStage::Closing, 0);
+  switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_URL_MALFORMAT:
+      return MailResult::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+      return connected > 0 ? MailResult::Failed : MailResult::ConnectFailed;
+    default:
+      return MailResult::Failed;
+  }
+}
+
+}  // namespace platform::smtp

@@ -1,0 +1,359 @@
+#include "player/EmailCommand.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "base/ByteCodec.h"
+#include "foundation/MailLog.h"
+#include "foundation/TDoTheEmail.h"
+#include "platform/smtp/SmtpMail.h"
+#include "player/TEMailStatus.h"
+#include "tests/player/CommandHostFixture.h"
+
+extern char** environ;
+
+namespace player {
+namespace {
+
+using platform::MailAddress;
+
+constexpr char kSoh = '\x01';
+
+class EmailTest : public CommandTest {
+ protected:
+  EmailTest() {
+    auto& s = player.settings;
+    s.SMTPHost = "127.0.0.1";
+    s.SMTPPort = 25;
+    s.EMailName = "Macro Sender";
+    s.EMailAddress = "sender@example.org";
+    s.EMailPath = dir.File("KLEMAIL.TXT");
+    s.EMailLogPath = dir.File("SENT.LOG");
+  }
+  const platform::MailMessage& Last() { return desktop.Devices().Mail.Delivered.back(); }
+  std::string S(std::string_view s) { return std::string(s); }
+};
+
+TEST_F(EmailTest, TheTokensPartsBecomeTheMessage) {
+  const std::string script = "<EMAIL:RYR1TOAnn Lee|ann@example.org;bob@example.org;\x01" "CCcc@example.org;\x01"
+                             "S1Hello\r\nsecond line\x01\x01" "A1>after";
+  CommandResult r = Run(script);
+  EXPECT_EQ(script.substr(r.Next), "after");
+  ASSERT_EQ(desktop.Devices().Mail.Delivered.size(), 1u);
+  const platform::MailMessage& m = Last();
+  EXPECT_EQ(m.Sender, (MailAddress{"Macro Sender", "sender@example.org"}));
+  EXPECT_EQ(m.To, (std::vector<MailAddress>{{"Ann Lee", "ann@example.org"}, {"", "bob@example.org"}}));
+  EXPECT_EQ(m.Cc, (std::vector<MailAddress>{{"", "cc@example.org"}}));
+  EXPECT_TRUE(m.Bcc.empty());
+  EXPECT_EQ(m.Body, "Hello\r\nsecond line");
+  EXPECT_EQ(m.Subject, "No Subject");
+  EXPECT_TRUE(m.ReturnReceipt);
+  EXPECT_EQ(m.Headers, std::vector<std::string>{"X-Mailer: Keyloom"});
+  EXPECT_EQ(desktop.Devices().Mail.Servers.back().Host, "127.0.0.1");
+  EXPECT_EQ(player.Paused, 300u);
+  EXPECT_TRUE(player.Shown.empty());
+}
+
+TEST_F(EmailTest, TheTextAndRecipientsAreExpandedButNotTheSubjectOrAttachments) {
+  player.TextVariable1 = "X";
+  dir.Write("body%T1%.txt", "wrong");
+  dir.Write("bodyX.txt", std::string("from file\r\n\0ignored", 20) + "\x1A");
+  Run("<EMAIL:RNR1TO%T1%@example.org;\x01S4" + dir.File("body%T1%.txt") + "\x01Sub %T1%\x01" + "A2" +
+      dir.File("a%T1%.txt") + ";\x01>");
+  ASSERT_FALSE(desktop.Devices().Mail.Delivered.empty());
+  const platform::MailMessage& m = Last();
+  EXPECT_EQ(m.To, (std::vector<MailAddress>{{"", "X@example.org"}}));
+  EXPECT_EQ(m.Body, "from file\r\n");
+  EXPECT_EQ(m.Subject, "Sub %T1%");
+  EXPECT_EQ(m.Attachments, std::vector<std::string>{dir.File("a%T1%.txt")});
+}
+
+TEST_F(EmailTest, PromptsAskInTheRunTimeWindow) {
+  dir.Write("KLEMAIL.TXT", "Ann Lee|ann@example.org\r\nbob@example.org\r\n");
+  int asked = 0;
+  host.OnModal<foundation::TDoTheEmail>([&](foundation::TDoTheEmail& f) {
+    ++asked;
+    EXPECT_EQ(f.Caption(), "Send E-Mail");
+    switch (f.PromptKind) {
+      case 1:
+        EXPECT_TRUE(f.RecipPanel.Visible());
+        EXPECT_FALSE(f.TextPanel.Visible());
+        ASSERT_EQ(f.ToList.Items(), (std::vector<std::string>{"Ann Lee", ""}));
+        f.ToList.SetSelected(0, true);
+        f.ccAddress.SetText(" cc@example.org ");
+        f.BlindList.SetSelected(1, true);
+        break;
+      case 2:
+        f.MyMemo.SetText("Typed\r\ntext");
+        f.Subject.SetText("  ");
+        f.Request.SetChecked(true);
+        break;
+      case 3: f.AttachBox.AddItem(dir.File("att.bin")); break;
+    }
+    f.OkButton.Click();
+  });
+  dir.Write("att.bin", "x");
+  CommandResult r = Run("<EMAIL:RNR2S2A3>next");
+  EXPECT_EQ(r.End, CommandEnd::Continue);
+  EXPECT_EQ(asked, 3);
+  const platform::MailMessage& m = Last();
+  EXPECT_EQ(m.To, (std::vector<MailAddress>{{"Ann Lee", "ann@example.org"}}));
+  EXPECT_EQ(m.Cc, (std::vector<MailAddress>{{"", "cc@example.org"}}));
+  EXPECT_EQ(m.Bcc, (std::vector<MailAddress>{{"", "bob@example.org"}}));
+  EXPECT_EQ(m.Body, "Typed\r\ntext");
+  EXPECT_EQ(m.Subject, "No Subject");
+  EXPECT_TRUE(m.ReturnReceipt);
+  EXPECT_EQ(m.Attachments, std::vector<std::string>{dir.File("att.bin")});
+
+  // Abort in a prompt ends the text in hand; nothing is sent.
+  host.OnModal<foundation::TDoTheEmail>([&](foundation::TDoTheEmail& f) { f.CancelButton.Click(); });
+  const std::string script = "<EMAIL:RNR2S1t\x01s\x01" "A1>never";
+  r = Run(script);
+  EXPECT_EQ(r.End, CommandEnd::EndText);
+  EXPECT_EQ(r.Next, script.size());
+  EXPECT_EQ(desktop.Devices().Mail.Delivered.size(), 1u);
+}
+
+TEST_F(EmailTest, MissingTextEndsThePlayAndUnsentMailDoesNot) {
+  player.logErrors = true;
+  const struct {
+    std::string Script;
+    CommandEnd End;
+    ShownMessage Shown;
+  } cases[] = {
+      {"<EMAIL:RNR1TOa@b;\x01S3subject\x01" "A1>", CommandEnd::EndText,
+       {"DoAMessage", "Error", "There is no text in the clipboard to send. This E-Mail attempt will abort."}},
+      {"<EMAIL:RNR1TOa@b;\x01S4/no/such/file.txt\x01s\x01" "A1>", CommandEnd::EndText,
+       {"DoAMessage", "Error",
+        "The text file to use as the E-Mail message body could not be found. This E-Mail attempt will abort."}},
+      {"<EMAIL:RNR1S1text\x01s\x01" "A1>", CommandEnd::Continue,
+       {"DoAMessage", "Error",
+        "No recipients specified or no return address specified.  This E-Mail attempt will abort."}},
+  };
+  for (const auto& c : cases) {
+    player.Shown.clear();
+    CommandResult r = Run(c.Script);
+    EXPECT_EQ(r.End, c.End) << c.Script;
+    EXPECT_EQ(player.Shown, std::vector<ShownMessage>{c.Shown}) << c.Script;
+  }
+  desktop.Devices().Mail.Answer = platform::MailResult::NoSockets;
+  player.Shown.clear();
+  EXPECT_EQ(Run("<EMAIL:RNR1TOa@b;\x01S1t\x01s\x01" "A1>").End, CommandEnd::Continue);
+  EXPECT_EQ(player.Shown.at(0).Caption, "Winsock Missing");
+  EXPECT_TRUE(desktop.Devices().Mail.Delivered.empty());
+}
+
+// --- the sent-mail log ---
+
+TEST_F(EmailTest, TheLogBlockAndIndexRecordByteForByte) {
+  player.settings.KeepLog = true;
+  player.settings.EMailLogPath = dir.File("SENT.LOG");
+  desktop.Advance(1000);
+  const double now = program.Clock().Now();
+  Run("<EMAIL:RNR1TOAnn|ann@x.org;b@x.org;c@x.org;\x01" "BLhid@x.org;\x01S1Line one\r\nLine two\x01"
+      "A subject that is longer than fifty characters, much longer\x01" "A2/tmp/a.txt;/tmp/b.txt;\x01>");
+  const std::string block =
+      "From: Macro Sender <sender@example.org>\r\n"
+      "To: Ann <ann@x.org>\r\n"
+      "     <b@x.org>\r\n"
+      "     <c@x.org>\r\n"
+      "cc: \r\n"
+      "blind cc:  <hid@x.org>\r\n"
+      "Attachments: /tmp/a.txt\r\n"
+      "             /tmp/b.txt\r\n"
+      "Subject: A subject that is longer than fifty characters, much longer\r\n"
+      "Body: Line one\r\n"
+      "Line two\r\n";
+  ASSERT_EQ(desktop.Devices().Mail.Delivered.size(), 1u);
+  EXPECT_EQ(dir.Read("SENT.LOG"), block);
+
+  std::string index = dir.Read("SENT.MCI");
+  ASSERT_EQ(index.size(), 193u);
+  std::string expected(193, '\0');
+  auto put = [&](std::size_t at, std::string_view s) {
+    expected[at] = static_cast<char>(s.size());
+    expected.replace(at + 1, s.size(), s);
+  };
+  put(0, "Ann");
+  put(51, "ann@x.org");
+  base::PutF64(reinterpret_cast<std::uint8_t*>(expected.data()), 102, now);
+  put(110, "A subject that is longer than fifty characters, mu");
+  base::PutI32(reinterpret_cast<std::uint8_t*>(expected.data()), 161, 0);
+  base::PutI32(reinterpret_cast<std::uint8_t*>(expected.data()), 165, static_cast<std::int32_t>(block.size()));
+  expected[169] = 1;
+  expected[170] = 0;
+  expected[171] = 1;
+  EXPECT_EQ(index, expected);
+
+  // A second mail: its block follows the first, and so does its record.
+  Run("<EMAIL:RNR1TOz@x.org;\x01S1t\x01s\x01" "A1>");
+  std::vector<foundation::TMailIndexRec> recs = foundation::ReadMailIndex(dir.Read("SENT.MCI"));
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[1].LogOffset, recs[0].LogOffset + recs[0].LogLength);
+  EXPECT_EQ(static_cast<std::size_t>(recs[1].LogOffset + recs[1].LogLength), dir.Read("SENT.LOG").size());
+  EXPECT_EQ(dir.Read("SENT.LOG").substr(recs[1].LogOffset, 28), "From: Macro Sender <sender@e");
+}
+
+TEST_F(EmailTest, WithoutKeepLogNothingIsWrittenAndAFailedSendIsNotLogged) {
+  Run("<EMAIL:RNR1TOz@x.org;\x01S1t\x01s\x01" "A1>");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG")));
+  player.settings.KeepLog = true;
+  desktop.Devices().Mail.Answer = platform::MailResult::Failed;
+  desktop.Devices().Mail.Error = "RCPT failed: 550";
+  Run("<EMAIL:RNR1TOz@x.org;\x01S1t\x01s\x01" "A1>");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.MCI")));
+  EXPECT_EQ(player.Shown, (std::vector<ShownMessage>{
+                              {"DoAMessage", "Error",
+                               "The E-Mail could not be sent (RCPT failed: 550).  This E-Mail attempt will abort."}}));
+}
+
+TEST(MailIndexFileName, ReplacesAThreeLetterExtensionOrAppends) {
+  EXPECT_EQ(foundation::MailIndexFileName("/m/SENT.LOG"), "/m/SENT.MCI");
+  EXPECT_EQ(foundation::MailIndexFileName("/m/mail.txt"), "/m/mail.MCI");
+  EXPECT_EQ(foundation::MailIndexFileName("/m/mail.log1"), "/m/mail.log1.MCI");
+  EXPECT_EQ(foundation::MailIndexFileName("/m/mail"), "/m/mail.MCI");
+}
+
+// --- real mail through a local SMTP server ---
+
+// An SMTP server on the loopback address for one test, stopped after it.
+class LocalSmtpServer {
+ public:
+  explicit LocalSmtpServer(std::string folder) : folder_(std::move(folder)) {
+    port_ = FreePort();
+    std::string script = std::string(KEYLOOM_TEST_DIR) + "/smtp_sink.py";
+    std::string port = std::to_string(port_);
+    const char* argv[] = {"/usr/bin/python3", script.c_str(), port.c_str(), folder_.c_str(), nullptr};
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    for (int i = 0; i < 100 && pid_ && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~LocalSmtpServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ready() { return pid_ > 0 && Listening(); }
+  int Port() const { return port_; }
+  // The summaries of the messages received, in order.
+  std::vector<std::string> Received() const {
+    std::vector<std::string> out;
+    for (int n = 1;; ++n) {
+      std::ifstream in(folder_ + "/" + std::to_string(n) + ".txt");
+      if (!in) return out;
+      out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+
+ private:
+  static int FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+  }
+  bool Listening() const {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port_));
+    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+  }
+  std::string folder_;
+  int port_ = 0;
+  pid_t pid_ = 0;
+};
+
+class RealMailTest : public EmailTest {
+ protected:
+  RealMailTest() {
+    std::filesystem::create_directory(dir.File("inbox"));
+    desktop.Devices().Mail.Real = &smtp;
+    player.settings.SMTPPort = server.Port();
+    player.settings.KeepLog = true;
+  }
+  platform::smtp::SmtpMail smtp;
+  LocalSmtpServer server{dir.File("inbox")};
+};
+
+TEST_F(RealMailTest, AFixedMessageArrives) {
+  ASSERT_TRUE(server.Ready());
+  Run("<EMAIL:RNR1TOAnn Lee|ann@example.org;\x01S1Hello there\r\n.\r\nBye \xE9t\xE9\x01Greetings\x01" "A1>");
+  EXPECT_TRUE(player.Shown.empty()) << player.Shown.front();
+  std::vector<std::string> got = server.Received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0],
+            "MAIL FROM: sender@example.org\n"
+            "RCPT TO: ann@example.org\n"
+            "From: Macro Sender <sender@example.org>\n"
+            "To: Ann Lee <ann@example.org>\n"
+            "Subject: Greetings\n"
+            "X-Mailer: Keyloom\n"
+            "Body: Hello there|.|Bye \u00e9t\u00e9|\n");
+  EXPECT_EQ(foundation::ReadMailIndex(dir.Read("SENT.MCI")).size(), 1u);
+}
+
+TEST_F(RealMailTest, CcBlindCcAndTwoAttachmentsArrive) {
+  ASSERT_TRUE(server.Ready());
+  dir.Write("one.txt", "first file");
+  dir.Write("two.bin", std::string("\x00\x01\xFF\r\n", 5));
+  Run("<EMAIL:RYR1TOto@example.org;\x01" "CCCarl|cc@example.org;\x01" "BLhidden@example.org;\x01"
+      "S1Body\x01" "Files\x01" "A2" + dir.File("one.txt") + ";" + dir.File("two.bin") + ";\x01>");
+  std::vector<std::string> got = server.Received();
+  ASSERT_EQ(got.size(), 1u) << (player.Shown.empty() ? "" : player.Shown[0].Text);
+  EXPECT_EQ(got[0],
+            "MAIL FROM: sender@example.org\n"
+            "RCPT TO: to@example.org\n"
+            "RCPT TO: cc@example.org\n"
+            "RCPT TO: hidden@example.org\n"
+            "From: Macro Sender <sender@example.org>\n"
+            "To: to@example.org\n"
+            "Cc: Carl <cc@example.org>\n"
+            "Subject: Files\n"
+            "X-Mailer: Keyloom\n"
+            "Disposition-Notification-To: \"Macro Sender\" <sender@example.org>\n"
+            "Body: Body\n"
+            "Attachment: one.txt 66697273742066696c65\n"
+            "Attachment: two.bin 0001ff0d0a\n");
+}
+
+TEST_F(RealMailTest, ARefusedRecipientIsReportedAndNothingLogged) {
+  ASSERT_TRUE(server.Ready());
+  CommandResult r = Run("<EMAIL:RNR1TOrefuse@example.org;\x01S1t\x01s\x01" "A1>next");
+  EXPECT_EQ(r.End, CommandEnd::Continue);
+  ASSERT_EQ(player.Shown.size(), 1u);
+  EXPECT_EQ(player.Shown[0].Caption, "Error");
+  EXPECT_NE(player.Shown[0].Text.find("550"), std::string::npos) << player.Shown[0].Text;
+  EXPECT_TRUE(server.Received().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.MCI")));
+}
+
+TEST_F(RealMailTest, NoServerIsReportedAsNoConnection) {
+  player.settings.SMTPPort = 1;  // nothing listens there
+  CommandResult r = Run("<EMAIL:RNR1TOa@example.org;\x01S1t\x01s\x01" "A1>next");
+  EXPECT_EQ(r.End, CommandEnd::Continue);
+  EXPECT_EQ(player.Shown, (std::vector<ShownMessage>{{"MyMessage", "Error", std::string(kNoConnection)}}));
+}
+
+}  // namespace
+}  // namespace player

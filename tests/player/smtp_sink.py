@@ -1,0 +1,58 @@
+"""A local SMTP server for the e-mail tests: listens on 127.0.0.1:<port>,
+refuses recipients whose address starts with "refuse", and writes each
+message it accepts as a readable summary to <folder>/<n>.txt."""
+import email
+import email.policy
+import os
+import sys
+import time
+
+from aiosmtpd.controller import Controller
+
+
+class Sink:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("refuse"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        msg = email.message_from_bytes(envelope.content, policy=email.policy.default)
+        lines = ["MAIL FROM: " + envelope.mail_from]
+        lines += ["RCPT TO: " + r for r in envelope.rcpt_tos]
+        for name in ("From", "To", "Cc", "Bcc", "Subject", "X-Mailer", "Disposition-Notification-To"):
+            if msg[name] is not None:
+                lines.append(name + ": " + str(msg[name]).replace("\r", "").replace("\n", ""))
+        body = msg.get_body(preferencelist=("plain",))
+        lines.append("Body: " + body.get_content().replace("\r\n", "|").replace("\n", "|"))
+        for part in msg.iter_attachments():
+            lines.append("Attachment: " + part.get_filename() + " " + part.get_content().hex()
+                         if isinstance(part.get_content(), bytes)
+                         else "Attachment: " + part.get_filename() + " " + part.get_content().encode().hex())
+        self.count += 1
+        path = os.path.join(self.folder, "%d.txt" % self.count)
+        with open(path + ".part", "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        os.rename(path + ".part", path)
+        return "250 Message accepted"
+
+
+def main():
+    port, folder = int(sys.argv[1]), sys.argv[2]
+    controller = Controller(Sink(folder), hostname="127.0.0.1", port=port)
+    controller.start()
+    print("READY", flush=True)
+    try:
+        while True:
+            time.sleep(1)
+    finally:
+        controller.stop()
+
+
+if __name__ == "__main__":
+    main()
