@@ -236,7 +236,7 @@ class LocalSmtpServer {
     std::string port = std::to_string(port_);
     const char* argv[] = {"/usr/bin/python3", script.c_str(), port.c_str(), folder_.c_str(), nullptr};
     if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    for (int i = 0; i < 100 && pid_ && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && pid_ && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ~LocalSmtpServer() {
     if (pid_ > 0) {
