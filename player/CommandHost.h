@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/Context.h"
 #include "foundation/MidiMixer.h"
 #include "foundation/Settings.h"
 #include "platform/Platform.h"
@@ -16,14 +17,18 @@ namespace forms {
 class Form;
 }  // namespace forms
 
+namespace foundation {
+class TProgramContext;
+}  // namespace foundation
+
 namespace player {
 
 class CommandHost {
  public:
   virtual ~CommandHost() = default;
   virtual platform::Platform& Desktop() = 0;
-  // The owner of the run-time windows.
-  virtual forms::Form& MainForm() = 0;
+  // Who owns the run-time windows.
+  virtual forms::Owner RunTimeOwner() = 0;
   virtual const foundation::TSettingsRec& Settings() = 0;
   // The folder of the program's own files (KLRAS.INI).
   virtual std::string ProgDir() = 0;
@@ -66,6 +71,35 @@ enum class CommandEnd { Continue, EndText };
 struct CommandResult {
   CommandEnd End = CommandEnd::Continue;
   std::size_t Next = 0;  // the position after the command's text
+};
+
+class TPlayer;
+
+// The commands' host over LoomRun's player.
+class TPlayerCommandHost final : public CommandHost {
+ public:
+  TPlayerCommandHost(TPlayer& player, forms::Context& forms, foundation::TProgramContext& program)
+      : player_(player), forms_(forms), program_(program) {}
+  platform::Platform& Desktop() override;
+  forms::Owner RunTimeOwner() override { return forms_; }
+  const foundation::TSettingsRec& Settings() override;
+  std::string ProgDir() override;
+  std::string Expand(std::string_view text) override;
+  bool LogErrors() override;
+  bool ShowErrors() override;
+  void LogError(std::string_view text) override;
+  void DoAMessage(std::string_view caption, std::string_view text) override;
+  void MyMessage(std::string_view caption, std::string_view text) override;
+  void PauseForNoSpeed(std::uint32_t ms) override;
+  // The player's windows need no application window or foreground trick of
+  // their own: the form layer brings a modal window to the front.
+  void ShowApplication(bool) override {}
+  void SetMainWin(forms::Form&) override {}
+
+ private:
+  TPlayer& player_;
+  forms::Context& forms_;
+  foundation::TProgramContext& program_;
 };
 
 }  // namespace player

@@ -7,6 +7,7 @@
 
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
+#include "player/DeviceCommands.h"
 #include "player/Player.h"
 
 namespace player {
@@ -197,8 +198,23 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     }
 
     default:
-      // Remarks, disabled lines and "<TEST>" do nothing; so, for now, do the
-      // commands carried out elsewhere, and the closers of blocks.
+      switch (match.Def->Family) {
+        case foundation::TokenFamily::System:
+        case foundation::TokenFamily::Media:
+        case foundation::TokenFamily::Network:
+        case foundation::TokenFamily::Email: {
+          // The computer's settings and devices, the network and e-mail.
+          std::optional<CommandResult> r = RunSystemCommand(commandHost_, Devices, text, pos);
+          if (!r) r = RunNetworkCommand(commandHost_, Devices, text, pos);
+          if (!r) r = RunEmailCommand(commandHost_, Devices, text, pos);
+          if (r) return r->End == CommandEnd::EndText ? text.size() : r->Next;
+          break;
+        }
+        default:
+          // Remarks, disabled lines and "<TEST>" do nothing; so, for now, do
+          // the commands carried out elsewhere, and the closers of blocks.
+          break;
+      }
       break;
   }
   return end;

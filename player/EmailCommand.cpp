@@ -85,7 +85,7 @@ bool GetTheEMail(CommandHost& host, int kind, std::string& result1, std::string&
   host.ShowApplication(true);
   bool cancelled = true;
   {
-    foundation::TDoTheEmail form(host.MainForm(), host.Settings().EMailPath.Str());
+    foundation::TDoTheEmail form(host.RunTimeOwner(), host.Settings().EMailPath.Str());
     form.PromptKind = kind;
     host.SetMainWin(form);
     form.ShowModal();
@@ -216,7 +216,7 @@ bool SendEmail(CommandHost& host, std::string_view token) {
   host.PauseForNoSpeed(300);
   host.ShowApplication(true);
   {
-    TEMailStatus status(host.MainForm());
+    TEMailStatus status(host.RunTimeOwner());
     host.SetMainWin(status);
     status.Show();
     status.SetStatus("Connecting");

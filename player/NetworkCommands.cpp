@@ -137,7 +137,7 @@ bool DialUp(CommandHost& host, std::string_view entry, std::string_view user, st
   host.ShowApplication(true);
   bool ok = true;
   {
-    TEMailStatus status(host.MainForm());
+    TEMailStatus status(host.RunTimeOwner());
     status.SetCaption("Keyloom Dial-Up Networking");
     host.SetMainWin(status);
     status.Show();

@@ -17,6 +17,7 @@
 
 #include "base/ShortString.h"
 #include "foundation/MacroRec.h"
+#include "player/CommandHost.h"
 #include "player/PlayerState.h"
 #include "platform/Platform.h"
 
@@ -53,6 +54,8 @@ class TPlayer {
   TPlayer& operator=(const TPlayer&) = delete;
 
   TPlayerState State;
+  // The mixer, mute toggles, CD drive and video window of the device commands.
+  TDeviceState Devices;
 
   // The main tray icon, which shows `running` with kRunningTip during a
   // top-level play and `loaded` with kIdleTip after it (hidden again when
@@ -149,6 +152,8 @@ class TPlayer {
   bool abortShown_ = false;  // the abort message of the current play was shown
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
+  // What the device, network and e-mail commands reach the player through.
+  TPlayerCommandHost commandHost_{*this, forms_, program_};
 };
 
 }  // namespace player

@@ -209,7 +209,7 @@ void PlayVideo(CommandHost& host, TDeviceState& state, std::string_view file, in
     host.ReportError("Error", "Video clips cannot be played on this computer.");
     return;
   }
-  TDoPlayAVI form(host.MainForm(), state, host.Desktop());
+  TDoPlayAVI form(host.RunTimeOwner(), state, host.Desktop());
   form.VideoFile = file;
   form.VideoMode = mode;
   form.ShowModal();

@@ -36,7 +36,7 @@ class TestPlayer : public CommandHost {
       : desktop_(desktop), main_(context), progDir_(std::move(progDir)) {}
 
   platform::Platform& Desktop() override { return desktop_; }
-  forms::Form& MainForm() override { return main_; }
+  forms::Owner RunTimeOwner() override { return main_; }
   const foundation::TSettingsRec& Settings() override { return settings; }
   std::string ProgDir() override { return progDir_; }
   std::string Expand(std::string_view text) override {

@@ -326,8 +326,10 @@ TEST_F(PlayerTest, CommandsCarriedOutElsewhereAreNeverTypedAsText) {
   using foundation::TokenFamily;
   for (const foundation::TokenDef& def : foundation::TokenTable()) {
     const TokenFamily f = def.Family;
+    // The device, network and e-mail commands report and ask: DeviceWiringTest.
     if (f == TokenFamily::NamedKey || f == TokenFamily::KeyEvent || f == TokenFamily::Mouse ||
-        f == TokenFamily::Timing || f == TokenFamily::ScriptControl || def.Id == foundation::TokenId::TBox)
+        f == TokenFamily::Timing || f == TokenFamily::ScriptControl || def.Id == foundation::TokenId::TBox ||
+        f == TokenFamily::System || f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email)
       continue;
     const std::uint8_t format = def.Kind == foundation::LayoutKind::Date || def.Kind == foundation::LayoutKind::Time;
     const std::optional<std::string> token = foundation::WriteToken(foundation::BlankToken(def.Id, format));
