@@ -120,6 +120,14 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// The path from the root: a launch changes into its work folder before the
+// program is found, and xdg-open would take a leading '-' for an option.
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : std::string();
+}
+
 // The program file a launch names, or empty when it names none (OS paths).
 std::string FindProgram(const std::string& program, const std::string& workDir) {
   if (program.find('/') != std::string::npos) {
@@ -238,7 +246,7 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
   if (const std::string program = FindProgram(target, workDir); !program.empty()) {
     std::vector<std::string> argv{target};
     for (const std::string& a : request.Args) argv.push_back(base::Cp1252ToUtf8(a));
-    const int pid = Spawn(program, argv, workDir);
+    const int pid = Spawn(Absolute(program), argv, workDir);
     if (pid > 0) {
       result.What = LaunchResult::Outcome::Started;
       result.Pid = static_cast<std::uint32_t>(pid);
@@ -255,13 +263,8 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
   } else {
     const std::string path = Join(workDir, target);
     if (!Exists(path)) return result;
-    // Absolute, so that it can never pass for an option of xdg-open.
-    document = path;
-    if (document[0] != '/') {
-      char cwd[PATH_MAX];
-      if (!::getcwd(cwd, sizeof cwd)) return result;
-      document = std::string(cwd) + "/" + path;
-    }
+    document = Absolute(path);
+    if (document.empty()) return result;
   }
   const std::string opener = FindProgram("xdg-open", {});
   if (opener.empty() || Spawn(opener, {"xdg-open", document}, workDir) <= 0) return result;

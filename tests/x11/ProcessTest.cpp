@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,21 @@ TEST_F(X11ProcessTest, ArgumentsReachTheProgramExactlyWithNoShell) {
   expected.back() = "caf\xC3\xA9";  // 1252 inside, UTF-8 for the system
   EXPECT_EQ(ReadArgs(folder.File("args")), expected);
   EXPECT_FALSE(x11test::FileExists(folder.File("pwned")));
+}
+
+TEST_F(X11ProcessTest, RelativeProgramAndWorkFolderMeanWhatTheyMeanToTheCaller) {
+  ASSERT_EQ(::mkdir(folder.File("work").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(folder.File("work/bin").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(KEYLOOM_X11_PEER, folder.File("work/bin/x11_peer").c_str()), 0);
+  char caller[PATH_MAX];
+  ASSERT_TRUE(::getcwd(caller, sizeof caller));
+  ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+  // The program is found in the work folder, and runs there.
+  const LaunchResult result = processes.Launch({"bin/x11_peer", {folder.Path(), "echo-args", "out", "here"}, "work"});
+  ASSERT_EQ(::chdir(caller), 0);
+  ASSERT_TRUE(result.Started());
+  ASSERT_TRUE(processes.WaitForExit(result.Pid, 10000));
+  EXPECT_EQ(ReadArgs(folder.File("work/out")), (std::vector<std::string>{"here"}));
 }
 
 TEST_F(X11ProcessTest, ShellOpenSplitsTheParametersOfAProgram) {
