@@ -267,7 +267,7 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
     if (document.empty()) return result;
   }
   const std::string opener = FindProgram("xdg-open", {});
-  if (opener.empty() || Spawn(opener, {"xdg-open", document}, workDir) <= 0) return result;
+  if (opener.empty() || Spawn(Absolute(opener), {"xdg-open", document}, workDir) <= 0) return result;
   result.What = LaunchResult::Outcome::Opened;
   return result;
 }
