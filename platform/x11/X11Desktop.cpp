@@ -5,11 +5,14 @@
 #include "base/OsPath.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Clock.h"
+#include "platform/smtp/SmtpMail.h"
 #include "platform/x11/X11Kernel.h"
+#include "platform/x11/X11Mixer.h"
 #include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Runtime.h"
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11StandIns.h"
+#include "platform/x11/X11System.h"
 #include "platform/x11/X11Windows.h"
 
 namespace platform::x11 {
@@ -59,10 +62,16 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
   });
   shell_ = std::make_unique<X11Shell>(*processes_);
   clipboard_ = std::make_unique<X11Clipboard>();
+  system_ = std::make_unique<X11System>(*processes_, *shell_);
+  mixer_ = std::make_unique<X11Mixer>(*windows_);
+  mail_ = std::make_unique<smtp::SmtpMail>();
 }
 
 X11Desktop::~X11Desktop() {
   // The services that wait through the window service's pump go first, the clock last.
+  mail_.reset();
+  mixer_.reset();
+  system_.reset();
   clipboard_.reset();
   shell_.reset();
   processes_.reset();
@@ -77,5 +86,8 @@ KernelService& X11Desktop::Kernel() { return *kernel_; }
 ProcessService& X11Desktop::Processes() { return *processes_; }
 ShellService& X11Desktop::Shell() { return *shell_; }
 ClipboardService& X11Desktop::Clipboard() { return *clipboard_; }
+SystemService& X11Desktop::System() { return *system_; }
+MixerService& X11Desktop::Mixer() { return *mixer_; }
+MailService& X11Desktop::Mail() { return *mail_; }
 
 }  // namespace platform::x11

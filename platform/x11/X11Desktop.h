@@ -16,7 +16,9 @@ namespace platform::x11 {
 class X11Clipboard;
 class X11Clock;
 class X11Kernel;
+class X11Mixer;
 class X11Processes;
+class X11System;
 class X11Shell;
 
 struct X11DesktopOptions {
@@ -40,6 +42,10 @@ class X11Desktop final : public Platform {
   ProfileService& Profile() override { return profile_; }
   ShellService& Shell() override;
   ClipboardService& Clipboard() override;
+  // Network drives, dial-up, CD audio and video clips stay unavailable.
+  SystemService& System() override;
+  MixerService& Mixer() override;
+  MailService& Mail() override;
 
   // Where our programs meet (kernel objects, message sockets): RuntimeFolder(),
   // from $XDG_RUNTIME_DIR; empty when there is no private one.
@@ -55,6 +61,9 @@ class X11Desktop final : public Platform {
   std::unique_ptr<X11Processes> processes_;
   std::unique_ptr<X11Shell> shell_;
   std::unique_ptr<X11Clipboard> clipboard_;
+  std::unique_ptr<X11System> system_;
+  std::unique_ptr<X11Mixer> mixer_;
+  std::unique_ptr<MailService> mail_;
 };
 
 }  // namespace platform::x11

@@ -1,0 +1,86 @@
+// System settings on a real X server: what the player's commands change is
+// what the server then reports.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11System.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace platform;
+
+class SystemX11Test : public ::testing::Test {
+ protected:
+  SystemX11Test() { ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
+  ~SystemX11Test() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+  x11::X11System& System() { return static_cast<x11::X11System&>(desktop.System()); }
+
+  int argc = 1;
+  char name[16] = "keyloom-test";
+  char* argv[2] = {name, nullptr};
+  QApplication app{argc, argv};
+  testsupport::TempFolder session, settings;
+  x11::X11Desktop desktop{{settings.Path()}};
+};
+
+TEST_F(SystemX11Test, KeyRepeatFollowsDelayAndSpeed) {
+  unsigned delay0 = 0, interval0 = 0;
+  ASSERT_TRUE(System().RepeatRate(delay0, interval0));
+  const struct {
+    int Delay, Speed;
+    unsigned DelayMs, IntervalMs;
+  } cases[] = {{0, 0, 250, 400}, {3, 31, 1000, 33}, {1, 15, 500, 63}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(desktop.System().SetKeyboardDelay(c.Delay));
+    EXPECT_TRUE(desktop.System().SetKeyboardSpeed(c.Speed));
+    unsigned delay = 0, interval = 0;
+    ASSERT_TRUE(System().RepeatRate(delay, interval));
+    EXPECT_EQ(delay, c.DelayMs) << c.Delay;
+    EXPECT_EQ(interval, c.IntervalMs) << c.Speed;
+  }
+  EXPECT_FALSE(desktop.System().SetKeyboardDelay(4));
+  EXPECT_FALSE(desktop.System().SetKeyboardSpeed(32));
+}
+
+TEST_F(SystemX11Test, TheScreenSaverTimeOutAndSwitch) {
+  ASSERT_TRUE(desktop.System().SetScreenSaveTimeout(300));
+  EXPECT_EQ(System().ScreenSaveTimeout(), 300);
+  EXPECT_TRUE(desktop.System().ScreenSaveActive());
+  ASSERT_TRUE(desktop.System().SetScreenSaveActive(false));
+  EXPECT_FALSE(desktop.System().ScreenSaveActive());
+  EXPECT_TRUE(desktop.System().StartScreenSaver());
+  desktop.System().SetScreenSaveTimeout(600);
+}
+
+TEST_F(SystemX11Test, DisplayModesComeFromTheServer) {
+  std::vector<DisplayMode> modes = desktop.System().DisplayModes();
+  if (modes.empty()) GTEST_SKIP() << "this X server lists no display modes";
+  EXPECT_GT(modes[0].Width, 0);
+  EXPECT_GT(modes[0].BitsPerPixel, 0);
+  EXPECT_EQ(desktop.System().ChangeDisplayMode(modes[0], true), DisplayChange::Done);
+  DisplayMode none = modes[0];
+  none.Width = 12345;
+  EXPECT_EQ(desktop.System().ChangeDisplayMode(none, true), DisplayChange::BadMode);
+}
+
+TEST_F(SystemX11Test, WhatLinuxLacksIsRefused) {
+  EXPECT_FALSE(desktop.System().SetBorderWidth(3));
+  EXPECT_FALSE(desktop.System().SetWallpaper({"/tmp/a.png"}));
+  EXPECT_FALSE(desktop.System().ArrangeWindows(Arrangement::Cascade));
+  EXPECT_FALSE(desktop.System().RunShellFunction(ShellFunction::FindComputer));
+  EXPECT_FALSE(desktop.DialUp().Available());
+  EXPECT_EQ(desktop.NetworkDrives().AddConnection({"X:", "//s/d"}, "", "", false), neterr::NoNetwork);
+  EXPECT_TRUE(desktop.CdAudio().CdDrives().empty());
+  EXPECT_FALSE(desktop.Video().Available());
+  EXPECT_TRUE(desktop.Mail().Available());
+  // A mixer without a sound card answers with an error code, never a crash.
+  MixerService::Handle h = 0;
+  std::uint32_t e = desktop.Mixer().Open(-2, kNoWindow, h);
+  if (e == mmerr::NoError) desktop.Mixer().Close(h);
+  else EXPECT_EQ(e, mmerr::NoDriver);
+}
+
+}  // namespace
