@@ -60,6 +60,10 @@ std::int32_t IntOf(const foundation::FieldValue& field) {
 
 }  // namespace
 
+std::string TPlayer::ExpandedField(const foundation::FieldValue& f, std::size_t cap) const {
+  return f.Text.find("%T") == std::string::npos ? f.Text.substr(0, cap) : ExpandTextVariables(f.Text, cap);
+}
+
 std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size_t pos,
                               const foundation::TokenMatch& match) {
   const std::size_t end = pos + match.Length;
@@ -67,6 +71,19 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
   if (match.Def->Family == foundation::TokenFamily::NamedKey) {
     PressNamedKey(level, kNamedKeyOf[static_cast<std::size_t>(id)]);
     return end;
+  }
+  switch (match.Def->Family) {
+    case foundation::TokenFamily::Repeat:
+    case foundation::TokenFamily::Condition:
+    case foundation::TokenFamily::Variable:
+    case foundation::TokenFamily::DateTime:
+    case foundation::TokenFamily::Window:
+      return RunCommand(level, text, pos, match);
+    case foundation::TokenFamily::Prompt:
+      if (id != TokenId::TBox) return RunCommand(level, text, pos, match);
+      break;
+    default:
+      break;
   }
 
   // The fields, read only for the tokens that use them.
@@ -78,10 +95,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     const std::int64_t v = f.Int();
     return v >= 1 && v < kNumberVariables ? State.IntegerVariables[v] : f.Number;
   };
-  // A text field, its "%T" references expanded when it has any.
-  auto expanded = [&](const foundation::FieldValue& f, std::size_t cap) {
-    return f.Text.find("%T") == std::string::npos ? f.Text.substr(0, cap) : ExpandTextVariables(f.Text, cap);
-  };
+  auto expanded = [&](const foundation::FieldValue& f, std::size_t cap) { return ExpandedField(f, cap); };
 
   switch (id) {
     // ---- single key events and modifiers ----

@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ShortString.h"
 #include "foundation/MacroRec.h"
 #include "player/CommandHost.h"
 #include "player/PlayerState.h"
+#include "player/Variables.h"
 #include "platform/Platform.h"
 
 namespace forms {
@@ -28,6 +31,7 @@ namespace foundation {
 class TProgramContext;
 class TTaskIcon;
 struct TokenMatch;
+struct FieldValue;
 }  // namespace foundation
 
 namespace player {
@@ -126,7 +130,78 @@ class TPlayer {
   bool MessageWindowOpen() const { return messageWindowOpen_; }
   bool TextWindowOpen() const { return textWindowOpen_; }
 
+  // --- prompts ---
+  // The pause window at the screen position; true when the user resumed.
+  bool PauseDialog(int top, int left, std::string_view message);
+  // A repeat count typed by the user (0 unless a count was entered).
+  std::uint16_t DoRepPrompt();
+  // A value of kind 1 text, 2 integer or 3 decimal; empty when the window
+  // was closed without OK.
+  std::string InputValue(int kind, std::string_view prompt);
+  // The user's choice ("A" … "J", several run together for kind 2) into
+  // text variable `variable`; false for a variable outside the bank.
+  bool ShowChoiceMenu(int kind, std::int64_t variable, std::string_view title, std::string_view prompt,
+                      std::string_view items);
+  // True when the user typed `password`.
+  bool AskMacroPassword(std::string_view password);
+
+  // --- windows and programs ---
+  // Brings a window forward (SetFocus and SetForegroundWindow); false when
+  // the window manager refused.
+  bool SetMainWin(platform::Hwnd window);
+  // The window with that title (the exact title, else the first top-level
+  // window whose title contains it, case ignored), without activating it.
+  bool GetWinHandle(platform::Hwnd& window, std::string_view title);
+  // The same window restored when minimised and brought to the front.
+  bool ActivateIt(std::string_view title);
+  // A window of the running program whose upper-case name contains `program`.
+  bool ActivateProg(std::string_view program);
+  // Tries ActivateIt until it succeeds or `seconds` have passed (elapsed
+  // time, so a wait over midnight ends on time).
+  bool WaitForActivate(std::string_view title, std::int64_t seconds);
+  // Starts a program, document or address ("<PARAM>" splits off the
+  // parameters; byte 1 after a style digit starts it minimised or
+  // maximised); with `waitForWindow` waits up to `timeout` seconds for the
+  // window titled LaunchTitle. False, after the error, when the play of the
+  // text in hand must end.
+  bool LaunchProgram(std::string_view text, std::int64_t delay, std::int64_t timeout, bool waitForWindow);
+  void OpenWebAddress(std::string_view address);
+
  private:
+  // The repeat, condition, variable, date and time, window and prompt
+  // commands; the position after the command, as RunToken gives it.
+  std::size_t RunCommand(PlayLevel& level, std::string_view text, std::size_t pos,
+                         const foundation::TokenMatch& match);
+  std::size_t RepeatBlock(PlayLevel& level, std::string_view text, std::size_t pos,
+                          const foundation::TokenMatch& match);
+  std::size_t ConditionBlock(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  bool OtherConditionHolds(int condition, bool option, std::string_view text);
+  std::size_t VariableCommand(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  std::size_t DateTimeCommand(PlayLevel& level, std::string_view text, std::size_t pos,
+                              const foundation::TokenMatch& match);
+  std::size_t WindowCommand(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  std::size_t PromptCommand(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  void SetTextVariable(std::int64_t variable, int source, std::string_view text);
+  void SetIntegerVariable(std::int64_t variable, int source, std::string_view text);
+  void SetDecimalVariable(std::int64_t variable, int source, std::string_view text);
+  // The banks as the variable routines see them.
+  VariableBanks Banks();
+  // Reports a variable number outside its bank and stops the macro; true
+  // when there was one.
+  bool VariableFailed(const VariableError& error, std::string_view caption);
+  // The target of a window command: the foreground window for the CURRENT
+  // title, else the title search; kNoWindow for none.
+  platform::Hwnd FindTargetWindow(std::string_view title);
+  // Restores a minimised window and brings it forward; it becomes
+  // LastActivatedWindow.
+  bool ActivateWindow(platform::Hwnd window);
+  // What the activation monitor keeps for conditions and variables: the
+  // upper-case name of the program on top and of every running program.
+  std::string TopProgramName();
+  std::vector<std::string> RunningProgramNames();
+  // A text field, its "%T" references expanded when it has any, cut to `cap`.
+  std::string ExpandedField(const foundation::FieldValue& field, std::size_t cap) const;
+
   std::string ExpandTextVariables(std::string_view text, std::size_t cap) const;
   // One step of the walk at text[pos]; returns the position after it.
   std::size_t Step(PlayLevel& level, std::string_view text, std::size_t pos);
@@ -154,6 +229,7 @@ class TPlayer {
   bool textWindowOpen_ = false;
   // What the device, network and e-mail commands reach the player through.
   TPlayerCommandHost commandHost_{*this, forms_, program_};
+  std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace player

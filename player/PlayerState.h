@@ -33,6 +33,7 @@ struct TPlayerState {
   bool CapsWasOn = false;
   base::ShortString<255> SearchTitle;
   platform::Hwnd FoundWindow = platform::kNoWindow;
+  std::uint32_t FoundProcessId = 0;
   platform::Hwnd ParentSearchWindow = platform::kNoWindow;
   bool ParentFound = false;
   bool PauseWindowOpen = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "base/OsPath.h"
 
@@ -61,6 +62,11 @@ bool IsExecutableFile(const std::string& path) {
   return ::stat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0;
 }
 
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(base::ToOsPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool Exists(std::string_view path) {
   struct stat st {};
   return ::stat(base::ToOsPath(path).c_str(), &st) == 0;
@@ -113,17 +119,23 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
   return args;
 }
 
-std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable) {
+std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable, bool executable) {
   if (file.empty()) return std::nullopt;
   for (std::size_t from = 0;;) {
     const std::size_t colon = pathVariable.find(':', from);
     std::string folder(pathVariable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
     if (folder.empty()) folder = ".";
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(file);
-    if (IsExecutableFile(candidate)) return candidate;
+    if (executable ? IsExecutableFile(candidate) : IsFile(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     from = colon + 1;
   }
+}
+
+std::string PathVariable() {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  return base::FromOsPath(path).value_or(std::string());
 }
 
 StartPlan PlanStart(std::string_view file, std::string_view parameters, std::string_view pathVariable) {

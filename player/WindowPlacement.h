@@ -23,9 +23,12 @@ std::optional<platform::Rect> PlacedWindow(foundation::TokenId id, std::int64_t 
 // at blanks, except inside double quotes, which group and are dropped.
 std::vector<std::string> SplitParameters(std::string_view parameters);
 
-// The first executable file named `file` in the folders of `pathVariable`
-// (":"-separated; an empty entry is the current folder), or nothing.
-std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable);
+// The first file named `file` (an executable one, unless `executable` is
+// false) in the folders of `pathVariable` (":"-separated; an empty entry is
+// the current folder), or nothing.
+std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable, bool executable = true);
+// The program's PATH environment variable.
+std::string PathVariable();
 
 // How a launch text is started.
 struct StartPlan {

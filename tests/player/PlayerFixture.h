@@ -61,6 +61,18 @@ class PlayerFixture {
     }
     return out;
   }
+  // A window of the player's program whose message runs `fn`, and the
+  // posting of that message at a virtual time.
+  void At(std::int64_t ms, std::function<void()> fn) {
+    platform::WindowSpec spec;
+    spec.TopLevel = false;
+    const platform::Hwnd w = run.Windows().CreateWindow(
+        spec, [fn](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) {
+          if (msg == platform::WM_USER) fn();
+          return platform::LResult{0};
+        });
+    desktop.At(ms, [this, w] { desktop.Messages().Post(0, w, platform::WM_USER, 0, 0); });
+  }
   const std::string& Typed() { return desktop.Windows().Received(notepad).Text; }
 
   testsupport::TempFolder folder;

@@ -33,18 +33,6 @@ class PlayerTest : public PlayerFixture, public ::testing::Test {
     m.Script = std::move(script);
     return m;
   }
-  // A window of the player's program whose message runs `fn`, and the
-  // posting of that message at a virtual time.
-  void At(std::int64_t ms, std::function<void()> fn) {
-    platform::WindowSpec spec;
-    spec.TopLevel = false;
-    const platform::Hwnd w = run.Windows().CreateWindow(
-        spec, [fn](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) {
-          if (msg == platform::WM_USER) fn();
-          return platform::LResult{0};
-        });
-    desktop.At(ms, [this, w] { desktop.Messages().Post(0, w, platform::WM_USER, 0, 0); });
-  }
   void CapsLockOn() { desktop.Input().SetToggled(platform::vk::CAPITAL, true); }
 };
 
@@ -328,8 +316,10 @@ TEST_F(PlayerTest, CommandsCarriedOutElsewhereAreNeverTypedAsText) {
     const TokenFamily f = def.Family;
     // The device, network and e-mail commands report and ask: DeviceWiringTest.
     if (f == TokenFamily::NamedKey || f == TokenFamily::KeyEvent || f == TokenFamily::Mouse ||
-        f == TokenFamily::Timing || f == TokenFamily::ScriptControl || def.Id == foundation::TokenId::TBox ||
-        f == TokenFamily::System || f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email)
+        f == TokenFamily::Timing || f == TokenFamily::ScriptControl || f == TokenFamily::Prompt ||
+        f == TokenFamily::Repeat || f == TokenFamily::Condition || f == TokenFamily::Variable ||
+        f == TokenFamily::DateTime || f == TokenFamily::Window || f == TokenFamily::System ||
+        f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email)
       continue;
     const std::uint8_t format = def.Kind == foundation::LayoutKind::Date || def.Kind == foundation::LayoutKind::Time;
     const std::optional<std::string> token = foundation::WriteToken(foundation::BlankToken(def.Id, format));
