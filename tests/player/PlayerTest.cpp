@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "foundation/TaskIcon.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
@@ -156,6 +157,14 @@ TEST_F(PlayerTest, WaitsRunOnVirtualTime) {
   EXPECT_EQ(desktop.Effects().Of<SoundEffect>(),
             (std::vector<SoundEffect>{{"/snd/ding.wav", true, true}, {"/snd/ding.wav", false, true},
                                       {"/snd/none.wav", true, false}}));
+}
+
+TEST_F(PlayerTest, PauseAcrossMidnightEndsOnTime) {
+  desktop.Clock().SetDateTime(base::EncodeDateTime(2026, 12, 14, 23, 59, 59));
+  const std::int64_t start = desktop.Ms();
+  player.DoMacro("<DELAY:02.00>a");
+  ASSERT_EQ(Recorded(true).size(), 2u);
+  EXPECT_EQ(Recorded(true)[0], "@" + std::to_string(start + 2000) + " D 41/1E");
 }
 
 TEST_F(PlayerTest, PausesServeMessagesButTimedWaitsDoNot) {
