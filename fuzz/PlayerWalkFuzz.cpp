@@ -1,6 +1,11 @@
 // The player's walk over arbitrary script bytes on the simulated desktop:
 // whatever the text, the play ends without a fault, and the text-variable
 // expansion keeps its limits.
+//
+// Some commands reach past the simulated desktop to this machine's files
+// (file operations, saving the clipboard, the macro file) or build any text
+// into a variable that a reference then plays. Inputs holding one of those
+// anywhere are skipped: a fuzzer must never delete or move real files.
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include "base/ShortString.h"
 #include "forms/Context.h"
 #include "foundation/ProgramContext.h"
+#include "foundation/TokenGrammar.h"
 #include "platform/sim/SimDesktop.h"
 #include "player/Player.h"
 
@@ -40,11 +46,37 @@ QApplication& Application() {
   return app;
 }
 
+bool StaysOnTheDesktop(std::string_view text) {
+  using foundation::TokenFamily;
+  for (std::size_t pos = text.find('<'); pos != std::string_view::npos; pos = text.find('<', pos + 1)) {
+    const foundation::TokenMatch m = foundation::MatchToken(text, pos);
+    if (!m) continue;
+    switch (m.Def->Family) {
+      case TokenFamily::NamedKey:
+      case TokenFamily::KeyEvent:
+      case TokenFamily::Mouse:
+      case TokenFamily::Timing:
+      case TokenFamily::Repeat:
+      case TokenFamily::Condition:
+      case TokenFamily::ScriptControl:
+      case TokenFamily::Prompt:
+      case TokenFamily::DateTime:
+      case TokenFamily::Window:
+      case TokenFamily::Wait:
+        continue;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Application();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (!StaysOnTheDesktop(text)) return 0;
 
   platform::sim::Desktop desktop;
   platform::sim::Program& run = desktop.AddProgram("LOOMRUN.EXE");
