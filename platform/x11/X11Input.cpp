@@ -1,0 +1,871 @@
+#include "platform/x11/X11Input.h"
+
+// Qt before X: the X headers define names that Qt's headers use.
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/x11/X11Keymap.h"
+
+namespace platform::x11 {
+namespace {
+
+// How long a character stays bound to a free keycode after its last use.
+// The client that receives the key looks the keycode up when it reads the
+// event, which may be well after we sent it; taking the binding away sooner
+// would make it read the restored map.
+constexpr std::uint32_t kBindingLifeMs = 2000;
+// Rebinding a keycode used this recently waits this long first, for the same reason.
+constexpr std::uint32_t kRebindSettleMs = 100;
+// What we sent and never saw come back (a motion to where the pointer is)
+// is forgotten after this long.
+constexpr std::uint32_t kExpectedLifeMs = 5000;
+
+// X errors of a request are caught here while an ErrorTrap is alive.
+int g_trappedError = 0;
+int TrapError(Display*, XErrorEvent* e) {
+  if (!g_trappedError) g_trappedError = e->error_code;
+  return 0;
+}
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy) : dpy_(dpy) {
+    XSync(dpy_, False);
+    g_trappedError = 0;
+    old_ = XSetErrorHandler(TrapError);
+  }
+  ~ErrorTrap() { End(); }
+  // The first error of the requests made meanwhile; 0 when none failed.
+  int End() {
+    if (!done_) {
+      XSync(dpy_, False);
+      XSetErrorHandler(old_);
+      error_ = g_trappedError;
+      done_ = true;
+    }
+    return error_;
+  }
+
+ private:
+  Display* dpy_;
+  XErrorHandler old_ = nullptr;
+  bool done_ = false;
+  int error_ = 0;
+};
+
+struct ButtonMap {
+  std::uint8_t Vk;
+  unsigned X;
+  std::uint32_t Down, Up;
+};
+constexpr ButtonMap kButtons[] = {
+    {vk::LBUTTON, 1, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+    {vk::MBUTTON, 2, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+    {vk::RBUTTON, 3, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+    {vk::XBUTTON1, 8, 0, 0},
+    {vk::XBUTTON2, 9, 0, 0},
+};
+
+bool IsLockVk(std::uint8_t key) { return key == vk::CAPITAL || key == vk::NUMLOCK || key == vk::SCROLL; }
+bool Down(const KeyboardState& keys, std::uint8_t key) { return (keys[key] & 0x80) != 0; }
+
+}  // namespace
+
+std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, const char* display) {
+  int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+  if (!XkbLibraryVersion(&xkbMajor, &xkbMinor)) return nullptr;
+  Display* dpy = XkbOpenDisplay(const_cast<char*>(display), nullptr, nullptr, &xkbMajor, &xkbMinor, nullptr);
+  if (!dpy) return nullptr;
+  int event = 0, error = 0, major = 0, minor = 0;
+  int xiOpcode = 0;
+  int xiMajor = 2, xiMinor = 2;
+  if (!XTestQueryExtension(dpy, &event, &error, &major, &minor) ||
+      !XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error) ||
+      XIQueryVersion(dpy, &xiMajor, &xiMinor) != Success || xiMajor * 100 + xiMinor < 202) {
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  return std::unique_ptr<X11Input>(new X11Input(dpy, std::move(ticks), std::move(post)));
+}
+
+X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
+    : dpy_(dpy), root_(DefaultRootWindow(dpy)), ticks_(std::move(ticks)), post_(std::move(post)) {
+  int event = 0, error = 0;
+  XQueryExtension(dpy_, "XInputExtension", &xiOpcode_, &event, &error);
+  int opcode = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  XkbQueryExtension(dpy_, &opcode, &xkbEventBase_, &error, &major, &minor);
+  // A group change moves characters; map changes come as MappingNotify.
+  XkbSelectEventDetails(dpy_, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  int rrError = 0;
+  if (XRRQueryExtension(dpy_, &rrEventBase_, &rrError))
+    XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  else
+    rrEventBase_ = -1;
+  hasScreenSaver_ = XScreenSaverQueryExtension(dpy_, &event, &error);
+
+  // Raw events of every master device: one per input, with the device it
+  // came from, delivered whatever grabs are active.
+  unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
+  for (int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion})
+    XISetMask(rawBits, type);
+  unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(hierarchyBits, XI_HierarchyChanged);
+  XIEventMask masks[] = {{XIAllMasterDevices, sizeof rawBits, rawBits},
+                         {XIAllDevices, sizeof hierarchyBits, hierarchyBits}};
+  XISelectEvents(dpy_, root_, masks, 2);
+  RefreshXTestDevices();
+
+  // Server time to our tick count: the time stamp of a property change we make now.
+  Window w = XCreateWindow(dpy_, root_, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+  XSelectInput(dpy_, w, PropertyChangeMask);
+  const Atom atom = XInternAtom(dpy_, "_KEYLOOM_TIME", False);
+  XChangeProperty(dpy_, w, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent ev;
+  XWindowEvent(dpy_, w, PropertyChangeMask, &ev);
+  serverTimeOffset_ = static_cast<std::int64_t>(ticks_()) - static_cast<std::int64_t>(ev.xproperty.time);
+  XDestroyWindow(dpy_, w);
+
+  // Scroll Lock has no modifier in most maps: its light says where it starts.
+  Bool lit = False;
+  if (XkbGetNamedIndicator(dpy_, XInternAtom(dpy_, "Scroll Lock", False), nullptr, &lit, nullptr, nullptr))
+    scrollLock_ = lit;
+  XFlush(dpy_);
+  WatchWithQt();
+}
+
+X11Input::~X11Input() {
+  qt_.reset();
+  for (auto& [id, g] : grabs_) Release(g);
+  ClearKeyRemap();
+  RestoreBindings();
+  XSync(dpy_, False);
+  XCloseDisplay(dpy_);
+}
+
+int X11Input::ConnectionFd() const { return ConnectionNumber(dpy_); }
+
+void X11Input::WatchWithQt() {
+  if (!QCoreApplication::instance()) return;
+  qt_ = std::make_unique<QObject>();
+  auto* notifier = new QSocketNotifier(ConnectionNumber(dpy_), QSocketNotifier::Read, qt_.get());
+  QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
+}
+
+void X11Input::ScheduleDispatch() {
+  // Our own round trips may have read events into Xlib's queue, where the
+  // socket watcher cannot see them.
+  if (!qt_ || dispatchScheduled_ || XEventsQueued(dpy_, QueuedAlready) == 0) return;
+  dispatchScheduled_ = true;
+  QTimer::singleShot(0, qt_.get(), [this] {
+    dispatchScheduled_ = false;
+    Dispatch();
+  });
+}
+
+void X11Input::Flush() {
+  XFlush(dpy_);
+  ScheduleDispatch();
+}
+
+bool X11Input::OnlyFreeKeycodes(int first, int count) {
+  if (count <= 0) return false;
+  const std::vector<KeyCode>& free = Keymap().FreeKeycodes();
+  for (int code = first; code < first + count; ++code)
+    if (std::find(free.begin(), free.end(), code) == free.end()) return false;
+  return true;
+}
+
+X11Keymap& X11Input::Keymap() {
+  if (!keymap_) {
+    std::set<KeyCode> bound;
+    for (const Binding& b : bindings_) bound.insert(b.Code);
+    keymap_ = std::make_unique<X11Keymap>(dpy_, bound);
+  }
+  return *keymap_;
+}
+
+void X11Input::KeymapChanged() {
+  // Grabs follow their keys: taken off the old keycodes with the old
+  // modifier roles, put on the new ones.
+  for (auto& [id, g] : grabs_) Release(g);
+  keymap_.reset();
+  for (auto& [id, g] : grabs_) Take(g);
+}
+
+// --- synthesis ---
+
+void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch) {
+  if (!code) return;
+  expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_()});
+  XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+}
+
+void X11Input::FakeButton(unsigned button, bool down) {
+  expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
+  XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
+}
+
+void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags) {
+  X11Keymap& map = Keymap();
+  KeyCode code = map.KeycodeOfVk(key);
+  if (!code && !key && scan) code = map.KeycodeOfVk(map.VkOfScan(scan));
+  if (!code) return;
+  FakeKey(code, (flags & KEYEVENTF_KEYUP) == 0);
+  Flush();
+}
+
+Rect X11Input::PrimaryOutput() {
+  if (haveOutput_) return output_;
+  const Screen* screen = DefaultScreenOfDisplay(dpy_);
+  output_ = {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
+  if (rrEventBase_ >= 0) {
+    if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, root_)) {
+      RROutput primary = XRRGetOutputPrimary(dpy_, root_);
+      if (!primary && res->noutput > 0) primary = res->outputs[0];
+      if (XRROutputInfo* out = primary ? XRRGetOutputInfo(dpy_, res, primary) : nullptr) {
+        if (out->crtc) {
+          if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy_, res, out->crtc)) {
+            if (crtc->width && crtc->height)
+              output_ = {crtc->x, crtc->y, crtc->x + static_cast<int>(crtc->width),
+                         crtc->y + static_cast<int>(crtc->height)};
+            XRRFreeCrtcInfo(crtc);
+          }
+        }
+        XRRFreeOutputInfo(out);
+      }
+      XRRFreeScreenResources(res);
+    }
+  }
+  haveOutput_ = true;
+  return output_;
+}
+
+void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data) {
+  if (flags & MOUSEEVENTF_MOVE) {
+    expected_.push_back({Sent::Motion, 0, 0, ticks_()});
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      const Rect out = PrimaryOutput();
+      const int x = out.Left + static_cast<int>(std::int64_t{dx} * out.Width() / 65536);
+      const int y = out.Top + static_cast<int>(std::int64_t{dy} * out.Height() / 65536);
+      XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+    } else {
+      XTestFakeRelativeMotionEvent(dpy_, dx, dy, CurrentTime);
+    }
+  }
+  for (const ButtonMap& b : kButtons) {
+    if (b.Down && (flags & b.Down)) FakeButton(b.X, true);
+    if (b.Up && (flags & b.Up)) FakeButton(b.X, false);
+  }
+  if (flags & MOUSEEVENTF_WHEEL) {
+    // Whole notches only; the rest waits for the next turn the same way.
+    wheelRest_ += data;
+    const int notches = wheelRest_ / kWheelDelta;
+    wheelRest_ -= notches * kWheelDelta;
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+      FakeButton(button, true);
+      FakeButton(button, false);
+    }
+  }
+  Flush();
+}
+
+bool X11Input::SetCursorPos(int x, int y) {
+  XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, x, y);
+  Flush();
+  return true;
+}
+
+Point X11Input::GetCursorPos() {
+  Window rootReturn = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(dpy_, root_, &rootReturn, &child, &x, &y, &wx, &wy, &mask);
+  ScheduleDispatch();
+  return {x, y};
+}
+
+bool X11Input::TypeChar(std::uint8_t c) {
+  if (c == '\t' || c == '\r') {
+    const KeyCode code = Keymap().KeycodeOfVk(c == '\t' ? vk::TAB : vk::RETURN);
+    FakeKey(code, true, c);
+    FakeKey(code, false, c);
+    Flush();
+    return code != 0;
+  }
+  const KeySym sym = c < 0x20 || c == 0x7F ? NoSymbol : KeysymOf1252(c);
+  if (sym == NoSymbol) return false;
+  const KeyCode code = BindFree(sym);
+  if (!code) return false;
+  FakeKey(code, true, c);
+  FakeKey(code, false, c);
+  Flush();
+  return true;
+}
+
+KeyCode X11Input::BindFree(KeySym sym) {
+  const std::uint32_t now = ticks_();
+  lastBindingUse_ = now;
+  if (qt_) QTimer::singleShot(kBindingLifeMs + 50, qt_.get(), [this] { Dispatch(); });
+  for (Binding& b : bindings_)
+    if (b.Sym == sym) {
+      b.LastUse = now;
+      return b.Code;
+    }
+  Binding* slot = nullptr;
+  for (KeyCode code : Keymap().FreeKeycodes())
+    if (std::none_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; })) {
+      bindings_.push_back({code, NoSymbol, now});
+      slot = &bindings_.back();
+      break;
+    }
+  if (!slot) {
+    if (bindings_.empty()) return 0;
+    slot = &*std::min_element(bindings_.begin(), bindings_.end(),
+                              [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
+    if (now - slot->LastUse < kRebindSettleMs) {
+      XSync(dpy_, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kRebindSettleMs - (now - slot->LastUse)));
+    }
+  }
+  if (!Bind(slot->Code, sym)) {
+    const KeyCode code = slot->Code;
+    std::erase_if(bindings_, [code](const Binding& b) { return b.Code == code; });
+    return 0;
+  }
+  slot->Sym = sym;
+  slot->LastUse = now;
+  return slot->Code;
+}
+
+bool X11Input::Bind(KeyCode code, KeySym sym) {
+  // Both levels carry the character and the key is of the alphabetic type,
+  // which takes Shift and Caps Lock for itself: the character comes out as
+  // it is whatever the user holds or has locked (a one-level key would be
+  // upper-cased by Caps Lock in the client).
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return false;
+  XkbMapChangesRec changes{};
+  int types[XkbNumKbdGroups] = {XkbAlphabeticIndex};
+  bool done = XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success;
+  KeySym* syms = done ? XkbResizeKeySyms(xkb, code, 2) : nullptr;
+  if (syms) {
+    syms[0] = syms[1] = sym;
+    changes.changed |= XkbKeySymsMask;
+    changes.first_key_sym = code;
+    changes.num_key_syms = 1;
+    done = XkbChangeMap(dpy_, xkb, &changes);
+  }
+  XkbFreeKeyboard(xkb, 0, True);
+  return done && syms;
+}
+
+void X11Input::RestoreBindings() {
+  KeySym none = NoSymbol;
+  for (const Binding& b : bindings_) {
+    XChangeKeyboardMapping(dpy_, b.Code, 1, &none, 1);
+  }
+  bindings_.clear();
+  XFlush(dpy_);
+}
+
+// --- the layout ---
+
+std::int16_t X11Input::VkKeyScan(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  X11Keymap& map = Keymap();
+  auto scanOf = [](const KeyStroke& k, std::uint8_t extra) {
+    return static_cast<std::int16_t>(
+        (((k.Shift ? kScanShift : 0) | (k.AltGr ? kScanAltGr : 0) | extra) << 8) | k.Vk);
+  };
+  if (const auto& k = map.Find(c)) return scanOf(*k, 0);
+  // Control characters are Ctrl with the key of their letter or sign.
+  if (c == '\n') {
+    if (const auto& k = map.Find('\r')) return scanOf(*k, kScanCtrl);
+  } else if (c == 0x7F) {
+    if (const auto& k = map.Find('\b')) return scanOf(*k, kScanCtrl);
+  } else if (c < 0x20) {
+    const unsigned char sign = c + 0x40;
+    const unsigned char letter = sign >= 'A' && sign <= 'Z' ? sign + 0x20 : sign;
+    if (const auto& k = map.Find(letter)) return scanOf(*k, kScanCtrl);
+  }
+  return -1;
+}
+
+std::uint32_t X11Input::MapVirtualKey(std::uint32_t code, std::uint32_t mapType) {
+  X11Keymap& map = Keymap();
+  if (code > 0xFF) return 0;
+  const auto key = static_cast<std::uint8_t>(code);
+  switch (mapType) {
+    case MAPVK_VK_TO_VSC: return map.ScanOfVk(key);
+    case MAPVK_VSC_TO_VK: return map.VkOfScan(key);
+    case MAPVK_VK_TO_CHAR: {
+      const std::optional<unsigned char> c = CharOfKeysym(map.Translate(map.KeycodeOfVk(key), 0));
+      if (!c) return 0;
+      return *c >= 'a' && *c <= 'z' ? *c - 0x20u : *c;
+    }
+    default: return 0;
+  }
+}
+
+std::string X11Input::ToAscii(std::uint8_t key, std::uint8_t scan, const KeyboardState& keys) {
+  X11Keymap& map = Keymap();
+  KeyCode code = map.KeycodeOfVk(key);
+  if (!code && scan) code = map.KeycodeOfVk(map.VkOfScan(scan));
+  if (!code) return {};
+  const ModifierRoles& roles = map.Roles();
+  const bool shift = Down(keys, vk::SHIFT) || Down(keys, vk::LSHIFT) || Down(keys, vk::RSHIFT);
+  bool ctrl = Down(keys, vk::CONTROL) || Down(keys, vk::LCONTROL) || Down(keys, vk::RCONTROL);
+  bool alt = Down(keys, vk::MENU) || Down(keys, vk::LMENU) || Down(keys, vk::RMENU);
+  // AltGr is the right Alt key, or Ctrl with Alt, where the layout has the level.
+  const bool altGr = roles.Level3 && (Down(keys, vk::RMENU) || (ctrl && alt));
+  if (altGr) ctrl = alt = false;
+  const bool caps = keys[vk::CAPITAL] & 1;
+  const unsigned mods = (shift ? ShiftMask : 0) | (caps ? LockMask : 0) | (altGr ? roles.Level3 : 0) |
+                        ((keys[vk::NUMLOCK] & 1) ? roles.NumLock : 0);
+  bool lockConsumed = false;
+  KeySym sym = map.Translate(code, mods, &lockConsumed);
+  if (caps && !lockConsumed) {
+    KeySym lower = NoSymbol, upper = NoSymbol;
+    XConvertCase(sym, &lower, &upper);
+    sym = upper;
+  }
+  std::optional<unsigned char> c = CharOfKeysym(sym);
+  if (!c) return {};
+  if (ctrl) {
+    // Ctrl turns letters and a few signs into control characters, Enter into
+    // line feed and Backspace into delete; with other keys it types nothing.
+    const unsigned char u = *c >= 'a' && *c <= 'z' ? *c - 0x20 : *c;
+    if (u >= '@' && u <= '_') return std::string(1, static_cast<char>(u & 0x1F));
+    if (u == '\r') return "\n";
+    if (u == '\b') return "\x7F";
+    if (u == ' ' || u == 27) return std::string(1, static_cast<char>(u));
+    return {};
+  }
+  (void)alt;
+  return std::string(1, static_cast<char>(*c));
+}
+
+// --- state ---
+
+bool X11Input::IsLocked(std::uint8_t key) {
+  const ModifierRoles& roles = Keymap().Roles();
+  if (key == vk::SCROLL && !roles.ScrollLock) return scrollLock_;
+  XkbStateRec state{};
+  if (XkbGetState(dpy_, XkbUseCoreKbd, &state) != Success) return false;
+  const unsigned mask = key == vk::CAPITAL ? LockMask : key == vk::NUMLOCK ? roles.NumLock : roles.ScrollLock;
+  return (state.locked_mods & mask) != 0;
+}
+
+bool X11Input::KeyDown(std::uint8_t key, const char keys[32], unsigned buttons) {
+  for (const ButtonMap& b : kButtons)
+    if (b.Vk == key) return b.X <= 5 && (buttons & (Button1Mask << (b.X - 1)));
+  auto down = [&](std::uint8_t k) {
+    const KeyCode code = Keymap().KeycodeOfVk(k);
+    return code && (keys[code / 8] & (1 << (code % 8)));
+  };
+  if (key == vk::SHIFT) return down(vk::LSHIFT) || down(vk::RSHIFT);
+  if (key == vk::CONTROL) return down(vk::LCONTROL) || down(vk::RCONTROL);
+  if (key == vk::MENU) return down(vk::LMENU) || down(vk::RMENU);
+  return down(key);
+}
+
+std::int16_t X11Input::GetKeyState(int key) { return GetAsyncKeyState(key); }
+
+std::int16_t X11Input::GetAsyncKeyState(int key) {
+  if (key < 0 || key > 0xFF) return 0;
+  const KeyboardState all = GetKeyboardState();
+  return static_cast<std::int16_t>((all[key] & 0x80 ? 0x8000 : 0) | (all[key] & 1));
+}
+
+KeyboardState X11Input::GetKeyboardState() {
+  KeyboardState state{};
+  char keys[32] = {};
+  XQueryKeymap(dpy_, keys);
+  Window rootReturn = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned buttons = 0;
+  XQueryPointer(dpy_, root_, &rootReturn, &child, &x, &y, &wx, &wy, &buttons);
+  for (int key = 1; key < 256; ++key)
+    if (KeyDown(static_cast<std::uint8_t>(key), keys, buttons)) state[key] = 0x80;
+  for (std::uint8_t key : {vk::CAPITAL, vk::NUMLOCK, vk::SCROLL})
+    if (IsLocked(key)) state[key] |= 1;
+  ScheduleDispatch();
+  return state;
+}
+
+bool X11Input::SetLockState(std::uint8_t key, bool on) {
+  if (!IsLockVk(key)) return false;
+  const ModifierRoles& roles = Keymap().Roles();
+  const unsigned mask = key == vk::CAPITAL ? LockMask : key == vk::NUMLOCK ? roles.NumLock : roles.ScrollLock;
+  if (key == vk::SCROLL) {
+    scrollLock_ = on;
+    XkbSetNamedIndicator(dpy_, XInternAtom(dpy_, "Scroll Lock", False), True, on, False, nullptr);
+    if (!mask) {
+      Flush();
+      return true;
+    }
+  }
+  if (!mask) return false;
+  if (!XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, on ? mask : 0)) return false;
+  const bool done = IsLocked(key) == on;
+  ScheduleDispatch();
+  return done;
+}
+
+bool X11Input::MouseButtonsSwapped() {
+  unsigned char map[16] = {};
+  const int n = XGetPointerMapping(dpy_, map, sizeof map);
+  return n >= 3 && map[0] == 3;
+}
+
+std::uint32_t X11Input::LastInputTick() {
+  const std::uint32_t now = ticks_();
+  if (!hasScreenSaver_) return now;
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  std::uint32_t idle = 0;
+  if (info && XScreenSaverQueryInfo(dpy_, root_, info)) idle = static_cast<std::uint32_t>(info->idle);
+  XFree(info);
+  ScheduleDispatch();
+  return now - idle;
+}
+
+// --- the stream ---
+
+int X11Input::AddInputListener(InputListener listener) {
+  const int id = nextListener_++;
+  listeners_.push_back({id, std::make_shared<InputListener>(std::move(listener))});
+  return id;
+}
+
+void X11Input::RemoveInputListener(int id) {
+  std::erase_if(listeners_, [id](const Listener& l) { return l.Id == id; });
+}
+
+void X11Input::RefreshXTestDevices() {
+  xtestDevices_.clear();
+  int n = 0;
+  if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+    for (int i = 0; i < n; ++i)
+      if (devices[i].name && std::strstr(devices[i].name, "XTEST")) xtestDevices_.insert(devices[i].deviceid);
+    XIFreeDeviceInfo(devices);
+  }
+}
+
+bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch) {
+  const std::uint32_t now = ticks_();
+  while (!expected_.empty() && now - expected_.front().Tick > kExpectedLifeMs) expected_.pop_front();
+  // Ours come back in the order we sent them; a motion that moved nothing
+  // never comes back, so motions may be skipped.
+  for (auto it = expected_.begin(); it != expected_.end(); ++it) {
+    if (it->What == what && it->Detail == detail) {
+      *ch = it->Char;
+      expected_.erase(expected_.begin(), it + 1);
+      return true;
+    }
+    if (it->What != Sent::Motion) return false;
+  }
+  return false;
+}
+
+void X11Input::HandleRaw(int type, const void* data) {
+  const auto* raw = static_cast<const XIRawEvent*>(data);
+  InputEvent e;
+  e.Injected = xtestDevices_.count(raw->sourceid) != 0;
+  e.TimeMs = static_cast<std::uint32_t>(serverTimeOffset_ + static_cast<std::int64_t>(raw->time));
+  const auto detail = static_cast<unsigned>(raw->detail);
+  std::uint8_t ch = 0;
+  switch (type) {
+    case XI_RawKeyPress:
+    case XI_RawKeyRelease: {
+      e.Type = InputEvent::Kind::Key;
+      e.Up = type == XI_RawKeyRelease;
+      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch);
+      X11Keymap& map = Keymap();
+      const auto code = static_cast<KeyCode>(detail);
+      e.Vk = map.VkOfKeycode(code);
+      if (e.Mine && ch && ch != '\t' && ch != '\r') {
+        e.Vk = vk::PACKET;
+        e.Char = ch;
+      } else if (!e.Vk) {
+        // A keycode another program bound for a character of its own.
+        if (auto c = CharOfKeysym(XkbKeycodeToKeysym(dpy_, code, 0, 0))) {
+          e.Vk = vk::PACKET;
+          e.Char = *c;
+        }
+      }
+      e.Scan = e.Vk == vk::PACKET ? 0 : map.ScanOfVk(e.Vk);
+      e.Flags = (e.Up ? KEYEVENTF_KEYUP : 0) | (map.IsExtended(e.Vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+      if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !map.Roles().ScrollLock)
+        scrollLock_ = !scrollLock_;
+      break;
+    }
+    case XI_RawButtonPress:
+    case XI_RawButtonRelease: {
+      const bool up = type == XI_RawButtonRelease;
+      e.Type = InputEvent::Kind::Mouse;
+      e.Mine = e.Injected && MatchMine(up ? Sent::ButtonUp : Sent::ButtonDown, detail, &ch);
+      if (detail == 4 || detail == 5) {
+        if (up) return;  // a notch is one press
+        e.MouseFlags = MOUSEEVENTF_WHEEL;
+        e.WheelDelta = detail == 4 ? kWheelDelta : -kWheelDelta;
+      } else {
+        for (const ButtonMap& b : kButtons)
+          if (b.X == detail) e.MouseFlags = up ? b.Up : b.Down;
+        if (!e.MouseFlags) return;
+      }
+      break;
+    }
+    case XI_RawMotion:
+      e.Type = InputEvent::Kind::Mouse;
+      e.Mine = e.Injected && MatchMine(Sent::Motion, 0, &ch);
+      e.MouseFlags = MOUSEEVENTF_MOVE;
+      break;
+    default: return;
+  }
+  pending_.push_back(e);
+}
+
+void X11Input::PostGrab(bool button, unsigned detail, unsigned state) {
+  const ModifierRoles& roles = Keymap().Roles();
+  const unsigned ignored = LockMask | roles.NumLock | roles.ScrollLock | Button1Mask | Button2Mask | Button3Mask |
+                           Button4Mask | Button5Mask;
+  for (const auto& [id, g] : grabs_)
+    if (g.Button == button && g.Detail == detail && g.Mods == (state & ~ignored)) {
+      if (post_ && g.Notify)
+        post_(g.Notify, WM_HOTKEY, static_cast<WParam>(id), static_cast<LParam>(g.Modifiers | (g.Vk << 16)));
+      return;
+    }
+}
+
+void X11Input::Dispatch() {
+  bool mapChanged = false;
+  while (XPending(dpy_)) {
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_) {
+      if (XGetEventData(dpy_, &ev.xcookie)) {
+        if (ev.xcookie.evtype == XI_HierarchyChanged)
+          RefreshXTestDevices();
+        else
+          HandleRaw(ev.xcookie.evtype, ev.xcookie.data);
+        XFreeEventData(dpy_, &ev.xcookie);
+      }
+    } else if (ev.type == KeyPress) {
+      PostGrab(false, ev.xkey.keycode, ev.xkey.state);
+    } else if (ev.type == ButtonPress) {
+      PostGrab(true, ev.xbutton.button, ev.xbutton.state);
+    } else if (ev.type == MappingNotify) {
+      XRefreshKeyboardMapping(&ev.xmapping);
+      // Our remap leaves the layout (as the programs see it) as it was, and
+      // free keycodes bound for the moment (by us or others) are no part of it.
+      auto own = ownMapChanges_.find({ev.xmapping.first_keycode, ev.xmapping.count});
+      if (ev.xmapping.request == MappingKeyboard && own != ownMapChanges_.end())
+        ownMapChanges_.erase(own);
+      else if (ev.xmapping.request == MappingModifier || !OnlyFreeKeycodes(ev.xmapping.first_keycode, ev.xmapping.count))
+        mapChanged = true;
+    } else if (ev.type == xkbEventBase_) {
+      const auto* xkb = reinterpret_cast<const XkbAnyEvent*>(&ev);
+      if (xkb->xkb_type == XkbStateNotify) mapChanged = true;
+    } else if (rrEventBase_ >= 0 &&
+               (ev.type == rrEventBase_ + RRScreenChangeNotify || ev.type == rrEventBase_ + RRNotify)) {
+      XRRUpdateConfiguration(&ev);
+      haveOutput_ = false;
+    }
+  }
+  if (mapChanged) KeymapChanged();
+  if (!bindings_.empty() && ticks_() - lastBindingUse_ >= kBindingLifeMs) RestoreBindings();
+  Deliver();
+}
+
+void X11Input::Deliver() {
+  // One at a time from the queue, so a listener that pumps goes on where we are.
+  Point pos{};
+  bool havePos = false;
+  while (!pending_.empty()) {
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    if (e.Type == InputEvent::Kind::Mouse) {
+      if (!havePos) pos = GetCursorPos();
+      havePos = true;
+      e.Pos = pos;
+    }
+    const std::vector<Listener> snapshot = listeners_;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+      const int id = it->Id;
+      if (std::none_of(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.Id == id; }))
+        continue;
+      (*it->Fn)(e);
+    }
+  }
+}
+
+// --- grabs ---
+
+std::vector<unsigned> X11Input::LockCombos() {
+  const ModifierRoles& roles = Keymap().Roles();
+  std::vector<unsigned> locks{0};
+  for (unsigned m : {static_cast<unsigned>(LockMask), roles.NumLock, roles.ScrollLock}) {
+    if (!m || std::find(locks.begin(), locks.end(), m) != locks.end()) continue;
+    const std::size_t n = locks.size();
+    for (std::size_t i = 0; i < n; ++i) locks.push_back(locks[i] | m);
+  }
+  return locks;
+}
+
+unsigned X11Input::RealModifiers(std::uint32_t modifiers) {
+  const ModifierRoles& roles = Keymap().Roles();
+  return ((modifiers & mod::ALT) ? roles.Alt : 0) | ((modifiers & mod::CONTROL) ? ControlMask : 0) |
+         ((modifiers & mod::SHIFT) ? ShiftMask : 0) | ((modifiers & mod::WIN) ? roles.Win : 0);
+}
+
+bool X11Input::Take(Grab& g) {
+  g.Mods = RealModifiers(g.Modifiers);
+  if (g.Button) {
+    g.Detail = 0;
+    for (const ButtonMap& b : kButtons)
+      if (b.Vk == g.Vk) g.Detail = b.X;
+  } else {
+    g.Detail = Keymap().KeycodeOfVk(g.Vk);
+  }
+  if (!g.Detail) return false;
+  const std::vector<unsigned> locks = LockCombos();
+  ErrorTrap trap(dpy_);
+  for (unsigned lock : locks) {
+    if (g.Button)
+      XGrabButton(dpy_, g.Detail, g.Mods | lock, root_, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                  GrabModeAsync, None, None);
+    else
+      XGrabKey(dpy_, static_cast<int>(g.Detail), g.Mods | lock, root_, False, GrabModeAsync, GrabModeAsync);
+  }
+  if (trap.End() == 0) return true;
+  // Someone else holds one of the variants: hold none of them. Ungrabbing
+  // what another client holds does nothing.
+  Release(g);
+  g.Detail = 0;
+  return false;
+}
+
+void X11Input::Release(const Grab& g) {
+  if (!g.Detail) return;
+  for (unsigned lock : LockCombos()) {
+    if (g.Button)
+      XUngrabButton(dpy_, g.Detail, g.Mods | lock, root_);
+    else
+      XUngrabKey(dpy_, static_cast<int>(g.Detail), g.Mods | lock, root_);
+  }
+  XFlush(dpy_);
+}
+
+bool X11Input::AddGrab(int id, Grab g) {
+  if (auto old = grabs_.find(id); old != grabs_.end()) {
+    Release(old->second);
+    grabs_.erase(old);
+  }
+  const bool taken = Take(g);
+  if (taken) grabs_[id] = g;
+  ScheduleDispatch();
+  return taken;
+}
+
+bool X11Input::GrabKey(int id, std::uint8_t key, std::uint32_t modifiers, Hwnd notify) {
+  Grab g;
+  g.Vk = key;
+  g.Modifiers = modifiers;
+  g.Notify = notify;
+  return AddGrab(id, g);
+}
+
+bool X11Input::GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, Hwnd notify) {
+  Grab g;
+  g.Button = true;
+  g.Vk = button;
+  g.Modifiers = modifiers;
+  g.Notify = notify;
+  return AddGrab(id, g);
+}
+
+bool X11Input::UngrabKey(int id) {
+  auto it = grabs_.find(id);
+  if (it == grabs_.end() || it->second.Button) return false;
+  Release(it->second);
+  grabs_.erase(it);
+  return true;
+}
+
+bool X11Input::UngrabButton(int id) {
+  auto it = grabs_.find(id);
+  if (it == grabs_.end() || !it->second.Button) return false;
+  Release(it->second);
+  grabs_.erase(it);
+  return true;
+}
+
+// --- remapping ---
+
+bool X11Input::SetKeyRemap(const KeyRemapTable& table) {
+  ClearKeyRemap();
+  X11Keymap& map = Keymap();
+  const int first = map.MinKeycode(), count = map.MaxKeycode() - map.MinKeycode() + 1;
+  int perCode = 0;
+  KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(first), count, &perCode);
+  if (!syms) return false;
+  remapSaved_.assign(syms, syms + count * perCode);
+  remapPerCode_ = perCode;
+  bool changed = false;
+  for (int i = 0; i < count * perCode; ++i) {
+    // Our own bindings of the moment stay what they are.
+    const auto code = static_cast<KeyCode>(first + i / perCode);
+    if (std::any_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; }))
+      continue;
+    const std::optional<unsigned char> c = CharOfKeysym(syms[i]);
+    if (!c || *c < 0x20 || table[*c] == *c) continue;
+    const KeySym to = KeysymOf1252(table[*c]);
+    if (to == NoSymbol) continue;
+    syms[i] = to;
+    changed = true;
+  }
+  if (changed) {
+    ownMapChanges_.insert({first, count});
+    XChangeKeyboardMapping(dpy_, static_cast<KeyCode>(first), perCode, syms, count);
+    remapped_ = true;
+  }
+  XFree(syms);
+  XSync(dpy_, False);
+  ScheduleDispatch();
+  return true;
+}
+
+void X11Input::ClearKeyRemap() {
+  if (!remapped_) return;
+  const int first = Keymap().MinKeycode();
+  const int count = static_cast<int>(remapSaved_.size()) / remapPerCode_;
+  // Keep the bindings made meanwhile.
+  for (const Binding& b : bindings_) {
+    const int at = (b.Code - first) * remapPerCode_;
+    for (int i = 0; i < remapPerCode_; ++i) remapSaved_[at + i] = i < 2 ? b.Sym : NoSymbol;
+  }
+  ownMapChanges_.insert({first, count});
+  XChangeKeyboardMapping(dpy_, static_cast<KeyCode>(first), remapPerCode_, remapSaved_.data(), count);
+  remapped_ = false;
+  remapSaved_.clear();
+  XSync(dpy_, False);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,181 @@
+#pragma once
+// Input on a real X server: XTest synthesis through the live keyboard map,
+// characters outside the map typed by binding a free keycode for the moment,
+// the input stream from XInput 2 raw events, grabs with XGrabKey and
+// XGrabButton, lock keys through XKB, idle time from MIT-SCREEN-SAVER.
+//
+// Runs on the program's thread with its own connection to the display.
+// Events are read by Dispatch: on the Qt event loop when an application
+// exists (the connection is watched), and from every pump of the windows
+// service, which should call Dispatch too. Listeners and grab messages run
+// only there.
+//
+// How events are told apart: the X server marks everything that XTest
+// synthesised with the XTest device as its source (Injected). Which of those
+// this program sent (Mine) we know by matching them, in order, against what
+// we sent; the server keeps every client's requests in order, so ours come
+// back as we sent them, whatever other programs inject between them.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/InputService.h"
+#include "platform/Types.h"
+
+class QObject;
+typedef struct _XDisplay Display;
+
+namespace platform::x11 {
+
+class X11Keymap;
+
+// Posts a message to one of our windows (the windows service's PostMessage):
+// how a grab reports a press.
+using MessagePoster = std::function<bool(Hwnd, std::uint32_t msg, WParam, LParam)>;
+// The tick count of the clock service.
+using TickSource = std::function<std::uint32_t()>;
+
+class X11Input final : public InputService {
+ public:
+  // Opens its own connection to `display` (null: $DISPLAY). Null when there
+  // is no display or it lacks XTest, XInput 2.2 or XKB.
+  static std::unique_ptr<X11Input> Open(TickSource ticks, MessagePoster post, const char* display = nullptr);
+  ~X11Input() override;
+  X11Input(const X11Input&) = delete;
+  X11Input& operator=(const X11Input&) = delete;
+
+  // The windows service may come later than the input service.
+  void SetPoster(MessagePoster post) { post_ = std::move(post); }
+  // Reads what the server sent and runs the listeners and grab messages.
+  void Dispatch();
+  int ConnectionFd() const;
+
+  void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
+  void MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data) override;
+  bool TypeChar(std::uint8_t c) override;
+  bool SetCursorPos(int x, int y) override;
+  Point GetCursorPos() override;
+
+  std::int16_t VkKeyScan(char c) override;
+  std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) override;
+  std::string ToAscii(std::uint8_t vk, std::uint8_t scan, const KeyboardState& keys) override;
+
+  std::int16_t GetKeyState(int vk) override;
+  std::int16_t GetAsyncKeyState(int vk) override;
+  KeyboardState GetKeyboardState() override;
+  bool SetLockState(std::uint8_t vk, bool on) override;
+  bool MouseButtonsSwapped() override;
+  std::uint32_t LastInputTick() override;
+
+  int AddInputListener(InputListener listener) override;
+  void RemoveInputListener(int id) override;
+
+  bool GrabKey(int id, std::uint8_t vk, std::uint32_t modifiers, Hwnd notify) override;
+  bool UngrabKey(int id) override;
+  bool GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, Hwnd notify) override;
+  bool UngrabButton(int id) override;
+
+  bool SetKeyRemap(const KeyRemapTable& table) override;
+  void ClearKeyRemap() override;
+
+ private:
+  X11Input(Display* dpy, TickSource ticks, MessagePoster post);
+
+  // What we sent, waiting to come back through the stream.
+  enum class Sent { KeyDown, KeyUp, ButtonDown, ButtonUp, Motion };
+  struct Expected {
+    Sent What;
+    unsigned Detail;       // keycode or button
+    std::uint8_t Char;     // the character typed by TypeChar
+    std::uint32_t Tick;
+  };
+  struct Grab {
+    bool Button = false;
+    std::uint8_t Vk = 0;
+    std::uint32_t Modifiers = 0;
+    Hwnd Notify = kNoWindow;
+    unsigned Detail = 0;  // keycode or button while grabbed
+    unsigned Mods = 0;    // the real modifiers
+  };
+  struct Binding {
+    unsigned char Code;  // keycode
+    unsigned long Sym;   // keysym
+    std::uint32_t LastUse;
+  };
+  struct Listener {
+    int Id;
+    std::shared_ptr<InputListener> Fn;
+  };
+
+  X11Keymap& Keymap();
+  void KeymapChanged();
+  void FakeKey(unsigned char code, bool down, std::uint8_t ch = 0);
+  void FakeButton(unsigned button, bool down);
+  void Flush();
+  unsigned char BindFree(unsigned long sym);
+  bool Bind(unsigned char code, unsigned long sym);
+  bool OnlyFreeKeycodes(int first, int count);
+  void RestoreBindings();
+  void WatchWithQt();
+  void ScheduleDispatch();
+
+  bool IsLocked(std::uint8_t vk);
+  bool KeyDown(std::uint8_t vk, const char keys[32], unsigned buttons);
+  Rect PrimaryOutput();
+
+  // Grabs.
+  std::vector<unsigned> LockCombos();
+  unsigned RealModifiers(std::uint32_t modifiers);
+  bool Take(Grab& g);
+  void Release(const Grab& g);
+  bool AddGrab(int id, Grab g);
+  void PostGrab(bool button, unsigned detail, unsigned state);
+
+  // The stream.
+  void HandleRaw(int type, const void* raw);
+  void RefreshXTestDevices();
+  bool MatchMine(Sent what, unsigned detail, std::uint8_t* ch);
+  void Deliver();
+
+  Display* dpy_;
+  unsigned long root_;
+  TickSource ticks_;
+  MessagePoster post_;
+  int xiOpcode_ = 0;
+  int xkbEventBase_ = 0;
+  int rrEventBase_ = -1;
+  bool hasScreenSaver_ = false;
+  std::int64_t serverTimeOffset_ = 0;
+
+  std::unique_ptr<X11Keymap> keymap_;
+  std::vector<Binding> bindings_;
+  std::multiset<std::pair<int, int>> ownMapChanges_;  // first keycode, count
+  std::uint32_t lastBindingUse_ = 0;
+
+  std::deque<Expected> expected_;
+  std::set<int> xtestDevices_;
+  std::deque<InputEvent> pending_;
+  std::vector<Listener> listeners_;
+  int nextListener_ = 1;
+  bool scrollLock_ = false;
+  int wheelRest_ = 0;
+  bool haveOutput_ = false;
+  Rect output_{};
+
+  std::map<int, Grab> grabs_;
+
+  // The map as it was before a remap table went in.
+  std::vector<unsigned long> remapSaved_;  // keysyms
+  int remapPerCode_ = 0;
+  bool remapped_ = false;
+
+  std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
+  bool dispatchScheduled_ = false;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,93 @@
+#pragma once
+// The live keyboard map of the X server seen through virtual keys: which
+// keycode a virtual key presses, which key and shift state type a
+// character in the current group, what a key types with a given state, and
+// which keycodes are free for binding a character for the moment.
+//
+// A snapshot: X11Input builds a new one when the server says the map, the
+// modifier map or the group changed.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace platform::x11 {
+
+// Windows-1252 <-> keysyms. Characters of the code page that Latin-1 lacks
+// use the legacy keysyms where X has one (the euro sign, the quotes), else
+// the Unicode keysym.
+KeySym KeysymOf1252(unsigned char c);
+// The 1252 character a keysym types (Return 13, Tab 9, BackSpace 8, Escape
+// 27, keypad digits and operators as their characters); none for keysyms
+// that type nothing or a character outside the code page.
+std::optional<unsigned char> CharOfKeysym(KeySym ks);
+
+// Real modifier masks of the roles the programs know.
+struct ModifierRoles {
+  unsigned Alt = Mod1Mask;
+  unsigned Win = Mod4Mask;
+  unsigned NumLock = Mod2Mask;
+  unsigned ScrollLock = 0;  // none in most maps: Scroll Lock is then tracked by us
+  unsigned Level3 = 0;      // the AltGr level, where the right Alt key selects it
+};
+
+// Where a character is on the keyboard.
+struct KeyStroke {
+  KeyCode Code = 0;
+  std::uint8_t Vk = 0;
+  bool Shift = false;
+  bool AltGr = false;
+};
+
+class X11Keymap {
+ public:
+  // Reads the map, the modifier map and the current group. `bound` are the
+  // keycodes that we have bound ourselves for the moment: they count as
+  // free and never as part of the layout.
+  X11Keymap(Display* dpy, const std::set<KeyCode>& bound);
+  ~X11Keymap();
+  X11Keymap(const X11Keymap&) = delete;
+  X11Keymap& operator=(const X11Keymap&) = delete;
+
+  KeyCode KeycodeOfVk(std::uint8_t vk) const;
+  // The virtual key of a keycode, and the extended-key flag of the scan code
+  // the programs know it by.
+  std::uint8_t VkOfKeycode(KeyCode code) const { return vkOfCode_[code]; }
+  std::uint8_t ScanOfVk(std::uint8_t vk) const;
+  bool IsExtended(std::uint8_t vk) const;
+  std::uint8_t VkOfScan(std::uint8_t scan) const;
+
+  // The first key and the fewest shift levels that type `c`, keys of the
+  // main block before the keypad; none when the layout lacks it.
+  const std::optional<KeyStroke>& Find(unsigned char c) const { return strokes_[c]; }
+  // What `code` types with these modifiers (Shift, Lock, the Num Lock and
+  // level-3 masks of Roles()): the keysym, and whether Lock was consumed by
+  // the key's type (letters) rather than left for case conversion.
+  KeySym Translate(KeyCode code, unsigned mods, bool* lockConsumed = nullptr) const;
+
+  const ModifierRoles& Roles() const { return roles_; }
+  // Keycodes without any symbol and outside the modifier map.
+  const std::vector<KeyCode>& FreeKeycodes() const { return free_; }
+  int MinKeycode() const { return minCode_; }
+  int MaxKeycode() const { return maxCode_; }
+
+ private:
+  XkbDescPtr xkb_ = nullptr;
+  int group_ = 0;
+  int minCode_ = 8, maxCode_ = 255;
+  ModifierRoles roles_;
+  std::array<KeyCode, 256> codeOfVk_{};
+  std::array<std::uint8_t, 256> vkOfCode_{};
+  std::vector<KeyCode> free_;
+  std::set<KeyCode> bound_;
+  bool altGrOnRightAlt_ = false;
+  std::array<std::optional<KeyStroke>, 256> strokes_{};
+
+  void FillStrokes();
+};
+
+}  // namespace platform::x11

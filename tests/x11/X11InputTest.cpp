@@ -1,0 +1,250 @@
+// The input service on a real X server: what it types arrives in a window
+// of ours exactly and in order, lock keys, grabs against xdotool and against
+// another client, and the input stream telling our input from others'.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "RecorderWindow.h"
+#include "platform/x11/X11Input.h"
+
+namespace {
+
+using namespace platform;
+using platform::x11::X11Input;
+using testing_x11::RecorderWindow;
+using testing_x11::WaitFor;
+
+std::uint32_t Ticks() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "x11-input-tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct Post {
+  Hwnd Window;
+  std::uint32_t Msg;
+  WParam W;
+  LParam L;
+};
+
+void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << "xdotool failed"; }
+
+struct X11InputFixture : ::testing::Test {
+  void SetUp() override {
+    input = X11Input::Open(Ticks, [this](Hwnd w, std::uint32_t msg, WParam wp, LParam lp) {
+      posts.push_back({w, msg, wp, lp});
+      return true;
+    });
+    ASSERT_TRUE(input) << "no X display with XTest, XInput 2.2 and XKB";
+    ASSERT_TRUE(window.ShowFocused());
+  }
+  void TearDown() override {
+    if (!input) return;
+    for (std::uint8_t lock : {vk::CAPITAL, vk::NUMLOCK}) input->SetLockState(lock, false);
+  }
+  // Types `text` and waits until the window has as many characters.
+  std::string TypeAndRead(std::string_view text) {
+    window.Clear();
+    testing_x11::TypeAsPlayer(*input, text);
+    WaitFor([&] { return window.Text.size() >= text.size(); }, 5000);
+    // Anything arriving late would be a fault too.
+    WaitFor([] { return false; }, 50);
+    return window.Text;
+  }
+
+  QApplication& app = App();  // before any widget
+  std::unique_ptr<X11Input> input;
+  RecorderWindow window;
+  std::vector<Post> posts;
+};
+
+TEST_F(X11InputFixture, TypedTextArrivesExactlyWithNumLockOffAndOn) {
+  const std::string text = "Hello, World!\xE9\xDF\x80\xFF\t\r";
+  // The US layout lacks the accented letters and the euro: TypeChar's path.
+  EXPECT_EQ(input->VkKeyScan('\xE9'), -1);
+  EXPECT_EQ(input->VkKeyScan('\x80'), -1);
+  for (bool numLock : {false, true}) {
+    SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");
+    ASSERT_TRUE(input->SetLockState(vk::NUMLOCK, numLock));
+    EXPECT_EQ(TypeAndRead(text), text);
+  }
+}
+
+TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
+  // Characters the layout has arrive the same way, also with Caps Lock on
+  // and with the user holding Shift; what no key can give is refused.
+  const std::string text = "a\xE9Z\x9A\xE0";
+  for (bool caps : {false, true}) {
+    SCOPED_TRACE(caps ? "Caps Lock on" : "Caps Lock off");
+    ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
+    window.Clear();
+    for (char c : text) EXPECT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
+    WaitFor([&] { return window.Text.size() >= text.size(); }, 5000);
+    EXPECT_EQ(window.Text, text);
+  }
+  for (std::uint8_t c : {0x01, 0x0A, 0x1B, 0x7F, 0x81, 0x9D}) EXPECT_FALSE(input->TypeChar(c)) << int(c);
+}
+
+TEST_F(X11InputFixture, CapsLockIsReportedAndSetLockStateTurnsItOffAndOn) {
+  Xdotool({"key", "Caps_Lock"});
+  ASSERT_TRUE(WaitFor([&] { return (input->GetKeyState(vk::CAPITAL) & 1) != 0; }, 2000));
+  EXPECT_EQ(TypeAndRead("a"), "A");
+
+  ASSERT_TRUE(input->SetLockState(vk::CAPITAL, false));
+  EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, 0);
+  EXPECT_EQ(TypeAndRead("a"), "a");
+
+  ASSERT_TRUE(input->SetLockState(vk::CAPITAL, true));
+  EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, 1);
+  EXPECT_EQ(TypeAndRead("a"), "A");
+
+  // Scroll Lock has no modifier here: the service keeps its state.
+  for (bool on : {true, false}) {
+    ASSERT_TRUE(input->SetLockState(vk::SCROLL, on));
+    EXPECT_EQ(input->GetKeyState(vk::SCROLL) & 1, on ? 1 : 0);
+  }
+  EXPECT_FALSE(input->SetLockState('A', true));
+}
+
+TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
+  constexpr Hwnd kNotify = 0x4242;
+  int hDowns = 0;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key && e.Vk == 'H' && !e.Up) ++hDowns;
+  });
+  ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, kNotify));
+  const std::pair<bool, bool> locks[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (auto [num, caps] : locks) {
+    SCOPED_TRACE(testing::Message() << "Num Lock " << num << ", Caps Lock " << caps);
+    ASSERT_TRUE(input->SetLockState(vk::NUMLOCK, num));
+    ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
+    posts.clear();
+    hDowns = 0;
+    Xdotool({"key", "ctrl+alt+h"});
+    ASSERT_TRUE(WaitFor([&] { return !posts.empty() && hDowns > 0; }, 3000));
+    WaitFor([] { return false; }, 50);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].Window, kNotify);
+    EXPECT_EQ(posts[0].Msg, WM_HOTKEY);
+    EXPECT_EQ(posts[0].W, 7u);
+    EXPECT_EQ(posts[0].L, static_cast<LParam>(mod::CONTROL | mod::ALT | ('H' << 16)));
+    // The stream sees the press once; the window never.
+    EXPECT_EQ(hDowns, 1);
+    EXPECT_FALSE(window.SawKey(Qt::Key_H));
+  }
+
+  ASSERT_TRUE(input->UngrabKey(7));
+  EXPECT_FALSE(input->UngrabKey(7));
+  posts.clear();
+  Xdotool({"key", "ctrl+alt+h"});
+  EXPECT_TRUE(WaitFor([&] { return window.SawKey(Qt::Key_H); }, 3000));
+  EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(X11InputFixture, GrabHeldByAnotherClientFails) {
+  auto other = X11Input::Open(Ticks, nullptr);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->GrabKey(1, 'H', mod::CONTROL | mod::ALT, 1));
+  EXPECT_FALSE(input->GrabKey(1, 'H', mod::CONTROL | mod::ALT, 1));
+  // A failed grab holds nothing: once the other lets go, it is ours.
+  ASSERT_TRUE(other->UngrabKey(1));
+  EXPECT_TRUE(input->GrabKey(1, 'H', mod::CONTROL | mod::ALT, 1));
+  EXPECT_FALSE(other->GrabButton(2, vk::XBUTTON1, mod::WIN, 1) && input->GrabButton(2, vk::XBUTTON1, mod::WIN, 1));
+}
+
+TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
+  std::vector<InputEvent> events;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key) events.push_back(e);
+  });
+  input->KeybdEvent('Q', 0, 0);
+  input->KeybdEvent('Q', 0, KEYEVENTF_KEYUP);
+  ASSERT_TRUE(input->TypeChar(0xE9));
+  // Nothing is heard inside the call; only on the next pump.
+  EXPECT_TRUE(events.empty());
+  Xdotool({"key", "w"});
+  ASSERT_TRUE(WaitFor([&] { return events.size() >= 6; }, 3000));
+  ASSERT_EQ(events.size(), 6u);
+  struct Want {
+    std::uint8_t Vk;
+    bool Up;
+    std::uint8_t Char;
+    bool Mine;
+  };
+  const Want want[] = {{'Q', false, 0, true},         {'Q', true, 0, true},   {vk::PACKET, false, 0xE9, true},
+                       {vk::PACKET, true, 0xE9, true}, {'W', false, 0, false}, {'W', true, 0, false}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].Vk, want[i].Vk);
+    EXPECT_EQ(events[i].Up, want[i].Up);
+    EXPECT_EQ(events[i].Char, want[i].Char);
+    EXPECT_TRUE(events[i].Injected);
+    EXPECT_EQ(events[i].Mine, want[i].Mine);
+  }
+  EXPECT_EQ(events[0].Scan, 0x10);
+  EXPECT_EQ(window.Text, "q\xE9w");
+}
+
+TEST_F(X11InputFixture, MouseMovesOnThePrimaryOutputScaleAndIsHeard) {
+  std::vector<InputEvent> moves;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Mouse) moves.push_back(e);
+  });
+  input->MouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 32768, 16384, 0);
+  ASSERT_TRUE(WaitFor([&] { return !moves.empty(); }, 2000));
+  EXPECT_EQ(input->GetCursorPos(), (Point{512, 192}));
+  EXPECT_TRUE(moves.back().Mine);
+  EXPECT_EQ(moves.back().Pos, (Point{512, 192}));
+  input->MouseEvent(MOUSEEVENTF_MOVE, -12, 8, 0);
+  EXPECT_TRUE(WaitFor([&] { return input->GetCursorPos() == Point{500, 200}; }, 2000));
+  moves.clear();
+  input->MouseEvent(MOUSEEVENTF_WHEEL, 0, 0, -kWheelDelta);
+  auto wheel = [&] {
+    return std::find_if(moves.begin(), moves.end(), [](const InputEvent& e) { return e.MouseFlags != MOUSEEVENTF_MOVE; });
+  };
+  ASSERT_TRUE(WaitFor([&] { return wheel() != moves.end(); }, 2000));
+  EXPECT_EQ(wheel()->MouseFlags, MOUSEEVENTF_WHEEL);
+  EXPECT_EQ(wheel()->WheelDelta, -kWheelDelta);
+  // Input of any kind counts as activity.
+  EXPECT_LE(Ticks() - input->LastInputTick(), 1000u);
+}
+
+TEST_F(X11InputFixture, LayoutAnswersFromTheLiveKeymap) {
+  struct Scan {
+    char C;
+    std::int16_t Want;
+  };
+  const Scan scans[] = {{'a', 'A'},        {'A', 0x100 | 'A'},      {'1', '1'},  {'!', 0x100 | '1'},
+                        {'\t', vk::TAB},   {'\r', vk::RETURN},      {'\n', 0x200 | vk::RETURN},
+                        {'\x01', 0x200 | 'A'}, {'\xE9', -1},        {'*', 0x100 | '8'}};
+  for (const Scan& s : scans) EXPECT_EQ(input->VkKeyScan(s.C), s.Want) << int(s.C);
+  EXPECT_EQ(input->MapVirtualKey('A', MAPVK_VK_TO_VSC), 0x1Eu);
+  EXPECT_EQ(input->MapVirtualKey(0x1E, MAPVK_VSC_TO_VK), static_cast<std::uint32_t>('A'));
+  EXPECT_EQ(input->MapVirtualKey('A', MAPVK_VK_TO_CHAR), static_cast<std::uint32_t>('A'));
+
+  KeyboardState keys{};
+  EXPECT_EQ(input->ToAscii('A', 0, keys), "a");
+  keys[vk::SHIFT] = 0x80;
+  EXPECT_EQ(input->ToAscii('1', 0, keys), "!");
+  keys[vk::CAPITAL] = 1;
+  EXPECT_EQ(input->ToAscii('A', 0, keys), "a");  // Shift with Caps Lock
+  keys = {};
+  keys[vk::CONTROL] = 0x80;
+  EXPECT_EQ(input->ToAscii('A', 0, keys), "\x01");
+  EXPECT_EQ(input->ToAscii(vk::F1, 0, keys), "");
+}
+
+}  // namespace
