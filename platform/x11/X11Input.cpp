@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
+#include "platform/x11/SavedLayout.h"
 #include "platform/x11/X11Keymap.h"
 
 namespace platform::x11 {
@@ -152,7 +154,11 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
 X11Input::~X11Input() {
   qt_.reset();
   for (auto& [id, g] : grabs_) Release(g);
-  ClearKeyRemap();
+  // Our table goes with us; another program's stays.
+  if (remapped_) {
+    std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
+    if (saved && saved->Owner == static_cast<long>(getpid())) ClearKeyRemap();
+  }
   RestoreBindings();
   XSync(dpy_, False);
   XCloseDisplay(dpy_);
@@ -212,11 +218,13 @@ void X11Input::KeymapChanged() {
 
 void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch) {
   if (!code) return;
+  ForgetExpired();
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_()});
   XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
+  ForgetExpired();
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
   XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
 }
@@ -568,9 +576,14 @@ void X11Input::RefreshXTestDevices() {
   }
 }
 
-bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch) {
+void X11Input::ForgetExpired() {
+  // A program that sends without ever pumping keeps only the recent past.
   const std::uint32_t now = ticks_();
   while (!expected_.empty() && now - expected_.front().Tick > kExpectedLifeMs) expected_.pop_front();
+}
+
+bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch) {
+  ForgetExpired();
   // Ours come back in the order we sent them; a motion that moved nothing
   // never comes back, so motions may be skipped.
   for (auto it = expected_.begin(); it != expected_.end(); ++it) {
@@ -673,12 +686,10 @@ void X11Input::Dispatch() {
       PostGrab(true, ev.xbutton.button, ev.xbutton.state);
     } else if (ev.type == MappingNotify) {
       XRefreshKeyboardMapping(&ev.xmapping);
-      // Our remap leaves the layout (as the programs see it) as it was, and
-      // free keycodes bound for the moment (by us or others) are no part of it.
-      auto own = ownMapChanges_.find({ev.xmapping.first_keycode, ev.xmapping.count});
-      if (ev.xmapping.request == MappingKeyboard && own != ownMapChanges_.end())
-        ownMapChanges_.erase(own);
-      else if (ev.xmapping.request == MappingModifier || !OnlyFreeKeycodes(ev.xmapping.first_keycode, ev.xmapping.count))
+      // Free keycodes bound for the moment (by us or others) are no part of
+      // the layout.
+      if (ev.xmapping.request == MappingModifier ||
+          (ev.xmapping.request == MappingKeyboard && !OnlyFreeKeycodes(ev.xmapping.first_keycode, ev.xmapping.count)))
         mapChanged = true;
     } else if (ev.type == xkbEventBase_) {
       const auto* xkb = reinterpret_cast<const XkbAnyEvent*>(&ev);
@@ -818,54 +829,80 @@ bool X11Input::UngrabButton(int id) {
 }
 
 // --- remapping ---
+//
+// The table goes into the server's map: every key of the layout that types
+// a character of the table types its replacement instead, in every window.
+// The keysyms it replaced are kept in a property of the root window, so that
+// any of our programs can put them back and every program's layout answers
+// (VkKeyScan and friends) stay those of the keys as printed.
 
 bool X11Input::SetKeyRemap(const KeyRemapTable& table) {
   ClearKeyRemap();
   X11Keymap& map = Keymap();
-  const int first = map.MinKeycode(), count = map.MaxKeycode() - map.MinKeycode() + 1;
-  int perCode = 0;
-  KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(first), count, &perCode);
-  if (!syms) return false;
-  remapSaved_.assign(syms, syms + count * perCode);
-  remapPerCode_ = perCode;
-  bool changed = false;
-  for (int i = 0; i < count * perCode; ++i) {
-    // Our own bindings of the moment stay what they are.
-    const auto code = static_cast<KeyCode>(first + i / perCode);
-    if (std::any_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; }))
-      continue;
-    const std::optional<unsigned char> c = CharOfKeysym(syms[i]);
-    if (!c || *c < 0x20 || table[*c] == *c) continue;
-    const KeySym to = KeysymOf1252(table[*c]);
-    if (to == NoSymbol) continue;
-    syms[i] = to;
-    changed = true;
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return false;
+  SavedLayout saved;
+  saved.Owner = static_cast<long>(getpid());
+  for (int code = map.MinKeycode(); code <= map.MaxKeycode(); ++code) {
+    // Keys of the layout only: free keycodes bound for a character (ours or
+    // another program's) type it as it is.
+    const auto kc = static_cast<KeyCode>(code);
+    if (!map.VkOfKeycode(kc)) continue;
+    KeySym* syms = XkbKeySymsPtr(xkb, kc);
+    const int n = XkbKeyNumSyms(xkb, kc);
+    bool changed = false;
+    std::vector<unsigned long> before(syms, syms + n);
+    for (int i = 0; i < n; ++i) {
+      const std::optional<unsigned char> c = CharOfKeysym(syms[i]);
+      if (!c || *c < 0x20 || table[*c] == *c) continue;
+      const KeySym to = KeysymOf1252(table[*c]);
+      if (to == NoSymbol) continue;
+      syms[i] = to;
+      changed = true;
+    }
+    if (changed) saved.Keys.push_back({kc, std::move(before)});
   }
-  if (changed) {
-    ownMapChanges_.insert({first, count});
-    XChangeKeyboardMapping(dpy_, static_cast<KeyCode>(first), perCode, syms, count);
-    remapped_ = true;
+  bool done = true;
+  if (!saved.Keys.empty()) {
+    WriteSavedLayout(dpy_, root_, saved);
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(map.MinKeycode());
+    changes.num_key_syms = static_cast<unsigned char>(map.MaxKeycode() - map.MinKeycode() + 1);
+    done = XkbChangeMap(dpy_, xkb, &changes);
+    remapped_ = done;
   }
-  XFree(syms);
+  XkbFreeKeyboard(xkb, 0, True);
   XSync(dpy_, False);
   ScheduleDispatch();
-  return true;
+  return done;
 }
 
 void X11Input::ClearKeyRemap() {
-  if (!remapped_) return;
-  const int first = Keymap().MinKeycode();
-  const int count = static_cast<int>(remapSaved_.size()) / remapPerCode_;
-  // Keep the bindings made meanwhile.
-  for (const Binding& b : bindings_) {
-    const int at = (b.Code - first) * remapPerCode_;
-    for (int i = 0; i < remapPerCode_; ++i) remapSaved_[at + i] = i < 2 ? b.Sym : NoSymbol;
-  }
-  ownMapChanges_.insert({first, count});
-  XChangeKeyboardMapping(dpy_, static_cast<KeyCode>(first), remapPerCode_, remapSaved_.data(), count);
   remapped_ = false;
-  remapSaved_.clear();
+  std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
+  if (!saved) return;
+  XDeleteProperty(dpy_, root_, XInternAtom(dpy_, kSavedLayoutProperty, False));
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return;
+  int first = 255, last = 0;
+  for (const SavedLayout::Key& k : saved->Keys) {
+    // A key whose shape changed since (another layout loaded) keeps what it has now.
+    if (XkbKeyNumSyms(xkb, k.Code) != static_cast<int>(k.Syms.size())) continue;
+    std::copy(k.Syms.begin(), k.Syms.end(), XkbKeySymsPtr(xkb, k.Code));
+    first = std::min<int>(first, k.Code);
+    last = std::max<int>(last, k.Code);
+  }
+  if (first <= last) {
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(first);
+    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(dpy_, xkb, &changes);
+  }
+  XkbFreeKeyboard(xkb, 0, True);
   XSync(dpy_, False);
+  ScheduleDispatch();
 }
 
 }  // namespace platform::x11

@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "platform/InputService.h"
@@ -140,6 +139,7 @@ class X11Input final : public InputService {
   void HandleRaw(int type, const void* raw);
   void RefreshXTestDevices();
   bool MatchMine(Sent what, unsigned detail, std::uint8_t* ch);
+  void ForgetExpired();
   void Deliver();
 
   Display* dpy_;
@@ -154,7 +154,6 @@ class X11Input final : public InputService {
 
   std::unique_ptr<X11Keymap> keymap_;
   std::vector<Binding> bindings_;
-  std::multiset<std::pair<int, int>> ownMapChanges_;  // first keycode, count
   std::uint32_t lastBindingUse_ = 0;
 
   std::deque<Expected> expected_;
@@ -169,10 +168,7 @@ class X11Input final : public InputService {
 
   std::map<int, Grab> grabs_;
 
-  // The map as it was before a remap table went in.
-  std::vector<unsigned long> remapSaved_;  // keysyms
-  int remapPerCode_ = 0;
-  bool remapped_ = false;
+  bool remapped_ = false;  // this program installed the remap table
 
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
   bool dispatchScheduled_ = false;

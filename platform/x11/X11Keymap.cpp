@@ -1,5 +1,6 @@
 #include "platform/x11/X11Keymap.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -121,6 +122,28 @@ unsigned ModifierOfKeysym(Display* dpy, XModifierKeymap* map, KeySym ks) {
 
 }  // namespace
 
+std::optional<SavedLayout> ReadSavedLayout(Display* dpy, Window root) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(dpy, kSavedLayoutProperty, False);
+  if (XGetWindowProperty(dpy, root, property, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) != Success)
+    return std::nullopt;
+  std::optional<SavedLayout> layout;
+  if (data && type == XA_CARDINAL && format == 32 && after == 0)
+    layout = ParseSavedLayout(reinterpret_cast<const long*>(data), count);
+  if (data) XFree(data);
+  return layout;
+}
+
+void WriteSavedLayout(Display* dpy, Window root, const SavedLayout& layout) {
+  const std::vector<long> values = FormatSavedLayout(layout);
+  XChangeProperty(dpy, root, XInternAtom(dpy, kSavedLayoutProperty, False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+}
+
 KeySym KeysymOf1252(unsigned char c) {
   const char32_t cp = base::Cp1252Char(c);
   if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF)) return cp;
@@ -154,6 +177,11 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
   xkb_ = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
   XkbStateRec state{};
   if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success) group_ = state.group;
+  if (xkb_ && xkb_->map)
+    if (std::optional<SavedLayout> saved = ReadSavedLayout(dpy, DefaultRootWindow(dpy)))
+      for (const SavedLayout::Key& k : saved->Keys)
+        if (XkbKeyNumSyms(xkb_, k.Code) == static_cast<int>(k.Syms.size()))
+          std::copy(k.Syms.begin(), k.Syms.end(), XkbKeySymsPtr(xkb_, k.Code));
 
   XModifierKeymap* modmap = XGetModifierMapping(dpy);
   if (modmap) {

@@ -15,7 +15,13 @@
 #include <set>
 #include <vector>
 
+#include "platform/x11/SavedLayout.h"
+
 namespace platform::x11 {
+
+// The remap's saved keysyms on the root window (see SavedLayout.h).
+std::optional<SavedLayout> ReadSavedLayout(Display* dpy, Window root);
+void WriteSavedLayout(Display* dpy, Window root, const SavedLayout& layout);
 
 // Windows-1252 <-> keysyms. Characters of the code page that Latin-1 lacks
 // use the legacy keysyms where X has one (the euro sign, the quotes), else
@@ -45,7 +51,8 @@ struct KeyStroke {
 
 class X11Keymap {
  public:
-  // Reads the map, the modifier map and the current group. `bound` are the
+  // Reads the map, the modifier map and the current group, with the keys
+  // that a remap table changed as they were before it. `bound` are the
   // keycodes that we have bound ourselves for the moment: they count as
   // free and never as part of the layout.
   X11Keymap(Display* dpy, const std::set<KeyCode>& bound);

@@ -222,6 +222,32 @@ TEST_F(X11InputFixture, MouseMovesOnThePrimaryOutputScaleAndIsHeard) {
   EXPECT_LE(Ticks() - input->LastInputTick(), 1000u);
 }
 
+TEST_F(X11InputFixture, RemapChangesWhatKeysTypeUntilAnyProgramClearsIt) {
+  KeyRemapTable table;
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+  table['a'] = 'b';
+  table['e'] = 0xE9;
+  ASSERT_TRUE(input->SetKeyRemap(table));
+  EXPECT_EQ(TypeAndRead("ae!"), "b\xE9!");
+  // The layout answers stay those of the keys; TypeChar's characters arrive as they are.
+  EXPECT_EQ(input->VkKeyScan('a'), 'A');
+  window.Clear();
+  ASSERT_TRUE(input->TypeChar('a'));
+  EXPECT_TRUE(WaitFor([&] { return window.Text == "a"; }, 2000));
+
+  auto other = X11Input::Open(Ticks, nullptr);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->VkKeyScan('a'), 'A');
+  other->ClearKeyRemap();
+  EXPECT_EQ(TypeAndRead("ae"), "ae");
+
+  // A program's table goes when it ends.
+  ASSERT_TRUE(other->SetKeyRemap(table));
+  EXPECT_EQ(TypeAndRead("a"), "b");
+  other.reset();
+  EXPECT_EQ(TypeAndRead("a"), "a");
+}
+
 TEST_F(X11InputFixture, LayoutAnswersFromTheLiveKeymap) {
   struct Scan {
     char C;
