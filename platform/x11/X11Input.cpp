@@ -781,7 +781,8 @@ void X11Input::Release(const Grab& g) {
     else
       XUngrabKey(dpy_, static_cast<int>(g.Detail), g.Mods | lock, root_);
   }
-  XFlush(dpy_);
+  // Done when we return: another program may take the combination next.
+  XSync(dpy_, False);
 }
 
 bool X11Input::AddGrab(int id, Grab g) {
@@ -817,6 +818,7 @@ bool X11Input::UngrabKey(int id) {
   if (it == grabs_.end() || it->second.Button) return false;
   Release(it->second);
   grabs_.erase(it);
+  ScheduleDispatch();
   return true;
 }
 
@@ -825,6 +827,7 @@ bool X11Input::UngrabButton(int id) {
   if (it == grabs_.end() || !it->second.Button) return false;
   Release(it->second);
   grabs_.erase(it);
+  ScheduleDispatch();
   return true;
 }
 
