@@ -154,6 +154,15 @@ TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
   EXPECT_TRUE(posts.empty());
 }
 
+TEST_F(X11InputFixture, GrabbedButtonPostsItsVirtualKey) {
+  ASSERT_TRUE(input->GrabButton(3, vk::MBUTTON, mod::CONTROL, 0x99));
+  Xdotool({"keydown", "ctrl", "click", "2", "keyup", "ctrl"});
+  ASSERT_TRUE(WaitFor([&] { return !posts.empty(); }, 3000));
+  EXPECT_EQ(posts[0].W, 3u);
+  EXPECT_EQ(posts[0].L, static_cast<LParam>(mod::CONTROL | (vk::MBUTTON << 16)));
+  EXPECT_TRUE(input->UngrabButton(3));
+}
+
 TEST_F(X11InputFixture, GrabHeldByAnotherClientFails) {
   auto other = X11Input::Open(Ticks, nullptr);
   ASSERT_TRUE(other);
