@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include "base/OsPath.h"
+#include "platform/smtp/SmtpMail.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Clock.h"
-#include "platform/smtp/SmtpMail.h"
+#include "platform/x11/X11Input.h"
 #include "platform/x11/X11Kernel.h"
 #include "platform/x11/X11Mixer.h"
 #include "platform/x11/X11Processes.h"
@@ -46,8 +47,17 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
     // every call, whose waits still run Qt's events.
     windows_ = std::make_unique<StandInWindows>();
   }
-  // STAND-IN: replaced by the X11 input service.
-  input_ = std::make_unique<StandInInput>();
+  // A grab's press reaches its notify window through the window service.
+  auto input = X11Input::Open(TickNow, [this](Hwnd w, std::uint32_t msg, WParam wp, LParam lp) {
+    return Windows().PostMessage(w, msg, wp, lp);
+  });
+  if (input) {
+    input_ = std::move(input);
+  } else {
+    // No X server, or one without XTest, XInput 2.2 or XKB: an input
+    // service that refuses every call.
+    input_ = std::make_unique<StandInInput>();
+  }
 
   // Kernel and process waits keep the program responsive through the window service's pump.
   Pump pump = [this](const std::function<bool()>& done, std::uint32_t timeoutMs) {

@@ -1,9 +1,8 @@
 #pragma once
 // Services that refuse: every call fails safely (false, 0, none, empty) and
-// changes nothing on the desktop. The input stand-in serves until the X11
-// input service is wired into X11Desktop; the window stand-in serves where
-// there is no X server, its waits still running Qt's events, so the kernel
-// and process waits keep the program responsive.
+// changes nothing on the desktop. They serve where there is no X server (or
+// one without the extensions input needs); the window stand-in's waits still
+// run Qt's events, so the kernel and process waits keep the program responsive.
 #include "platform/InputService.h"
 #include "platform/WindowService.h"
 

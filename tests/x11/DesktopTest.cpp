@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTimer>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/x11/X11Desktop.h"
 #include "tests/support/TempFolder.h"
@@ -53,6 +56,22 @@ TEST_F(X11DesktopTest, TimedWaitsKeepTheProgramResponsive) {
   // Settings files live in the settings folder.
   EXPECT_TRUE(desktop.Profile().WriteString("Main", "Key", "value", "KLOOM.INI"));
   EXPECT_EQ(settings.Read("KLOOM.INI"), "[Main]\r\nKey=value\r\n");
+}
+
+TEST_F(X11DesktopTest, AGrabPostsToOurWindowThroughTheWindowService) {
+  x11::X11Desktop desktop({settings.Path()});
+  std::vector<std::pair<WParam, LParam>> hotKeys;
+  const Hwnd w = desktop.Windows().CreateWindow({"", "HotKeyTarget", false},
+                                                [&](Hwnd, std::uint32_t msg, WParam wp, LParam lp) -> LResult {
+                                                  if (msg == WM_HOTKEY) hotKeys.emplace_back(wp, lp);
+                                                  return 0;
+                                                });
+  ASSERT_NE(w, kNoWindow);
+  ASSERT_TRUE(desktop.Input().GrabKey(5, 'J', mod::CONTROL | mod::ALT, w));
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+alt+j"}), 0);
+  EXPECT_TRUE(desktop.Windows().PumpUntil([&] { return !hotKeys.empty(); }, 3000));
+  ASSERT_EQ(hotKeys.size(), 1u);
+  EXPECT_EQ(hotKeys[0], (std::pair<WParam, LParam>{5, mod::CONTROL | mod::ALT | ('J' << 16)}));
 }
 
 TEST_F(X11DesktopTest, ARuntimeFolderOthersMayEnterIsClosedOrRefused) {
