@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/x11/SavedLayout.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keymap.h"
 
 namespace platform::x11 {
@@ -37,39 +38,6 @@ constexpr std::uint32_t kRebindSettleMs = 100;
 // What we sent and never saw come back (a motion to where the pointer is)
 // is forgotten after this long.
 constexpr std::uint32_t kExpectedLifeMs = 5000;
-
-// X errors of a request are caught here while an ErrorTrap is alive.
-int g_trappedError = 0;
-int TrapError(Display*, XErrorEvent* e) {
-  if (!g_trappedError) g_trappedError = e->error_code;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* dpy) : dpy_(dpy) {
-    XSync(dpy_, False);
-    g_trappedError = 0;
-    old_ = XSetErrorHandler(TrapError);
-  }
-  ~ErrorTrap() { End(); }
-  // The first error of the requests made meanwhile; 0 when none failed.
-  int End() {
-    if (!done_) {
-      XSync(dpy_, False);
-      XSetErrorHandler(old_);
-      error_ = g_trappedError;
-      done_ = true;
-    }
-    return error_;
-  }
-
- private:
-  Display* dpy_;
-  XErrorHandler old_ = nullptr;
-  bool done_ = false;
-  int error_ = 0;
-};
 
 struct ButtonMap {
   std::uint8_t Vk;
@@ -765,7 +733,7 @@ bool X11Input::Take(Grab& g) {
     else
       XGrabKey(dpy_, static_cast<int>(g.Detail), g.Mods | lock, root_, False, GrabModeAsync, GrabModeAsync);
   }
-  if (trap.End() == 0) return true;
+  if (!trap.Failed()) return true;
   // Someone else holds one of the variants: hold none of them. Ungrabbing
   // what another client holds does nothing.
   Release(g);

@@ -24,6 +24,7 @@
 
 #include "base/Text1252.h"
 #include "platform/x11/X11Channel.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11MessageTable.h"
 
 namespace platform::x11 {
@@ -37,35 +38,6 @@ struct X11Windows::Atoms {
 };
 
 namespace {
-
-// X errors about windows that went away meanwhile are expected here; the
-// default handler would end the program. A trap collects them for one call.
-int g_xError = 0;
-int TrapError(Display*, XErrorEvent* e) {
-  g_xError = e->error_code;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* d) : d_(d) {
-    XSync(d_, False);
-    g_xError = 0;
-    previous_ = XSetErrorHandler(TrapError);
-  }
-  ~ErrorTrap() {
-    XSync(d_, False);
-    XSetErrorHandler(previous_);
-  }
-  bool Failed() {
-    XSync(d_, False);
-    return g_xError != 0;
-  }
-
- private:
-  Display* d_;
-  XErrorHandler previous_;
-};
 
 Display* D(_XDisplay* d) { return reinterpret_cast<Display*>(d); }
 
