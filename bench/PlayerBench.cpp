@@ -88,3 +88,57 @@ void BM_SendDirectly(benchmark::State& state) {
 BENCHMARK(BM_SendDirectly);
 
 }  // namespace
+
+namespace {
+
+// A repeat block of 10,000 passes (the count from N1, the pass number into
+// N2) whose body does integer arithmetic on variables and branches on a
+// comparison; against the same arithmetic written in C++. The ratio
+// RepeatScript / RepeatInCpp is what a pass of the interpreter costs over
+// the work itself; per_pass gives the time of one pass.
+constexpr int kPasses = 10000;
+const char* const kRepeatScript =
+    "<REP3:05:000000:000000:0001:1:02:>"
+    "<NMVAR:01:03:1:0000003:1:0000002>"       // N3 := N3 + N2
+    "<NMVAR:03:04:1:0000002:0:0000002>"       // N4 := N2 * 2
+    "<IFVAR:2:04:4:10000>"                    // N4 > 10000
+    "<NMVAR:02:05:1:0000005:0:0000001>"       // N5 := N5 - 1
+    "<ELSE><NMVAR:01:05:1:0000005:0:0000001>"  // N5 := N5 + 1
+    "<ENDIF><ENDREP>";
+
+void BM_RepeatScript(benchmark::State& state) {
+  World w;
+  for (auto _ : state) {
+    w.player.State.IntegerVariables[1] = kPasses;
+    w.player.State.IntegerVariables[3] = w.player.State.IntegerVariables[5] = 0;
+    w.player.DoMacro(kRepeatScript);
+    benchmark::DoNotOptimize(w.player.State.IntegerVariables[5]);
+  }
+  if (w.player.State.IntegerVariables[3] != kPasses * (kPasses + 1) / 2) state.SkipWithError("wrong sum");
+  state.counters["per_pass"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPasses, benchmark::Counter::kIsRate |
+                                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RepeatScript);
+
+void BM_RepeatInCpp(benchmark::State& state) {
+  for (auto _ : state) {
+    std::int32_t n3 = 0, n4 = 0, n5 = 0;
+    for (std::int32_t n2 = 1; n2 <= kPasses; ++n2) {
+      benchmark::DoNotOptimize(n2);
+      n3 += n2;
+      n4 = n2 * 2;
+      if (n4 > 10000) n5 -= 1;
+      else n5 += 1;
+      benchmark::DoNotOptimize(n3);
+      benchmark::DoNotOptimize(n5);
+    }
+    benchmark::DoNotOptimize(n4);
+  }
+  state.counters["per_pass"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPasses, benchmark::Counter::kIsRate |
+                                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RepeatInCpp);
+
+}  // namespace

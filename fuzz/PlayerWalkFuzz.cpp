@@ -77,6 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Application();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!StaysOnTheDesktop(text)) return 0;
+  // Repeats end when their count or the user says so: an "until" repeat
+  // whose variable never matches, or counts of 9999 nested, would run for
+  // ever, and a folder repeat walks the real disk. Those stay out; one
+  // counted repeat stays in, and the user aborts it after a minute.
+  std::size_t repeats = 0;
+  for (std::size_t at = text.find("<REP"); at != std::string_view::npos; at = text.find("<REP", at + 1)) ++repeats;
+  if (text.find("<PROMPTREP>") != std::string_view::npos) ++repeats;
+  if (repeats > 1 || text.find("<REP3:06") != std::string_view::npos || text.find("<REP3:07") != std::string_view::npos)
+    return -1;
 
   platform::sim::Desktop desktop;
   platform::sim::Program& run = desktop.AddProgram("LOOMRUN.EXE");
@@ -88,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.State.TextVariables[2] = std::string(300, 'w');
   player.State.IntegerVariables[3] = -2147483647 - 1;
   player.State.DecimalVariables[4] = 1e300;
+  // Every key takes a millisecond, so a long play reaches the abort.
+  player.State.KeystrokeDelayOn = true;
+  player.State.KeystrokeDelay = 1;
+  desktop.At(60000, [&player] { player.RequestAbort(); });
 
   player.DoMacro(text, 2, 1, 1, true, true, 5);
 

@@ -140,8 +140,11 @@ std::size_t TPlayer::RepeatBlock(PlayLevel&, std::string_view text, std::size_t 
           State.AbortFlag = true;
           return text.size();
         }
+        // The messages are served after every pass, so that the user's
+        // abort reaches a body that takes no steps of its own.
         do {
           DoMacro(body);
+          platform_.Windows().ProcessMessages();
         } while (!State.AbortFlag &&
                  !VariableConditionHolds(Banks(), static_cast<int>(t), c, static_cast<int>(s), f.Values[6].Text));
         return after();

@@ -43,7 +43,8 @@ bool TPlayer::PauseDialog(int top, int left, std::string_view message) {
 std::uint16_t TPlayer::DoRepPrompt() {
   PauseForNoSpeed(0.3);
   TRepeatPrompt prompt(forms_);
-  if (prompt.ShowModal() != forms::mrOk) return 0;
+  // The window closes only on a valid count, by its button or its close box.
+  prompt.ShowModal();
   return static_cast<std::uint16_t>(prompt.RepeatCount);
 }
 

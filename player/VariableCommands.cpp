@@ -96,7 +96,10 @@ void TPlayer::SetTextVariable(std::int64_t variable, int source, std::string_vie
       *slot = platform_.Clipboard().HasText() ? platform_.Clipboard().GetText() : std::string();
       break;
     case 4: {
-      std::string contents = ReadScriptTextFile(text).value_or(std::string());
+      // Files only: a device or pipe named here would never end.
+      std::error_code ec;
+      const bool file = std::filesystem::is_regular_file(base::ToOsPath(text), ec);
+      std::string contents = file ? ReadScriptTextFile(text).value_or(std::string()) : std::string();
       if (const std::size_t nul = contents.find('\0'); nul != std::string::npos) contents.resize(nul);
       *slot = std::move(contents);
       break;
