@@ -1,5 +1,6 @@
 #pragma once
-// Media: sound files (and, later, mixer controls, CD audio and video).
+// Media: sound files. (Mixer controls, CD audio and video have services of
+// their own: MixerService.h, CdAudioService.h, VideoService.h.)
 #include <string_view>
 
 namespace platform {

@@ -12,6 +12,7 @@
 #include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Runtime.h"
 #include "platform/x11/X11Shell.h"
+#include "platform/x11/X11Sound.h"
 #include "platform/x11/X11StandIns.h"
 #include "platform/x11/X11System.h"
 #include "platform/x11/X11Windows.h"
@@ -75,10 +76,12 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
   system_ = std::make_unique<X11System>(*processes_, *shell_);
   mixer_ = std::make_unique<X11Mixer>(*windows_);
   mail_ = std::make_unique<smtp::SmtpMail>();
+  sound_ = std::make_unique<X11Sound>();
 }
 
 X11Desktop::~X11Desktop() {
   // The services that wait through the window service's pump go first, the clock last.
+  sound_.reset();
   mail_.reset();
   mixer_.reset();
   system_.reset();
@@ -99,5 +102,6 @@ ClipboardService& X11Desktop::Clipboard() { return *clipboard_; }
 SystemService& X11Desktop::System() { return *system_; }
 MixerService& X11Desktop::Mixer() { return *mixer_; }
 MailService& X11Desktop::Mail() { return *mail_; }
+MediaService& X11Desktop::Media() { return *sound_; }
 
 }  // namespace platform::x11

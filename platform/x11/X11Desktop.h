@@ -18,6 +18,7 @@ class X11Clock;
 class X11Kernel;
 class X11Mixer;
 class X11Processes;
+class X11Sound;
 class X11System;
 class X11Shell;
 
@@ -46,6 +47,7 @@ class X11Desktop final : public Platform {
   SystemService& System() override;
   MixerService& Mixer() override;
   MailService& Mail() override;
+  MediaService& Media() override;
 
   // Where our programs meet (kernel objects, message sockets): RuntimeFolder(),
   // from $XDG_RUNTIME_DIR; empty when there is no private one.
@@ -64,6 +66,7 @@ class X11Desktop final : public Platform {
   std::unique_ptr<X11System> system_;
   std::unique_ptr<X11Mixer> mixer_;
   std::unique_ptr<MailService> mail_;
+  std::unique_ptr<X11Sound> sound_;
 };
 
 }  // namespace platform::x11

@@ -76,6 +76,9 @@ TEST_F(SystemX11Test, WhatLinuxLacksIsRefused) {
   EXPECT_TRUE(desktop.CdAudio().CdDrives().empty());
   EXPECT_FALSE(desktop.Video().Available());
   EXPECT_TRUE(desktop.Mail().Available());
+  EXPECT_FALSE(desktop.Media().PlaySoundFile(settings.File("none.wav"), true));
+  settings.Write("not.wav", "RIFF....WAVEnothing");
+  EXPECT_FALSE(desktop.Media().PlaySoundFile(settings.File("not.wav"), false));
   // A mixer without a sound card answers with an error code, never a crash.
   MixerService::Handle h = 0;
   std::uint32_t e = desktop.Mixer().Open(-2, kNoWindow, h);
