@@ -68,11 +68,12 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
                               const foundation::TokenMatch& match) {
   const std::size_t end = pos + match.Length;
   const TokenId id = match.Id();
-  if (match.Def->Family == foundation::TokenFamily::NamedKey) {
-    PressNamedKey(level, kNamedKeyOf[static_cast<std::size_t>(id)]);
-    return end;
-  }
   switch (match.Def->Family) {
+    case foundation::TokenFamily::NamedKey: PressNamedKey(level, kNamedKeyOf[static_cast<std::size_t>(id)]); return end;
+    case foundation::TokenFamily::Clipboard: return RunClipboardToken(text, pos, match);
+    case foundation::TokenFamily::MacroText: return RunMacroToken(text, pos, match);
+    case foundation::TokenFamily::Wait: return RunWaitToken(text, pos, match);
+    case foundation::TokenFamily::File: return RunFileToken(text, pos, match);
     case foundation::TokenFamily::Repeat:
     case foundation::TokenFamily::Condition:
     case foundation::TokenFamily::Variable:

@@ -8,6 +8,7 @@
 #include "forms/Context.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/TaskIcon.h"
+#include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 
 namespace player {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,17 @@ namespace forms {
 class Context;
 }
 namespace foundation {
+class TMacroStore;
+class TNetLock;
 class TProgramContext;
 class TTaskIcon;
-struct TokenMatch;
 struct FieldValue;
+struct TokenMatch;
 }  // namespace foundation
+namespace hook {
+class TGlobData;
+class THookLibrary;
+}  // namespace hook
 
 namespace player {
 
@@ -42,6 +49,42 @@ struct PlayLevel {
   bool ShiftPressed = false, CtrlPressed = false, AltPressed = false;
   std::int32_t Counter = 0;
 };
+
+// What the activation monitor rebuilds and tells when a command changed the
+// macro file, its activations or the hooks. The tray program's main window
+// gives one; the player calls it on its own thread, inside the command.
+class TMonitorLink {
+ public:
+  virtual ~TMonitorLink() = default;
+  virtual void ClearMenuTaskIcon() = 0;  // removes the menu tray icons
+  virtual void DoMenuTaskIcon() = 0;     // creates them again
+  virtual void ClearMenuOnTop() = 0;     // closes the floating menus
+  virtual void LoadUpFloaters() = 0;     // shows them again
+  virtual void ClearMouse() = 0;         // forgets the mouse-click macros
+  virtual void LoadUpMouse() = 0;        // builds their list again
+  virtual void GetSwapFile() = 0;        // reloads the key-remap file
+  virtual void SetHotKeys() = 0;         // rebuilds the hot-key table
+  virtual void CheckAndSetTime() = 0;    // recomputes the schedules
+  // WM_USER+11 with a code and its argument to the editor, when it runs
+  // (looked for first when it has not been found yet).
+  virtual void TellEditor(std::uint32_t code, std::int32_t arg) = 0;
+  // WM_USER+11 with a code and its argument to the tray program's own window.
+  virtual void TellSelf(std::uint32_t code, std::int32_t arg) = 0;
+};
+
+// What the commands on macros, the macro file and the hooks work on; the
+// tray program's main window sets them. Those commands do nothing without.
+struct TPlayerLinks {
+  foundation::TMacroStore* Store = nullptr;
+  foundation::TNetLock* Lock = nullptr;
+  hook::TGlobData* Glob = nullptr;  // the program's image of the activation table
+  hook::THookLibrary* Klx = nullptr;
+  TMonitorLink* Monitor = nullptr;
+};
+
+// How deep macros, files and the clipboard may play one another as script
+// text before the play stops: a macro that runs itself would never end.
+inline constexpr int kMaxSourceNesting = 64;
 
 inline constexpr std::string_view kAbortCaption = "Macro Abort";
 inline constexpr std::string_view kAbortText = "Keyloom macro has been aborted.";
@@ -81,6 +124,11 @@ class TPlayer {
                std::int32_t counterVariable = 0);
   // The tray icon's abort request: the play stops at its next step.
   void RequestAbort() { State.AbortFlag = true; }
+
+  TPlayerLinks Links;
+  // The hook library's wait notifications, WM_USER+14 … +17, which the tray
+  // program's main window hands on. False for any other message.
+  bool HookMessage(std::uint32_t msg, platform::WParam wp, platform::LParam lp);
 
   // --- variables and the error log ---
   // The text-variable references ("%T", one or two digits, "%") replaced
@@ -209,6 +257,45 @@ class TPlayer {
   // Carries out a recognised token; returns the position after it.
   std::size_t RunToken(PlayLevel& level, std::string_view text, std::size_t pos,
                        const foundation::TokenMatch& match);
+  // The commands of the clipboard, other macros and text sources, the
+  // waits, and the files and logs; each returns the position after its token.
+  std::size_t RunClipboardToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  std::size_t RunMacroToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  std::size_t RunWaitToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  std::size_t RunFileToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match);
+  // Plays text from another macro, a file, the clipboard or enciphered
+  // storage as a nested play. False when the nesting limit stopped the play
+  // (reported once, and the macro stops): the caller then ends its level.
+  bool PlaySourceText(std::string_view text);
+  // The first macro of that nickname, exactly as written; 0 when none.
+  int MacroOfNickname(std::string_view nickname) const;
+  // A save dialog for ":PROMPT:"; nothing when the user cancelled.
+  std::optional<std::string> AskFileName(std::string_view title, std::string_view filter, std::string_view ext,
+                                         bool mustExist);
+  // The macro-file commands.
+  void DeleteMacro(std::string_view nickname);
+  void ActivateMacro(std::string_view nickname, bool on);
+  void SwapMacroFile(std::string_view file);
+  void RenewHooks();
+  // The waits: each pumps the program's messages and sleeps on the clock
+  // between its checks.
+  enum class WaitEnd { Met, Aborted, TimedOut };
+  WaitEnd WaitUntil(const std::function<bool()>& met, std::int64_t minutes, std::uint32_t pollMs, bool abortable);
+  void WaitTimedOut(std::string_view caption, std::string_view text);
+  // A window holding the title comes to the front, or with `focusLoss` a
+  // window without it.
+  void WaitForWindow(std::string_view title, std::int64_t minutes, bool focusLoss);
+  void WaitForProgramEnd(std::string_view program, std::int64_t minutes);
+  void WaitForMouseClick(int button, std::int64_t minutes);
+  void WaitForKeyPress(std::int64_t keyIndex, std::int64_t minutes);
+  void WaitForTypedText(std::string_view text, std::int64_t minutes, bool caseSensitive);
+  void WaitForPlayback();
+  // Sets one wait flag of the activation table and pushes the flags.
+  enum class WaitFlag { Click, Key, Text, Playback };
+  void SetWaitFlag(WaitFlag flag, bool on);
+  // The file loops; `end` is the position after the opening token.
+  std::size_t FileLoop(std::string_view text, std::size_t pos, std::size_t end, const foundation::TokenMatch& match);
+  void LogToFile(bool useErrorLog, bool timeStamp, std::string_view file, std::string_view message);
   // Dispatches messages and sleeps until `ms` have passed.
   void PumpFor(std::int64_t ms);
   void ReadLockStates();
@@ -230,6 +317,10 @@ class TPlayer {
   // What the device, network and e-mail commands reach the player through.
   TPlayerCommandHost commandHost_{*this, forms_, program_};
   std::minstd_rand random_{std::random_device{}()};
+  int sourceNesting_ = 0;
+  // Set when the nesting limit stopped the play: the levels above end
+  // quietly, so the user sees one message.
+  bool nestingStopped_ = false;
 };
 
 }  // namespace player

@@ -328,7 +328,9 @@ TEST_F(PlayerTest, CommandsCarriedOutElsewhereAreNeverTypedAsText) {
         f == TokenFamily::Timing || f == TokenFamily::ScriptControl || f == TokenFamily::Prompt ||
         f == TokenFamily::Repeat || f == TokenFamily::Condition || f == TokenFamily::Variable ||
         f == TokenFamily::DateTime || f == TokenFamily::Window || f == TokenFamily::System ||
-        f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email)
+        f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email ||
+        f == TokenFamily::Clipboard || f == TokenFamily::MacroText || f == TokenFamily::Wait ||
+        f == TokenFamily::File)
       continue;
     const std::uint8_t format = def.Kind == foundation::LayoutKind::Date || def.Kind == foundation::LayoutKind::Time;
     const std::optional<std::string> token = foundation::WriteToken(foundation::BlankToken(def.Id, format));

@@ -1,0 +1,223 @@
+// The commands on other macros, the macro file and the hooks, and the text
+// sources played as script: other macros, text files, enciphered text.
+#include <algorithm>
+
+#include "foundation/Cipher.h"
+#include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
+#include "foundation/ProgramContext.h"
+#include "foundation/TokenFields.h"
+#include "foundation/TokenGrammar.h"
+#include "hook/GlobData.h"
+#include "hook/HookLibrary.h"
+#include "player/FileOps.h"
+#include "player/Player.h"
+
+namespace player {
+namespace {
+
+using foundation::TokenId;
+namespace gd = hook::gd;
+
+// WM_USER+11 codes of the tray program's messages.
+constexpr std::uint32_t kCodeRepaint = 1;
+constexpr std::uint32_t kCodeReopenFile = 3;
+constexpr std::uint32_t kCodeReadItem = 8;
+constexpr std::uint32_t kCodeReloadAll = 21;
+constexpr std::uint32_t kCodeDeactivated = 26;
+
+constexpr std::string_view kNestingCaption = "Macro Run Error";
+constexpr std::string_view kNestingText =
+    "Macros, files and the clipboard play one another more than 64 levels deep.  Macro will abort.";
+
+// Removes macro `removed` from a menu's items and renumbers the items of the
+// macros behind it; true when the menu changed.
+bool DropMenuItem(foundation::TMacroRec& menu, int removed) {
+  const std::size_t count = std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size());
+  std::size_t kept = 0;
+  bool changed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int item = menu.MenuItems[i];
+    if (item == removed) {
+      changed = true;
+      continue;
+    }
+    if (item > removed) changed = true;
+    menu.MenuItems[kept++] = static_cast<std::uint16_t>(item > removed ? item - 1 : item);
+  }
+  std::fill(menu.MenuItems.begin() + static_cast<std::ptrdiff_t>(kept),
+            menu.MenuItems.begin() + static_cast<std::ptrdiff_t>(count), 0);
+  menu.MenuCount = static_cast<std::uint16_t>(kept);
+  return changed;
+}
+
+}  // namespace
+
+bool TPlayer::PlaySourceText(std::string_view text) {
+  if (sourceNesting_ >= kMaxSourceNesting) {
+    ReportError(kNestingCaption, kNestingText);
+    State.AbortFlag = true;
+    nestingStopped_ = true;
+    return false;
+  }
+  ++sourceNesting_;
+  DoMacro(text);
+  --sourceNesting_;
+  const bool stopped = nestingStopped_;
+  if (sourceNesting_ == 0) nestingStopped_ = false;
+  return !stopped;
+}
+
+int TPlayer::MacroOfNickname(std::string_view nickname) const {
+  const int count = Links.Glob ? std::clamp(Links.Glob->Get(gd::MacroCount), 0, foundation::kMaxMacros) : 0;
+  for (int n = 1; n <= count; ++n)
+    if (program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View() == nickname) return n;
+  return 0;
+}
+
+std::size_t TPlayer::RunMacroToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match) {
+  const std::size_t end = pos + match.Length;
+  const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
+
+  switch (match.Id()) {
+    case TokenId::MacRun: {
+      const int n = MacroOfNickname(ExpandedField(f.Values[0], 255));
+      foundation::TMacroRec rec;
+      if (n == 0 || !Links.Store || !Links.Store->GetMacroRec(n, rec)) break;
+      // The nesting limit ends every level of the chain without a word more.
+      if (!PlaySourceText(rec.Script)) return text.size();
+      break;
+    }
+    case TokenId::MacDel: DeleteMacro(ExpandedField(f.Values[0], 255)); break;
+    case TokenId::MacAct:
+    case TokenId::MacDeact: ActivateMacro(ExpandedField(f.Values[0], 255), match.Id() == TokenId::MacAct); break;
+    case TokenId::Swap: SwapMacroFile(ExpandedField(f.Values[0], 255)); break;
+    case TokenId::DoHook: RenewHooks(); break;
+    case TokenId::TFile:
+      if (const std::optional<std::string> bytes = ReadScriptTextFile(ExpandedField(f.Values[0], 255))) {
+        if (!PlaySourceText(*bytes)) return text.size();
+      }
+      break;
+    case TokenId::EText:
+    case TokenId::EText2: {
+      foundation::TBrisEncryption cipher;
+      base::ShortString<> plain;
+      const bool second = match.Id() == TokenId::EText2;
+      foundation::DecryptIt(cipher, program_.Settings, f.Values[second ? 1 : 0].Text, plain);
+      if (!second) {
+        if (!PlaySourceText(plain.View())) return text.size();
+        break;
+      }
+      const std::int64_t var = f.Values[0].Int();
+      if (var >= 0 && var < kTextVariables) State.TextVariables[static_cast<std::size_t>(var)] = plain.Str();
+      break;
+    }
+    default: break;
+  }
+  return end;
+}
+
+void TPlayer::DeleteMacro(std::string_view nickname) {
+  if (!Links.Store || !Links.Lock || !Links.Glob || !Links.Monitor) return;
+  hook::TGlobData& glob = *Links.Glob;
+  // A look at the lock first reloads a file that another user changed.
+  if (!Links.Lock->FileInUse()) Links.Lock->ReleaseSyncFile(0);
+  const int n = MacroOfNickname(nickname);
+  if (n == 0) return;
+  if (Links.Lock->FileInUse()) {
+    ReportError("Macro Delete Error", "Cannot delete macro \"" + std::string(nickname) +
+                                          "\" because the macro file is in use by another user.");
+    return;
+  }
+  const bool timed = glob.Get(gd::MacroActivation, n) == foundation::acTimedMacro;
+  const std::int16_t scope = glob.Get(gd::MacroScope, n);
+  const bool menu = scope == foundation::scPopupMenu || scope == foundation::scFloatingMenu;
+
+  const int count = std::clamp(glob.Get(gd::MacroCount), 0, foundation::kMaxMacros);
+  for (int m = 1; m <= count; ++m) {
+    const std::int16_t s = glob.Get(gd::MacroScope, m);
+    if (s != foundation::scPopupMenu && s != foundation::scFloatingMenu) continue;
+    foundation::TMacroRec rec;
+    if (Links.Store->GetMacroRec(m, rec) && DropMenuItem(rec, n)) Links.Store->PutMacroRec(m, rec);
+  }
+  Links.Store->DeleteMacroRec(n);
+
+  TMonitorLink& monitor = *Links.Monitor;
+  if (menu) monitor.ClearMenuTaskIcon();
+  monitor.ClearMenuOnTop();
+  monitor.ClearMouse();
+  Links.Store->ReloadMacroFile();
+  monitor.GetSwapFile();
+  monitor.SetHotKeys();
+  if (timed) monitor.CheckAndSetTime();
+  if (menu) monitor.DoMenuTaskIcon();
+  monitor.LoadUpFloaters();
+  monitor.LoadUpMouse();
+  Links.Lock->ReleaseSyncFile(1);
+  monitor.TellEditor(kCodeReloadAll, 0);
+}
+
+void TPlayer::ActivateMacro(std::string_view nickname, bool on) {
+  if (!Links.Store || !Links.Lock || !Links.Glob || !Links.Klx || !Links.Monitor) return;
+  hook::TGlobData& glob = *Links.Glob;
+  TMonitorLink& monitor = *Links.Monitor;
+  if (!Links.Lock->FileInUse()) Links.Lock->ReleaseSyncFile(0);
+  const int count = std::clamp(glob.Get(gd::MacroCount), 0, foundation::kMaxMacros);
+  for (int n = 1; n <= count; ++n) {
+    if (program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View() != nickname) continue;
+    if ((glob.Get(gd::MacroEnabled, n) != 0) == on) continue;
+    if (Links.Lock->FileInUse()) {
+      ReportError(on ? "Macro Activate Error" : "Macro Deactivate Error",
+                  std::string(on ? "Cannot activate macro \"" : "Cannot deactivate macro \"") + std::string(nickname) +
+                      "\" because the macro file is in use by another user.");
+      continue;
+    }
+    glob.Set(gd::MacroEnabled, n, on ? 1 : 0);
+    Links.Klx->KlxUpItem(glob, n);
+    // Switched off, the macro leaves the file before the editor hears of it.
+    if (!on) Links.Store->SetMacroActive(n, false);
+    monitor.TellEditor(kCodeReadItem, n);
+    if (on) Links.Store->SetMacroActive(n, true);
+    if (glob.Get(gd::MacroActivation, n) == foundation::acTimedMacro) monitor.CheckAndSetTime();
+    monitor.SetHotKeys();
+    monitor.TellEditor(kCodeRepaint, 0);
+    if (!on) monitor.TellSelf(kCodeDeactivated, n);
+    Links.Lock->ReleaseSyncFile(1);
+    return;
+  }
+}
+
+void TPlayer::SwapMacroFile(std::string_view file) {
+  if (!Links.Store || !Links.Monitor) return;
+  // A name longer than the settings hold would be another file.
+  if (file.size() > base::ShortString<>::Capacity) return;
+  program_.Settings.CurrentFile = file;
+  foundation::SaveCurrentFile(program_);
+  if (Links.Lock) Links.Lock->OpenSyncFile();
+  TMonitorLink& monitor = *Links.Monitor;
+  monitor.ClearMenuTaskIcon();
+  monitor.ClearMenuOnTop();
+  monitor.ClearMouse();
+  Links.Store->ReloadMacroFile();
+  monitor.SetHotKeys();
+  monitor.CheckAndSetTime();
+  monitor.DoMenuTaskIcon();
+  monitor.LoadUpFloaters();
+  monitor.LoadUpMouse();
+  monitor.GetSwapFile();
+  monitor.TellEditor(kCodeReopenFile, 0);
+}
+
+void TPlayer::RenewHooks() {
+  if (!Links.Glob || !Links.Klx) return;
+  hook::TGlobData& glob = *Links.Glob;
+  hook::THookLibrary& klx = *Links.Klx;
+  klx.KlxUnHook(glob.Get(gd::KeyboardHookHandle));
+  glob.Set(gd::KeyboardHookHandle, klx.KlxHookKeyboard());
+  klx.KlxUpKeyHook(glob);
+  klx.KlxUnHook(glob.Get(gd::MouseHookHandle));
+  glob.Set(gd::MouseHookHandle, klx.KlxHookMouse());
+  klx.KlxUpMouseHook(glob);
+}
+
+}  // namespace player
