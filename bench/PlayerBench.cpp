@@ -5,6 +5,10 @@
 // time per script byte.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -86,6 +90,58 @@ void BM_SendDirectly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
 }
 BENCHMARK(BM_SendDirectly);
+
+// A file loop over a 100,000-line delimited file, whose body plays nothing,
+// against reading the same file line by line with std::getline. The ratio
+// FileLoop / ReadLines is what the loop costs per record over plain reading.
+constexpr int kFileLines = 100000;
+
+class LoopFile {
+ public:
+  LoopFile() {
+    std::string dir = (std::filesystem::temp_directory_path() / "keyloom-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return;
+    dir_ = dir;
+    path_ = dir + "/data.csv";
+    std::ofstream out(path_, std::ios::binary);
+    for (int i = 0; i < kFileLines; ++i)
+      out << "\"" << i << "\",\"Smith, John\",\"12 Main Street\",\"Springfield\",\"" << i * 7 << "\"\r\n";
+  }
+  ~LoopFile() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+const LoopFile& TheLoopFile() {
+  static const LoopFile file;
+  return file;
+}
+
+void BM_FileLoop(benchmark::State& state) {
+  World w;
+  const std::string script = "<ADFBEG:001:000001:000000:" + TheLoopFile().Path() + "><ADFEND>";
+  for (auto _ : state) w.player.DoMacro(script);
+  if (w.player.State.TextVariables[1] != std::to_string(kFileLines - 1)) state.SkipWithError("records missed");
+  state.SetItemsProcessed(state.iterations() * kFileLines);
+}
+BENCHMARK(BM_FileLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLines(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ifstream in(TheLoopFile().Path(), std::ios::binary);
+    std::string line;
+    std::size_t lines = 0;
+    while (std::getline(in, line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetItemsProcessed(state.iterations() * kFileLines);
+}
+BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,13 +19,11 @@ std::optional<TRecordReader> TRecordReader::Open(std::string_view path) {
   return std::optional<TRecordReader>(std::in_place, f);
 }
 
-int TRecordReader::Get() { return file_ ? std::getc(file_) : EOF; }
-
-int TRecordReader::Peek() {
-  if (!file_) return EOF;
-  const int c = std::getc(file_);
-  if (c != EOF) std::ungetc(c, file_);
-  return c;
+bool TRecordReader::Fill() {
+  if (!file_) return false;
+  pos_ = 0;
+  end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+  return end_ > 0;
 }
 
 bool TRecordReader::HasData() { return Peek() != EOF; }

@@ -8,6 +8,7 @@
 // for is skipped to its end, and a field whose closing quote is missing ends
 // with its line.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,14 +24,17 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 class TRecordReader {
  public:
   // Takes ownership of `file` (closed by the destructor); null reads nothing.
-  explicit TRecordReader(std::FILE* file) : file_(file) {}
+  explicit TRecordReader(std::FILE* file) : file_(file), buffer_(std::make_unique<char[]>(kBufferSize)) {}
   ~TRecordReader();
   TRecordReader(const TRecordReader&) = delete;
   TRecordReader& operator=(const TRecordReader&) = delete;
 
   // Opens a file (Windows-1252 path) for reading; null when it cannot.
   static std::optional<TRecordReader> Open(std::string_view path);
-  TRecordReader(TRecordReader&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+  TRecordReader(TRecordReader&& other) noexcept
+      : file_(other.file_), buffer_(std::move(other.buffer_)), pos_(other.pos_), end_(other.end_) {
+    other.file_ = nullptr;
+  }
 
   // The file has bytes left.
   bool HasData();
@@ -50,15 +54,21 @@ class TRecordReader {
 
  private:
   enum class FieldEnd { Comma, Line, Bad };
-  int Get();
-  int Peek();
+  int Get() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : EOF; }
+  int Peek() { return pos_ < end_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : EOF; }
+  // Reads the next piece of the file; false at its end.
+  bool Fill();
   // Consumes a line end whose first byte `c` was just read.
   void EndLine(int c);
   void SkipLine();
   // Reads one field; nothing when the line or file ends before a field opens.
   std::optional<FieldEnd> ReadField(std::string& out, bool& tooLong);
 
+  // The file is read a piece at a time, whatever its lines' lengths.
+  static constexpr std::size_t kBufferSize = 65536;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0, end_ = 0;
 };
 
 // The number of fields of the file's first line, or nothing when the file

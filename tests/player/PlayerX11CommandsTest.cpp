@@ -1,0 +1,70 @@
+// Clipboard, wait and file commands on the real desktop: text and pictures
+// go through the X clipboard, and the waits follow real windows and programs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+
+#include "forms/Context.h"
+#include "foundation/ProgramContext.h"
+#include "platform/x11/X11Desktop.h"
+#include "player/PictureFiles.h"
+#include "player/Player.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestHost.h"
+#include "tests/x11/X11TestSupport.h"
+
+namespace {
+
+struct RealPlayer {
+  x11test::Session session;
+  testsupport::TempFolder folder;
+  forms::TestHost host;  // any error box of the play fails the test: none is answered
+  platform::x11::X11Desktop desktop;
+  forms::Context forms{desktop, host};
+  foundation::TProgramContext program{desktop.Profile(), folder.Path(), forms.Screen()};
+  player::TPlayer player{forms, program};
+};
+
+TEST(PlayerOnX11, ClipboardTextAndPicturesGoThroughTheXClipboard) {
+  RealPlayer p;
+  p.player.State.TextVariables[2] = "macro";
+  p.player.DoMacro("<BEGCLIP>from a %T2%<ENDCLIP>");
+  EXPECT_EQ(p.desktop.Clipboard().GetText(), "from a macro");
+
+  const platform::Picture dots{3, 2, {0xFF102030u, 0xFFFFFFFFu, 0xFF000000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFF0000u}};
+  ASSERT_TRUE(player::SavePictureFile(dots, p.folder.File("in.bmp"), player::PictureKind::Bitmap));
+  p.player.DoMacro("<CLIPB:" + p.folder.File("in.bmp") + "><CLIPSG:" + p.folder.File("out.bmp") + ">");
+  EXPECT_EQ(player::LoadPictureFile(p.folder.File("out.bmp"), player::PictureKind::Bitmap), dots);
+
+  p.player.DoMacro("<BEGCLIP>back to text<ENDCLIP><CLIPST:" + p.folder.File("clip.txt") + ">");
+  EXPECT_EQ(p.folder.Read("clip.txt"), "back to text\r\n");
+}
+
+TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
+  RealPlayer p;
+  const platform::LaunchResult term = p.desktop.Processes().Launch(
+      {"xterm", {"-T", "Keyloom Waiting", "-geometry", "40x5+100+100", "-e", "sleep", "30"}, "", false, false});
+  ASSERT_TRUE(term.Started());
+  p.player.DoMacro("<WAITWIN:001:keyloom wait>");
+  ASSERT_FALSE(p.player.State.AbortFlag);
+  EXPECT_EQ(p.desktop.Windows().GetWindowText(p.desktop.Windows().GetForegroundWindow()), "Keyloom Waiting");
+
+  p.desktop.Processes().Terminate(term.Pid);
+
+  // A program of a name no other process has: a copy of sleep.
+  const std::string name = "klw" + std::to_string(getpid());
+  std::filesystem::copy_file("/bin/sleep", p.folder.File(name));
+  std::filesystem::permissions(p.folder.File(name), std::filesystem::perms::owner_all);
+  const platform::LaunchResult sleeper = p.desktop.Processes().Launch({p.folder.File(name), {"30"}, "", false, false});
+  ASSERT_TRUE(sleeper.Started());
+  const auto start = std::chrono::steady_clock::now();
+  QTimer::singleShot(1500, [&] { p.desktop.Processes().Terminate(sleeper.Pid); });
+  p.player.DoMacro("<WAITPROG:001:" + name + ">");
+  EXPECT_FALSE(p.player.State.AbortFlag);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+}  // namespace
