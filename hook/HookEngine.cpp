@@ -38,14 +38,15 @@ THookEngine::THookEngine(THookLibrary& klx, platform::Platform& desktop) : klx_(
   state_.CapsLock = (input.GetKeyState(vk::CAPITAL) & 1) != 0;
   state_.NumLock = (input.GetKeyState(vk::NUMLOCK) & 1) != 0;
   state_.ScrollLock = (input.GetKeyState(vk::SCROLL) & 1) != 0;
-  inputListener_ = input.AddInputListener([this](const platform::InputEvent& e) { OnInput(e); });
-  windowListener_ = windows.AddWindowListener([this](const platform::WindowEvent& e) { OnWindow(e); });
+  Listen();
   klx_.OnChange = [this] { Sync(); };
+  klx_.CanInstall = [this](THookKind kind) { return CanInstall(kind); };
   Sync();
 }
 
 THookEngine::~THookEngine() {
   klx_.OnChange = nullptr;
+  klx_.CanInstall = nullptr;
   platform::InputService& input = desktop_.Input();
   input.RemoveInputListener(inputListener_);
   desktop_.Windows().RemoveWindowListener(windowListener_);
@@ -53,6 +54,26 @@ THookEngine::~THookEngine() {
     if (id != 0) input.UngrabKey(id);
   if (remap_) input.ClearKeyRemap();
   desktop_.Windows().DestroyWindow(notify_);
+}
+
+void THookEngine::Listen() {
+  // A desktop that could not give us its stream at first may do so later:
+  // each installation of a hook asks again.
+  if (inputListener_ == 0)
+    inputListener_ = desktop_.Input().AddInputListener([this](const platform::InputEvent& e) { OnInput(e); });
+  if (windowListener_ == 0)
+    windowListener_ = desktop_.Windows().AddWindowListener([this](const platform::WindowEvent& e) { OnWindow(e); });
+}
+
+bool THookEngine::CanInstall(THookKind kind) {
+  Listen();
+  switch (kind) {
+    case THookKind::Keyboard:
+    case THookKind::Mouse: return inputListener_ != 0;
+    case THookKind::CBT: return windowListener_ != 0;
+    case THookKind::Swap: return true;
+  }
+  return false;
 }
 
 std::vector<TGrab> THookEngine::Grabs() const {

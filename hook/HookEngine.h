@@ -41,6 +41,8 @@ class THookEngine {
   bool RemapInstalled() const { return remap_.has_value(); }
 
  private:
+  void Listen();
+  bool CanInstall(THookKind kind);
   void OnInput(const platform::InputEvent& e);
   void OnWindow(const platform::WindowEvent& e);
   void Decide(const TEngineEvent& e);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "hook/GlobData.h"
 #include "hook/SharedMaps.h"
@@ -26,12 +27,14 @@ class THookLibrary {
   THookLibrary(const THookLibrary&) = delete;
   THookLibrary& operator=(const THookLibrary&) = delete;
 
-  // Hooks: each returns a handle (never 0), which the caller keeps, pushes and
-  // later gives to `KlxUnHook`. Installing a kind again replaces its hook.
-  std::uint32_t KlxHookKeyboard() { return Hook(THookKind::Keyboard); }
-  std::uint32_t KlxHookMouse() { return Hook(THookKind::Mouse); }
-  std::uint32_t KlxHookSwap() { return Hook(THookKind::Swap); }  // key remap
-  std::uint32_t KlxHookCBT() { return Hook(THookKind::CBT); }    // window creation
+  // Hooks: each returns a handle, which the caller keeps, pushes and later
+  // gives to `KlxUnHook`; 0 when the desktop cannot give the library what the
+  // hook needs (then nothing is installed). Installing a kind again replaces
+  // its hook.
+  std::uint32_t KlxHookKeyboard() { return Hook(THookKind::Keyboard, "KlxHookKeyboard"); }
+  std::uint32_t KlxHookMouse() { return Hook(THookKind::Mouse, "KlxHookMouse"); }
+  std::uint32_t KlxHookSwap() { return Hook(THookKind::Swap, "KlxHookSwap"); }  // key remap
+  std::uint32_t KlxHookCBT() { return Hook(THookKind::CBT, "KlxHookCBT"); }    // window creation
   // Removes the hook of that handle; a handle that is not one of ours does nothing.
   void KlxUnHook(std::uint32_t handle);
   // Whether this program has that kind of hook installed.
@@ -62,6 +65,12 @@ class THookLibrary {
   // Called after every push and every hook change of this program, so that
   // the event engine can take the keys the table now asks for.
   std::function<void()> OnChange;
+  // Asked before a hook is installed: false when the desktop cannot feed it
+  // (the engine answers). Unset: every hook can be installed.
+  std::function<bool(THookKind)> CanInstall;
+  // Hears the name of every Klx function called, in order (a trace for
+  // whoever wants to see what a program asked of the library).
+  std::function<void(std::string_view name)> OnCall;
 
   // The library's own table, as its event engine reads it.
   TGlobTable& Table() { return *table_; }
@@ -69,8 +78,11 @@ class THookLibrary {
 
  private:
   explicit THookLibrary(std::unique_ptr<TGlobTable> table) : table_(std::move(table)) {}
-  std::uint32_t Hook(THookKind kind);
-  void Push(const TGlobData& image, const TRangeList& ranges);
+  std::uint32_t Hook(THookKind kind, std::string_view name);
+  void Push(const TGlobData& image, const TRangeList& ranges, std::string_view name);
+  void Called(std::string_view name) const {
+    if (OnCall) OnCall(name);
+  }
 
   std::unique_ptr<TGlobTable> table_;
   std::array<std::uint32_t, 4> hooks_{};  // handle of each kind; 0 when not hooked

@@ -12,6 +12,8 @@
 
 namespace player {
 
+class TPauseMacro;
+
 // The banks hold index 0 too; scripts use T1 … T99, N1 … N50 and D1 … D50.
 inline constexpr int kTextVariables = 100;
 inline constexpr int kNumberVariables = 51;
@@ -37,6 +39,8 @@ struct TPlayerState {
   platform::Hwnd ParentSearchWindow = platform::kNoWindow;
   bool ParentFound = false;
   bool PauseWindowOpen = false;
+  // The pause window while it is open: the resume hot key closes it.
+  TPauseMacro* OpenPauseWindow = nullptr;
   // The play must stop; tested before every step.
   bool AbortFlag = false;
   bool LogErrors = false;

@@ -1,0 +1,38 @@
+// LoomRun: the tray program on the real desktop.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "forms/QtHost.h"
+#include "foundation/Utils.h"
+#include "monitor/MainWin.h"
+#include "platform/x11/X11Desktop.h"
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(stderr, "LoomRun needs an X11 desktop: DISPLAY is not set.\n");
+    return 2;
+  }
+  std::string refusal;
+  const std::optional<std::string> progDir = foundation::ResolveProgDir(&refusal);
+  if (!progDir) {
+    std::fprintf(stderr, "LoomRun: %s\n", refusal.c_str());
+    return 2;
+  }
+  std::vector<std::string> commandLine(argv, argv + argc);
+  QApplication app(argc, argv);
+  // The program lives in the tray: closing a window of it ends nothing.
+  QApplication::setQuitOnLastWindowClosed(false);
+  platform::x11::X11Desktop desktop;
+  forms::QtHost host;
+  monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
+  switch (main.Start()) {
+    case monitor::TMainWin::TStart::Forwarded: return 0;
+    case monitor::TMainWin::TStart::Failed: return 1;
+    case monitor::TMainWin::TStart::Running: break;
+  }
+  return main.Run();
+}

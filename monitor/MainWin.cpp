@@ -1,0 +1,664 @@
+#include "monitor/MainWin.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "foundation/CompanionFiles.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
+#include "foundation/QlxFile.h"
+#include "foundation/TaskIcon.h"
+#include "hook/EventEngine.h"
+#include "hook/HookEngine.h"
+#include "hook/HookLibrary.h"
+#include "monitor/CommandText.h"
+#include "player/Prompts.h"
+
+namespace monitor {
+
+namespace {
+
+using namespace hook::gd;
+using foundation::TRunCommand;
+using foundation::TEditorCommand;
+
+// The tray's pictures: the program waiting, a macro playing, a capture running.
+constexpr std::string_view kLoadedPicture = "keyloom-loaded";
+constexpr std::string_view kRunningPicture = "keyloom-running";
+constexpr std::string_view kCapturePicture = "keyloom-capture";
+
+// The editor's window title holds this, upper-cased; its program is ours.
+constexpr std::string_view kEditorTitle = "KEYLOOM EDITOR";
+constexpr std::string_view kEditorProgram = "LOOMEDIT";
+
+// The program name without folder and without ".EXE", upper-cased.
+std::string ProgramNameOf(std::string_view exe) {
+  const std::size_t slash = exe.find_last_of('/');
+  if (slash != std::string_view::npos) exe.remove_prefix(slash + 1);
+  std::string name = UpperAscii(exe);
+  if (name.size() > 4 && name.ends_with(".EXE")) name.resize(name.size() - 4);
+  return name;
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string progDir,
+                   std::vector<std::string> commandLine)
+    : platform_(platform),
+      forms_(platform, host),
+      program_(platform.Profile(), std::move(progDir), forms_.Screen()),
+      player_(forms_, program_),
+      commandLine_(std::move(commandLine)) {
+  if (commandLine_.empty()) commandLine_.emplace_back("LoomRun");
+  program_.ReportError = [this](std::string_view message) { forms_.MessageBox(message, "Error"); };
+  Timer2.OnTimer = [this] { Timer2Timer(); };
+  ClearTimer.OnTimer = [this] {
+    ClearTimer.SetEnabled(false);
+    SetMacroInUse(false);
+  };
+  ClearWaitTimer.OnTimer = [this] {
+    ClearWaitTimer.SetEnabled(false);
+    if (!glob_) return;
+    glob_->Set(WaitPlayback, 0);
+    klx_->KlxUpWaits(*glob_);
+  };
+  ProgTermTimer.OnTimer = [this] { RefreshPrograms(); };
+  HookTimer.OnTimer = [this] {
+    HookTimer.SetEnabled(false);
+    TestHooks();
+  };
+}
+
+TMainWin::~TMainWin() {
+  if (started_) Close();
+  FormDestroy();
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+TMainWin::TStart TMainWin::Start() {
+  // A second copy hands its command line to the first one and ends.
+  instance_ = platform_.Kernel().ClaimInstance(kInstanceName);
+  if (!instance_) {
+    ForwardCommandLine();
+    return TStart::Forwarded;
+  }
+  if (!MainBlock()) return TStart::Failed;
+  started_ = true;
+  if (!FormCreate()) {
+    Close();
+    return TStart::Failed;
+  }
+  return TStart::Running;
+}
+
+void TMainWin::ForwardCommandLine() {
+  const std::string line = WholeLine();
+  platform::WindowService& windows = platform_.Windows();
+  const platform::Hwnd first = windows.FindWindow(kMainClass, kMainCaption);
+  // Copy-data reaches only our own programs' windows, so a foreign window with
+  // the same title never sees the command line.
+  if (first != platform::kNoWindow)
+    windows.SendCopyData(first, platform::kNoWindow, kCommandLineTag, line, kForwardTimeoutMs, nullptr);
+}
+
+void TMainWin::SystemError(std::string_view text) { forms_.MessageBox(text, kSystemErrorCaption); }
+
+bool TMainWin::MainBlock() {
+  platform::KernelService& kernel = platform_.Kernel();
+  klx_ = hook::THookLibrary::Open(kernel);
+  if (!klx_) {
+    SystemError(kNoMappingText);
+    return false;
+  }
+  klx_->OnCall = [this](std::string_view name) {
+    if (KlxTrace) KlxTrace(name);
+  };
+  glob_ = std::make_unique<hook::TGlobData>();
+  std::vector<std::string_view> names(std::begin(hook::kLibraryMutexNames), std::end(hook::kLibraryMutexNames));
+  names.push_back(hook::kSwapMutexName);
+  for (std::string_view name : names) {
+    std::unique_ptr<platform::NamedMutex> mutex = kernel.CreateMutex(name);
+    if (!mutex) {
+      SystemError(kNoMutexText);
+      return false;
+    }
+    mutexes_.push_back(std::move(mutex));
+  }
+  // The library's engine runs in this program: it is what installs the hooks.
+  engine_ = std::make_unique<hook::THookEngine>(*klx_, platform_);
+
+  foundation::LoadSettings(program_);
+  foundation::LoadFloatingMenuSettings(program_);
+  HookTrace = foundation::IsYes(platform_.Profile().GetString("Misc", "Hook Trace", "No", 3, foundation::kSettingsFile));
+  lock_ = std::make_unique<foundation::TNetLock>(program_, platform_.Windows(), platform_.Clock());
+  lock_->Reload = [this](foundation::TSyncReload) { ReloadEverything(); };
+  lock_->OpenSyncFile();
+  for (std::size_t i = 1; i < commandLine_.size(); ++i)
+    if (commandLine_[i] == "/S") program_.Settings.UseTray = true;
+  return true;
+}
+
+bool TMainWin::FormCreate() {
+  platform::WindowService& windows = platform_.Windows();
+  platform::WindowSpec spec;
+  spec.Title = std::string(kMainCaption);
+  spec.ClassName = std::string(kMainClass);
+  spec.TopLevel = true;
+  spec.Visible = false;
+  spec.ToolWindow = true;
+  spec.Bounds = {1, 1, 1, 1};
+  window_ = windows.CreateWindow(
+      spec, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+        return WindowProc(msg, wp, lp);
+      });
+
+  // 1 … 2: start values and the macro file.
+  CloseAfterMacro = false;
+  EditorAllowed = true;
+  CaptureFileClosed = true;
+  Closing = EditorFound = EditorSearched = false;
+  CapitaliseFirst = AppendTerminator = false;
+  SnipwordTerminator = ' ';
+  player_.OnCloseAfterMacro = [this] { CloseAfterMacro = true; TellSelf(static_cast<std::uint32_t>(TRunCommand::Terminate), 0); };
+  store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
+                                                     foundation::TStoreRole::Tray);
+  store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
+  store_->ReloadMacroFile();
+
+  // 3: outside commands arrive as the registered message, ahead of everything else.
+  CommandMessage = windows.RegisterWindowMessage(kCommandMessageName);
+  oldWindowProc_ = windows.SetHandler(
+      window_, [this](platform::Hwnd w, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+        if (CommandMessage != 0 && msg == CommandMessage) {
+          if (lp > 0 && lp < 256) {
+            CommandNickname.Append(std::string(1, static_cast<char>(lp)));
+          } else {
+            const std::string line = CommandNickname.Str();
+            CommandNickname = std::string_view{};
+            ReceiveCommandLine(line);
+          }
+          return platform::LResult{0};
+        }
+        return oldWindowProc_ ? oldWindowProc_(w, msg, wp, lp) : platform::LResult{0};
+      });
+
+  // 4 … 5
+  PopupMenuShown = false;
+  player_.State.PauseWindowOpen = false;
+  CaptureRunning = false;
+  IsWin32 = IsWindowsNT = true;
+  AttachForFocus = false;
+
+  // 6: the key-remap map; the remap hook only when a key is remapped.
+  platform::KernelService& kernel = platform_.Kernel();
+  swapMap_ = hook::TSwapMap::Create(kernel);
+  if (!swapMap_) {
+    forms_.MessageBox(kNoMappingText, kSystemErrorCaption);
+    return false;
+  }
+  swapMap_->Set(hook::swapmap::MainWindow, window_);
+  swapMap_->Set(hook::swapmap::Reserved103, 0);
+  GetSwapFile();
+  RemapActive = hook::SwapsInUse(swapMap_->Get(hook::swapmap::SwapTable));
+  if (RemapActive) {
+    swapHookHandle_ = klx_->KlxHookSwap();
+    swapMap_->Set(hook::swapmap::HookHandle, swapHookHandle_);
+  }
+
+  // 7: the window-hook map.
+  cbtMap_ = hook::TCBTMap::Create(kernel);
+  if (!cbtMap_) {
+    forms_.MessageBox(kNoMappingText, kSystemErrorCaption);
+    return false;
+  }
+  cbtMap_->Set(hook::cbtmap::MainWindow, window_);
+  cbtMap_->Set(hook::cbtmap::MainWindow2, window_);
+  cbtMap_->Set(hook::cbtmap::MainWindow3, window_);
+  cbtMap_->Set(hook::cbtmap::IsNT, 1);
+  cbtHookHandle_ = klx_->KlxHookCBT();
+  if (cbtHookHandle_ == 0) ReportHookFailure(2, "window changes");
+  cbtMap_->Set(hook::cbtmap::HookHandle, cbtHookHandle_);
+
+  // 8 … 9
+  LastWindow = LastForeignWindow = window_;
+  StartValues();
+
+  // 10: the command line.
+  BrowseMode = false;
+  StartNicknameSet = StartQLXPathSet = false;
+  program_.SaveAllowed = true;
+  for (std::size_t i = 1; i < commandLine_.size(); ++i) ProcessParam(commandLine_[i]);
+  if (NoIni) program_.SaveAllowed = false;
+  foundation::SaveCurrentFile(program_);
+  foundation::SaveMiscSettings(program_);
+  foundation::SaveNetworkSettings(program_);
+
+  // 11 … 13
+  MyTimer.SetInterval(static_cast<std::uint32_t>(program_.Settings.TimerSeconds) * 1000u);
+  forms_.SetScreenSize(platform_.Windows().ScreenSize().Width, platform_.Windows().ScreenSize().Height);
+  mainIcon_ = std::make_unique<foundation::TTaskIcon>(platform_);
+  mainIcon_->SetIcon(kLoadedPicture);
+  mainIcon_->SetToolTip(player::kIdleTip);
+  mainIcon_->OnRightClick = [this](int, int) {
+    if (player_.State.MacroRunning) player_.RequestAbort();
+  };
+  captureIcon_ = std::make_unique<foundation::TTaskIcon>(platform_);
+  captureIcon_->SetIcon(kCapturePicture);
+  captureIcon_->SetTaskIconID(1);
+  player_.SetTrayIcon(mainIcon_.get(), std::string(kLoadedPicture), std::string(kRunningPicture));
+  player_.State.MacroRunning = false;
+  if (program_.Settings.UseTray) mainIcon_->SetActive(true);
+  DoMenuTaskIcon();
+  CheckAndSetTime();
+
+  // 14: shared-file polling in network mode.
+  lock_->Start();
+
+  // 17 … 18
+  if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed) ActivateMe();
+  platform::InputService& input = platform_.Input();
+  CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
+  NumLockOn = (input.GetKeyState(platform::vk::NUMLOCK) & 1) != 0;
+  ScrollLockOn = (input.GetKeyState(platform::vk::SCROLL) & 1) != 0;
+  LoadUpFloaters();
+  LoadUpMouse();
+
+  Timer2.SetEnabled(true);
+  return true;
+}
+
+void TMainWin::StartValues() {
+  hook::TGlobData& g = *glob_;
+  hook::THookLibrary& klx = *klx_;
+  g.Set(CaptureState, 0);
+  g.Set(CaptureDoubleAlt, 0);
+  g.Set(StopKeyCtrl, 0);
+  g.Set(StopKeyAlt, 0);
+  g.Set(StopKeyShift, 0);
+  g.Set(StopKeyState, 0);
+  g.Set(Reserved4, 0);
+  g.Set(Reserved14320, 0);
+  g.Set(StopKeyCode, 0);
+  g.Set(IsNT, 1);
+  g.Set(ButtonsSwapped, platform_.Input().MouseButtonsSwapped() ? 1 : 0);
+  klx.KlxUpCapture(g);
+  klx.KlxUpInit(g);
+  g.Set(IdleSchedule, 0);
+  g.Set(IdleFired, 0);
+  g.Set(IdleSeconds, 0);
+  klx.KlxUpIdle(g);
+  g.Set(PlayerWindow, window_);
+  klx.KlxUpWindow(g);
+  g.Set(HotKeyEntryWindow, window_);
+  g.Set(HotKeyEntrySet, 0);
+  g.Set(CaptureWindow, window_);
+  g.Set(CaptureWindowSet, 0);
+  klx.KlxUpWindow2(g);
+  g.Set(TopProgram, base::ShortString<250>{});
+  klx.KlxUpProg(g);
+  g.Set(CaptureOn, 0);
+  klx.KlxUpCaptureOn(g);
+  g.Set(WaitClick, 0);
+  g.Set(WaitKey, 0);
+  g.Set(WaitText, 0);
+  g.Set(WaitPlayback, 0);
+  klx.KlxUpWaits(g);
+  g.Set(MouseKindInUse, 0);
+  g.Set(MouseKind3InUse, 0);
+  g.Set(MouseKind2InUse, 0);
+  klx.KlxUpMouseClk(g);
+  for (int i = 1; i <= hook::kMaxRunningPrograms; ++i) g.Set(RunningPrograms, i, base::ShortString<25>{});
+  g.Set(RunningProgramCount, 0);
+  klx.KlxUpProgs(g);
+  SetHotKeys();
+  HookTheKeyboard();
+  HookTheMouse();
+}
+
+void TMainWin::ProcessParam(std::string_view param) {
+  foundation::TSettingsRec& s = program_.Settings;
+  std::string value;
+  switch (SwitchOf(param)) {
+    case TSwitch::Browse: BrowseMode = true; break;
+    case TSwitch::AutoSync: s.AutoSync = true; break;
+    case TSwitch::File:
+      // A file that does not exist is ignored.
+      if (SwitchValue(WholeLine(), "/F", value) && foundation::FileExists(value)) {
+        s.CurrentFile = value;
+        lock_->OpenSyncFile();
+        store_->ReloadMacroFile();
+        SetHotKeys();
+        CheckAndSetTime();
+      }
+      break;
+    case TSwitch::Nickname:
+      SwitchValue(WholeLine(), "/A", value);
+      StartNickname = UpperAscii(value);
+      StartNicknameSet = true;
+      break;
+    case TSwitch::QlxFile:
+      SwitchValue(WholeLine(), "/QLX", value);
+      StartQLXPath = value;
+      StartQLXPathSet = true;
+      break;
+    case TSwitch::NetworkMode:
+      s.NetworkMode = true;
+      lock_->OpenSyncFile();
+      break;
+    case TSwitch::SyncMinutes:
+      if (const int minutes = SyncMinutesOf(param)) s.SyncMinutes = static_cast<std::uint16_t>(minutes);
+      break;
+    case TSwitch::NoIni: NoIni = true; break;
+    case TSwitch::TrayOn: s.UseTray = true; break;
+    case TSwitch::TrayOff: s.UseTray = false; break;
+    case TSwitch::EditorOff: s.StartEditor = false; break;
+    case TSwitch::EditorOn: s.StartEditor = true; break;
+    case TSwitch::NoEditor: EditorAllowed = false; break;
+    case TSwitch::None: break;
+  }
+}
+
+std::string TMainWin::WholeLine() const {
+  std::string line;
+  for (const std::string& part : commandLine_) {
+    if (!line.empty()) line += ' ';
+    line += part;
+  }
+  return line;
+}
+
+void TMainWin::ReceiveCommandLine(std::string_view text) {
+  // The three values of a second start's line, each run in its turn.
+  std::string value;
+  const std::string line = UpperAscii(text);
+  const bool nickname = SwitchValue(line, "/A", value);
+  CommandNickname = value;
+  if (nickname) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 0);
+  const bool file = SwitchValue(text, "/F", value);
+  CommandFile = value;
+  if (file) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 1);
+  const bool qlx = SwitchValue(text, "/QLX", value);
+  CommandQLXPath = value;
+  if (qlx) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 2);
+}
+
+void TMainWin::Timer2Timer() {
+  Timer2.SetEnabled(false);
+  if (StartQLXPathSet) {
+    StartQLXPathSet = false;
+    CommandQLXPath = StartQLXPath;
+    WMExternalCommand(2);
+  }
+  if (StartNicknameSet) {
+    StartNicknameSet = false;
+    CommandNickname = StartNickname.View();
+    WMExternalCommand(0);
+  }
+  // Start-up macros in file order; one whose window or program cannot be
+  // brought up ends the series.
+  const int count = glob_->Get(MacroCount);
+  for (int n = 1; n <= count && n <= hook::kMaxMacros && !Closing; ++n) {
+    foundation::TMacroRec rec;
+    if (!store_->GetMacroRec(n, rec)) continue;
+    if (rec.Activation != foundation::acTimedMacro || rec.SchedKind != foundation::skAtStartUp || rec.Active == 0)
+      continue;
+    if (rec.Scope == foundation::scWindow && !ActivateWindowTitled(rec.Title.View())) break;
+    if (rec.Scope == foundation::scProgram && !ActivateProgram(rec.Title.View())) break;
+    CurrentMacro = n;
+    RunMacroNumber();
+  }
+}
+
+int TMainWin::Run() {
+  platform::WindowService& windows = platform_.Windows();
+  windows.PumpUntil([&] { return windows.QuitReceived() || closed_; }, platform::kInfinite);
+  Close();
+  return 0;
+}
+
+// ---- shut-down --------------------------------------------------------------
+
+void TMainWin::Close() {
+  if (closed_ || !started_) return;
+  closed_ = true;
+  platform::WindowService& windows = platform_.Windows();
+  // WM_QUIT goes only to our own editor, never to a window that just looks like it.
+  if (EditorStillThere() || GetEditor()) windows.PostMessage(EditorWindow, platform::WM_QUIT, 10, 0);
+  ClearMenuOnTop();
+  Closing = true;
+  Timer2.SetEnabled(false);
+  ClearTimer.SetEnabled(false);
+  ClearWaitTimer.SetEnabled(false);
+  HookTimer.SetEnabled(false);
+  ProgTermTimer.SetEnabled(false);
+  MyTimer.SetEnabled(false);
+  if (klx_ && glob_) {
+    klx_->KlxUnHook(glob_->Get(KeyboardHookHandle));
+    klx_->KlxUnHook(glob_->Get(MouseHookHandle));
+    if (RemapActive) klx_->KlxUnHook(swapHookHandle_);
+    klx_->KlxUnHook(cbtHookHandle_);
+  }
+  cbtMap_.reset();
+  swapMap_.reset();
+  if (program_.SaveAllowed) foundation::SaveSettings(program_);
+  mainIcon_.reset();
+  captureIcon_.reset();
+  player_.SetTrayIcon(nullptr, {}, {});
+  windows.PostQuitMessage(0);
+}
+
+void TMainWin::FormDestroy() {
+  if (window_ == platform::kNoWindow) return;
+  platform::WindowService& windows = platform_.Windows();
+  if (oldWindowProc_) windows.SetHandler(window_, oldWindowProc_);
+  windows.DestroyWindow(window_);
+  window_ = platform::kNoWindow;
+}
+
+// ---- the editor -------------------------------------------------------------
+
+bool TMainWin::IsOurEditor(platform::Hwnd w) {
+  platform::WindowService& windows = platform_.Windows();
+  if (!windows.IsWindow(w) || !Contains(UpperAscii(windows.GetWindowText(w)), kEditorTitle)) return false;
+  const std::uint32_t pid = windows.GetWindowProcessId(w);
+  if (pid == 0) return false;
+  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
+    if (p.Pid == pid) return ProgramNameOf(p.ExeName) == kEditorProgram;
+  return false;
+}
+
+bool TMainWin::GetEditor() {
+  for (platform::Hwnd w : platform_.Windows().EnumWindows()) {
+    if (!IsOurEditor(w)) continue;
+    EditorFound = EditorSearched = true;
+    EditorWindow = w;
+    return true;
+  }
+  return false;
+}
+
+bool TMainWin::EditorStillThere() {
+  if (!EditorFound) return false;
+  if (IsOurEditor(EditorWindow)) return true;
+  // The editor ended without telling us, or its window went: look again next time.
+  EditorFound = EditorSearched = false;
+  EditorWindow = platform::kNoWindow;
+  return false;
+}
+
+void TMainWin::TellEditor(std::uint32_t code, std::int32_t arg) {
+  if (!EditorStillThere() && !EditorSearched) GetEditor();
+  if (EditorFound) platform_.Windows().PostMessage(EditorWindow, foundation::kCommandMessage, code, arg);
+}
+
+void TMainWin::TellSelf(std::uint32_t code, std::int32_t arg) {
+  platform_.Windows().PostMessage(window_, foundation::kCommandMessage, code, arg);
+}
+
+void TMainWin::ActivateMe() {
+  if (BrowseMode) {
+    forms_.MessageBox(kBrowseModeText, "Notice");
+    return;
+  }
+  if (!EditorStillThere() && !EditorSearched) GetEditor();
+  if (EditorFound) {
+    platform::WindowService& windows = platform_.Windows();
+    windows.SetFocus(EditorWindow);
+    windows.SetForegroundWindow(EditorWindow);
+    return;
+  }
+  platform::LaunchRequest launch;
+  launch.Program = platform_.Processes().ExecutableDir() + "/loomedit";
+  launch.Args = {std::string(foundation::kEditorLaunchToken), "/RH" + std::to_string(window_)};
+  // A missing editor program makes the start fail silently.
+  platform_.Processes().Launch(launch);
+}
+
+// ---- what hangs on the macro file ----------------------------------------------
+
+void TMainWin::SetHotKeys() {
+  foundation::SetHotKeys(*glob_, *klx_);
+  TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
+}
+
+void TMainWin::GetSwapFile() {
+  if (!swapMap_) return;
+  foundation::GetSwapFile(program_, program_.Settings.CurrentFile.View(), foundation::TraySwapAccess(*swapMap_));
+}
+
+void TMainWin::ReloadEverything() {
+  ClearMenuTaskIcon();
+  ClearMenuOnTop();
+  ClearMouse();
+  store_->ReloadMacroFile();
+  GetSwapFile();
+  SetHotKeys();
+  CheckAndSetTime();
+  DoMenuTaskIcon();
+  LoadUpFloaters();
+  LoadUpMouse();
+}
+
+// ---- hooks ------------------------------------------------------------------
+
+void TMainWin::ReportHookFailure(int which, std::string_view name) {
+  // Once per hook and run: the repair may try again without a box each time.
+  if (hookFailureShown_[which]) return;
+  hookFailureShown_[which] = true;
+  player_.DoAMessage("Error", std::string(kHookFailedText) + std::string(name) + std::string(kHookFailedTail));
+}
+
+void TMainWin::HookTheKeyboard() {
+  const std::uint32_t handle = klx_->KlxHookKeyboard();
+  glob_->Set(KeyboardHookHandle, handle);
+  klx_->KlxUpKeyHook(*glob_);
+  if (handle == 0) ReportHookFailure(0, "keyboard");
+}
+
+void TMainWin::UnHookTheKeyboard() {
+  klx_->KlxUnHook(glob_->Get(KeyboardHookHandle));
+  glob_->Set(KeyboardHookHandle, 0);
+}
+
+void TMainWin::HookTheMouse() {
+  const std::uint32_t handle = klx_->KlxHookMouse();
+  glob_->Set(MouseHookHandle, handle);
+  klx_->KlxUpMouseHook(*glob_);
+  if (handle == 0) ReportHookFailure(1, "mouse");
+}
+
+void TMainWin::UnHookTheMouse() {
+  klx_->KlxUnHook(glob_->Get(MouseHookHandle));
+  glob_->Set(MouseHookHandle, 0);
+}
+
+void TMainWin::RestoreHooks() {
+  UnHookTheKeyboard();
+  HookTheKeyboard();
+  UnHookTheMouse();
+  HookTheMouse();
+}
+
+void TMainWin::TestHooks() {
+  if (!player_.State.MacroRunning) RestoreHooks();
+}
+
+// ---- running programs and windows -------------------------------------------------
+
+std::vector<std::string> TMainWin::RunningProgramNames() {
+  std::vector<std::string> names;
+  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses()) names.push_back(UpperAscii(p.ExeName));
+  return names;
+}
+
+void TMainWin::RefreshPrograms() {
+  const std::vector<std::string> names = RunningProgramNames();
+  const int count = static_cast<int>(std::min<std::size_t>(names.size(), hook::kMaxRunningPrograms));
+  bool changed = glob_->Get(RunningProgramCount) != count;
+  for (int i = 1; i <= hook::kMaxRunningPrograms; ++i) {
+    const base::ShortString<25> name(i <= count ? std::string_view(names[static_cast<std::size_t>(i - 1)]) : "");
+    if (glob_->Get(RunningPrograms, i) != name) changed = true;
+    glob_->Set(RunningPrograms, i, name);
+  }
+  glob_->Set(RunningProgramCount, count);
+  klx_->KlxUpProgs(*glob_);
+  if (changed && program_.Settings.AutoHooks) HookTimer.SetEnabled(true);
+}
+
+void TMainWin::WindowActivated(platform::Hwnd w) {
+  platform::WindowService& windows = platform_.Windows();
+  if (w == platform::kNoWindow || windows.GetWindowText(w).empty()) return;
+  LastWindow = w;
+  const std::uint32_t pid = windows.GetWindowProcessId(w);
+  if (pid != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
+  std::string program;
+  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
+    if (p.Pid == pid) program = UpperAscii(p.ExeName);
+  glob_->Set(TopProgram, base::ShortString<250>(program));
+  klx_->KlxUpProg(*glob_);
+}
+
+bool TMainWin::ActivateWindowTitled(std::string_view title) {
+  platform::WindowService& windows = platform_.Windows();
+  const std::string wanted = UpperAscii(title);
+  platform::Hwnd found = platform::kNoWindow;
+  const std::vector<platform::Hwnd> all = windows.EnumWindows();
+  for (platform::Hwnd w : all)
+    if (UpperAscii(windows.GetWindowText(w)) == wanted) {
+      found = w;
+      break;
+    }
+  if (found == platform::kNoWindow)
+    for (platform::Hwnd w : all)
+      if (Contains(UpperAscii(windows.GetWindowText(w)), wanted)) {
+        found = w;
+        break;
+      }
+  if (found == platform::kNoWindow) return false;
+  if (windows.IsIconic(found)) windows.ShowWindow(found, platform::ShowCommand::Restore);
+  if (!windows.SetForegroundWindow(found)) return false;
+  LastActivatedWindow = found;
+  return true;
+}
+
+bool TMainWin::ActivateProgram(std::string_view program) {
+  platform::WindowService& windows = platform_.Windows();
+  const std::string wanted = UpperAscii(program);
+  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses()) {
+    if (!Contains(UpperAscii(p.ExeName), wanted)) continue;
+    for (platform::Hwnd w : windows.EnumWindows()) {
+      if (windows.GetWindowProcessId(w) != p.Pid || !windows.IsWindowVisible(w)) continue;
+      if (windows.IsIconic(w)) windows.ShowWindow(w, platform::ShowCommand::Restore);
+      if (!windows.SetForegroundWindow(w)) return false;
+      LastActivatedWindow = w;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace monitor

@@ -1,0 +1,278 @@
+#pragma once
+// TMainWin: the tray program LoomRun as one object. It owns everything the
+// program keeps for its life: the form context and the program context with
+// the settings, the player, the hook library's table with its engine, the
+// program's image of the activation table, the macro store, the network
+// lock, the key-remap and window-hook maps, the tray icons and the timers.
+//
+// Its main window is a hidden message window titled "Keyloom Player"; the
+// hook library, the editor, a second start of the program and outside
+// programs reach it only by messages. Start runs the program up to its
+// message loop; Run runs the loop; Close shuts it down in its order.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ShortString.h"
+#include "forms/Context.h"
+#include "forms/Timer.h"
+#include "foundation/CommandCodes.h"
+#include "foundation/MacroRec.h"
+#include "foundation/ProgramContext.h"
+#include "hook/GlobData.h"
+#include "hook/SharedMaps.h"
+#include "platform/Platform.h"
+#include "player/Player.h"
+
+namespace foundation {
+class TMacroStore;
+class TNetLock;
+class TTaskIcon;
+}  // namespace foundation
+namespace hook {
+class THookEngine;
+class THookLibrary;
+}  // namespace hook
+namespace player {
+class TPauseMacro;
+}
+
+namespace monitor {
+
+// The main window's title and class: a second start finds the running copy by them.
+inline constexpr std::string_view kMainCaption = "Keyloom Player";
+inline constexpr std::string_view kMainClass = "TLoomRunMain";
+// The single-instance name, and the registered message of outside commands.
+inline constexpr std::string_view kInstanceName = "KLXEX321Z";
+inline constexpr std::string_view kCommandMessageName = "LoomRun";
+// Tags the copy-data of a second start: its whole command line.
+inline constexpr std::uintptr_t kCommandLineTag = 0x4B4C434C;
+// How long a second start waits for the running copy to take its command line.
+inline constexpr std::uint32_t kForwardTimeoutMs = 5000;
+
+inline constexpr std::string_view kSystemErrorCaption = "System Error";
+inline constexpr std::string_view kNoMappingText = "Memory Mapped File could not be created.  Keyloom will terminate.";
+inline constexpr std::string_view kNoMutexText = "Mutex could not be created.  Keyloom will terminate.";
+inline constexpr std::string_view kBrowseModeText = "Keyloom Editor not available in Browse Mode.";
+inline constexpr std::string_view kPopupShownText =
+    "A current Popup Menu macro is being displayed. Another macro cannot be executed until either a choice is made "
+    "from the Popup Menu or it is cancelled.";
+inline constexpr std::string_view kCaptureRunningText =
+    "A macro is currently being recorded. Another macro cannot be executed until the recording is completed.";
+inline constexpr std::string_view kPausedText =
+    "A current playback macro is in the middle of a PAUSE. Another macro cannot be executed until the PAUSE is "
+    "either cancelled or resumed.";
+inline constexpr std::string_view kQlxOpenFailedText = "Error opening the specified QLX file.  Macro aborted.";
+inline constexpr std::string_view kQlxNickname = "QLX Macro File";
+// Followed by the hook's name.
+inline constexpr std::string_view kHookFailedText = "Keyloom could not install its hook for the ";
+inline constexpr std::string_view kHookFailedTail =
+    ".  Restore the keyboard and mouse hooks from the tray menu to try again.";
+// The hook library's trace lines go here when [Misc] "Hook Trace" is on.
+inline constexpr std::string_view kHookTraceFile = "HOOKTRACE.TXT";
+
+// LoomRun's own messages, WM_USER + n. The hook library's are hook::TLibraryMessage.
+inline constexpr std::uint32_t kCaptureChar = platform::WM_USER + 3;
+inline constexpr std::uint32_t kCaptureDone = platform::WM_USER + 4;
+inline constexpr std::uint32_t kAbortMacro = platform::WM_USER + 5;
+inline constexpr std::uint32_t kHookTrace = platform::WM_USER + 8;
+inline constexpr std::uint32_t kExternalCommand = platform::WM_USER + 10;
+inline constexpr std::uint32_t kNicknameChar = platform::WM_USER + 20;
+inline constexpr std::uint32_t kQLXPathChar = platform::WM_USER + 21;
+inline constexpr platform::WParam SC_SCREENSAVE = 0xF140;
+
+// Hot-key message bits: a macro number instead of a code, Caps Lock was on.
+inline constexpr std::uint32_t kMacroNumberBit = 0x4000;
+
+class TMainWin {
+  // First, so that everything below may use them.
+  platform::Platform& platform_;
+  forms::Context forms_;
+  foundation::TProgramContext program_;
+  player::TPlayer player_;
+
+ public:
+  enum class TStart {
+    Running,    // the program runs: pump its messages (Run)
+    Forwarded,  // another copy runs and took the command line: end
+    Failed,     // a named object could not be made ("System Error" shown): end
+  };
+
+  // `commandLine`: the program's path, then its parameters.
+  TMainWin(platform::Platform& platform, forms::Host& host, std::string progDir,
+           std::vector<std::string> commandLine);
+  ~TMainWin();
+  TMainWin(const TMainWin&) = delete;
+  TMainWin& operator=(const TMainWin&) = delete;
+
+  // The instance guard, the named objects, the settings and the main form's
+  // creation; the start-up plays follow 5 s later.
+  TStart Start();
+  // Dispatches the program's messages until it quits; then shuts down.
+  int Run();
+  // The orderly shut-down (the form's close); later calls do nothing.
+  void Close();
+  bool Closed() const { return closed_; }
+
+  platform::Hwnd Handle() const { return window_; }
+  platform::Platform& Desktop() const { return platform_; }
+  forms::Context& Forms() { return forms_; }
+  foundation::TProgramContext& Program() { return program_; }
+  player::TPlayer& Player() { return player_; }
+  hook::THookLibrary& Klx() { return *klx_; }
+  hook::TGlobData& Glob() { return *glob_; }
+  foundation::TMacroStore& Store() { return *store_; }
+  foundation::TNetLock& Lock() { return *lock_; }
+  foundation::TTaskIcon& MainIcon() { return *mainIcon_; }
+  hook::TSwapMap& SwapMap() { return *swapMap_; }
+
+  // --- the message handlers ---
+  platform::LResult WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp);
+  void WMHotKey(platform::WParam wp, platform::LParam lp);
+  void WMEditorCommand(std::uint32_t code, std::int64_t arg);
+  void WMExternalCommand(std::int64_t what);
+  void WMMacroDone();
+  void WMHookTrace(platform::WParam wp, platform::LParam lp);
+
+  // --- hot keys and macro runs ---
+  // A system macro's built-in job; true when `code` belongs to a system macro.
+  bool HandleSystemHotKey(int code);
+  // The macro a hot key plays: scope match with the window in front, then a
+  // window or program that can be activated, then the global one; 0 none.
+  int GetMacro(int code);
+  int MatchForegroundScope(int code);
+  void RunHotKeyMacro();
+  // RunHotKeyMacro for outside commands and menus: system macros do not play.
+  void RunMacroNumber();
+  void IntoProgram();
+  void SetMacroInUse(bool inUse);
+
+  // --- hooks ---
+  void TestHooks();     // unless a macro plays: both hooks again
+  void RestoreHooks();  // the tray menu's repair: both hooks again, always
+  void HookTheKeyboard();
+  void UnHookTheKeyboard();
+  void HookTheMouse();
+  void UnHookTheMouse();
+
+  // --- the editor ---
+  // Brings the editor forward, or starts it.
+  void ActivateMe();
+  // Looks for the editor's window: a window of our editor program whose title
+  // holds "KEYLOOM EDITOR". True when found.
+  bool GetEditor();
+  // WM_USER+11 to the editor when it runs; dropped otherwise.
+  void TellEditor(std::uint32_t code, std::int32_t arg);
+  void TellEditor(foundation::TEditorCommand code, std::int32_t arg) {
+    TellEditor(static_cast<std::uint32_t>(code), arg);
+  }
+  // WM_USER+11 to this program's own window.
+  void TellSelf(std::uint32_t code, std::int32_t arg);
+
+  // --- what the macro file hangs on ---
+  void SetHotKeys();
+  void GetSwapFile();
+  // Reloads the macro file and everything built from it.
+  void ReloadEverything();
+  // Rebuilds that belong to the schedules, tray menus, floating menus and
+  // mouse clicks; they keep nothing yet.
+  void CheckAndSetTime() {}
+  void ClearMenuTaskIcon() {}
+  void DoMenuTaskIcon() {}
+  void ClearMenuOnTop() {}
+  void LoadUpFloaters() {}
+  void ClearMouse() {}
+  void LoadUpMouse() {}
+
+  // The playback wait starts it; 30 s later the wait flag goes.
+  void StartClearWaitTimer() { ClearWaitTimer.SetEnabled(true); }
+
+  // --- state (names as the other parts of the program use them) ---
+  bool CloseAfterMacro = false;
+  bool Closing = false;
+  bool EditorAllowed = true;
+  bool IsWin32 = true, IsWindowsNT = true;
+  bool AttachForFocus = false;
+  bool BrowseMode = false;
+  bool EditorFound = false, EditorSearched = false;
+  platform::Hwnd EditorWindow = platform::kNoWindow;
+  bool PopupMenuShown = false;
+  bool CaptureRunning = false, CaptureFileClosed = true;
+  bool RemapActive = false;
+  bool CapsLockOn = false, NumLockOn = false, ScrollLockOn = false;
+  platform::Hwnd LastWindow = platform::kNoWindow, LastForeignWindow = platform::kNoWindow;
+  char SnipwordTerminator = ' ';
+  std::uint32_t CommandMessage = 0;
+  bool NewShell = true;
+  // The pop-up menu opens centred unless a menu command gives a place.
+  int MenuPlace = -1;
+
+  std::int32_t CurrentMacro = 0;
+  platform::Hwnd LastActivatedWindow = platform::kNoWindow;
+  foundation::TMacroRec MacroBuffer;
+  bool CapitaliseFirst = false, AppendTerminator = false, FirstWasUpper = false;
+
+  base::ShortString<255> CommandNickname, CommandFile, CommandQLXPath;
+  base::ShortString<50> StartNickname;
+  bool StartNicknameSet = false;
+  base::ShortString<255> StartQLXPath;
+  bool StartQLXPathSet = false;
+  bool NoIni = false;  // "/NOINI": nothing is written to the settings file by this run
+  bool HookTrace = false;
+  // Hears every call this program makes of the hook library (set before Start).
+  std::function<void(std::string_view name)> KlxTrace;
+
+  // The timers of the main form (the network lock runs its own two).
+  forms::Timer MyTimer{forms_, 10000, false};       // schedule check
+  forms::Timer Timer2{forms_, 5000, false};         // the start-up plays, once
+  forms::Timer ClearTimer{forms_, 15000, false};    // clears MacroInUse
+  forms::Timer ClearWaitTimer{forms_, 30000, false};  // clears WaitPlayback
+  forms::Timer ProgTermTimer{forms_, 2000, false};  // running programs, during a wait for one's end
+  forms::Timer HookTimer{forms_, 5000, false};      // the hooks again after the programs changed
+
+ private:
+  bool MainBlock();
+  bool FormCreate();
+  void ForwardCommandLine();
+  void SystemError(std::string_view text);
+  void StartValues();
+  void ProcessParam(std::string_view param);
+  void ReceiveCommandLine(std::string_view text);
+  std::string WholeLine() const;
+  void Warn(std::string_view text);
+  void ReportHookFailure(int which, std::string_view name);
+  bool EditorStillThere();
+  bool IsOurEditor(platform::Hwnd w);
+  bool ActivateWindowTitled(std::string_view title);
+  bool ActivateProgram(std::string_view program);
+  std::vector<std::string> RunningProgramNames();
+  void RefreshPrograms();
+  void WindowActivated(platform::Hwnd w);
+  void RePressHotKey(int code);
+  void Timer2Timer();
+  void PlayText(std::string_view text, std::string_view nickname);
+  void PressMarkerKey();
+  void FormDestroy();
+
+  std::vector<std::string> commandLine_;
+  std::unique_ptr<platform::InstanceGuard> instance_;
+  std::unique_ptr<hook::THookLibrary> klx_;
+  std::unique_ptr<hook::THookEngine> engine_;
+  std::vector<std::unique_ptr<platform::NamedMutex>> mutexes_;
+  std::unique_ptr<hook::TGlobData> glob_;
+  std::unique_ptr<foundation::TMacroStore> store_;
+  std::unique_ptr<foundation::TNetLock> lock_;
+  std::unique_ptr<hook::TSwapMap> swapMap_;
+  std::unique_ptr<hook::TCBTMap> cbtMap_;
+  std::unique_ptr<foundation::TTaskIcon> mainIcon_, captureIcon_;
+  platform::Hwnd window_ = platform::kNoWindow;
+  platform::MessageHandler oldWindowProc_;
+  std::uint32_t swapHookHandle_ = 0, cbtHookHandle_ = 0;
+  bool hookFailureShown_[3] = {false, false, false};  // keyboard, mouse, window
+  bool started_ = false, closed_ = false;
+};
+
+}  // namespace monitor

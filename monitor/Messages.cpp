@@ -1,0 +1,468 @@
+// The messages of LoomRun's main window: from the hook library, the editor,
+// a second start and outside programs; and what a hot key sets going.
+#include <fstream>
+
+#include "base/OsPath.h"
+#include "foundation/HotKeys.h"
+#include "foundation/TaskIcon.h"
+#include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
+#include "foundation/QlxFile.h"
+#include "foundation/Settings.h"
+#include "hook/EventEngine.h"
+#include "hook/HookLibrary.h"
+#include "monitor/CommandText.h"
+#include "monitor/MainWin.h"
+#include "player/Prompts.h"
+
+namespace monitor {
+
+namespace {
+
+using namespace hook::gd;
+using foundation::TEditorCommand;
+using foundation::TRunCommand;
+namespace vk = platform::vk;
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+  using namespace hook;
+  switch (msg) {
+    case lmHotKey: WMHotKey(wp, lp); return 0;
+    case kCaptureChar:
+    case kCaptureDone:
+      return 0;  // captures started here come later
+    case kAbortMacro: player_.RequestAbort(); return 0;
+    case lmSnipwordChar: return 0;  // Snipwords come later
+    case lmWindowActivated:
+      if (!Closing) WindowActivated(static_cast<platform::Hwnd>(wp));
+      return 0;
+    case kHookTrace: WMHookTrace(wp, lp); return 0;
+    case lmCapsLock: CapsLockOn = wp != 0; return 0;
+    case kExternalCommand: WMExternalCommand(lp); return 0;
+    case foundation::kCommandMessage:
+      if (!Closing) WMEditorCommand(static_cast<std::uint32_t>(wp), lp);
+      return 0;
+    case lmMarkerKey: WMMacroDone(); return 0;
+    case lmProgramsChanged:
+      if (!Closing) RefreshPrograms();
+      return 0;
+    case lmWaitClick:
+    case lmWaitKey:
+    case lmWaitText:
+      return 0;  // the player's waits hear these
+    case lmPlaybackDone: glob_->Set(WaitPlayback, 0); return 0;
+    case lmUserActive: glob_->Set(IdleFired, 0); return 0;
+    case kNicknameChar:
+    case kQLXPathChar: {
+      base::ShortString<255>& buffer = msg == kNicknameChar ? CommandNickname : CommandQLXPath;
+      const auto c = static_cast<std::intptr_t>(wp);
+      if (c > 0 && c < 256) {
+        buffer.Append(std::string(1, static_cast<char>(c)));
+        return 0;
+      }
+      if (msg == kNicknameChar) buffer = UpperAscii(buffer.View());
+      WMExternalCommand(msg == kNicknameChar ? 0 : 2);
+      return 0;
+    }
+    case lmClickKind1:
+    case lmClickKind3:
+    case lmClickKind2:
+      return 0;  // mouse-click macros come later
+    case lmNumLock: NumLockOn = wp != 0; return 0;
+    case lmScrollLock: ScrollLockOn = wp != 0; return 0;
+    case platform::WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
+      if (data == nullptr || data->Tag != kCommandLineTag) return 0;
+      ReceiveCommandLine(data->Bytes);
+      return 1;
+    }
+    case platform::WM_SYSCOMMAND:
+      if (wp == SC_SCREENSAVE && program_.Settings.DisableScreenSaver) {
+        const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+        for (int n = 1; n <= count; ++n)
+          if (glob_->Get(MacroActivation, n) == foundation::acTimedMacro && glob_->Get(MacroEnabled, n) != 0)
+            return -1;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+// ---- the editor's commands ------------------------------------------------------
+
+void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
+  foundation::TProgramContext& ctx = program_;
+  switch (static_cast<TRunCommand>(code)) {
+    case TRunCommand::ReloadRemap: GetSwapFile(); break;
+    case TRunCommand::ReloadAll:
+      foundation::LoadCurrentFile(ctx);
+      lock_->OpenSyncFile();
+      ReloadEverything();
+      break;
+    case TRunCommand::RecomputeTimed: CheckAndSetTime(); break;
+    case TRunCommand::EditorClosed:
+      EditorFound = EditorSearched = false;
+      EditorWindow = platform::kNoWindow;
+      break;
+    case TRunCommand::RebuildTrayMenus:
+      ClearMenuTaskIcon();
+      DoMenuTaskIcon();
+      break;
+    case TRunCommand::ReadGroup: hook::GetGlobDataItem(*klx_, *glob_, arg, 0); break;
+    case TRunCommand::Hooks:
+      switch (arg) {
+        case 1: HookTheKeyboard(); break;
+        case 2: UnHookTheKeyboard(); break;
+        case 3: HookTheMouse(); break;
+        case 4: UnHookTheMouse(); break;
+        default: break;
+      }
+      break;
+    case TRunCommand::ReadItem: hook::GetGlobDataItem(*klx_, *glob_, hook::ggMacroItem, arg); break;
+    case TRunCommand::MainTrayIcon:
+      if (arg == 0 || arg == 1) mainIcon_->SetActive(arg == 1);
+      break;
+    case TRunCommand::ReadSnipwordSettings: foundation::LoadSnipwordSettings(ctx); break;
+    case TRunCommand::ReadCaptureSettings: foundation::LoadCaptureSettings(ctx); break;
+    case TRunCommand::ReadNetworkSettings:
+      foundation::LoadNetworkSettings(ctx);
+      lock_->NetworkSettingsChanged();
+      break;
+    case TRunCommand::ReadEMailSettings: foundation::LoadEMailSettings(ctx); break;
+    case TRunCommand::ReadSchedulerSettings:
+      foundation::LoadSchedulerSettings(ctx);
+      MyTimer.SetInterval(static_cast<std::uint32_t>(program_.Settings.TimerSeconds) * 1000u);
+      break;
+    case TRunCommand::ReadMiscSettings: foundation::LoadMiscSettings(ctx); break;
+    case TRunCommand::ReadPrintListFont: foundation::LoadPrintListFontSettings(ctx); break;
+    case TRunCommand::ReadMainWindowSettings: foundation::LoadMainWindowSettings(ctx); break;
+    case TRunCommand::ReadScriptPageSettings: foundation::LoadScriptPageSettings(ctx); break;
+    case TRunCommand::ReadRecord: {
+      // Only the mirrors change; the editor pushes and asks for the rest itself.
+      if (arg < 1 || arg > hook::kMaxMacros) break;
+      const int n = static_cast<int>(arg);
+      foundation::TMacroRec rec;
+      if (!store_->GetMacroRec(n, rec)) break;
+      foundation::TMacroSummary& summary = program_.Settings.Macros[static_cast<std::size_t>(n - 1)];
+      summary.Nickname = rec.Nickname.View();
+      summary.Snipword = rec.Snipword.View();
+      summary.Category = rec.Category;
+      summary.SnipCase = rec.SnipCase;
+      summary.SnipKeep = rec.SnipKeep;
+      glob_->Set(MacroScope, n, static_cast<std::int16_t>(rec.Scope));
+      glob_->Set(MacroScopeText, n, base::ShortString<20>(rec.Title.View()));
+      glob_->Set(MacroTopmostOnly, n, rec.TopmostOnly);
+      glob_->Set(MacroActivation, n, rec.Activation);
+      glob_->Set(MacroEnabled, n, rec.Active);
+      break;
+    }
+    case TRunCommand::MacroRemoved:
+      if (arg > 0) ClearMenuTaskIcon();
+      ClearMenuOnTop();
+      store_->ReloadMacroFile();
+      GetSwapFile();
+      SetHotKeys();
+      CheckAndSetTime();
+      if (arg > 0) DoMenuTaskIcon();
+      LoadUpFloaters();
+      break;
+    case TRunCommand::ShowFloatingMenu:
+    case TRunCommand::CloseFloatingMenu:
+      break;  // floating menus come later
+    case TRunCommand::RefreshFloatingMenus:
+      ClearMenuOnTop();
+      LoadUpFloaters();
+      break;
+    case TRunCommand::MouseClicksChanged:
+      ClearMouse();
+      LoadUpMouse();
+      break;
+    case TRunCommand::Terminate: Close(); break;
+  }
+}
+
+// ---- outside commands -------------------------------------------------------------
+
+void TMainWin::WMExternalCommand(std::int64_t what) {
+  switch (what) {
+    case 0: {
+      const std::string wanted = UpperAscii(CommandNickname.View());
+      CommandNickname = std::string_view{};
+      if (PopupMenuShown) return Warn(kPopupShownText);
+      if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText);
+      if (player_.State.MacroRunning) return;
+      const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+      for (int n = 1; n <= count; ++n) {
+        if (UpperAscii(program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View()) != wanted) continue;
+        CurrentMacro = n;
+        RunMacroNumber();
+        return;
+      }
+      return;
+    }
+    case 1:
+      program_.Settings.CurrentFile = CommandFile.View();
+      CommandFile = std::string_view{};
+      foundation::SaveCurrentFile(program_);
+      lock_->OpenSyncFile();
+      ReloadEverything();
+      TellEditor(TEditorCommand::ReopenFile, 0);
+      return;
+    case 2: {
+      const std::string path = CommandQLXPath.Str();
+      CommandQLXPath = std::string_view{};
+      std::ifstream in(base::ToOsPath(path), std::ios::binary);
+      if (!in) {
+        forms_.MessageBox(kQlxOpenFailedText, "Error");
+        return;
+      }
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      SetMacroInUse(true);
+      PlayText(text, kQlxNickname);
+      PressMarkerKey();
+      ClearTimer.SetEnabled(false);
+      ClearTimer.SetEnabled(true);
+      return;
+    }
+    default: return;
+  }
+}
+
+void TMainWin::PlayText(std::string_view text, std::string_view nickname) {
+  if (player_.State.MacroRunning) return;
+  foundation::TMacroRec rec;
+  rec.Nickname = nickname;
+  rec.Script = std::string(text);
+  player_.State.LastActivatedWindow = LastActivatedWindow;
+  player_.PlayMacro(rec, CurrentMacro);
+}
+
+void TMainWin::Warn(std::string_view text) { player_.DoAMessage("Warning", text); }
+
+void TMainWin::WMHookTrace(platform::WParam wp, platform::LParam lp) {
+  // Only when asked for, and only into the data folder.
+  if (!HookTrace) return;
+  const auto value = std::to_string(lp);
+  const std::string character(1, static_cast<char>(lp & 0xFF));
+  std::string line;
+  switch (wp) {
+    case 0: line = "SET IT - GetKeyState"; break;
+    case 1: line = "SET IT - GetASyncKeyState"; break;
+    case 2: line = "FIRST THING IN HOOK"; break;
+    case 3: line = "WAIT - GetKeyState"; break;
+    case 4: line = "WAIT - GetASyncKeyState"; break;
+    case 5: line = "KeyCode: " + character + "  " + value; break;
+    case 6: line = "WParam: " + character + "  " + value; break;
+    case 7: line = "Hook Code: " + value; break;
+    case 16: line = "VK_SHIFT: " + value; break;
+    case 17: line = "VK_CONTROL: " + value; break;
+    case 18: line = "VK_MENU: " + value; break;
+    case 91: line = "VK_LWIN: " + value; break;
+    case 92: line = "VK_RWIN: " + value; break;
+    case 32: break;
+    default: return;
+  }
+  std::ofstream out(base::ToOsPath(program_.InProgDir(kHookTraceFile)), std::ios::app | std::ios::binary);
+  out << line << "\r\n";
+}
+
+// ---- hot keys ---------------------------------------------------------------------
+
+void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
+  const auto code = static_cast<std::uint32_t>(wp);
+  if (PopupMenuShown) return Warn(kPopupShownText);
+  if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText);
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  if (code & kMacroNumberBit) {
+    // A macro number from another program: only one of the table's.
+    const int n = static_cast<int>(code & 0x3FFF);
+    if (n < 1 || n > count || player_.State.MacroRunning) return;
+    CurrentMacro = n;
+    RunHotKeyMacro();
+    return;
+  }
+  MenuPlace = -1;
+  if (player_.State.PauseWindowOpen) {
+    const int key = static_cast<int>(code & 0x7FFF);
+    bool resume = false;
+    for (int n = 1; n <= count && !resume; ++n)
+      resume = glob_->Get(MacroScope, n) == foundation::scSystem && glob_->Get(MacroScopeText, n).View() == "3" &&
+               glob_->Get(MacroActivation, n) == key;
+    if (!resume) resume = GetMacro(key) == CurrentMacro;
+    if (!resume) return Warn(kPausedText);
+    if (code & hook::kCapsLockBit) {
+      player_.PostVKey(vk::CAPITAL, false);
+      player_.PostVKey(vk::CAPITAL, true);
+    }
+    if (player::TPauseMacro* pause = player_.State.OpenPauseWindow) {
+      pause->ResumeChosen = true;
+      pause->Close();
+    }
+    return;
+  }
+  // While a macro plays, a hot key neither disturbs its state nor sends a key.
+  if (player_.State.MacroRunning) return;
+  const bool inUse = glob_->Get(MacroInUse) != 0;
+  CurrentMacro = static_cast<std::int32_t>(code & ~hook::kCapsLockBit & 0xFFFF);
+  if (!inUse) player_.State.CapsWasOn = (code & hook::kCapsLockBit) != 0;
+  LastActivatedWindow = static_cast<platform::Hwnd>(lp);
+
+  if (program_.Settings.NetworkMode && lock_->ReadSyncRecord() && lock_->SyncRec.ChangeCount != lock_->LastSeenCount) {
+    lock_->LastSeenCount = lock_->SyncRec.ChangeCount;
+    ReloadEverything();
+    RePressHotKey(CurrentMacro);
+    return;
+  }
+  if (HandleSystemHotKey(CurrentMacro)) return;
+  CurrentMacro = GetMacro(CurrentMacro);
+  RunHotKeyMacro();
+}
+
+void TMainWin::RePressHotKey(int code) {
+  // The library reports the key again, against the table just reloaded.
+  std::uint16_t key = 0, button = 0;
+  std::uint8_t ctrl = 0, alt = 0, shift = 0, win = 0;
+  foundation::DecipherKey(code, key, ctrl, alt, shift, win, button);
+  if (win) player_.PostVKey(vk::RWIN, false);
+  if (alt) player_.PostVKey(vk::MENU, false);
+  if (ctrl) player_.PostVKey(vk::CONTROL, false);
+  if (shift) player_.PostVKey(vk::SHIFT, false);
+  if (button != 0) {
+    player_.PauseForNoSpeed(0.05);
+    const std::uint32_t down = button == 1   ? platform::MOUSEEVENTF_LEFTDOWN
+                               : button == 2 ? platform::MOUSEEVENTF_RIGHTDOWN
+                                             : platform::MOUSEEVENTF_MIDDLEDOWN;
+    platform_.Input().MouseEvent(down, 0, 0, 0);
+    platform_.Input().MouseEvent(down << 1, 0, 0, 0);
+  } else {
+    player_.PostVKey(static_cast<std::uint8_t>(key), false);
+    player_.PostVKey(static_cast<std::uint8_t>(key), true);
+  }
+  if (shift) player_.PostVKey(vk::SHIFT, true);
+  if (ctrl) player_.PostVKey(vk::CONTROL, true);
+  if (alt) player_.PostVKey(vk::MENU, true);
+  if (win) player_.PostVKey(vk::RWIN, true);
+}
+
+bool TMainWin::HandleSystemHotKey(int code) {
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count; ++n) {
+    if (glob_->Get(MacroScope, n) != foundation::scSystem || glob_->Get(MacroActivation, n) != code) continue;
+    const std::string job(glob_->Get(MacroScopeText, n).View());
+    const char first = job.empty() ? ' ' : job.front();
+    if (first == '5') Close();
+    if (first == '1') ActivateMe();
+    // "2" starts a capture and "4" shows the menu of the window in front:
+    // both are recognised and have nothing to do yet. "3" resumes only a pause.
+    return true;
+  }
+  return false;
+}
+
+int TMainWin::MatchForegroundScope(int code) {
+  platform::WindowService& windows = platform_.Windows();
+  const platform::Hwnd front = windows.GetForegroundWindow();
+  if (front == platform::kNoWindow) return 0;
+  const std::string title = UpperAscii(windows.GetWindowText(front));
+  if (Contains(title, "PAUSE (")) return 0;
+  const std::string program = UpperAscii(glob_->Get(TopProgram).View());
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count; ++n) {
+    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) continue;
+    const std::int16_t scope = glob_->Get(MacroScope, n);
+    const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
+    if ((scope == foundation::scWindow && Contains(title, scopeText)) ||
+        (scope == foundation::scProgram && Contains(program, scopeText))) {
+      LastActivatedWindow = front;
+      return n;
+    }
+  }
+  return 0;
+}
+
+int TMainWin::GetMacro(int code) {
+  if (const int n = MatchForegroundScope(code)) return n;
+  code &= ~static_cast<int>(hook::kCapsLockBit);
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  int remembered = 0;
+  for (int n = 1; n <= count; ++n) {
+    // Only active macros: a switched-off macro must never play on its key.
+    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) continue;
+    const std::int16_t scope = glob_->Get(MacroScope, n);
+    const std::string scopeText(glob_->Get(MacroScopeText, n).View());
+    const bool topmostOnly = glob_->Get(MacroTopmostOnly, n) != 0;
+    switch (scope) {
+      case foundation::scGlobal:
+      case foundation::scPopupMenu:
+      case foundation::scSystem:
+      case foundation::scFloatingMenu: remembered = n; break;
+      case foundation::scWindow:
+        if (!topmostOnly && ActivateWindowTitled(scopeText)) return n;
+        break;
+      case foundation::scProgram:
+        if (!topmostOnly && ActivateProgram(scopeText)) return n;
+        break;
+      default: break;
+    }
+  }
+  return remembered;
+}
+
+void TMainWin::RunHotKeyMacro() {
+  if (CurrentMacro <= 0 || player_.State.MacroRunning) return;
+  if (!store_->GetMacroRec(CurrentMacro, MacroBuffer)) return;
+  if (MacroBuffer.Scope == foundation::scPopupMenu) return;  // the "Choose A Macro" menu comes later
+  SetMacroInUse(true);
+  CapitaliseFirst = AppendTerminator = false;
+  IntoProgram();
+  PressMarkerKey();
+  ClearTimer.SetEnabled(false);
+  ClearTimer.SetEnabled(true);
+}
+
+void TMainWin::RunMacroNumber() {
+  if (CurrentMacro <= 0 || player_.State.MacroRunning) return;
+  foundation::TMacroRec rec;
+  if (!store_->GetMacroRec(CurrentMacro, rec)) return;
+  // System macros do not play from menus and outside commands ("4", the
+  // menu of the window in front, comes with the menus).
+  if (rec.Scope == foundation::scSystem) return;
+  if (rec.Scope == foundation::scPopupMenu) MenuPlace = -1;
+  RunHotKeyMacro();
+}
+
+void TMainWin::IntoProgram() {
+  if (player_.State.MacroRunning) return;
+  player_.State.AbortFlag = false;
+  foundation::TMacroRec rec = MacroBuffer;
+  if (CapitaliseFirst && FirstWasUpper && !rec.Script.empty()) {
+    auto c = static_cast<unsigned char>(rec.Script[0]);
+    if ((c >= 'a' && c <= 'z') || (c >= 224 && c <= 254)) rec.Script[0] = static_cast<char>(c - 32);
+  }
+  if (AppendTerminator) rec.Script += SnipwordTerminator;
+  player_.State.LastActivatedWindow = LastActivatedWindow;
+  player_.PlayMacro(rec, CurrentMacro);
+}
+
+void TMainWin::PressMarkerKey() {
+  player_.PostVKey(hook::kMarkerVk, false);
+  player_.PostVKey(hook::kMarkerVk, true);
+}
+
+void TMainWin::SetMacroInUse(bool inUse) {
+  glob_->Set(MacroInUse, inUse ? 1 : 0);
+  klx_->KlxUpInUse(*glob_);
+  TellEditor(TEditorCommand::ReadGroup, hook::ggMacroInUse);
+}
+
+void TMainWin::WMMacroDone() {
+  // The confirmation came: the fallback must not clear a later macro's flag.
+  ClearTimer.SetEnabled(false);
+  SetMacroInUse(false);
+}
+
+}  // namespace monitor

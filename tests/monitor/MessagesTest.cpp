@@ -1,0 +1,161 @@
+// The editor's WM_USER+11 commands to LoomRun, and the hook library's trace.
+#include <functional>
+
+#include "foundation/MacroStore.h"
+#include "foundation/TaskIcon.h"
+#include "tests/monitor/MonitorFixture.h"
+
+namespace monitor {
+namespace {
+
+using namespace hook::gd;
+using foundation::TRunCommand;
+
+struct CommandCase {
+  const char* Name;
+  TRunCommand Code;
+  std::int32_t Arg;
+  std::function<void(MonitorFixture&)> Before;  // the change the editor made
+  std::function<void(MonitorFixture&)> Check;   // what LoomRun made of the command
+};
+
+class EditorCommandTest : public MonitorFixture, public ::testing::WithParamInterface<CommandCase> {};
+
+void Post(MonitorFixture& f, std::uint32_t code, std::int32_t arg) {
+  f.run.Windows().PostMessage(f.main->Handle(), foundation::kCommandMessage, code, arg);
+  f.desktop.RunFor(100);
+}
+
+TEST_P(EditorCommandTest, HasItsEffect) {
+  const CommandCase& c = GetParam();
+  WriteMacros({Macro("One", CtrlAlt('J'), "1"), Macro("Two", CtrlAlt('K'), "2")});
+  Start();
+  desktop.RunFor(100);
+  c.Before(*this);
+  Post(*this, static_cast<std::uint32_t>(c.Code), c.Arg);
+  c.Check(*this);
+}
+
+void Nothing(MonitorFixture&) {}
+const int kOne = MonitorFixture::kFirst;
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EditorCommandTest,
+    ::testing::Values(
+        CommandCase{"ReloadRemap", TRunCommand::ReloadRemap, 0,
+                    [](MonitorFixture& f) {
+                      std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+                      table[26] = 'z';
+                      f.folder.Write("MACROS.KLS", table + " !\"#$%&'()*+,-./:;<=>?@[\\]^_`}~");
+                    },
+                    [](MonitorFixture& f) {
+                      EXPECT_EQ(f.main->SwapMap().Get(hook::swapmap::SwapTable)[26], 'z');
+                      EXPECT_FALSE(f.main->Klx().Hooked(hook::THookKind::Swap));  // the hook stays as it was
+                    }},
+        CommandCase{"ReloadAll", TRunCommand::ReloadAll, 0,
+                    [](MonitorFixture& f) {
+                      f.WriteMacros({Macro("Other", CtrlAlt('L'), "o")}, "OTHER.KLX");
+                      f.Setting("Misc", "Current File", f.folder.File("OTHER.KLX"));
+                    },
+                    [](MonitorFixture& f) {
+                      EXPECT_EQ(f.main->Glob().Get(MacroCount), 6);
+                      EXPECT_EQ(f.main->Program().Settings.Macros[5].Nickname, "Other");
+                      EXPECT_EQ(f.main->Klx().Table().Get(HotKeyInUse, CtrlAlt('L')), 1);
+                      EXPECT_EQ(f.main->Klx().Table().Get(HotKeyInUse, CtrlAlt('J')), 0);
+                    }},
+        CommandCase{"EditorClosed", TRunCommand::EditorClosed, 0,
+                    [](MonitorFixture& f) { f.main->EditorFound = f.main->EditorSearched = true; },
+                    [](MonitorFixture& f) { EXPECT_FALSE(f.main->EditorFound || f.main->EditorSearched); }},
+        CommandCase{"ReadGroup", TRunCommand::ReadGroup, hook::ggMacroInUse,
+                    [](MonitorFixture& f) { f.main->Klx().Table().Set(MacroInUse, 1); },
+                    [](MonitorFixture& f) { EXPECT_EQ(f.main->Glob().Get(MacroInUse), 1); }},
+        CommandCase{"ReadGroupOutOfRange", TRunCommand::ReadGroup, 15,
+                    [](MonitorFixture& f) { f.main->Klx().Table().Set(MacroInUse, 1); },
+                    [](MonitorFixture& f) { EXPECT_EQ(f.main->Glob().Get(MacroInUse), 0); }},
+        CommandCase{"UnhookKeyboard", TRunCommand::Hooks, 2, Nothing,
+                    [](MonitorFixture& f) {
+                      EXPECT_FALSE(f.main->Klx().Hooked(hook::THookKind::Keyboard));
+                      EXPECT_TRUE(f.main->Klx().Hooked(hook::THookKind::Mouse));
+                      Post(f, 7, 1);
+                      EXPECT_TRUE(f.main->Klx().Hooked(hook::THookKind::Keyboard));
+                    }},
+        CommandCase{"UnhookMouse", TRunCommand::Hooks, 4, Nothing,
+                    [](MonitorFixture& f) {
+                      EXPECT_FALSE(f.main->Klx().Hooked(hook::THookKind::Mouse));
+                      EXPECT_TRUE(f.main->Klx().Hooked(hook::THookKind::Keyboard));
+                      Post(f, 7, 3);
+                      EXPECT_TRUE(f.main->Klx().Hooked(hook::THookKind::Mouse));
+                    }},
+        CommandCase{"ReadItem", TRunCommand::ReadItem, kOne,
+                    [](MonitorFixture& f) { f.main->Klx().Table().Set(MacroActivation, kOne, 500); },
+                    [](MonitorFixture& f) { EXPECT_EQ(f.main->Glob().Get(MacroActivation, kOne), 500); }},
+        CommandCase{"HideTrayIcon", TRunCommand::MainTrayIcon, 0, Nothing,
+                    [](MonitorFixture& f) { EXPECT_FALSE(f.main->MainIcon().Active()); }},
+        CommandCase{"TrayIconOtherValue", TRunCommand::MainTrayIcon, 2, Nothing,
+                    [](MonitorFixture& f) { EXPECT_TRUE(f.main->MainIcon().Active()); }},
+        CommandCase{"ReadNetworkSettings", TRunCommand::ReadNetworkSettings, 0,
+                    [](MonitorFixture& f) { f.Setting("Network", "Sync Minutes", "33"); },
+                    [](MonitorFixture& f) { EXPECT_EQ(f.main->Program().Settings.SyncMinutes, 33); }},
+        CommandCase{"ReadMiscSettings", TRunCommand::ReadMiscSettings, 0,
+                    [](MonitorFixture& f) { f.Setting("Misc", "Auto Hooks", "Yes"); },
+                    [](MonitorFixture& f) { EXPECT_TRUE(f.main->Program().Settings.AutoHooks); }},
+        CommandCase{"ReadRecord", TRunCommand::ReadRecord, kOne,
+                    [](MonitorFixture& f) {
+                      f.WriteMacros({Macro("Renamed", CtrlAlt('Q'), "1"), Macro("Two", CtrlAlt('K'), "2")});
+                    },
+                    [](MonitorFixture& f) {
+                      EXPECT_EQ(f.main->Program().Settings.Macros[kOne - 1].Nickname, "Renamed");
+                      EXPECT_EQ(f.main->Glob().Get(MacroActivation, kOne), CtrlAlt('Q'));
+                      // The editor asks for the hot-key table separately.
+                      EXPECT_EQ(f.main->Glob().Get(HotKeyInUse, CtrlAlt('Q')), 0);
+                    }},
+        CommandCase{"MacroRemoved", TRunCommand::MacroRemoved, 0,
+                    [](MonitorFixture& f) { f.WriteMacros({Macro("Two", CtrlAlt('K'), "2")}); },
+                    [](MonitorFixture& f) {
+                      EXPECT_EQ(f.main->Glob().Get(MacroCount), 6);
+                      EXPECT_EQ(f.main->Klx().Table().Get(HotKeyInUse, CtrlAlt('J')), 0);
+                    }},
+        CommandCase{"Terminate", TRunCommand::Terminate, 0, Nothing,
+                    [](MonitorFixture& f) {
+                      EXPECT_TRUE(f.main->Closed());
+                      EXPECT_FALSE(f.main->Klx().Hooked(hook::THookKind::Keyboard));
+                    }}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.Name); });
+
+class MessagesTest : public MonitorFixture {};
+
+TEST_F(MessagesTest, UnknownCodesAndCommandsWhileClosingChangeNothing) {
+  WriteMacros({Macro("One", CtrlAlt('J'), "1")});
+  Start();
+  desktop.RunFor(100);
+  const hook::TGlobData before = main->Glob();
+  for (std::uint32_t code : {0u, 18u, 19u, 24u, 31u, 1000u}) Post(*this, code, 1);
+  EXPECT_TRUE(main->Glob() == before);
+  EXPECT_FALSE(main->Closed());
+
+  main->Closing = true;
+  Post(*this, 7, 2);
+  Post(*this, 30, 0);
+  EXPECT_TRUE(main->Klx().Hooked(hook::THookKind::Keyboard));
+  EXPECT_FALSE(main->Closed());
+  main->Closing = false;
+}
+
+TEST_F(MessagesTest, HookTraceIsWrittenOnlyWhenAskedForIntoTheDataFolder) {
+  WriteMacros({});
+  Start();
+  run.Windows().PostMessage(main->Handle(), kHookTrace, 2, 0);
+  desktop.RunFor(100);
+  EXPECT_FALSE(foundation::FileExists(folder.File("HOOKTRACE.TXT")));
+  main.reset();
+
+  Setting("Misc", "Hook Trace", "Yes");
+  Start();
+  for (auto [w, l] : {std::pair{2, 0}, {5, 65}, {17, 128}, {40, 1}, {32, 0}})
+    run.Windows().PostMessage(main->Handle(), kHookTrace, static_cast<platform::WParam>(w), l);
+  desktop.RunFor(100);
+  EXPECT_EQ(folder.Read("HOOKTRACE.TXT"), "FIRST THING IN HOOK\r\nKeyCode: A  65\r\nVK_CONTROL: 128\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace monitor
