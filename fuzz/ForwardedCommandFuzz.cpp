@@ -1,0 +1,28 @@
+// The command line a second start of LoomRun hands over: any bytes. Each
+// value lies inside the line, and every parameter is read as some switch or none.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "monitor/CommandText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  std::string value;
+  for (std::string_view sw : {"/A", "/F", "/QLX"}) {
+    if (monitor::SwitchValue(line, sw, value) && value.size() > size) std::abort();
+    if (!value.empty() && line.find(value) == std::string_view::npos) std::abort();
+  }
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    const std::size_t end = std::min(line.find(' ', start), line.size());
+    const std::string_view param = line.substr(start, end - start);
+    (void)monitor::SwitchOf(param);
+    const int minutes = monitor::SyncMinutesOf(param);
+    if (minutes < 0 || minutes > 98) std::abort();
+    start = end + 1;
+  }
+  return 0;
+}
