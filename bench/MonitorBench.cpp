@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NoHost.h"
 #include "foundation/MacroRec.h"
 #include "foundation/Settings.h"
 #include "hook/HotKeyCodes.h"
@@ -20,15 +21,7 @@ namespace {
 
 namespace vk = platform::vk;
 
-class NoHost final : public forms::Host {
- public:
-  forms::ModalResult ShowModal(forms::Form&) override { return forms::mrCancel; }
-  forms::ModalResult MessageBox(const forms::MessageBoxRequest&, forms::Form*) override { return forms::mrOk; }
-  std::optional<std::string> OpenFile(const forms::FileDialog&, forms::Form*) override { return {}; }
-  std::optional<std::string> SaveFile(const forms::FileDialog&, forms::Form*) override { return {}; }
-  std::optional<std::string> SelectFolder(const forms::FolderDialog&, forms::Form*) override { return {}; }
-  std::optional<forms::FontSpec> ChooseFont(const forms::FontDialog&, forms::Form*) override { return {}; }
-};
+using bench::NoHost;
 
 struct Folder {
   std::string Path;

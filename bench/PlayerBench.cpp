@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/NoHost.h"
 #include "forms/Context.h"
 #include "foundation/ProgramContext.h"
 #include "platform/sim/SimDesktop.h"
@@ -20,16 +21,7 @@
 
 namespace {
 
-// Nothing in the script opens a window.
-class NoHost final : public forms::Host {
- public:
-  forms::ModalResult ShowModal(forms::Form&) override { return forms::mrCancel; }
-  forms::ModalResult MessageBox(const forms::MessageBoxRequest&, forms::Form*) override { return forms::mrOk; }
-  std::optional<std::string> OpenFile(const forms::FileDialog&, forms::Form*) override { return {}; }
-  std::optional<std::string> SaveFile(const forms::FileDialog&, forms::Form*) override { return {}; }
-  std::optional<std::string> SelectFolder(const forms::FolderDialog&, forms::Form*) override { return {}; }
-  std::optional<forms::FontSpec> ChooseFont(const forms::FontDialog&, forms::Form*) override { return {}; }
-};
+using bench::NoHost;  // nothing in the script opens a window
 
 std::string Script() {
   const std::string chunk =
