@@ -167,6 +167,7 @@ bool TMainWin::FormCreate() {
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
                                                      foundation::TStoreRole::Tray);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
+  player_.Links = {store_.get(), lock_.get(), glob_.get(), klx_.get(), this};
   store_->ReloadMacroFile();
 
   // 3: outside commands arrive as the registered message, ahead of everything else.
@@ -448,6 +449,7 @@ void TMainWin::Close() {
   mainIcon_.reset();
   captureIcon_.reset();
   player_.SetTrayIcon(nullptr, {}, {});
+  player_.Links = {};
   windows.PostQuitMessage(0);
 }
 

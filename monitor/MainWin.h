@@ -87,7 +87,7 @@ inline constexpr platform::WParam SC_SCREENSAVE = 0xF140;
 // Hot-key message bits: a macro number instead of a code, Caps Lock was on.
 inline constexpr std::uint32_t kMacroNumberBit = 0x4000;
 
-class TMainWin {
+class TMainWin final : public player::TMonitorLink {
   // First, so that everything below may use them.
   platform::Platform& platform_;
   forms::Context forms_;
@@ -104,7 +104,7 @@ class TMainWin {
   // `commandLine`: the program's path, then its parameters.
   TMainWin(platform::Platform& platform, forms::Host& host, std::string progDir,
            std::vector<std::string> commandLine);
-  ~TMainWin();
+  ~TMainWin() override;
   TMainWin(const TMainWin&) = delete;
   TMainWin& operator=(const TMainWin&) = delete;
 
@@ -165,27 +165,27 @@ class TMainWin {
   // holds "KEYLOOM EDITOR". True when found.
   bool GetEditor();
   // WM_USER+11 to the editor when it runs; dropped otherwise.
-  void TellEditor(std::uint32_t code, std::int32_t arg);
+  void TellEditor(std::uint32_t code, std::int32_t arg) override;
   void TellEditor(foundation::TEditorCommand code, std::int32_t arg) {
     TellEditor(static_cast<std::uint32_t>(code), arg);
   }
   // WM_USER+11 to this program's own window.
-  void TellSelf(std::uint32_t code, std::int32_t arg);
+  void TellSelf(std::uint32_t code, std::int32_t arg) override;
 
   // --- what the macro file hangs on ---
-  void SetHotKeys();
-  void GetSwapFile();
+  void SetHotKeys() override;
+  void GetSwapFile() override;
   // Reloads the macro file and everything built from it.
   void ReloadEverything();
   // Rebuilds that belong to the schedules, tray menus, floating menus and
   // mouse clicks; they keep nothing yet.
-  void CheckAndSetTime() {}
-  void ClearMenuTaskIcon() {}
-  void DoMenuTaskIcon() {}
-  void ClearMenuOnTop() {}
-  void LoadUpFloaters() {}
-  void ClearMouse() {}
-  void LoadUpMouse() {}
+  void CheckAndSetTime() override {}
+  void ClearMenuTaskIcon() override {}
+  void DoMenuTaskIcon() override {}
+  void ClearMenuOnTop() override {}
+  void LoadUpFloaters() override {}
+  void ClearMouse() override {}
+  void LoadUpMouse() override {}
 
   // The playback wait starts it; 30 s later the wait flag goes.
   void StartClearWaitTimer() { ClearWaitTimer.SetEnabled(true); }

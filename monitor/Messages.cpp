@@ -53,8 +53,9 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case lmWaitClick:
     case lmWaitKey:
     case lmWaitText:
-      return 0;  // the player's waits hear these
-    case lmPlaybackDone: glob_->Set(WaitPlayback, 0); return 0;
+    case lmPlaybackDone:
+      player_.HookMessage(msg, wp, lp);  // the player's waits hear these
+      return 0;
     case lmUserActive: glob_->Set(IdleFired, 0); return 0;
     case kNicknameChar:
     case kQLXPathChar: {

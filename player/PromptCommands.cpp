@@ -29,6 +29,8 @@ bool TPlayer::PauseDialog(int top, int left, std::string_view message) {
   PauseForNoSpeed(0.3);
   const PauseOpen open(State.PauseWindowOpen);
   TPauseMacro pause(forms_);
+  // The tray program's resume hot key closes the window through the state.
+  State.OpenPauseWindow = &pause;
   pause.MacroTitle = State.MacroNickname.Str();
   const foundation::TActivationCode code = State.CurrentRecord.Activation;
   if (code <= foundation::kLastHotKeyCode) pause.HotKeyName = foundation::HotKeyNames()[code].Str();
@@ -37,6 +39,7 @@ bool TPlayer::PauseDialog(int top, int left, std::string_view message) {
   pause.WantedTop = top;
   pause.FocusBackTo = State.LastActivatedWindow;
   pause.ShowModal();
+  State.OpenPauseWindow = nullptr;
   return pause.ResumeChosen;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/monitor/MonitorFixture.h"
+#include "foundation/NetLock.h"
 #include "player/Prompts.h"
 
 namespace monitor {
@@ -161,6 +162,42 @@ TEST_F(HotKeyTest, DuringAPauseOnlyTheResumeKeysGoThrough) {
   desktop.RunFor(500);
   EXPECT_EQ(Typed(notepad), "");
   main->Player().State.OpenPauseWindow = nullptr;
+}
+
+TEST_F(HotKeyTest, InNetworkModeAChangedFileIsReloadedAndTheKeyPressedAgain) {
+  Setting("Network", "Network Mode", "Yes");
+  Setting("Network", "Auto Sync", "No");
+  WriteMacros({Macro("Greeting", CtrlAlt('J'), "old")});
+  Start();
+  desktop.RunFor(100);
+  // Another user saves a new version of the macro and raises the counter.
+  WriteMacros({Macro("Greeting", CtrlAlt('J'), "new")});
+  foundation::TSyncRec sync;
+  sync.ChangeCount = main->Lock().LastSeenCount + 1;
+  sync.State = foundation::ssFree;
+  const auto bytes = sync.Encode();
+  folder.Write("MACROS.KLN", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+  PressCtrlAlt('J');
+  desktop.RunFor(2000);
+  EXPECT_EQ(Typed(notepad), "new");
+  EXPECT_EQ(main->Lock().LastSeenCount, sync.ChangeCount);
+}
+
+TEST_F(HotKeyTest, ResumeKeyLetsThePausedMacroGoOn) {
+  WriteMacros({Macro("Paused", CtrlAlt('J'), "a<PAUSE>b")});
+  Start();
+  desktop.RunFor(100);
+  int shown = 0;
+  host.OnModal<player::TPauseMacro>([&](player::TPauseMacro&) {
+    ++shown;
+    main->WMHotKey(264, 0);  // the resume system macro's key, while the window is open
+  });
+  PressCtrlAlt('J');
+  desktop.RunFor(2000);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Typed(notepad), "ab");
+  EXPECT_EQ(main->Player().State.OpenPauseWindow, nullptr);
 }
 
 }  // namespace
