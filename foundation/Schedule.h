@@ -1,0 +1,47 @@
+#pragma once
+// When timed macros play. The tray program checks its table of timed macros
+// at every tick of its schedule timer; each check compares the moment of the
+// last check with now, so what matters is whether a schedule's time fell
+// between the two. Pure routines over date-times (days since 1899-12-30), so
+// that weeks of checks can be tried in a moment.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/MacroRec.h"
+
+namespace foundation {
+
+inline constexpr int kMaxSchedules = 500;
+
+struct TScheduleEntry {
+  int Macro = 0;
+  TScheduleKind Kind = skOnce;
+  std::array<std::uint8_t, 7> Days{};  // daily: Monday … Sunday
+  std::uint8_t Month = 0, Day = 0;     // once (both), monthly (Day)
+  std::uint8_t PastHour = 0;           // hourly: minutes past the hour
+  std::uint16_t Minutes = 0;           // every n minutes, idle minutes
+  std::uint8_t Weekday = 0;            // weekly: 1 Sunday … 7 Saturday
+  std::uint16_t Year = 0;              // once
+  std::int64_t TimeOfDayMs = 0;        // the schedule's hour and minute
+  double NextBase = 0;                 // every n minutes: the last step
+  bool Fired = false;                  // idle: played since the user was last active
+};
+
+// The entry of a timed macro's record, its interval counting from `now`.
+// The record keeps a 12-hour clock: with PM 12 stays 12 and the others gain
+// 12; without, 12 is midnight.
+TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now);
+
+// Whether a schedule of kinds 1 … 6 plays at the check at `now`, the check
+// before having been at `last`. An every-n-minutes schedule that plays moves
+// its step on to the last step at or before now: after a gap (the machine
+// slept, the program was busy) it plays once and then keeps its rhythm,
+// neither catching up on the missed runs nor stalling.
+bool ScheduleDue(TScheduleEntry& entry, double last, double now);
+
+// An idle schedule: plays once the user has been idle longer than its
+// minutes, then not again until the user was active (its Fired flag goes).
+bool IdleDue(TScheduleEntry& entry, std::int32_t idleSeconds);
+
+}  // namespace foundation

@@ -1,0 +1,171 @@
+// Timed macros over weeks and months of checks: each case is a schedule, the
+// moment its table was built, how often the timer ticks and for how long,
+// and the moments of the checks at which it plays.
+#include "foundation/Schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/DateTime.h"
+
+namespace foundation {
+namespace {
+
+double At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return base::EncodeDateTime(y, mo, d, h, mi, s); }
+
+std::string Text(double t) {
+  const base::DateParts p = base::DecodeDateTime(t);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
+                p.Second);
+  return buf;
+}
+
+TMacroRec Rec(TScheduleKind kind, int hour, int minute, bool pm) {
+  TMacroRec r;
+  r.Activation = acTimedMacro;
+  r.SchedKind = kind;
+  r.SchedHour = static_cast<std::uint8_t>(hour);
+  r.SchedMinute = static_cast<std::uint8_t>(minute);
+  r.SchedPM = pm ? 1 : 0;
+  return r;
+}
+
+struct TCase {
+  const char* Name;
+  TMacroRec Schedule;
+  double Start;
+  int TickSeconds;
+  double End;
+  std::vector<std::string> Plays;
+};
+
+// Checks every tick from the table's build up to the end.
+std::vector<std::string> Checks(const TCase& c) {
+  TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, c.Start);
+  std::vector<std::string> plays;
+  double last = c.Start;
+  for (std::int64_t k = 1;; ++k) {
+    const double now = c.Start + static_cast<double>(k * c.TickSeconds) / 86400.0;
+    if (now > c.End + 1e-9) break;
+    if (ScheduleDue(e, last, now)) plays.push_back(Text(now));
+    last = now;
+  }
+  return plays;
+}
+
+TEST(Schedule, PlaysAtTheFirstCheckAtOrAfterItsTime) {
+  TMacroRec once = Rec(skOnce, 9, 30, false);
+  once.SchedYear = 2028, once.SchedMonth = 2, once.SchedDay = 29;
+  TMacroRec passed = Rec(skOnce, 9, 0, false);
+  passed.SchedYear = 2028, passed.SchedMonth = 2, passed.SchedDay = 28;
+  TMacroRec onTheHour = Rec(skHourly, 0, 0, false);
+  TMacroRec pastHour = Rec(skHourly, 0, 0, false);
+  pastHour.SchedPastHour = 15;
+  TMacroRec daily = Rec(skDaily, 9, 0, false);
+  daily.SchedDays = {1, 0, 1, 0, 0, 0, 0};  // Monday, Wednesday
+  TMacroRec weekly = Rec(skWeekly, 12, 0, true);
+  weekly.SchedWeekday = 6;  // Friday, noon
+  TMacroRec monthly = Rec(skMonthly, 12, 0, false);
+  monthly.SchedDay = 29;  // at midnight
+  TMacroRec every5 = Rec(skEveryMinutes, 0, 0, false);
+  every5.SchedMinutes = 5;
+  TMacroRec lateDaily = Rec(skDaily, 11, 59, true);
+  lateDaily.SchedDays = {1, 1, 0, 0, 0, 0, 0};  // Monday, Tuesday
+
+  const TCase cases[] = {
+      {"once on a leap day", once, At(2028, 2, 28, 8), 10, At(2028, 3, 1), {"2028-02-29 09:30:00"}},
+      {"once at a time passed before the start", passed, At(2028, 2, 28, 10), 10, At(2028, 2, 29, 12), {}},
+      {"hourly at minute 0: each new hour",
+       onTheHour,
+       At(2026, 12, 14, 10, 0, 5),
+       10,
+       At(2026, 12, 14, 13, 0, 5),
+       {"2026-12-14 11:00:05", "2026-12-14 12:00:05", "2026-12-14 13:00:05"}},
+      {"hourly at a quarter past",
+       pastHour,
+       At(2026, 12, 14, 10),
+       60,
+       At(2026, 12, 14, 12),
+       {"2026-12-14 10:15:00", "2026-12-14 11:15:00"}},
+      {"daily on two weekdays over a week",
+       daily,
+       At(2026, 12, 13),
+       60,
+       At(2026, 12, 20),
+       {"2026-12-14 09:00:00", "2026-12-16 09:00:00"}},
+      {"weekly on Friday at noon over two weeks",
+       weekly,
+       At(2026, 12, 13),
+       30,
+       At(2026, 12, 27),
+       {"2026-12-18 12:00:00", "2026-12-25 12:00:00"}},
+      {"monthly on the 29th in a leap year",
+       monthly,
+       At(2028, 2, 1),
+       60,
+       At(2028, 3, 31),
+       {"2028-02-29 00:00:00", "2028-03-29 00:00:00"}},
+      {"monthly on the 29th in a common year", monthly, At(2027, 2, 1), 60, At(2027, 3, 31), {"2027-03-29 00:00:00"}},
+      {"daily just before midnight with the day changing between two checks",
+       lateDaily,
+       At(2026, 12, 14, 23, 58, 55),
+       70,
+       At(2026, 12, 15, 23, 59, 55),
+       {"2026-12-15 00:00:05", "2026-12-15 23:59:45"}},
+      {"every 5 minutes with a 10-second timer",
+       every5,
+       At(2026, 12, 14, 10, 0, 3),
+       10,
+       At(2026, 12, 14, 10, 16),
+       {"2026-12-14 10:05:03", "2026-12-14 10:10:03", "2026-12-14 10:15:03"}},
+      {"every 5 minutes across midnight",
+       every5,
+       At(2026, 12, 14, 23, 52),
+       60,
+       At(2026, 12, 15, 0, 8),
+       {"2026-12-14 23:57:00", "2026-12-15 00:02:00", "2026-12-15 00:07:00"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Checks(c), c.Plays) << c.Name;
+}
+
+// After a gap in the checks an every-n-minutes schedule plays once and keeps
+// its rhythm: no burst of the missed runs, and no stall.
+TEST(Schedule, EveryNMinutesAfterAGapPlaysOnceAndGoesOn) {
+  TMacroRec every5 = Rec(skEveryMinutes, 0, 0, false);
+  every5.SchedMinutes = 5;
+  for (const double start : {At(2026, 12, 14, 10), At(2026, 12, 14, 23, 50)}) {
+    TScheduleEntry e = ScheduleEntryOf(1, every5, start);
+    std::vector<std::string> plays;
+    double last = start;
+    const auto check = [&](double now) {
+      if (ScheduleDue(e, last, now)) plays.push_back(Text(now).substr(11));
+      last = now;
+    };
+    check(start + 6.0 / 1440);  // 6 minutes: the first step
+    // 70 minutes without a check, then a check every 10 seconds for 6 minutes.
+    const double back = start + 76.5 / 1440;
+    for (int k = 0; k <= 40; ++k) check(back + k * 10.0 / 86400);
+    const std::string first = Text(start + 6.0 / 1440).substr(11);
+    const std::string after = Text(back).substr(11);
+    const std::string next = Text(start + 80.0 / 1440).substr(11);
+    EXPECT_EQ(plays, (std::vector<std::string>{first, after, next})) << Text(start);
+  }
+}
+
+TEST(Schedule, IdleMacroPlaysOnceUntilTheUserIsBack) {
+  TMacroRec idle = Rec(skAfterIdle, 0, 0, false);
+  idle.SchedMinutes = 3;
+  TScheduleEntry e = ScheduleEntryOf(1, idle, 0);
+  EXPECT_FALSE(IdleDue(e, 180));
+  EXPECT_TRUE(IdleDue(e, 190));
+  EXPECT_FALSE(IdleDue(e, 400));
+  e.Fired = false;  // the user was active
+  EXPECT_TRUE(IdleDue(e, 190));
+}
+
+}  // namespace
+}  // namespace foundation
