@@ -1,0 +1,62 @@
+#pragma once
+// The tray program's command line, and the command lines a second start or an
+// outside program hands over: which switch each argument is and the value
+// that follows "/F", "/A" and "/QLX". On Linux a path starts with a slash and
+// may hold blanks, so a value runs over the following arguments up to the
+// next argument that is itself a switch (not up to the next slash), and keeps
+// its case: "/QLX /home/ann/My Macros/x.qlx" names that file. Everything here
+// comes from outside the program; nothing reads beyond the text it is given.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+// The switches, tested in this order on an argument (letters in any case).
+enum class TSwitch {
+  None,
+  Browse,       // "/B", "/BA"
+  AutoSync,     // "/S"
+  File,         // "/F" file
+  Nickname,     // "/A" nickname
+  QlxFile,      // "/QLX" file
+  NetworkMode,  // "/N"
+  SyncMinutes,  // "/SM" n
+  NoIni,        // "/NOINI"
+  TrayOn,       // "/T"
+  TrayOff,      // "/H"
+  EditorOff,    // "/EN"
+  EditorOn,     // "/EY"
+  NoEditor,     // "/NSE"
+};
+
+// The switch one argument is, by the table's tests (whole or starting with).
+TSwitch SwitchOf(std::string_view arg);
+
+// An argument that stands as a switch of its own and so ends a value: a
+// switch's name as it is ("/T", "/qlx"), or "/SM" with its minutes. A path
+// such as "/home/ann" is none, though it starts like "/H".
+bool IsSwitchArgument(std::string_view arg);
+
+// "/SM" n: the minutes when n is a number from 1 to 98, else 0.
+int SyncMinutesOf(std::string_view arg);
+
+struct TSwitchArg {
+  TSwitch Switch = TSwitch::None;
+  std::string Arg;    // the argument as given
+  std::string Value;  // "/F", "/A", "/QLX": the value, blanks at its ends taken off
+};
+
+// The arguments (without the program's own path) as switches, in order. The
+// value of "/F", "/A" or "/QLX" is what follows the switch's letters in its
+// own argument and the arguments after it, joined by blanks, up to the next
+// switch argument; those arguments are part of the value, not switches.
+std::vector<TSwitchArg> ParseSwitches(const std::vector<std::string>& args);
+
+// A command line handed over as one text: its arguments, split at blanks.
+std::vector<std::string> SplitAtBlanks(std::string_view line);
+
+// Upper case of the ASCII letters; other bytes stay. Nicknames are compared so.
+std::string UpperAscii(std::string_view text);
+
+}  // namespace foundation

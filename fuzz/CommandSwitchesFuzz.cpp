@@ -1,0 +1,25 @@
+// Command lines from a second start or an outside program: any bytes, split
+// at blanks and read as switches. Every value is made of the line's own
+// arguments, and "/SM" never gives minutes outside 1 … 98.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "foundation/CommandSwitches.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  const auto args = foundation::SplitAtBlanks(line);
+  std::size_t total = 0;
+  for (const std::string& a : args) total += a.size() + 1;
+  if (total > size + 1) std::abort();
+  for (const foundation::TSwitchArg& s : foundation::ParseSwitches(args)) {
+    if (s.Value.size() > size) std::abort();
+    const int minutes = foundation::SyncMinutesOf(s.Arg);
+    if (minutes < 0 || minutes > 98) std::abort();
+    (void)foundation::IsSwitchArgument(s.Arg);
+  }
+  return 0;
+}

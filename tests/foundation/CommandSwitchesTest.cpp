@@ -1,0 +1,60 @@
+// Command lines as the tray program gets them: its own arguments, or a line
+// handed over by a second start or an outside program (split at blanks).
+// Each case gives the switches read, with the values of "/F", "/A", "/QLX".
+#include "foundation/CommandSwitches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace foundation {
+namespace {
+
+std::string Names(const std::vector<TSwitchArg>& parsed) {
+  static const char* const kNames[] = {"None", "Browse", "AutoSync", "File", "Nickname", "QlxFile", "NetworkMode",
+                                       "SyncMinutes", "NoIni", "TrayOn", "TrayOff", "EditorOff", "EditorOn",
+                                       "NoEditor"};
+  std::string out;
+  for (const TSwitchArg& s : parsed) {
+    if (!out.empty()) out += " | ";
+    out += kNames[static_cast<int>(s.Switch)];
+    if (!s.Value.empty()) out += "=" + s.Value;
+  }
+  return out;
+}
+
+TEST(CommandSwitches, ArgumentsBecomeSwitchesAndValues) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Read;
+  };
+  const TCase cases[] = {
+      {{"/QLX", "/home/ann/My Macros/x.qlx"}, "QlxFile=/home/ann/My Macros/x.qlx"},
+      {{"/QLX", "/home/ann/My", "Macros/x.qlx", "/t"}, "QlxFile=/home/ann/My Macros/x.qlx | TrayOn"},
+      {{"/F/home/ann/Work Files/a.klx", "/T"}, "File=/home/ann/Work Files/a.klx | TrayOn"},
+      {{"/f", "/tmp/A/b.klx", "/hx"}, "File=/tmp/A/b.klx /hx"},
+      {{"/a", "Morning Mail", "/SM5"}, "Nickname=Morning Mail | SyncMinutes"},
+      {{"/A", "x", "/sm"}, "Nickname=x | SyncMinutes"},
+      {{"/B"}, "Browse"},
+      {{"/BA", "/S", "/N", "/NOINI", "/EN", "/EY"}, "Browse | AutoSync | NetworkMode | NoIni | EditorOff | EditorOn"},
+      {{"/NSE"}, "NoEditor"},  // not network mode
+      {{"/T", "/H", "/x"}, "TrayOn | TrayOff | None"},
+      {{"/F"}, "File"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Names(ParseSwitches(c.Args)), c.Read) << c.Args.front();
+}
+
+TEST(CommandSwitches, HandedOverLinesSplitAtBlanks) {
+  EXPECT_EQ(Names(ParseSwitches(SplitAtBlanks("  /A  morning   /QLX /home/ann/My Macros/x.qlx "))),
+            "Nickname=morning | QlxFile=/home/ann/My Macros/x.qlx");
+}
+
+TEST(CommandSwitches, SyncMinutesOnlyFromOneTo98) {
+  const std::pair<const char*, int> cases[] = {{"/SM5", 5},  {"/SM98", 98}, {"/SM0", 0},   {"/SM99", 0},
+                                               {"/SMx", 0},  {"/SM 7", 7},  {"/SM", 0},    {"/SM123", 0}};
+  for (const auto& [arg, minutes] : cases) EXPECT_EQ(SyncMinutesOf(arg), minutes) << arg;
+}
+
+}  // namespace
+}  // namespace foundation
