@@ -107,6 +107,39 @@ void THookEngine::Sync() {
     held_[g] = input.GrabKey(id, g.Vk, g.Modifiers, notify_) ? id : 0;
   }
   SyncRemap();
+  SyncCapture();
+}
+
+void THookEngine::SyncCapture() {
+  const bool on = klx_.Table().Get(gd::CaptureOn) != 0;
+  if (on && !captureOn_) {
+    const platform::Point at = desktop_.Input().GetCursorPos();
+    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount());
+  }
+  captureOn_ = on;
+}
+
+// The event as captured: its script text to the capture window, one
+// character per message, or the end of the capture. True when the event was
+// the capture's end, which nothing else sees.
+bool THookEngine::Capture(const TEngineEvent& e) {
+  if (!captureOn_ || !capture_.Running()) return false;
+  const TGlobTable& table = klx_.Table();
+  TCaptureEvent ce;
+  ce.Event = e;
+  ce.TimeMs = eventTime_;
+  platform::WindowService& windows = desktop_.Windows();
+  ce.Foreground = windows.GetForegroundWindow();
+  if (const auto r = windows.GetWindowRect(ce.Foreground)) {
+    ce.WindowLeft = r->Left, ce.WindowTop = r->Top, ce.WindowWidth = r->Width(), ce.WindowHeight = r->Height();
+  }
+  const TCaptureStep step = capture_.Step(ce);
+  // Without a capture window of its own, the capture goes to the tray program.
+  const std::uint32_t to = table.Get(gd::CaptureWindowSet) != 0 ? table.Get(gd::CaptureWindow) : table.Get(gd::PlayerWindow);
+  const std::uint32_t macro = table.Get(gd::CaptureMacro);
+  for (const char c : step.Text) windows.PostMessage(to, kWmUser + 3, macro, static_cast<std::uint8_t>(c));
+  if (step.Done) windows.PostMessage(to, kWmUser + 4, macro, 0);
+  return step.Done;
 }
 
 void THookEngine::SyncRemap() {
@@ -149,6 +182,7 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.Vk = e.Vk == vk::PACKET ? 0 : e.Vk;
     if (!e.Up) ev.Char = CharOf(e);
     ev.Window = desktop_.Windows().GetFocus();
+    eventTime_ = e.TimeMs;
     Decide(ev);
     return;
   }
@@ -161,6 +195,7 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.Y = static_cast<std::int16_t>(e.Pos.Y);
     ev.HitTest = desktop_.Windows().WindowFromPoint(e.Pos) != platform::kNoWindow ? kHitClient : kHitNowhere;
     ev.Window = desktop_.Windows().GetFocus();
+    eventTime_ = e.TimeMs;
     Decide(ev);
   }
 }
@@ -182,6 +217,7 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
 void THookEngine::Decide(const TEngineEvent& e) {
   // A push of another program reaches the table without telling us.
   Sync();
+  if (Capture(e)) return;
   TGlobTable& table = klx_.Table();
   const TDecision d = DecideEvent(table.Data(), e, state_);
   if (d.UserActive) {

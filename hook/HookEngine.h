@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "hook/CaptureEngine.h"
 #include "hook/EventEngine.h"
 #include "hook/HookLibrary.h"
 #include "hook/SharedMaps.h"
@@ -59,6 +60,12 @@ class THookEngine {
   int lastId_ = 0;
   std::unique_ptr<TSwapMap> swapMap_;
   std::optional<TSwapTable> remap_;
+  // A capture runs while the table says so; it starts when the flag comes.
+  void SyncCapture();
+  bool Capture(const TEngineEvent& e);
+  TCaptureEngine capture_;
+  bool captureOn_ = false;
+  std::uint32_t eventTime_ = 0;
 };
 
 }  // namespace hook

@@ -1,0 +1,132 @@
+// Capture by example on the simulated desktop: the user types and clicks in
+// Notepad while the hook library captures into the tray program's window;
+// the characters it posts make the script, and the stop key ends it without
+// being part of it.
+#include "hook/CaptureEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "hook/HookEngine.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace hook {
+namespace {
+
+namespace vk = platform::vk;
+using platform::Hwnd;
+
+struct CaptureWorld {
+  platform::sim::Desktop desktop;
+  platform::sim::Program& run = desktop.AddProgram("LoomRun");
+  std::uint32_t notepad = desktop.AddProcess("notepad.exe");
+  Hwnd focus = [this] {
+    platform::WindowSpec spec;
+    spec.Title = "Untitled - Notepad";
+    spec.Visible = true;
+    spec.Bounds = {100, 50, 500, 350};
+    return desktop.CreateWindow(notepad, spec);
+  }();
+  std::unique_ptr<THookLibrary> klx = THookLibrary::Open(run.Kernel());
+  std::unique_ptr<TGlobData> image = std::make_unique<TGlobData>();
+  std::string script;
+  int ends = 0;
+  std::uint32_t macroOfSteps = 0;
+  std::unique_ptr<THookEngine> engine;
+
+  CaptureWorld() {
+    platform::WindowSpec spec;
+    spec.TopLevel = false;
+    const Hwnd player = run.Windows().CreateWindow(
+        spec, [this](Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+          if (msg == kWmUser + 3) script += static_cast<char>(lp & 0xFF), macroOfSteps = static_cast<std::uint32_t>(wp);
+          if (msg == kWmUser + 4) ++ends;
+          return platform::LResult{0};
+        });
+    run.Windows().SetForegroundWindow(focus);
+    image->Set(gd::PlayerWindow, player);
+    klx->KlxUpWindow(*image);
+    engine = std::make_unique<THookEngine>(*klx, run);
+    klx->KlxHookKeyboard();
+    klx->KlxHookMouse();
+  }
+
+  // Options as the tray program sets them, with Ctrl+F12 as the stop key.
+  void Start(int relativeTo, bool clicksOnly, bool time, bool keys = true) {
+    image->Set(gd::CaptureMacro, 7);
+    image->Set(gd::CaptureKeys, keys ? 1 : 0);
+    image->Set(gd::CaptureMouse, 1);
+    image->Set(gd::CaptureClicksOnly, clicksOnly ? 1 : 0);
+    image->Set(gd::CaptureRelativeTo, static_cast<std::uint8_t>(relativeTo));
+    image->Set(gd::CaptureTime, time ? 1 : 0);
+    image->Set(gd::CaptureWindowSize, relativeTo == 2 ? 1 : 0);
+    image->Set(gd::CaptureDoubleAlt, 1);
+    image->Set(gd::StopKeyCode, vk::F1 + 11);
+    image->Set(gd::StopKeyCtrl, 1);
+    klx->KlxUpCapture(*image);
+    image->Set(gd::CaptureOn, 1);
+    klx->KlxUpCaptureOn(*image);
+  }
+  void Tap(std::uint8_t key) {
+    desktop.UserKey(key, true);
+    desktop.UserKey(key, false);
+  }
+  void Stop() {
+    desktop.UserKey(vk::CONTROL, true);
+    Tap(vk::F1 + 11);
+    desktop.UserKey(vk::CONTROL, false);
+    desktop.RunFor(0);
+  }
+};
+
+TEST(Capture, KeysAndClicksBecomeTheScriptUpToTheStopKey) {
+  struct TCase {
+    int RelativeTo;
+    bool ClicksOnly, Time;
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {1, true, false, "Hi<ENTER><MMS:00150,00120><LCLK><CTLD>s<CTLU><ALT><ALT>"},
+      {2, true, false,
+       "Hi<ENTER><WSIZE:0400,0300\"CURRENT\"><MMW:00050,00070><LCLK><CTLD>s<CTLU><ALT><ALT>"},
+      {1, false, false, "Hi<ENTER><MMS:00150,00120><LDN><MMS:00150,00120><LUP><CTLD>s<CTLU><ALT><ALT>"},
+      {1, true, true, "Hi<ENTER><DELAY:01.50><MMS:00150,00120><LCLK><CTLD>s<CTLU><ALT><ALT>"},
+  };
+  for (const TCase& c : cases) {
+    CaptureWorld w;
+    w.Start(c.RelativeTo, c.ClicksOnly, c.Time);
+    w.desktop.UserType("Hi");
+    w.Tap(vk::RETURN);
+    w.desktop.RunFor(1500);
+    w.desktop.UserClick(150, 120);
+    w.desktop.UserKey(vk::CONTROL, true);
+    w.Tap('S');
+    w.desktop.UserKey(vk::CONTROL, false);
+    w.Tap(vk::MENU);
+    w.Stop();
+    EXPECT_EQ(w.script, c.Script) << c.RelativeTo << c.ClicksOnly << c.Time;
+    EXPECT_EQ(w.ends, 1);
+    EXPECT_EQ(w.macroOfSteps, 7u);
+    // After its end nothing more is captured, and the stop key is not again an end.
+    w.desktop.UserType("x");
+    w.Stop();
+    EXPECT_EQ(w.ends, 1);
+    EXPECT_EQ(w.script, c.Script);
+  }
+}
+
+TEST(Capture, WithoutKeysOnlyTheStopKeyCounts) {
+  CaptureWorld w;
+  w.Start(3, true, false, false);
+  w.desktop.UserType("abc");
+  w.desktop.UserClick(110, 105);
+  w.Stop();
+  EXPECT_EQ(w.ends, 1);
+  EXPECT_EQ(w.script.substr(0, 5), "<MMP:");
+  EXPECT_EQ(w.script.find('a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hook
