@@ -13,14 +13,6 @@ namespace {
 namespace vk = platform::vk;
 using namespace gd;
 
-class TGlobView : public TLayoutAccess<TGlobView, TGlobLayout> {
- public:
-  explicit TGlobView(const std::uint8_t* bytes) : bytes_(bytes) {}
-  const std::uint8_t* Data() const { return bytes_; }
-
- private:
-  const std::uint8_t* bytes_;
-};
 
 // The token of a key that types no character of its own; empty for others.
 std::string_view KeyToken(std::uint8_t key) {

@@ -10,15 +10,6 @@ namespace {
 namespace vk = platform::vk;
 using namespace gd;
 
-// The table's fields, read in place.
-class TGlobView : public TLayoutAccess<TGlobView, TGlobLayout> {
- public:
-  explicit TGlobView(const std::uint8_t* bytes) : bytes_(bytes) {}
-  const std::uint8_t* Data() const { return bytes_; }
-
- private:
-  const std::uint8_t* bytes_;
-};
 
 using enum TEngineState::TModifierBit;
 

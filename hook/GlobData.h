@@ -127,6 +127,17 @@ class TGlobData : public TLayoutAccess<TGlobData, TGlobLayout> {
 };
 static_assert(sizeof(TGlobData) == TGlobLayout::kSize);
 
+// A table's fields read in place, such as the library's own table as its
+// engine decides.
+class TGlobView : public TLayoutAccess<TGlobView, TGlobLayout> {
+ public:
+  explicit TGlobView(const std::uint8_t* bytes) : bytes_(bytes) {}
+  const std::uint8_t* Data() const { return bytes_; }
+
+ private:
+  const std::uint8_t* bytes_;
+};
+
 // The groups that `GetGlobDataItem` copies back from the library.
 enum TGlobGroup : int {
   ggCapture = 0,       // capture options
