@@ -3,7 +3,6 @@
 // ours exactly and in order; mouse moves land where they aim.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <string>
 
@@ -14,24 +13,17 @@
 #include "player/Player.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHost.h"
+#include "tests/x11/X11TestSupport.h"
 
 namespace player {
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "player-x11-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 struct PlayerX11Test : ::testing::Test {
   void TearDown() override {
     for (std::uint8_t lock : {platform::vk::CAPITAL, platform::vk::NUMLOCK}) desktop.Input().SetLockState(lock, false);
   }
 
-  QApplication& app = App();  // before any widget
+  x11test::Session session;  // the application, before any widget
   testsupport::TempFolder folder;
   platform::x11::X11Desktop desktop{{folder.Path()}};
   forms::TestHost host;
