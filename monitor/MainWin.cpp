@@ -525,6 +525,7 @@ void TMainWin::ActivateMe() {
 void TMainWin::SetHotKeys() {
   foundation::SetHotKeys(*glob_, *klx_);
   TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
+  LoadSnipwords();
 }
 
 void TMainWin::GetSwapFile() {
@@ -622,6 +623,7 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
     if (p.Pid == pid) program = UpperAscii(p.ExeName);
   glob_->Set(TopProgram, base::ShortString<250>(program));
   klx_->KlxUpProg(*glob_);
+  CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
 }
 
 bool TMainWin::ActivateWindowTitled(std::string_view title) {

@@ -24,6 +24,8 @@
 #include "foundation/ProgramContext.h"
 #include "hook/GlobData.h"
 #include "hook/SharedMaps.h"
+#include "hook/SnipwordMatch.h"
+#include "foundation/Schedule.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
 
@@ -177,15 +179,34 @@ class TMainWin final : public player::TMonitorLink {
   void GetSwapFile() override;
   // Reloads the macro file and everything built from it.
   void ReloadEverything();
-  // Rebuilds that belong to the schedules, tray menus, floating menus and
-  // mouse clicks; they keep nothing yet.
-  void CheckAndSetTime() override {}
+  // Rebuilds that belong to the tray menus and floating menus; they keep
+  // nothing yet.
   void ClearMenuTaskIcon() override {}
   void DoMenuTaskIcon() override {}
   void ClearMenuOnTop() override {}
   void LoadUpFloaters() override {}
-  void ClearMouse() override {}
-  void LoadUpMouse() override {}
+
+  // --- Snipwords, window titles and programs ---
+  // The Snipword macros and options, after every change of either.
+  void LoadSnipwords();
+  void WMSnipwordChar(platform::WParam wp, platform::LParam lp);
+  // A Snipword may have been typed: plays its macro; true when one played.
+  bool TestIt();
+  void RunSnipwordMacro(const hook::TSnipwordEntry& entry);
+  // Plays the window-title macros whose title the activated window's (upper-cased) holds.
+  void CheckForWindowMacros(std::string_view titleUpper);
+
+  // --- mouse clicks ---
+  void ClearMouse() override;
+  void LoadUpMouse() override;
+  // kind 1 left, 2 middle, 3 right; the hit-test code of the window part.
+  void CheckForMouseMacros(int kind, int x, int y, int hitTest);
+
+  // --- schedules and idle time ---
+  void CheckAndSetTime() override;
+  void CheckOutTimerMacros();
+  // Plays a timed macro when its window or program can be brought up; false when not.
+  bool PlayTimedMacro(int n);
 
   // The playback wait starts it; 30 s later the wait flag goes.
   void StartClearWaitTimer() { ClearWaitTimer.SetEnabled(true); }
@@ -224,6 +245,19 @@ class TMainWin final : public player::TMonitorLink {
   bool HookTrace = false;
   // Hears every call this program makes of the hook library (set before Start).
   std::function<void(std::string_view name)> KlxTrace;
+
+  hook::TSnipwordMatcher Snipwords;
+  // The mouse-click macros, in file order.
+  struct TMouseNode {
+    std::int16_t AreaTop = 0, AreaLeft = 0, AreaBottom = 0, AreaRight = 0;
+    std::uint8_t Button = 0, ByPart = 0;
+    std::int16_t Macro = 0;
+  };
+  std::vector<TMouseNode> MouseList;
+  std::vector<foundation::TScheduleEntry> Schedules;
+  double LastCheck = 0;
+  bool IdleScheduled = false;
+  bool CheckingTimers = false;
 
   // The timers of the main form (the network lock runs its own two).
   forms::Timer MyTimer{forms_, 10000, false};       // schedule check

@@ -36,7 +36,7 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case kCaptureDone:
       return 0;  // captures started here come later
     case kAbortMacro: player_.RequestAbort(); return 0;
-    case lmSnipwordChar: return 0;  // Snipwords come later
+    case lmSnipwordChar: WMSnipwordChar(wp, lp); return 0;
     case lmWindowActivated:
       if (!Closing) WindowActivated(static_cast<platform::Hwnd>(wp));
       return 0;
@@ -56,7 +56,10 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case lmPlaybackDone:
       player_.HookMessage(msg, wp, lp);  // the player's waits hear these
       return 0;
-    case lmUserActive: glob_->Set(IdleFired, 0); return 0;
+    case lmUserActive:
+      glob_->Set(IdleFired, 0);
+      for (foundation::TScheduleEntry& e : Schedules) e.Fired = false;
+      return 0;
     case kNicknameChar:
     case kQLXPathChar: {
       base::ShortString<255>& buffer = msg == kNicknameChar ? CommandNickname : CommandQLXPath;
@@ -71,8 +74,13 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     }
     case lmClickKind1:
     case lmClickKind3:
-    case lmClickKind2:
-      return 0;  // mouse-click macros come later
+    case lmClickKind2: {
+      // y in the low word, x in the high word, both signed.
+      const auto y = static_cast<std::int16_t>(lp & 0xFFFF);
+      const auto x = static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
+      CheckForMouseMacros(msg == lmClickKind1 ? 1 : msg == lmClickKind3 ? 3 : 2, x, y, static_cast<int>(wp));
+      return 0;
+    }
     case lmNumLock: NumLockOn = wp != 0; return 0;
     case lmScrollLock: ScrollLockOn = wp != 0; return 0;
     case platform::WM_COPYDATA: {
@@ -127,7 +135,10 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     case TRunCommand::MainTrayIcon:
       if (arg == 0 || arg == 1) mainIcon_->SetActive(arg == 1);
       break;
-    case TRunCommand::ReadSnipwordSettings: foundation::LoadSnipwordSettings(ctx); break;
+    case TRunCommand::ReadSnipwordSettings:
+      foundation::LoadSnipwordSettings(ctx);
+      LoadSnipwords();
+      break;
     case TRunCommand::ReadCaptureSettings: foundation::LoadCaptureSettings(ctx); break;
     case TRunCommand::ReadNetworkSettings:
       foundation::LoadNetworkSettings(ctx);
@@ -159,6 +170,7 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       glob_->Set(MacroTopmostOnly, n, rec.TopmostOnly);
       glob_->Set(MacroActivation, n, rec.Activation);
       glob_->Set(MacroEnabled, n, rec.Active);
+      LoadSnipwords();
       break;
     }
     case TRunCommand::MacroRemoved:

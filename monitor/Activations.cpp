@@ -1,0 +1,282 @@
+// The activations that are no hot keys: typed Snipwords, window titles and
+// programs coming to the front, mouse clicks in a screen area or on a window
+// part, and the clock (schedules and idle time).
+#include <algorithm>
+
+#include "foundation/MacroStore.h"
+#include "foundation/Settings.h"
+#include "hook/EventEngine.h"
+#include "hook/HookLibrary.h"
+#include "monitor/CommandText.h"
+#include "monitor/MainWin.h"
+
+namespace monitor {
+namespace {
+
+using namespace hook::gd;
+namespace vk = platform::vk;
+
+// An empty scope text names no window and no program.
+bool Holds(std::string_view textUpper, std::string_view part) {
+  return !part.empty() && textUpper.find(UpperAscii(part)) != std::string_view::npos;
+}
+
+// The window part a hit-test code selects; 0 none.
+int PartOfHitTest(int hit) {
+  switch (hit) {
+    case 9: return 1;   // maximize button
+    case 8: return 2;   // minimize button
+    case 3: return 3;   // system menu
+    case 7: return 4;   // vertical scroll bar
+    case 6: return 5;   // horizontal scroll bar
+    case 2: return 6;   // title bar
+    case 5: return 7;   // menu bar
+    default: return hit >= 10 && hit <= 18 ? 8 : 0;  // any edge or corner of the border
+  }
+}
+
+}  // namespace
+
+// ---- Snipwords ------------------------------------------------------------------
+
+void TMainWin::LoadSnipwords() {
+  const foundation::TSettingsRec& s = program_.Settings;
+  hook::TSnipwordOptions o;
+  o.SolitaryUsage = s.SolitaryUsage;
+  o.UsePunctuation = s.UsePunctuation;
+  o.UseSuffix = s.UseSuffix;
+  o.RetypeSuffix = s.RetypeSuffix;
+  o.PrefixKeys = std::string(s.PrefixKeys.View());
+  std::vector<hook::TSnipwordEntry> entries;
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count; ++n) {
+    if (glob_->Get(MacroActivation, n) != foundation::acSnipword || glob_->Get(MacroEnabled, n) == 0) continue;
+    const foundation::TMacroSummary& m = s.Macros[static_cast<std::size_t>(n - 1)];
+    entries.push_back({n, std::string(m.Snipword.View()), m.SnipCase, m.SnipKeep, glob_->Get(MacroScope, n),
+                       std::string(glob_->Get(MacroScopeText, n).View())});
+  }
+  Snipwords.SetOptions(o);
+  Snipwords.SetEntries(std::move(entries));
+}
+
+void TMainWin::WMSnipwordChar(platform::WParam wp, platform::LParam lp) {
+  if (glob_->Get(MacroCount) <= 0 || glob_->Get(SnipwordsExist) == 0) return;
+  Snipwords.Feed(static_cast<std::uint32_t>(wp), static_cast<std::uint8_t>(lp & 0xFF), [this] { return TestIt(); });
+}
+
+bool TMainWin::TestIt() {
+  // What a playing macro types is no Snipword of the user's.
+  if (player_.State.MacroRunning) return false;
+  const std::vector<int> matches = Snipwords.Matches();
+  if (matches.empty()) return false;
+  if (PopupMenuShown) return Warn(kPopupShownText), false;
+  if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText), false;
+  if (player_.State.PauseWindowOpen) return Warn(kPausedText), false;
+  platform::WindowService& windows = platform_.Windows();
+  const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
+  const std::string program = UpperAscii(glob_->Get(TopProgram).View());
+  const int macro = hook::ChooseSnipwordMacro(Snipwords.Entries(), matches, title, program);
+  if (macro == 0) return false;
+  for (const hook::TSnipwordEntry& e : Snipwords.Entries())
+    if (e.Macro == macro) {
+      const hook::TSnipwordEntry entry = e;  // the list may be rebuilt while the macro plays
+      RunSnipwordMacro(entry);
+      return true;
+    }
+  return false;
+}
+
+void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry) {
+  platform::InputService& input = platform_.Input();
+  // The user lets go of Shift first, or the backspaces would select.
+  for (int i = 0; i < 500 && (input.GetAsyncKeyState(vk::SHIFT) & 0x8000) != 0; ++i) player_.PauseForNoSpeed(0.01);
+  const std::string typed(Snipwords.Buffer());
+  const std::uint8_t terminator = Snipwords.Terminator();
+  CurrentMacro = entry.Macro;
+  if (!store_->GetMacroRec(entry.Macro, MacroBuffer)) return;
+  SetMacroInUse(true);
+  if (entry.Keep != 2) {
+    for (int i = Snipwords.BackspaceCount(entry); i > 0; --i) {
+      player_.PostVKey(vk::BACK, false);
+      player_.PostVKey(vk::BACK, true);
+      platform_.Windows().ProcessMessages();
+    }
+    player_.PauseForNoSpeed(0.1);
+  }
+  CapitaliseFirst = entry.Case == 1;
+  FirstWasUpper = !typed.empty() && typed.front() >= 'A' && typed.front() <= 'Z';
+  AppendTerminator = program_.Settings.UseSuffix && program_.Settings.RetypeSuffix;
+  SnipwordTerminator = static_cast<char>(terminator);
+  LastActivatedWindow = platform_.Windows().GetForegroundWindow();
+  IntoProgram();
+  PressMarkerKey();
+  ClearTimer.SetEnabled(false);
+  ClearTimer.SetEnabled(true);
+  Snipwords.Clear();
+}
+
+// ---- window titles and programs ------------------------------------------------
+
+void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const std::string program = UpperAscii(glob_->Get(TopProgram).View());
+  const auto play = [&](int n, const foundation::TMacroRec& rec) {
+    CurrentMacro = n;
+    player_.State.LastActivatedWindow = platform_.Windows().GetForegroundWindow();
+    player_.PlayMacro(rec, n);
+  };
+  // Macros bound to the title and to the program in front come first; each one that fits plays.
+  bool played = false;
+  for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
+    if (glob_->Get(MacroActivation, n) != foundation::acWindowTitle || glob_->Get(MacroEnabled, n) == 0 ||
+        glob_->Get(MacroScope, n) != foundation::scProgram || !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+      continue;
+    foundation::TMacroRec rec;
+    if (!store_->GetMacroRec(n, rec) || !Holds(program, rec.ProgramName())) continue;
+    play(n, rec);
+    played = true;
+  }
+  if (played) return;
+  for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
+    if (glob_->Get(MacroActivation, n) != foundation::acWindowTitle || glob_->Get(MacroEnabled, n) == 0 ||
+        glob_->Get(MacroScope, n) == foundation::scProgram || !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+      continue;
+    foundation::TMacroRec rec;
+    if (store_->GetMacroRec(n, rec)) play(n, rec);
+  }
+}
+
+// ---- mouse clicks ----------------------------------------------------------------
+
+void TMainWin::ClearMouse() { MouseList.clear(); }
+
+void TMainWin::LoadUpMouse() {
+  glob_->Set(MouseKindInUse, 0);
+  glob_->Set(MouseKind3InUse, 0);
+  glob_->Set(MouseKind2InUse, 0);
+  MouseList.clear();
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count; ++n) {
+    // Switched-off macros mark their button too: switching one on needs no rebuild of the library's side.
+    if (glob_->Get(MacroActivation, n) != foundation::acMouseClick) continue;
+    foundation::TMacroRec rec;
+    if (!store_->GetMacroRec(n, rec)) continue;
+    switch (rec.MouseButton) {
+      case 1: glob_->Set(MouseKindInUse, 1); break;
+      case 3: glob_->Set(MouseKind3InUse, 1); break;
+      case 2: glob_->Set(MouseKind2InUse, 1); break;
+      default: break;
+    }
+    MouseList.push_back({rec.AreaTop, rec.AreaLeft, rec.AreaBottom, rec.AreaRight, rec.MouseButton, rec.MouseByPart,
+                         static_cast<std::int16_t>(n)});
+  }
+  klx_->KlxUpMouseClk(*glob_);
+}
+
+void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
+  if (player_.State.MacroRunning) return;
+  platform::WindowService& windows = platform_.Windows();
+  const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
+  const std::string program = UpperAscii(glob_->Get(TopProgram).View());
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int part = PartOfHitTest(hitTest);
+  int chosen = 0;
+  // Pass 1: bound to the window or program in front ("topmost only"); pass 2:
+  // bound to one that can be brought up; pass 3: global.
+  for (int pass = 1; pass <= 3 && chosen == 0; ++pass) {
+    for (const TMouseNode& node : MouseList) {
+      const int n = node.Macro;
+      if (n < 1 || n > count || glob_->Get(MacroEnabled, n) == 0 || node.Button != kind) continue;
+      const bool hit = node.ByPart == 1 ? part != 0 && node.AreaTop == part
+                                        : node.AreaLeft <= x && x <= node.AreaRight && node.AreaTop <= y &&
+                                              y <= node.AreaBottom;
+      if (!hit) continue;
+      const std::int16_t scope = glob_->Get(MacroScope, n);
+      const bool topmost = glob_->Get(MacroTopmostOnly, n) != 0;
+      const std::string scopeText(glob_->Get(MacroScopeText, n).View());
+      if (pass == 3) {
+        if (scope != foundation::scGlobal) continue;
+      } else {
+        if (scope == foundation::scGlobal || topmost != (pass == 1)) continue;
+        const bool fits = pass == 1 ? Holds(scope == foundation::scWindow ? title : program, scopeText)
+                          : scope == foundation::scWindow ? ActivateWindowTitled(scopeText)
+                                                          : ActivateProgram(scopeText);
+        if (!fits) continue;
+      }
+      chosen = n;
+      break;
+    }
+  }
+  if (chosen == 0) return;
+  foundation::TMacroRec rec;
+  if (!store_->GetMacroRec(chosen, rec)) return;
+  CurrentMacro = chosen;
+  player_.State.LastActivatedWindow = windows.GetForegroundWindow();
+  player_.PlayMacro(rec, chosen);
+}
+
+// ---- schedules and idle time ----------------------------------------------------
+
+void TMainWin::CheckAndSetTime() {
+  const double now = platform_.Clock().Now();
+  if (LastCheck == 0) LastCheck = now;
+  Schedules.clear();
+  bool idle = false;
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count && Schedules.size() < foundation::kMaxSchedules; ++n) {
+    if (glob_->Get(MacroActivation, n) != foundation::acTimedMacro || glob_->Get(MacroEnabled, n) == 0) continue;
+    foundation::TMacroRec rec;
+    if (!store_->GetMacroRec(n, rec) || rec.SchedKind == foundation::skAtStartUp) continue;
+    if (rec.SchedKind == foundation::skAfterIdle) idle = true;
+    Schedules.push_back(foundation::ScheduleEntryOf(n, rec, now));
+  }
+  MyTimer.OnTimer = [this] { CheckOutTimerMacros(); };
+  MyTimer.SetEnabled(!Schedules.empty());
+  glob_->Set(IdleSeconds, 0);
+  if (idle != IdleScheduled) {
+    IdleScheduled = idle;
+    glob_->Set(hook::gd::IdleSchedule, idle ? 1 : 0);
+    klx_->KlxUpIdle(*glob_);
+  }
+}
+
+void TMainWin::CheckOutTimerMacros() {
+  if (IdleScheduled) {
+    hook::GetGlobDataItem(*klx_, *glob_, hook::ggIdle);
+    glob_->Set(IdleSeconds, glob_->Get(IdleSeconds) + program_.Settings.TimerSeconds);
+    klx_->KlxUpIdle(*glob_);
+  }
+  // A macro played by a check pumps messages, and with them the next tick.
+  if (CheckingTimers) return;
+  CheckingTimers = true;
+  const double now = platform_.Clock().Now();
+  // The table may be rebuilt by a play: go by macro numbers taken now.
+  std::vector<int> due;
+  for (foundation::TScheduleEntry& e : Schedules) {
+    if (e.Kind == foundation::skAfterIdle) {
+      if (!foundation::IdleDue(e, glob_->Get(IdleSeconds))) continue;
+      glob_->Set(IdleFired, 1);
+      klx_->KlxUpIdle(*glob_);
+    } else if (!foundation::ScheduleDue(e, LastCheck, now)) {
+      continue;
+    }
+    due.push_back(e.Macro);
+  }
+  for (const int n : due) PlayTimedMacro(n);
+  LastCheck = now;
+  CheckingTimers = false;
+}
+
+bool TMainWin::PlayTimedMacro(int n) {
+  if (player_.State.MacroRunning) return true;
+  foundation::TMacroRec rec;
+  if (!store_->GetMacroRec(n, rec)) return true;
+  if (rec.Scope == foundation::scWindow && !ActivateWindowTitled(rec.Title.View())) return false;
+  if (rec.Scope == foundation::scProgram && !ActivateProgram(rec.Title.View())) return false;
+  CurrentMacro = n;
+  player_.State.LastActivatedWindow = platform_.Windows().GetForegroundWindow();
+  player_.PlayMacro(rec, n);
+  return true;
+}
+
+}  // namespace monitor
