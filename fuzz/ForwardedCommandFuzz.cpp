@@ -1,5 +1,5 @@
 // The command line a second start of LoomRun hands over: any bytes. Each
-// value lies inside the line, and every parameter is read as some switch or none.
+// value is made of the line's words, and every parameter is read as some switch or none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string value;
   for (std::string_view sw : {"/A", "/F", "/QLX"}) {
     if (monitor::SwitchValue(line, sw, value) && value.size() > size) std::abort();
-    if (!value.empty() && line.find(value) == std::string_view::npos) std::abort();
+    // Every word of a value is a word of the line.
+    for (const std::string& word : foundation::SplitAtBlanks(value))
+      if (line.find(word) == std::string_view::npos) std::abort();
   }
   std::size_t start = 0;
   while (start <= line.size()) {

@@ -232,7 +232,10 @@ bool TMainWin::FormCreate() {
   BrowseMode = false;
   StartNicknameSet = StartQLXPathSet = false;
   program_.SaveAllowed = true;
-  for (std::size_t i = 1; i < commandLine_.size(); ++i) ProcessParam(commandLine_[i]);
+  // Each parameter in order; a file's or a nickname's words are its value, not switches.
+  if (commandLine_.size() > 1)
+    for (const foundation::TSwitchArg& a : foundation::ParseSwitches({commandLine_.begin() + 1, commandLine_.end()}))
+      ProcessParam(a);
   if (NoIni) program_.SaveAllowed = false;
   foundation::SaveCurrentFile(program_);
   foundation::SaveMiscSettings(program_);
@@ -320,15 +323,15 @@ void TMainWin::StartValues() {
   HookTheMouse();
 }
 
-void TMainWin::ProcessParam(std::string_view param) {
+void TMainWin::ProcessParam(const foundation::TSwitchArg& param) {
   foundation::TSettingsRec& s = program_.Settings;
-  std::string value;
-  switch (SwitchOf(param)) {
+  const std::string& value = param.Value;
+  switch (param.Switch) {
     case TSwitch::Browse: BrowseMode = true; break;
     case TSwitch::AutoSync: s.AutoSync = true; break;
     case TSwitch::File:
       // A file that does not exist is ignored.
-      if (SwitchValue(WholeLine(), "/F", value) && foundation::FileExists(value)) {
+      if (foundation::FileExists(value)) {
         s.CurrentFile = value;
         lock_->OpenSyncFile();
         store_->ReloadMacroFile();
@@ -337,12 +340,10 @@ void TMainWin::ProcessParam(std::string_view param) {
       }
       break;
     case TSwitch::Nickname:
-      SwitchValue(WholeLine(), "/A", value);
       StartNickname = UpperAscii(value);
       StartNicknameSet = true;
       break;
     case TSwitch::QlxFile:
-      SwitchValue(WholeLine(), "/QLX", value);
       StartQLXPath = value;
       StartQLXPathSet = true;
       break;
@@ -351,7 +352,7 @@ void TMainWin::ProcessParam(std::string_view param) {
       lock_->OpenSyncFile();
       break;
     case TSwitch::SyncMinutes:
-      if (const int minutes = SyncMinutesOf(param)) s.SyncMinutes = static_cast<std::uint16_t>(minutes);
+      if (const int minutes = SyncMinutesOf(param.Arg)) s.SyncMinutes = static_cast<std::uint16_t>(minutes);
       break;
     case TSwitch::NoIni: NoIni = true; break;
     case TSwitch::TrayOn: s.UseTray = true; break;

@@ -20,6 +20,7 @@
 #include "forms/Context.h"
 #include "forms/Timer.h"
 #include "foundation/CommandCodes.h"
+#include "foundation/CommandSwitches.h"
 #include "foundation/MacroRec.h"
 #include "foundation/ProgramContext.h"
 #include "hook/GlobData.h"
@@ -273,7 +274,7 @@ class TMainWin final : public player::TMonitorLink {
   void ForwardCommandLine();
   void SystemError(std::string_view text);
   void StartValues();
-  void ProcessParam(std::string_view param);
+  void ProcessParam(const foundation::TSwitchArg& param);
   void ReceiveCommandLine(std::string_view text);
   std::string WholeLine() const;
   void Warn(std::string_view text);

@@ -16,8 +16,13 @@ TEST(CommandTextTest, ParametersAreTheFirstSwitchThatFits) {
   for (const auto& [param, expected] : cases) EXPECT_EQ(SwitchOf(param), expected) << param;
 }
 
-TEST(CommandTextTest, SwitchValuesRunToTheNextSlashWithoutOuterBlanks) {
+TEST(CommandTextTest, SwitchValuesRunToTheNextSwitchWithoutOuterBlanks) {
   std::string value;
+  // A path may start like a switch ("/home" like "/H") and hold blanks.
+  EXPECT_TRUE(SwitchValue("LoomRun /QLX /home/ann/My Macros/x.qlx /T", "/QLX", value));
+  EXPECT_EQ(value, "/home/ann/My Macros/x.qlx");
+  EXPECT_TRUE(SwitchValue("LoomRun /F /tmp/Work /Files/a.klx /a Mail", "/F", value));
+  EXPECT_EQ(value, "/tmp/Work /Files/a.klx");
   EXPECT_TRUE(SwitchValue("LoomRun /F  /home/me/My Macros.klx /T", "/F", value));
   EXPECT_EQ(value, "/home/me/My Macros.klx");
   EXPECT_TRUE(SwitchValue("/opt/Apps/LoomRun /QLX/tmp/a.qlx /A x", "/A", value));

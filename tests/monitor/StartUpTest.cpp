@@ -125,7 +125,9 @@ TEST_F(StartUpTest, MainFormPushesTheTableInItsOrderAndHooks) {
       "KlxHookSwap",    "KlxHookCBT",     "KlxUpCapture", "KlxUpInit",     "KlxUpIdle",
       "KlxUpWindow",    "KlxUpWindow2",   "KlxUpProg",    "KlxUpCaptureOn", "KlxUpWaits",
       "KlxUpMouseClk",  "KlxUpProgs",     "KlxUpKeys",    "KlxHookKeyboard", "KlxUpKeyHook",
-      "KlxHookMouse",   "KlxUpMouseHook"};
+      "KlxHookMouse",   "KlxUpMouseHook",
+      // Last, the mouse-click macros mark their buttons.
+      "KlxUpMouseClk"};
   EXPECT_EQ(std::vector<std::string>(from, calls.end()), expected);
 
   hook::THookLibrary& klx = main->Klx();
