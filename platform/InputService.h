@@ -42,6 +42,16 @@ constexpr std::uint32_t MOUSEEVENTF_WHEEL = 0x0800;
 constexpr std::uint32_t MOUSEEVENTF_ABSOLUTE = 0x8000;
 constexpr int kWheelDelta = 120;
 
+// One coordinate of an absolute mouse move (0 … 65535 across the screen) in
+// pixels of a screen `extent` wide or high. Rounded to the nearest pixel, so a
+// position that a script turned into the scale comes back as the same pixel
+// (100 of 1000 is 6553, which must land on 100, not 99).
+constexpr int AbsoluteToPixel(std::int32_t v, int extent) {
+  if (extent <= 0) return 0;
+  const std::int64_t p = (std::int64_t{v} * extent + 32768) / 65536;
+  return static_cast<int>(p < 0 ? 0 : p >= extent ? extent - 1 : p);
+}
+
 // MapVirtualKey translations.
 constexpr std::uint32_t MAPVK_VK_TO_VSC = 0;
 constexpr std::uint32_t MAPVK_VSC_TO_VK = 1;

@@ -66,8 +66,7 @@ void InputDevice::MouseEvent(std::uint32_t pid, std::uint32_t flags, std::int32_
   if (flags & MOUSEEVENTF_MOVE) {
     const Size screen = windows_.ScreenSize();
     if (flags & MOUSEEVENTF_ABSOLUTE)
-      e.Pos = {static_cast<int>(std::int64_t{dx} * screen.Width / 65536),
-               static_cast<int>(std::int64_t{dy} * screen.Height / 65536)};
+      e.Pos = {AbsoluteToPixel(dx, screen.Width), AbsoluteToPixel(dy, screen.Height)};
     else
       e.Pos = {cursor_.X + dx, cursor_.Y + dy};
   }

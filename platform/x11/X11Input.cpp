@@ -237,8 +237,8 @@ void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
     expected_.push_back({Sent::Motion, 0, 0, ticks_()});
     if (flags & MOUSEEVENTF_ABSOLUTE) {
       const Rect out = PrimaryOutput();
-      const int x = out.Left + static_cast<int>(std::int64_t{dx} * out.Width() / 65536);
-      const int y = out.Top + static_cast<int>(std::int64_t{dy} * out.Height() / 65536);
+      const int x = out.Left + AbsoluteToPixel(dx, out.Width());
+      const int y = out.Top + AbsoluteToPixel(dy, out.Height());
       XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
     } else {
       XTestFakeRelativeMotionEvent(dpy_, dx, dy, CurrentTime);

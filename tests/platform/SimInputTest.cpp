@@ -60,7 +60,8 @@ TEST_F(InputFixture, SynthesisedKeysAndMouseAreRecordedAsSent) {
   struct Move {
     std::int32_t dx, dy;
     Point cursor;
-  } moves[] = {{6553, 16383, {99, 199}}, {0, 0, {0, 0}}, {65535, 65535, {999, 799}}, {32768, 32768, {500, 400}}};
+  } moves[] = {{6553, 16383, {100, 200}}, {6554, 16384, {100, 200}}, {0, 0, {0, 0}},
+               {65535, 65535, {999, 799}}, {32768, 32768, {500, 400}}};
   for (const Move& m : moves) {
     in.MouseEvent(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, m.dx, m.dy, 0);
     EXPECT_EQ(in.GetCursorPos(), m.cursor) << m.dx << "," << m.dy;
@@ -72,10 +73,10 @@ TEST_F(InputFixture, SynthesisedKeysAndMouseAreRecordedAsSent) {
   in.MouseEvent(MOUSEEVENTF_LEFTUP, 0, 0, 0);
   in.MouseEvent(MOUSEEVENTF_WHEEL, 0, 0, -kWheelDelta);
   const auto mouse = desktop.Effects().MouseEffects();
-  ASSERT_EQ(mouse.size(), 8u);
+  ASSERT_EQ(mouse.size(), 9u);
   EXPECT_EQ(mouse[0], (MouseEffect{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 6553, 16383, 0}));
-  EXPECT_EQ(mouse[4], (MouseEffect{MOUSEEVENTF_MOVE, 5, -10, 0}));
-  EXPECT_EQ(mouse[7], (MouseEffect{MOUSEEVENTF_WHEEL, 0, 0, -120}));
+  EXPECT_EQ(mouse[5], (MouseEffect{MOUSEEVENTF_MOVE, 5, -10, 0}));
+  EXPECT_EQ(mouse[8], (MouseEffect{MOUSEEVENTF_WHEEL, 0, 0, -120}));
 
   in.SetCursorPos(2000, 3);
   EXPECT_EQ(in.GetCursorPos(), (Point{999, 3}));

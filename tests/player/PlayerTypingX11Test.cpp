@@ -64,9 +64,10 @@ TEST_F(PlayerX11Test, MouseMovesLandOnTheirScreenPoint) {
     const platform::Point at = desktop.Input().GetCursorPos();
     return std::abs(at.X - x) <= 1 && std::abs(at.Y - y) <= 1;
   };
-  // The absolute scale is 65535 / width per pixel: a point may land one
-  // pixel short of the one asked for, as on the system it comes from.
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return near(100, 200); }, 2000));
+  // An absolute move comes back from the 0 … 65535 scale as the very pixel
+  // the script named.
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop.Input().GetCursorPos() == platform::Point{100, 200}; }, 2000))
+      << desktop.Input().GetCursorPos().X << "," << desktop.Input().GetCursorPos().Y;
   const platform::Point from = desktop.Input().GetCursorPos();
   player.DoMacro("<MMP:0005N,-0010>");
   EXPECT_TRUE(testing_x11::WaitFor([&] { return near(from.X + 30, from.Y - 10); }, 2000))
