@@ -20,6 +20,7 @@
 #include "forms/Context.h"
 #include "forms/Timer.h"
 #include "foundation/CommandCodes.h"
+#include "foundation/CaptureFile.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/MacroRec.h"
 #include "foundation/ProgramContext.h"
@@ -202,6 +203,15 @@ class TMainWin final : public player::TMonitorLink {
   void LoadUpMouse() override;
   // kind 1 left, 2 middle, 3 right; the hit-test code of the window part.
   void CheckForMouseMacros(int kind, int x, int y, int hitTest);
+
+  // --- capture ---
+  void StartACapture();
+  void WMCaptureChar(platform::WParam wp, platform::LParam lp);
+  void WMCaptureDone(platform::WParam wp);
+  std::int32_t CaptureMacro = 0;
+  std::int32_t CaptureSpeed = 1;
+  std::string CaptureProgram;
+  foundation::TCaptureFile CaptureFile;
 
   // --- schedules and idle time ---
   void CheckAndSetTime() override;

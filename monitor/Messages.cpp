@@ -32,9 +32,8 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
   using namespace hook;
   switch (msg) {
     case lmHotKey: WMHotKey(wp, lp); return 0;
-    case kCaptureChar:
-    case kCaptureDone:
-      return 0;  // captures started here come later
+    case kCaptureChar: WMCaptureChar(wp, lp); return 0;
+    case kCaptureDone: WMCaptureDone(wp); return 0;
     case kAbortMacro: player_.RequestAbort(); return 0;
     case lmSnipwordChar: WMSnipwordChar(wp, lp); return 0;
     case lmWindowActivated:
@@ -369,8 +368,14 @@ bool TMainWin::HandleSystemHotKey(int code) {
     const char first = job.empty() ? ' ' : job.front();
     if (first == '5') Close();
     if (first == '1') ActivateMe();
-    // "2" starts a capture and "4" shows the menu of the window in front:
-    // both are recognised and have nothing to do yet. "3" resumes only a pause.
+    if (first == '2') {
+      if (CaptureRunning)
+        WMCaptureDone(static_cast<platform::WParam>(CaptureMacro));
+      else
+        StartACapture();
+    }
+    // "4" shows the menu of the window in front: recognised, nothing to do
+    // yet. "3" resumes only a pause.
     return true;
   }
   return false;

@@ -1,6 +1,8 @@
 // Macros that start without a hot key, on the simulated desktop with the hook
 // library's engine: typed Snipwords, a window coming to the front, a click in
 // a screen area, and the clock.
+#include "foundation/MacroStore.h"
+#include "monitor/TCapComplete.h"
 #include "tests/monitor/MonitorFixture.h"
 
 namespace monitor {
@@ -76,6 +78,88 @@ TEST_F(ActivationTest, SchedulesPlayOverAWeekOfVirtualTime) {
   const std::string typed = Typed(notepad);
   EXPECT_EQ(std::count(typed.begin(), typed.end(), 'h'), 7 * 24);
   EXPECT_EQ(std::count(typed.begin(), typed.end(), 'e'), 7 * 2);
+}
+
+}  // namespace
+}  // namespace monitor
+
+namespace monitor {
+namespace {
+
+class CaptureTest : public MonitorFixture {
+ public:
+  // The hot key of the system macro "2", Start / Stop Capture.
+  void PressCaptureKey() {
+    const hook::THotKeyCombo c = hook::HotKeyCombo(263);
+    const auto hold = [&](bool on, std::uint8_t key, bool down) {
+      if (on) desktop.UserKey(key, down);
+    };
+    hold(c.Ctrl, platform::vk::CONTROL, true);
+    hold(c.Alt, platform::vk::MENU, true);
+    hold(c.Shift, platform::vk::SHIFT, true);
+    desktop.UserKey(static_cast<std::uint8_t>(c.Key), true);
+    desktop.UserKey(static_cast<std::uint8_t>(c.Key), false);
+    hold(c.Shift, platform::vk::SHIFT, false);
+    hold(c.Alt, platform::vk::MENU, false);
+    hold(c.Ctrl, platform::vk::CONTROL, false);
+    desktop.RunFor(200);
+  }
+};
+
+TEST_F(CaptureTest, CapturedKeysAndClicksBecomeTheNewMacroWithTheChosenSnipword) {
+  WriteMacros({});
+  Setting("Capture", "Prompt", "No");
+  Setting("Capture", "Time", "No");
+  Setting("Capture", "Relative To Screen", "1");
+  Setting("Capture", "Clicks Only", "Yes");
+  int shown = 0;
+  host.OnModal<TCapComplete>([&](TCapComplete& form) {
+    ++shown;
+    form.SnipwordsButton.SetChecked(true);
+    form.SnipName.SetText(" mail ");
+    form.NickName.SetText("Mail");
+    form.OkButton.Click();
+  });
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  ASSERT_TRUE(main->CaptureRunning) << (Boxes.empty() ? "" : Boxes.front());
+  desktop.UserType("ab");
+  desktop.UserClick(300, 200);
+  PressCaptureKey();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(main->CaptureRunning);
+  foundation::TMacroRec rec;
+  ASSERT_TRUE(main->Store().GetMacroRec(kFirst, rec));
+  EXPECT_EQ(rec.Script, "ab<MMS:00300,00200><LCLK>");
+  EXPECT_EQ(rec.Activation, foundation::acSnipword);
+  EXPECT_EQ(rec.Snipword.View(), "mail");
+  EXPECT_EQ(rec.Nickname.View(), "Mail");
+  // A second end of the same capture does nothing.
+  run.Windows().PostMessage(main->Handle(), kCaptureDone, kFirst, 0);
+  desktop.RunFor(100);
+  EXPECT_EQ(shown, 1);
+  // The new Snipword plays what was captured.
+  desktop.UserType(" mail");
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad).substr(Typed(notepad).size() - 2), "ab");
+}
+
+TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
+  WriteMacros({});
+  Setting("Capture", "Prompt", "No");
+  host.OnModal<TCapComplete>([&](TCapComplete& form) { form.Close(); });
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  desktop.UserType("x");
+  PressCaptureKey();
+  foundation::TMacroRec rec;
+  ASSERT_TRUE(main->Store().GetMacroRec(kFirst, rec));
+  EXPECT_EQ(rec.Nickname.View(), "Capture");
+  EXPECT_EQ(rec.Snipword.View(), "capture");
+  EXPECT_EQ(rec.Activation, foundation::acSnipword);
+  EXPECT_EQ(rec.Scope, foundation::scGlobal);
 }
 
 }  // namespace

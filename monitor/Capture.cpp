@@ -1,0 +1,144 @@
+// Capture started in the tray program with the system hot key "Start / Stop
+// Capture": a new macro is appended, the hook library records into this
+// program's window, and at the end "Capture Complete" asks how it starts.
+#include <algorithm>
+
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
+#include "foundation/Settings.h"
+#include "foundation/TaskIcon.h"
+#include "hook/HookLibrary.h"
+#include "monitor/MainWin.h"
+#include "monitor/TCapComplete.h"
+
+namespace monitor {
+namespace {
+
+using namespace hook::gd;
+
+}  // namespace
+
+void TMainWin::StartACapture() {
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  if (BrowseMode) return player_.DoAMessage("Error", "Capture not allowed in Browse Mode.");
+  if (CaptureRunning) return player_.DoAMessage("Error", "A capture is currently in progress.  Capture not allowed.");
+  if (count >= hook::kMaxMacros)
+    return player_.DoAMessage("Error", "Maximum number of macros has been reached.  Capture not allowed.");
+  // The lock is taken to see the file fresh, and then held for the whole capture.
+  if (lock_->FileInUse()) return;
+  lock_->ReleaseSyncFile(0);
+  if (lock_->FileInUse()) return;
+
+  const foundation::TSettingsRec& s = program_.Settings;
+  CaptureFileClosed = false;
+  CaptureMacro = count + 1;
+  glob_->Set(MacroCount, CaptureMacro);
+  klx_->KlxUpNumKeys(*glob_);
+  TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggMacroCount);
+  foundation::TMacroRec rec;
+  rec.Nickname = "Capture";
+  rec.Active = 1;
+  rec.Scope = foundation::scGlobal;
+  rec.TopmostOnly = 1;
+  rec.Snipword = "capture";
+  rec.Activation = foundation::acSnipword;
+  rec.IconName = "MAIN";
+  store_->PutMacroRec(-1, rec);
+  CaptureSpeed = s.CaptureSpeed;
+  CaptureProgram = std::string(glob_->Get(TopProgram).View());
+
+  glob_->Set(hook::gd::CaptureMacro, static_cast<std::uint16_t>(CaptureMacro));
+  glob_->Set(CaptureKeys, s.CaptureKeys ? 1 : 0);
+  glob_->Set(CaptureMouse, s.CaptureMouse ? 1 : 0);
+  glob_->Set(CaptureTime, s.CaptureTime ? 1 : 0);
+  glob_->Set(CaptureRelativeTo, static_cast<std::uint8_t>(s.CaptureRelativeToScreen));
+  glob_->Set(CaptureClicksOnly, s.CaptureClicksOnly ? 1 : 0);
+  const std::uint8_t size = s.CaptureMouse && s.CaptureRelativeToScreen == 2 && s.CaptureWindowSize ? 1 : 0;
+  glob_->Set(CaptureWindowSize, size);
+  glob_->Set(CaptureWindowSizeCopy, size);
+  glob_->Set(CaptureDoubleAlt, s.CaptureDoubleAlt ? 1 : 0);
+  glob_->Set(CaptureState, 0);
+  glob_->Set(StopKeyState, 0);
+  glob_->Set(OwnKey, 0);
+  glob_->Set(OwnKeyState, 0);
+  glob_->Set(CaptureFirstStep, 1);
+  CaptureFile.Create(program_.ProgDir, s.CaptureTime, CaptureSpeed);
+
+  // The stop key is the hot key of the system macro "2".
+  int stopCode = -1;
+  for (int n = 1; n <= CaptureMacro; ++n)
+    if (glob_->Get(MacroScope, n) == foundation::scSystem && glob_->Get(MacroScopeText, n).View() == "2") {
+      stopCode = glob_->Get(MacroActivation, n);
+      break;
+    }
+  std::uint16_t key = 0, button = 0;
+  std::uint8_t ctrl = 0, alt = 0, shift = 0, win = 0;
+  foundation::DecipherKey(stopCode, key, ctrl, alt, shift, win, button);
+  glob_->Set(StopKey, button);
+  glob_->Set(StopKeyCode, key);
+  glob_->Set(StopKeyCtrl, ctrl);
+  glob_->Set(StopKeyAlt, alt);
+  glob_->Set(StopKeyShift, shift);
+  glob_->Set(StopKeyWin, win);
+  klx_->KlxUpCapture(*glob_);
+  TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggCapture);
+
+  CaptureRunning = true;
+  if (s.CapturePrompt) {
+    const std::string name =
+        stopCode >= 0 ? std::string(foundation::HotKeyNames()[static_cast<std::size_t>(stopCode)].View()) : "";
+    player_.DoAMessage("Start Capture",
+                       "Keyloom macro capture will now start.\r\n\r\nUse " + name + " to stop the capture.");
+  }
+  captureIcon_->OnRightClick = [this](int, int) { WMCaptureDone(static_cast<platform::WParam>(CaptureMacro)); };
+  captureIcon_->SetActive(true);
+  glob_->Set(CaptureOn, 1);
+  klx_->KlxUpCaptureOn(*glob_);
+  TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggCaptureOn);
+}
+
+void TMainWin::WMCaptureChar(platform::WParam wp, platform::LParam lp) {
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  if (wp >= 1 && static_cast<int>(wp) <= count) CurrentMacro = static_cast<std::int32_t>(wp);
+  if (!CaptureFileClosed) CaptureFile.Write(static_cast<std::uint8_t>(lp & 0xFF));
+}
+
+void TMainWin::WMCaptureDone(platform::WParam wp) {
+  // Handled once per capture: a second end finds the file closed.
+  if (CaptureFileClosed) return;
+  CaptureFileClosed = true;
+  CaptureProgram = std::string(glob_->Get(TopProgram).View());
+  captureIcon_->SetActive(false);
+  glob_->Set(CaptureOn, 0);
+  klx_->KlxUpCaptureOn(*glob_);
+  TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggCaptureOn);
+
+  // Only the macro being captured: a number from a message is checked.
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  CurrentMacro = wp >= 1 && static_cast<int>(wp) <= count ? static_cast<std::int32_t>(wp) : CaptureMacro;
+  foundation::TMacroRec rec;
+  if (store_->GetMacroRec(CurrentMacro, rec)) {
+    rec.LastModified = platform_.Clock().Now();
+    std::string script;
+    if (CaptureFile.Finish(script)) rec.Script = script;
+
+    TCapComplete form(forms::Owner(forms_), rec, CaptureProgram);
+    for (int n = 1; n <= count; ++n) {
+      const int code = glob_->Get(MacroActivation, n);
+      if (code < 0 || code >= hook::kHotKeyCodeCount || n == CurrentMacro) continue;
+      ++form.InUse[static_cast<std::size_t>(code)];
+      const std::int16_t scope = glob_->Get(MacroScope, n);
+      if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem)
+        form.Held[static_cast<std::size_t>(code)] = 1;
+    }
+    form.DefaultGlobal = program_.Settings.CaptureGlobal;
+    form.ShowModal();
+    store_->PutMacroRec(CurrentMacro, rec);
+  }
+  SetHotKeys();
+  lock_->ReleaseSyncFile(1);
+  CaptureRunning = false;
+}
+
+}  // namespace monitor

@@ -1,0 +1,101 @@
+#include "monitor/TCapComplete.h"
+
+#include <algorithm>
+
+#include "foundation/HotKeys.h"
+#include "foundation/Utils.h"
+
+namespace monitor {
+
+TCapComplete::TCapComplete(forms::Owner owner, foundation::TMacroRec& rec, std::string program)
+    : Form(owner), rec_(rec), program_(std::move(program)) {
+  SetCaption("Capture Complete");
+  SetStayOnTop(true);
+  SetClientSize(336, 443);
+  NickName.SetMaxLength(50);
+  SnipName.SetMaxLength(10);
+  OkButton.SetDefault(true);
+  OkButton.OnClick = [this] { OkButtonClick(); };
+  HotKeysButton.OnClick = [this] { TypeClick(); };
+  SnipwordsButton.OnClick = [this] { TypeClick(); };
+  NoneButton.OnClick = [this] { TypeClick(); };
+  Created();
+}
+
+void TCapComplete::FormShow() {
+  NickName.SetText(rec_.Nickname.View());
+  const foundation::THotKeyNames& names = foundation::HotKeyNames();
+  std::vector<std::string> items;
+  items.reserve(names.size());
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    const int n = InUse[c];
+    const std::string use = n == 0 ? "Not in Use" : n == 1 ? "1 macro in use" : std::to_string(n) + " macros in use";
+    items.push_back(std::string(names[c].View()) + "  (" + use + ")");
+  }
+  KeyList.SetItems(items);
+  if (DefaultGlobal)
+    GlobalButton.SetChecked(true);
+  else
+    ProgramButton.SetChecked(true);
+  HotKeysButton.SetChecked(true);
+  TypeClick();
+  KeyList.SetFocus();
+}
+
+// The controls of the chosen type, and the form's height for them.
+void TCapComplete::TypeClick() {
+  const bool keys = HotKeysButton.Checked(), snip = SnipwordsButton.Checked();
+  KeyList.SetVisible(keys);
+  SnipLabel.SetVisible(snip);
+  SnipName.SetVisible(snip);
+  const int height = keys ? 443 : snip ? 204 : 178;
+  SetClientHeight(height);
+  OkButton.SetTop(height - 33);
+  HelpButton.SetTop(height - 33);
+}
+
+void TCapComplete::OkButtonClick() {
+  if (HotKeysButton.Checked()) {
+    const int code = KeyList.ItemIndex();
+    if (code < 0 || code >= hook::kHotKeyCodeCount) {
+      MessageBox("No hot key selected.  Please select one.", "Error");
+      return;
+    }
+    if (GlobalButton.Checked() && Held[static_cast<std::size_t>(code)] != 0) {
+      MessageBox("A Global Hot Key is already in use for the selected hot key.  Please select a different one or "
+                 "choose the Program specific option.",
+                 "Error");
+      return;
+    }
+    const auto& desktop = foundation::kDesktopHotKeyCodes;
+    if (std::find(desktop.begin(), desktop.end(), static_cast<std::uint32_t>(code)) != desktop.end()) {
+      const std::string name(foundation::HotKeyNames()[static_cast<std::size_t>(code)].View());
+      if (MessageBox(name + " may be used internally by Windows 95, 98 or NT. " +
+                         " This may cause the hot key not to function correctly." + " Would you still like to use " +
+                         name + "?",
+                     "Warning", forms::MessageButtons::YesNo) != forms::ModalResult::mrYes)
+        return;
+    }
+    rec_.Activation = static_cast<foundation::TActivationCode>(code);
+  } else if (SnipwordsButton.Checked()) {
+    const std::string word = foundation::TrimStr(SnipName.Text()).Str();
+    if (word.empty()) {
+      MessageBox("No Snipword name entered.", "Error");
+      SnipName.SetFocus();
+      return;
+    }
+    rec_.Snipword = word;
+    rec_.Activation = foundation::acSnipword;
+  } else {
+    rec_.Activation = foundation::acNone;
+  }
+  rec_.Nickname = foundation::TrimStr(NickName.Text()).Str().substr(0, 50);
+  if (ProgramButton.Checked()) {
+    rec_.Scope = foundation::scProgram;
+    rec_.Title = program_.substr(0, 30);
+    rec_.TopmostOnly = 1;
+  }
+  SetModalResult(forms::ModalResult::mrOk);
+}
+
+}  // namespace monitor
