@@ -204,11 +204,6 @@ bool TMainWin::FormCreate() {
   swapMap_->Set(hook::swapmap::MainWindow, window_);
   swapMap_->Set(hook::swapmap::Reserved103, 0);
   GetSwapFile();
-  RemapActive = hook::SwapsInUse(swapMap_->Get(hook::swapmap::SwapTable));
-  if (RemapActive) {
-    swapHookHandle_ = klx_->KlxHookSwap();
-    swapMap_->Set(hook::swapmap::HookHandle, swapHookHandle_);
-  }
 
   // 7: the window-hook map.
   cbtMap_ = hook::TCBTMap::Create(kernel);
@@ -532,6 +527,19 @@ void TMainWin::SetHotKeys() {
 void TMainWin::GetSwapFile() {
   if (!swapMap_) return;
   foundation::GetSwapFile(program_, program_.Settings.CurrentFile.View(), foundation::TraySwapAccess(*swapMap_));
+  // Every reload brings the remap hook in step with the table: installed when
+  // a key is remapped, removed when none is any more.
+  const bool wanted = hook::SwapsInUse(swapMap_->Get(hook::swapmap::SwapTable));
+  if (wanted == RemapActive) return;
+  if (wanted) {
+    swapHookHandle_ = klx_->KlxHookSwap();
+    RemapActive = swapHookHandle_ != 0;
+  } else {
+    klx_->KlxUnHook(swapHookHandle_);
+    swapHookHandle_ = 0;
+    RemapActive = false;
+  }
+  swapMap_->Set(hook::swapmap::HookHandle, swapHookHandle_);
 }
 
 void TMainWin::ReloadEverything() {

@@ -164,3 +164,30 @@ TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
 
 }  // namespace
 }  // namespace monitor
+
+namespace monitor {
+namespace {
+
+class RemapTest : public MonitorFixture {};
+
+// A remap saved by the editor takes effect at the reload it asks for, and
+// goes again when the keys are back in place, without a restart.
+TEST_F(RemapTest, EveryReloadInstallsOrRemovesTheRemapHook) {
+  WriteMacros({});
+  Start();
+  desktop.RunFor(100);
+  EXPECT_FALSE(main->RemapActive);
+  const std::string rest = std::string("CDEFGHIJKLMNOPQRSTUVWXYZ") + "abcdefghijklmnopqrstuvwxyz0123456789" +
+                           std::string(" !\"#$%&'()*+,-./:;<=>?@[\\]^_`}~");
+  folder.Write("MACROS.KLS", "BA" + rest);
+  main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReloadRemap), 0);
+  EXPECT_TRUE(main->RemapActive);
+  EXPECT_TRUE(main->Klx().Hooked(hook::THookKind::Swap));
+  folder.Write("MACROS.KLS", "AB" + rest);
+  main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReloadRemap), 0);
+  EXPECT_FALSE(main->RemapActive);
+  EXPECT_FALSE(main->Klx().Hooked(hook::THookKind::Swap));
+}
+
+}  // namespace
+}  // namespace monitor

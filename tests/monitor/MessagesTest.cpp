@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](MonitorFixture& f) {
                       EXPECT_EQ(f.main->SwapMap().Get(hook::swapmap::SwapTable)[26], 'z');
-                      EXPECT_FALSE(f.main->Klx().Hooked(hook::THookKind::Swap));  // the hook stays as it was
+                      EXPECT_TRUE(f.main->Klx().Hooked(hook::THookKind::Swap));  // the remap takes effect at once
                     }},
         CommandCase{"ReloadAll", TRunCommand::ReloadAll, 0,
                     [](MonitorFixture& f) {
