@@ -6,7 +6,7 @@ namespace {
 // Stateless, so one of each serves every program.
 class NoMedia final : public MediaService {
  public:
-  bool PlaySoundFile(std::string_view, bool) override { return false; }
+  SoundResult PlaySoundFile(std::string_view, bool) override { return SoundResult::Failed; }
 };
 
 class NoTray final : public TrayService {

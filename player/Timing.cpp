@@ -75,8 +75,10 @@ void TPlayer::KeyDelay(std::int32_t ms) {
 }
 
 void TPlayer::DoWave(std::string_view file, bool wait) {
-  // A missing file plays nothing and is not reported.
-  platform_.Media().PlaySoundFile(file, wait);
+  // A missing file plays nothing and is not reported; a sound the desktop
+  // cannot play (no sound device) is, and the macro goes on without it.
+  if (platform_.Media().PlaySoundFile(file, wait) == platform::SoundResult::Failed)
+    ReportError("Error", "Sound file " + std::string(file) + " could not be played: no sound device.");
 }
 
 }  // namespace player

@@ -16,13 +16,16 @@ class SoundPlayer {
 
   // A sound file the desktop can play, lasting `lengthMs`.
   void AddSound(std::string file, std::int64_t lengthMs) { sounds_[std::move(file)] = lengthMs; }
+  // A desktop whose sound device is gone: every existing sound fails.
+  void SetNoDevice(bool none) { noDevice_ = none; }
   // Program `pid` plays `file`: recorded; the length of the sound when it
-  // exists, or -1 (nothing plays).
+  // exists, -1 when it does not (nothing plays), -2 when there is no device.
   std::int64_t Play(std::uint32_t pid, std::string_view file, bool wait);
 
  private:
   EffectsLog& effects_;
   std::map<std::string, std::int64_t, std::less<>> sounds_;
+  bool noDevice_ = false;
 };
 
 }  // namespace platform::sim

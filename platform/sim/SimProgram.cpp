@@ -314,14 +314,15 @@ class Program::ClipboardImpl final : public ClipboardService {
 class Program::MediaImpl final : public MediaService {
  public:
   MediaImpl(Desktop& d, std::uint32_t pid) : d_(d), pid_(pid) {}
-  bool PlaySoundFile(std::string_view file, bool wait) override {
+  SoundResult PlaySoundFile(std::string_view file, bool wait) override {
     const std::int64_t length = d_.Sounds().Play(pid_, file, wait);
-    if (length < 0) return false;
+    if (length == -1) return SoundResult::NoSound;
+    if (length < 0) return SoundResult::Failed;
     // A sound played to its end blocks the program for its length.
     if (wait && length > 0)
       d_.Messages().Wait(pid_, Serving::Nothing, [] { return false; },
                          static_cast<std::uint32_t>(std::min<std::int64_t>(length, kInfinite - 1)));
-    return true;
+    return SoundResult::Played;
   }
 
  private:

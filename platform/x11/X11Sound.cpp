@@ -38,21 +38,28 @@ struct X11Sound::Playing {
   }
 };
 
-X11Sound::X11Sound() = default;
+namespace {
+
+// ALSA prints to stderr when a device is missing; the player reports that its own way.
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+X11Sound::X11Sound(std::string device) : device_(std::move(device)) { snd_lib_error_set_handler(&Quiet); }
 X11Sound::~X11Sound() = default;
 
-bool X11Sound::PlaySoundFile(std::string_view file, bool wait) {
+SoundResult X11Sound::PlaySoundFile(std::string_view file, bool wait) {
   playing_.reset();
   std::ifstream in(base::ToOsPath(file), std::ios::binary);
-  if (!in) return false;
+  if (!in) return SoundResult::NoSound;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::optional<WavSound> sound = ParseWav(bytes);
-  if (!sound) return false;
+  if (!sound) return SoundResult::NoSound;
   auto p = std::make_unique<Playing>();
   p->Sound = std::move(*sound);
-  if (snd_pcm_open(&p->Pcm, "default", SND_PCM_STREAM_PLAYBACK, wait ? 0 : SND_PCM_NONBLOCK) < 0) {
+  if (snd_pcm_open(&p->Pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, wait ? 0 : SND_PCM_NONBLOCK) < 0) {
     p->Pcm = nullptr;
-    return false;
+    return SoundResult::Failed;
   }
   snd_pcm_format_t format = p->Sound.BitsPerSample == 8    ? SND_PCM_FORMAT_U8
                             : p->Sound.BitsPerSample == 16 ? SND_PCM_FORMAT_S16_LE
@@ -60,11 +67,11 @@ bool X11Sound::PlaySoundFile(std::string_view file, bool wait) {
                                                            : SND_PCM_FORMAT_S32_LE;
   if (snd_pcm_set_params(p->Pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, p->Sound.Channels, p->Sound.SampleRate, 1,
                          500000) < 0)
-    return false;
+    return SoundResult::Failed;
   if (wait) {
     p->Feed();
     snd_pcm_drain(p->Pcm);
-    return true;
+    return SoundResult::Played;
   }
   // Fed from the event loop until it is all handed over, then left to end.
   Playing* raw = p.get();
@@ -77,7 +84,7 @@ bool X11Sound::PlaySoundFile(std::string_view file, bool wait) {
   raw->Feed();
   raw->Feeder.start(20);
   playing_ = std::move(p);
-  return true;
+  return SoundResult::Played;
 }
 
 }  // namespace platform::x11

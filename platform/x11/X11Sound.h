@@ -3,6 +3,7 @@
 // device. A new sound stops the one still playing; a sound that does not wait
 // is fed to the device from the program's event loop.
 #include <memory>
+#include <string>
 
 #include "platform/MediaService.h"
 
@@ -10,12 +11,14 @@ namespace platform::x11 {
 
 class X11Sound final : public MediaService {
  public:
-  X11Sound();
+  // `device`: the ALSA device the sounds play on.
+  explicit X11Sound(std::string device = "default");
   ~X11Sound() override;
-  bool PlaySoundFile(std::string_view file, bool wait) override;
+  SoundResult PlaySoundFile(std::string_view file, bool wait) override;
 
  private:
   struct Playing;
+  std::string device_;
   std::unique_ptr<Playing> playing_;
 };
 

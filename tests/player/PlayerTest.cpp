@@ -159,6 +159,15 @@ TEST_F(PlayerTest, WaitsRunOnVirtualTime) {
                                       {"/snd/none.wav", true, false}}));
 }
 
+TEST_F(PlayerTest, ASoundWithoutADeviceIsReportedAndThePlayGoesOn) {
+  desktop.Sounds().AddSound("/snd/ding.wav", 1500);
+  desktop.Sounds().SetNoDevice(true);
+  player.State.ShowErrors = true;
+  // The missing file stays silent, as it does with a device.
+  EXPECT_EQ(Play("<WAV1:/snd/ding.wav>a<WAV2:/snd/none.wav>"), kA);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Error: Sound file /snd/ding.wav could not be played: no sound device."});
+}
+
 TEST_F(PlayerTest, PauseAcrossMidnightEndsOnTime) {
   desktop.Clock().SetDateTime(base::EncodeDateTime(2026, 12, 14, 23, 59, 59));
   const std::int64_t start = desktop.Ms();

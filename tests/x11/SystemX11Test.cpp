@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Sound.h"
 #include "platform/x11/X11System.h"
 #include "tests/support/TempFolder.h"
 
@@ -76,14 +77,34 @@ TEST_F(SystemX11Test, WhatLinuxLacksIsRefused) {
   EXPECT_TRUE(desktop.CdAudio().CdDrives().empty());
   EXPECT_FALSE(desktop.Video().Available());
   EXPECT_TRUE(desktop.Mail().Available());
-  EXPECT_FALSE(desktop.Media().PlaySoundFile(settings.File("none.wav"), true));
+  EXPECT_EQ(desktop.Media().PlaySoundFile(settings.File("none.wav"), true), SoundResult::NoSound);
   settings.Write("not.wav", "RIFF....WAVEnothing");
-  EXPECT_FALSE(desktop.Media().PlaySoundFile(settings.File("not.wav"), false));
+  EXPECT_EQ(desktop.Media().PlaySoundFile(settings.File("not.wav"), false), SoundResult::NoSound);
   // A mixer without a sound card answers with an error code, never a crash.
   MixerService::Handle h = 0;
   std::uint32_t e = desktop.Mixer().Open(-2, kNoWindow, h);
   if (e == mmerr::NoError) desktop.Mixer().Close(h);
   else EXPECT_EQ(e, mmerr::NoDriver);
+}
+
+TEST_F(SystemX11Test, ASoundPlaysOnItsDeviceAndFailsWithoutOne) {
+  // A tenth of a second of 8 kHz mono silence.
+  const std::uint32_t bytes = 1600;
+  auto le = [](std::uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i));
+    return s;
+  };
+  settings.Write("tick.wav", "RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+                                 le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(bytes, 4) + std::string(bytes, '\0'));
+  const std::string tick = settings.File("tick.wav");
+  x11::X11Sound null("null");
+  EXPECT_EQ(null.PlaySoundFile(tick, true), SoundResult::Played);
+  EXPECT_EQ(null.PlaySoundFile(tick, false), SoundResult::Played);
+  // No device: the sound fails (for the player to report), a missing file still plays nothing.
+  x11::X11Sound deaf("keyloom-no-such-device");
+  EXPECT_EQ(deaf.PlaySoundFile(tick, true), SoundResult::Failed);
+  EXPECT_EQ(deaf.PlaySoundFile(settings.File("none.wav"), false), SoundResult::NoSound);
 }
 
 }  // namespace
