@@ -15,6 +15,7 @@
 #include "platform/x11/X11Sound.h"
 #include "platform/x11/X11StandIns.h"
 #include "platform/x11/X11System.h"
+#include "platform/x11/X11Tray.h"
 #include "platform/x11/X11Windows.h"
 
 namespace platform::x11 {
@@ -77,10 +78,12 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
   mixer_ = std::make_unique<X11Mixer>(*windows_);
   mail_ = std::make_unique<smtp::SmtpMail>();
   sound_ = std::make_unique<X11Sound>();
+  tray_ = std::make_unique<X11Tray>(*windows_);
 }
 
 X11Desktop::~X11Desktop() {
   // The services that wait through the window service's pump go first, the clock last.
+  tray_.reset();
   sound_.reset();
   mail_.reset();
   mixer_.reset();
@@ -103,5 +106,6 @@ SystemService& X11Desktop::System() { return *system_; }
 MixerService& X11Desktop::Mixer() { return *mixer_; }
 MailService& X11Desktop::Mail() { return *mail_; }
 MediaService& X11Desktop::Media() { return *sound_; }
+TrayService& X11Desktop::Tray() { return *tray_; }
 
 }  // namespace platform::x11

@@ -19,6 +19,7 @@ class X11Kernel;
 class X11Mixer;
 class X11Processes;
 class X11Sound;
+class X11Tray;
 class X11System;
 class X11Shell;
 
@@ -48,6 +49,7 @@ class X11Desktop final : public Platform {
   MixerService& Mixer() override;
   MailService& Mail() override;
   MediaService& Media() override;
+  TrayService& Tray() override;
 
   // Where our programs meet (kernel objects, message sockets): RuntimeFolder(),
   // from $XDG_RUNTIME_DIR; empty when there is no private one.
@@ -67,6 +69,7 @@ class X11Desktop final : public Platform {
   std::unique_ptr<X11Mixer> mixer_;
   std::unique_ptr<MailService> mail_;
   std::unique_ptr<X11Sound> sound_;
+  std::unique_ptr<X11Tray> tray_;
 };
 
 }  // namespace platform::x11
