@@ -578,6 +578,13 @@ void X11Input::HandleRaw(int type, const void* data) {
       e.Type = InputEvent::Kind::Key;
       e.Up = type == XI_RawKeyRelease;
       e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch);
+      // The listeners may play a macro on this very press, before the grab's
+      // own event comes: the chord goes up first.
+      if (!e.Up && !e.Mine) {
+        XkbStateRec state;
+        if (XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success)
+          if (const Grab* g = GrabOf(false, detail, state.mods)) ReleaseChord(detail, g->Mods);
+      }
       X11Keymap& map = Keymap();
       const auto code = static_cast<KeyCode>(detail);
       e.Vk = map.VkOfKeycode(code);
@@ -623,16 +630,49 @@ void X11Input::HandleRaw(int type, const void* data) {
   pending_.push_back(e);
 }
 
-void X11Input::PostGrab(bool button, unsigned detail, unsigned state) {
+const X11Input::Grab* X11Input::GrabOf(bool button, unsigned detail, unsigned state, int* id) {
   const ModifierRoles& roles = Keymap().Roles();
   const unsigned ignored = LockMask | roles.NumLock | roles.ScrollLock | Button1Mask | Button2Mask | Button3Mask |
                            Button4Mask | Button5Mask;
-  for (const auto& [id, g] : grabs_)
+  for (const auto& [gid, g] : grabs_)
     if (g.Button == button && g.Detail == detail && g.Mods == (state & ~ignored)) {
-      if (post_ && g.Notify)
-        post_(g.Notify, WM_HOTKEY, static_cast<WParam>(id), static_cast<LParam>(g.Modifiers | (g.Vk << 16)));
-      return;
+      if (id) *id = gid;
+      return &g;
     }
+  return nullptr;
+}
+
+void X11Input::PostGrab(bool button, unsigned detail, unsigned state) {
+  int id = 0;
+  const Grab* g = GrabOf(button, detail, state, &id);
+  if (!g) return;
+  if (!button) ReleaseChord(detail, g->Mods);
+  if (post_ && g->Notify)
+    post_(g->Notify, WM_HOTKEY, static_cast<WParam>(id), static_cast<LParam>(g->Modifiers | (g->Vk << 16)));
+}
+
+void X11Input::ReleaseChord(unsigned key, unsigned mods) {
+  // The press made the grab active until the key goes up: keys we type
+  // meanwhile would come back to us instead of the focused window. The key,
+  // still down, would swallow a macro's first press of the same key, and the
+  // chord's modifiers would turn its text into Ctrl and Alt combinations.
+  // All end here; a key held on a real keyboard stays down (the server takes
+  // XTest's release only for XTest's own keys).
+  XUngrabKeyboard(dpy_, CurrentTime);
+  char down[32];
+  XQueryKeymap(dpy_, down);
+  if (key < 256 && (down[key / 8] & (1 << (key % 8)))) FakeKey(static_cast<KeyCode>(key), false, 0);
+  XModifierKeymap* map = XGetModifierMapping(dpy_);
+  if (!map) return;
+  for (int m = 0; m < 8; ++m) {
+    if (!(mods & (1u << m))) continue;
+    for (int k = 0; k < map->max_keypermod; ++k) {
+      const KeyCode code = map->modifiermap[m * map->max_keypermod + k];
+      if (code && (down[code / 8] & (1 << (code % 8)))) FakeKey(code, false, 0);
+    }
+  }
+  XFreeModifiermap(map);
+  XFlush(dpy_);
 }
 
 void X11Input::Dispatch() {

@@ -134,6 +134,9 @@ class X11Input final : public InputService {
   void Release(const Grab& g);
   bool AddGrab(int id, Grab g);
   void PostGrab(bool button, unsigned detail, unsigned state);
+  void ReleaseChord(unsigned key, unsigned mods);
+  // The grab that a press of `detail` with modifier `state` sets off.
+  const Grab* GrabOf(bool button, unsigned detail, unsigned state, int* id = nullptr);
 
   // The stream.
   void HandleRaw(int type, const void* raw);
