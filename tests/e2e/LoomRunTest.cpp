@@ -1,0 +1,270 @@
+// LoomRun on a real X server, the whole road: a macro file on disk, the real
+// program started as a user would, a hot key pressed with XTest, and the text
+// that arrives in a window of ours. Runs under scripts/run-x11-tests.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include "RecorderWindow.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MacroRec.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+// The messages of our programs to LoomRun's main window.
+constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
+constexpr platform::WParam kTerminate = 30;
+
+std::uint16_t HotKeyCode(std::string_view name) {
+  const auto& names = foundation::HotKeyNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i].View() == name) return static_cast<std::uint16_t>(i);
+  ADD_FAILURE() << "no hot key " << name;
+  return 0;
+}
+
+foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::string script,
+                            foundation::TScopeCode scope = foundation::scGlobal, std::string title = {}) {
+  foundation::TMacroRec m;
+  m.Nickname = nickname;
+  m.Activation = HotKeyCode(hotKey);
+  m.Scope = scope;
+  m.Title = title;
+  m.Active = 1;
+  m.Script = std::move(script);
+  m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
+  return m;
+}
+
+// What the hello macro types: ASCII, three Windows-1252 letters beyond the
+// US layout (é, ß, €), a Tab and an Enter.
+const std::string kHelloScript = "Hello, World!\xE9\xDF\x80<TAB><ENTER>";
+const std::string kHelloText = "Hello, World!\xE9\xDF\x80\t\r";
+constexpr char kTargetTitle[] = "E2E Target Window";
+
+class LoomRunE2E : public ::testing::Test {
+ protected:
+  LoomRunE2E() {
+    ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+    ::setenv("KEYLOOM_HOME", home_.Path().c_str(), 1);
+    ::setenv("KEYLOOM_CONFIG", config_.Path().c_str(), 1);
+    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+                 Macro("Scoped", "Ctrl+Alt+J", "scoped", foundation::scWindow, kTargetTitle)});
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    display_ = XOpenDisplay(nullptr);
+    recorder_ = std::make_unique<testing_x11::RecorderWindow>();
+    recorder_->setWindowTitle(kTargetTitle);
+  }
+  ~LoomRunE2E() override {
+    for (pid_t pid : children_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    SetLock(XK_Num_Lock, false);
+    SetLock(XK_Caps_Lock, false);
+    recorder_.reset();
+    desktop_.reset();
+    if (display_) XCloseDisplay(display_);
+    app_.reset();
+    for (const char* v : {"XDG_RUNTIME_DIR", "KEYLOOM_HOME", "KEYLOOM_CONFIG"}) ::unsetenv(v);
+  }
+
+  void WriteMacros(const std::vector<foundation::TMacroRec>& macros) {
+    std::ofstream out(home_.File("KLOOM.KLX"), std::ios::binary);
+    for (const foundation::TMacroRec& m : macros) {
+      const auto bytes = m.Encode();
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+    }
+  }
+
+  pid_t Start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), KEYLOOM_LOOMRUN);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    children_.push_back(pid);
+    return pid;
+  }
+  // The exit code once `pid` has ended within `ms`, nothing while it runs.
+  std::optional<int> WaitExit(pid_t pid, int ms = kWaitMs) {
+    for (int waited = 0; waited <= ms; waited += 20) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        std::erase(children_, pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      testing_x11::WaitFor([] { return false; }, 20);
+    }
+    return std::nullopt;
+  }
+
+  // Whether another client holds Ctrl+Alt+`key`: our own grab of it is refused.
+  bool HeldByAnother(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    platform::x11::ErrorTrap trap(display_);
+    XGrabKey(display_, code, ControlMask | Mod1Mask, DefaultRootWindow(display_), True, GrabModeAsync,
+             GrabModeAsync);
+    if (trap.Failed()) return true;
+    XUngrabKey(display_, code, ControlMask | Mod1Mask, DefaultRootWindow(display_));
+    XSync(display_, False);
+    return false;
+  }
+  bool WaitHeld(KeySym key, bool held) {
+    return testing_x11::WaitFor([&] { return HeldByAnother(key) == held; }, kWaitMs);
+  }
+  // LoomRun started and took its hot keys.
+  pid_t StartReady(std::vector<std::string> args = {}) {
+    const pid_t pid = Start(std::move(args));
+    EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";
+    return pid;
+  }
+
+  bool LockOn(KeySym lock) {
+    unsigned state = 0;
+    XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
+    return (state & (lock == XK_Caps_Lock ? 1u : 2u)) != 0;
+  }
+  void SetLock(KeySym lock, bool on) {
+    if (!display_ || LockOn(lock) == on) return;
+    Key(lock == XK_Caps_Lock ? "Caps_Lock" : "Num_Lock");
+    testing_x11::WaitFor([&] { return LockOn(lock) == on; }, 2000);
+  }
+  static void Key(const char* chord) { ASSERT_EQ(QProcess::execute("xdotool", {"key", chord}), 0) << chord; }
+
+  bool Focused() {
+    recorder_->Clear();
+    return recorder_->ShowFocused();
+  }
+  // Presses `chord` and waits for `text` in the window (and a little more,
+  // so that anything extra shows).
+  std::string TypedAfter(const char* chord, const std::string& text) {
+    Key(chord);
+    testing_x11::WaitFor([&] { return recorder_->Text.size() >= text.size(); }, kWaitMs);
+    testing_x11::WaitFor([] { return false; }, 200);
+    if (recorder_->Text != text)
+      for (const auto& k : recorder_->Keys) std::fprintf(stderr, "key %x %s mods %x\n", k.QtKey, k.Up ? "up" : "down", static_cast<unsigned>(k.Mods));
+    return recorder_->Text;
+  }
+  // A key other than a modifier pressed in the window with Ctrl and Alt
+  // down: the hot key itself.
+  bool SawHotKey() const {
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+    for (const auto& k : recorder_->Keys) {
+      const bool modifier = k.QtKey == Qt::Key_Control || k.QtKey == Qt::Key_Alt || k.QtKey == Qt::Key_Shift ||
+                            k.QtKey == Qt::Key_Meta || k.QtKey == Qt::Key_AltGr;
+      if (!k.Up && !modifier && (k.Mods & chord) == chord) {
+        ADD_FAILURE() << "key " << k.QtKey << " reached the window with Ctrl+Alt";
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A message to LoomRun's main window, as our other programs send it.
+  bool Post(std::uint32_t msg, platform::WParam wp) {
+    if (!desktop_) desktop_ = std::make_unique<platform::x11::X11Desktop>(platform::x11::X11DesktopOptions{config_.Path()});
+    const platform::Hwnd w = desktop_->Windows().FindWindow("TLoomRunMain", "Keyloom Player");
+    return w != platform::kNoWindow && desktop_->Windows().PostMessage(w, msg, wp, 0);
+  }
+
+  int argc_ = 1;
+  char name_[8] = "e2e";
+  char* argv_[2] = {name_, nullptr};
+  testsupport::TempFolder runtime_, home_, config_;
+  std::unique_ptr<QApplication> app_;
+  Display* display_ = nullptr;
+  std::unique_ptr<testing_x11::RecorderWindow> recorder_;
+  std::vector<pid_t> children_;
+  std::unique_ptr<platform::x11::X11Desktop> desktop_;
+};
+
+TEST_F(LoomRunE2E, AHotKeyTypesItsMacroIntoTheFocusedWindow) {
+  StartReady();
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(SawHotKey());
+}
+
+TEST_F(LoomRunE2E, LockKeysChangeNothing) {
+  StartReady();
+  struct Case {
+    KeySym Lock;
+    const char* Name;
+  };
+  for (const Case& c : {Case{XK_Num_Lock, "Num Lock"}, Case{XK_Caps_Lock, "Caps Lock"}}) {
+    SCOPED_TRACE(c.Name);
+    SetLock(c.Lock, true);
+    ASSERT_TRUE(LockOn(c.Lock));
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+    EXPECT_FALSE(SawHotKey());
+    EXPECT_TRUE(LockOn(c.Lock)) << "the lock is on again after the play";
+    SetLock(c.Lock, false);
+  }
+}
+
+TEST_F(LoomRunE2E, ASecondStartHandsItsNicknameToTheRunningCopy) {
+  const pid_t first = StartReady();
+  ASSERT_TRUE(Focused());
+  const pid_t second = Start({"/A", "Hello"});
+  EXPECT_EQ(WaitExit(second), 0);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= kHelloText.size(); }, kWaitMs));
+  EXPECT_EQ(recorder_->Text, kHelloText);
+  EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_j, true));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+j", "scoped"), "scoped");
+  recorder_->setWindowTitle("Another Window");
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+j");
+  testing_x11::WaitFor([] { return false; }, 700);
+  EXPECT_EQ(recorder_->Text, "");
+}
+
+TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
+  // Closed in order: every grab goes with it.
+  const pid_t first = StartReady();
+  ASSERT_TRUE(Post(kCommandMessage, kTerminate));
+  EXPECT_EQ(WaitExit(first), 0);
+  EXPECT_FALSE(HeldByAnother(XK_h));
+  EXPECT_FALSE(HeldByAnother(XK_j));
+
+  // Killed: the next start still runs and plays.
+  const pid_t second = StartReady();
+  ::kill(second, SIGKILL);
+  EXPECT_TRUE(WaitExit(second));
+  const pid_t third = StartReady();
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(third, 0));
+}
+
+}  // namespace
