@@ -1,11 +1,13 @@
 # Keyloom: `make test` installs what it needs, builds with sanitizers and runs
 # every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
 # targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
-# and runs the benchmarks.
+# and runs the benchmarks; `make run` builds LoomRun and starts it on this
+# X11 desktop (scripts/run-loomrun).
 JOBS       ?= $(shell nproc)
 BUILD      ?= build/asan
 BENCHBUILD ?= build/bench
 DEVBUILD   ?= build/dev
+RUNBUILD   ?= build/run
 FUZZBUILD  ?= build/fuzz
 FUZZ_SECONDS ?= 10
 FUZZERS     = $(basename $(notdir $(wildcard fuzz/*.cpp)))
@@ -13,7 +15,7 @@ FUZZERS     = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 export ASAN_OPTIONS  ?= detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test bench dev fuzz clean
+.PHONY: all deps configure build test bench dev fuzz run clean
 
 all: build
 
@@ -36,6 +38,9 @@ dev: deps
 	cmake -S . -B $(DEVBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(DEVBUILD) -j $(JOBS)
 	ctest --test-dir $(DEVBUILD) -LE x11 -j $(JOBS) --output-on-failure
+
+run:
+	JOBS=$(JOBS) scripts/run-loomrun $(RUNBUILD)
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_TESTS=OFF -DKEYLOOM_BENCH=ON
