@@ -136,9 +136,14 @@ class LoomRunE2E : public ::testing::Test {
   bool WaitHeld(KeySym key, bool held) {
     return testing_x11::WaitFor([&] { return HeldByAnother(key) == held; }, kWaitMs);
   }
-  // LoomRun started and took its hot keys.
+  // LoomRun started and took its hot keys. Our probe of a key is a grab of
+  // it, which would make LoomRun's own grab fail if both came at once: the
+  // probing starts only once LoomRun's main window is there and its start-up
+  // (which takes the keys right after) has had time to end.
   pid_t StartReady(std::vector<std::string> args = {}) {
     const pid_t pid = Start(std::move(args));
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
+    testing_x11::WaitFor([] { return false; }, 500);
     EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";
     return pid;
   }
@@ -184,10 +189,13 @@ class LoomRunE2E : public ::testing::Test {
     return false;
   }
 
+  platform::Hwnd MainWindow() {
+    if (!desktop_) desktop_ = std::make_unique<platform::x11::X11Desktop>(platform::x11::X11DesktopOptions{config_.Path()});
+    return desktop_->Windows().FindWindow("TLoomRunMain", "Keyloom Player");
+  }
   // A message to LoomRun's main window, as our other programs send it.
   bool Post(std::uint32_t msg, platform::WParam wp) {
-    if (!desktop_) desktop_ = std::make_unique<platform::x11::X11Desktop>(platform::x11::X11DesktopOptions{config_.Path()});
-    const platform::Hwnd w = desktop_->Windows().FindWindow("TLoomRunMain", "Keyloom Player");
+    const platform::Hwnd w = MainWindow();
     return w != platform::kNoWindow && desktop_->Windows().PostMessage(w, msg, wp, 0);
   }
 
