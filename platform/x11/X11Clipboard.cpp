@@ -100,10 +100,21 @@ class X11Clipboard::Server {
     return result_;
   }
 
-  // What we serve while the selection is ours.
+  // What we serve while the selection is ours. Our thread hears that another
+  // program copied only when it reads the SelectionClear, which may be long
+  // after that program went on; the server has every owner change in order,
+  // so it is asked.
   std::optional<Content> Mine() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (!owned_) return std::nullopt;
+    }
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
+    const bool stillOurs = reply && reply->owner == window_;
+    std::free(reply);
     std::lock_guard<std::mutex> lock(m_);
-    if (!owned_) return std::nullopt;
+    if (!stillOurs || !owned_) return std::nullopt;
     return current_;
   }
 
