@@ -1,10 +1,7 @@
 #include "player/EmailCommand.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,12 +228,20 @@ TEST(MailIndexFileName, ReplacesAThreeLetterExtensionOrAppends) {
 class LocalSmtpServer {
  public:
   explicit LocalSmtpServer(std::string folder) : folder_(std::move(folder)) {
-    port_ = FreePort();
+    std::filesystem::create_directory(folder_);
     std::string script = std::string(KEYLOOM_TEST_DIR) + "/smtp_sink.py";
-    std::string port = std::to_string(port_);
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), port.c_str(), folder_.c_str(), nullptr};
+    const char* argv[] = {"/usr/bin/python3", script.c_str(), folder_.c_str(), nullptr};
     if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    for (int i = 0; i < 200 && pid_ && !Listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // It names its port once it answers there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pid_ > 0 && port_ == 0 && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = 0;
+        break;
+      }
+      std::ifstream(folder_ + "/port") >> port_;
+      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   ~LocalSmtpServer() {
     if (pid_ > 0) {
@@ -244,7 +249,7 @@ class LocalSmtpServer {
       waitpid(pid_, nullptr, 0);
     }
   }
-  bool Ready() { return pid_ > 0 && Listening(); }
+  bool Ready() const { return pid_ > 0 && port_ > 0; }
   int Port() const { return port_; }
   // The summaries of the messages received, in order.
   std::vector<std::string> Received() const {
@@ -257,27 +262,6 @@ class LocalSmtpServer {
   }
 
  private:
-  static int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-  }
-  bool Listening() const {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port_));
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-  }
   std::string folder_;
   int port_ = 0;
   pid_t pid_ = 0;
@@ -286,7 +270,6 @@ class LocalSmtpServer {
 class RealMailTest : public EmailTest {
  protected:
   RealMailTest() {
-    std::filesystem::create_directory(dir.File("inbox"));
     desktop.Devices().Mail.Real = &smtp;
     player.settings.SMTPPort = server.Port();
     player.settings.KeepLog = true;

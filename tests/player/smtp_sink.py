@@ -1,9 +1,11 @@
-"""A local SMTP server for the e-mail tests: listens on 127.0.0.1:<port>,
-refuses recipients whose address starts with "refuse", and writes each
-message it accepts as a readable summary to <folder>/<n>.txt."""
+"""A local SMTP server for the e-mail tests: listens on a free port of
+127.0.0.1, which it writes to <folder>/port once it answers, refuses
+recipients whose address starts with "refuse", and writes each message it
+accepts as a readable summary to <folder>/<n>.txt."""
 import email
 import email.policy
 import os
+import socket
 import sys
 import time
 
@@ -42,11 +44,28 @@ class Sink:
         return "250 Message accepted"
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def main():
-    port, folder = int(sys.argv[1]), sys.argv[2]
-    controller = Controller(Sink(folder), hostname="127.0.0.1", port=port)
-    controller.start()
-    print("READY", flush=True)
+    folder = sys.argv[1]
+    # Tests run side by side: a port found free may be taken before the
+    # server binds it, so the server takes another and says which it got.
+    for _ in range(20):
+        controller = Controller(Sink(folder), hostname="127.0.0.1", port=free_port())
+        try:
+            controller.start()
+            break
+        except OSError:
+            controller = None
+    if controller is None:
+        sys.exit("no free port")
+    with open(os.path.join(folder, "port.part"), "w") as f:
+        f.write(str(controller.port))
+    os.rename(os.path.join(folder, "port.part"), os.path.join(folder, "port"))
     try:
         while True:
             time.sleep(1)
