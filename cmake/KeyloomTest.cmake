@@ -1,5 +1,6 @@
 # keyloom_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
 # Builds one GoogleTest program and registers each of its tests with CTest.
+# Its main (tests/support/TestMain.cpp) gives the process folders of its own.
 # QT tests run their widgets on the offscreen platform; x11 tests are run by
 # `make test` under a virtual X server.
 find_package(GTest REQUIRED)
@@ -8,7 +9,7 @@ include(GoogleTest)
 function(keyloom_test)
   cmake_parse_arguments(KT "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${KT_NAME} ${KT_SOURCES})
-  target_link_libraries(${KT_NAME} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${KT_NAME} PRIVATE ${KT_LIBS} test_main GTest::gtest GTest::gmock)
   set(env "")
   if(KT_QT)
     set(env "QT_QPA_PLATFORM=offscreen")
