@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 #include "forms/Forms.h"
@@ -61,16 +62,24 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   program.Windows().PostMessage(wnd, platform::WM_USER, 0, 0);
 
   TAskTitle dlg(context);
+  // Centred to the pixel, its frame included (integer halves may round either way).
+  auto centred = [](const QRect& r) {
+    return std::abs(r.x() - (1024 - r.width()) / 2) <= 1 && std::abs(r.y() - (768 - r.height()) / 2) <= 1;
+  };
   QRect frame;
+  bool framed = false;
   int waited = 0;
   Poll([&] {
     QWindow* window = dlg.Dialog()->windowHandle();
-    // Wait for the window manager's frame (or give up after 5 s).
-    if ((!delivered || !window || !window->isExposed() ||
-         dlg.Dialog()->frameGeometry() == dlg.Dialog()->geometry()) &&
-        ++waited < 100)
-      return false;
     frame = dlg.Dialog()->frameGeometry();
+    framed = frame != dlg.Dialog()->geometry();
+    // The window manager frames the window once it is mapped, and the form
+    // then moves it to centre it with its frame; the move takes a round trip
+    // through the window manager. Wait for the frame and the move (or give up
+    // after 10 s).
+    if ((!delivered || !window || !window->isExposed() || !framed || !centred(frame)) &&
+        ++waited < 200)
+      return false;
     Poll([&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return false;
@@ -84,7 +93,7 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   EXPECT_EQ(dlg.Answer, forms::mrNo);
   EXPECT_FALSE(dlg.Visible());
   EXPECT_TRUE(delivered);
-  // Centred to the pixel, its frame included (integer halves may round either way).
+  EXPECT_TRUE(framed) << "the window manager added no frame";
   EXPECT_NEAR(frame.x(), (1024 - frame.width()) / 2, 1);
   EXPECT_NEAR(frame.y(), (768 - frame.height()) / 2, 1);
 }
