@@ -1,10 +1,20 @@
-// Typing 2000 characters (mostly ASCII, 45 Windows-1252 letters) into a
-// window of ours through the input service, against `xdotool type --delay 0`
-// of the same text into the same window, in one run. The window is another
-// process (this program started with --recorder) that writes every
-// character it receives to a pipe; a run ends with the last character that
-// arrives. Reports characters per second and the wrong, dropped and extra
-// characters of each, and the ratio of the two speeds.
+// Whole-process benchmarks on a real X server, each against its peer in the
+// same run:
+// - Typing 2000 characters (mostly ASCII, 45 Windows-1252 letters) into a
+//   window of ours through the input service, and played by a running
+//   LoomRun from a hot-key macro, against `xdotool type --delay 0` of the
+//   same text into the same window. Reports characters per second and the
+//   wrong, dropped and extra characters of each, and the ratios of the speeds.
+// - Hot-key latency: from the XTest press of the hot key to the first key
+//   its macro types arriving in the window, p50 and p99 over 200 presses,
+//   against the floor: a minimal program (this one with --floor) that grabs
+//   the key and answers with one XTest key. Also the presses that played
+//   nothing, with the chord held 50 ms and with it released at once.
+// - LoomRun idle for 60 s with 500 macros: resident memory and processor
+//   time from /proc, against their budgets (40 MB, 0.5 s).
+// The window is another process (this program started with --recorder)
+// that writes every character (or, for the latency runs, every X key) it
+// receives to a pipe; a run ends with the last character that arrives.
 //
 // Needs an X server with a window manager: bench/run-typing-bench starts
 // both under xvfb-run. Without a display it says so and does nothing.
@@ -16,6 +26,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <algorithm>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -25,7 +43,15 @@
 
 #include "RecorderWindow.h"
 #include "base/Text1252.h"
+#include "foundation/MacroRec.h"
+#include "hook/HotKeyCodes.h"
 #include "platform/x11/X11Input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "platform/x11/X11ErrorTrap.h"
 
 extern char** environ;
 
@@ -34,8 +60,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The window process: shows the recorder, says "R" once it has the focus,
-// then passes on every character it receives.
+// then passes on every character it receives (with "keys": an "x" for every
+// press of the X key, whatever modifiers are down).
 int RunRecorder(int argc, char** argv) {
+  const bool keys = argc > 2 && std::strcmp(argv[2], "keys") == 0;
   QApplication app(argc, argv);
   testing_x11::RecorderWindow window;
   if (!window.ShowFocused(10000)) return 1;
@@ -44,10 +72,17 @@ int RunRecorder(int argc, char** argv) {
   std::size_t sent = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (window.Text.size() == sent) return;
-    std::fwrite(window.Text.data() + sent, 1, window.Text.size() - sent, stdout);
+    std::string out;
+    if (keys) {
+      for (; sent < window.Keys.size(); ++sent)
+        if (window.Keys[sent].QtKey == Qt::Key_X && !window.Keys[sent].Up) out += 'x';
+    } else if (window.Text.size() > sent) {
+      out = window.Text.substr(sent);
+      sent = window.Text.size();
+    }
+    if (out.empty()) return;
+    std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
-    sent = window.Text.size();
   });
   timer.start(1);
   return app.exec();
@@ -126,8 +161,8 @@ Errors Compare(const std::string& want, const std::string& got) {
   return e;
 }
 
-double g_oursRate = 0, g_peerRate = 0;
-Errors g_oursErrors, g_peerErrors;
+double g_oursRate = 0, g_peerRate = 0, g_loomRunRate = 0;
+Errors g_oursErrors, g_peerErrors, g_loomRunErrors;
 
 void Report(benchmark::State& state, const Received& r, const std::string& text, double* rate, Errors* errors) {
   *errors = Compare(text, r.Text);
@@ -177,7 +212,16 @@ void BM_TypeXdotool(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeXdotool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-bool StartRecorder() {
+void StopRecorder() {
+  if (g_recorder.Pid <= 0) return;
+  kill(g_recorder.Pid, SIGTERM);
+  waitpid(g_recorder.Pid, nullptr, 0);
+  close(g_recorder.Fd);
+  g_recorder = {};
+}
+
+bool StartRecorder(bool keys = false) {
+  StopRecorder();
   int fds[2];
   if (pipe(fds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -186,7 +230,8 @@ bool StartRecorder() {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   char self[] = "/proc/self/exe";
   char flag[] = "--recorder";
-  char* argv[] = {self, flag, nullptr};
+  char mode[] = "keys";
+  char* argv[] = {self, flag, keys ? mode : nullptr, nullptr};
   const int rc = posix_spawn(&g_recorder.Pid, "/proc/self/exe", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
@@ -197,10 +242,286 @@ bool StartRecorder() {
   return poll(&p, 1, 15000) > 0 && read(g_recorder.Fd, &ready, 1) == 1 && ready == 'R';
 }
 
+// ---- LoomRun as a whole process ----------------------------------------------
+
+constexpr int kPresses = 200;
+constexpr int kMacros = 500;
+constexpr int kIdleSeconds = 60;
+
+struct LoomRunProcess {
+  pid_t Pid = 0;
+  std::string Home, Config, Runtime;
+};
+LoomRunProcess g_loomRun;
+Display* g_display = nullptr;
+bool g_keysRecorder = false;
+
+std::string TempDir() {
+  char path[] = "/tmp/keyloom-bench-XXXXXX";
+  return mkdtemp(path) ? path : "";
+}
+
+foundation::TMacroRec HotKeyMacro(const char* nickname, char key, std::string script) {
+  foundation::TMacroRec m;
+  m.Nickname = nickname;
+  m.Activation = static_cast<foundation::TActivationCode>(hook::HotKeyCodeOf({static_cast<std::uint16_t>(key), true, true, false, false, 0}));
+  m.Scope = foundation::scGlobal;
+  m.Active = 1;
+  m.Script = std::move(script);
+  m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
+  return m;
+}
+
+// Whether another client holds Ctrl+Alt+`key`: our own grab of it is refused.
+bool HeldByAnother(KeySym key) {
+  const KeyCode code = XKeysymToKeycode(g_display, key);
+  platform::x11::ErrorTrap trap(g_display);
+  XGrabKey(g_display, code, ControlMask | Mod1Mask, DefaultRootWindow(g_display), True, GrabModeAsync, GrabModeAsync);
+  if (trap.Failed()) return true;
+  XUngrabKey(g_display, code, ControlMask | Mod1Mask, DefaultRootWindow(g_display));
+  XSync(g_display, False);
+  return false;
+}
+bool WaitHeld(KeySym key) {
+  for (int i = 0; i < 500; ++i) {
+    if (HeldByAnother(key)) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// LoomRun with 500 macros: the typing macro on Ctrl+Alt+T, an "x" on
+// Ctrl+Alt+L, 493 more that wait for nothing, and its five system macros.
+bool StartLoomRun() {
+  g_loomRun.Home = TempDir();
+  g_loomRun.Config = TempDir();
+  g_loomRun.Runtime = TempDir();
+  chmod(g_loomRun.Runtime.c_str(), 0700);
+  {
+    std::ofstream out(g_loomRun.Home + "/KLOOM.KLX", std::ios::binary);
+    std::vector<foundation::TMacroRec> macros = {HotKeyMacro("Typing", 'T', BenchText()), HotKeyMacro("Latency", 'L', "x")};
+    // LoomRun adds its five system macros to the file's macros: 500 in all.
+    for (int n = static_cast<int>(macros.size()) + 1; n <= kMacros - 5; ++n) {
+      foundation::TMacroRec m = HotKeyMacro(("Filler " + std::to_string(n)).c_str(), 'A', "filler text " + std::to_string(n));
+      m.Activation = foundation::acNone;
+      macros.push_back(m);
+    }
+    for (const foundation::TMacroRec& m : macros) {
+      const auto bytes = m.Encode();
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  setenv("KEYLOOM_HOME", g_loomRun.Home.c_str(), 1);
+  setenv("KEYLOOM_CONFIG", g_loomRun.Config.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", g_loomRun.Runtime.c_str(), 1);
+  g_loomRun.Pid = Spawn({KEYLOOM_LOOMRUN});
+  // Our probe of a key is a grab of it, which would make LoomRun's own grab
+  // fail if both came at once: its start-up gets time to end first.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  return g_loomRun.Pid > 0 && WaitHeld(XK_l) && WaitHeld(XK_t);
+}
+
+void StopLoomRun() {
+  if (g_loomRun.Pid <= 0) return;
+  kill(g_loomRun.Pid, SIGKILL);
+  waitpid(g_loomRun.Pid, nullptr, 0);
+  for (const std::string& dir : {g_loomRun.Home, g_loomRun.Config, g_loomRun.Runtime})
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  g_loomRun = {};
+}
+
+// Ctrl+Alt+`key` through XTest; with `holdMs` the chord stays down that
+// long, without it goes up at once (as `xdotool key` does). The time of the
+// key's press.
+Clock::time_point PressChord(KeySym key, bool down) {
+  const KeyCode ctrl = XKeysymToKeycode(g_display, XK_Control_L), alt = XKeysymToKeycode(g_display, XK_Alt_L);
+  const KeyCode k = XKeysymToKeycode(g_display, key);
+  if (down) {
+    XTestFakeKeyEvent(g_display, ctrl, True, 0);
+    XTestFakeKeyEvent(g_display, alt, True, 0);
+    XTestFakeKeyEvent(g_display, k, True, 0);
+  } else {
+    XTestFakeKeyEvent(g_display, k, False, 0);
+    XTestFakeKeyEvent(g_display, alt, False, 0);
+    XTestFakeKeyEvent(g_display, ctrl, False, 0);
+  }
+  XFlush(g_display);
+  return Clock::now();
+}
+
+// Waits up to `ms` for the next "x" in the window; its arrival time.
+std::optional<Clock::time_point> NextX(int ms) {
+  pollfd p{g_recorder.Fd, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return std::nullopt;
+  char c = 0;
+  if (read(g_recorder.Fd, &c, 1) != 1) return std::nullopt;
+  return Clock::now();
+}
+
+void Drain() {
+  while (NextX(150)) {
+  }
+}
+
+struct Latency {
+  double P50 = 0, P99 = 0;
+  int MissedHeld = 0, MissedInstant = 0;
+};
+Latency g_oursLatency, g_floorLatency;
+
+// 200 presses held 50 ms (timed) and 200 released at once (counted only).
+void MeasurePresses(benchmark::State& state, Latency* out) {
+  std::vector<double> ms;
+  Latency l;
+  for (int i = 0; i < kPresses; ++i) {
+    const Clock::time_point pressed = PressChord(XK_l, true);
+    std::optional<Clock::time_point> typed = NextX(50);
+    const Clock::time_point held = pressed + std::chrono::milliseconds(50);
+    if (Clock::now() < held) std::this_thread::sleep_until(held);
+    PressChord(XK_l, false);
+    if (!typed) typed = NextX(1000);
+    if (typed) ms.push_back(std::chrono::duration<double, std::milli>(*typed - pressed).count());
+    else ++l.MissedHeld;
+    Drain();
+  }
+  for (int i = 0; i < kPresses; ++i) {
+    PressChord(XK_l, true);
+    PressChord(XK_l, false);
+    if (!NextX(1000)) ++l.MissedInstant;
+    Drain();
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    l.P50 = ms[ms.size() / 2];
+    l.P99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+  *out = l;
+  state.SetIterationTime(l.P99 / 1000);
+  state.counters["p50_ms"] = l.P50;
+  state.counters["p99_ms"] = l.P99;
+  state.counters["missed_held"] = l.MissedHeld;
+  state.counters["missed_instant"] = l.MissedInstant;
+}
+
+bool LoomRunReady(benchmark::State& state, bool keys);
+
+void BM_TypeLoomRun(benchmark::State& state) {
+  const std::string text = BenchText();
+  if (!LoomRunReady(state, false)) return;
+  for (auto _ : state) {
+    const Clock::time_point start = PressChord(XK_t, true);
+    PressChord(XK_t, false);
+    Report(state, Collect(start, text.size()), text, &g_loomRunRate, &g_loomRunErrors);
+  }
+}
+
+void BM_HotKeyLoomRun(benchmark::State& state) {
+  if (!LoomRunReady(state, true)) return;
+  for (auto _ : state) MeasurePresses(state, &g_oursLatency);
+}
+
+// The floor: a program that grabs Ctrl+Alt+L and answers each press with one
+// XTest key, and nothing else (but letting go of the keyboard first).
+int RunFloor() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 1;
+  const KeyCode l = XKeysymToKeycode(d, XK_l), x = XKeysymToKeycode(d, XK_x);
+  for (unsigned locks : {0u, unsigned{LockMask}, unsigned{Mod2Mask}, unsigned{LockMask | Mod2Mask}})
+    XGrabKey(d, l, ControlMask | Mod1Mask | locks, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != KeyPress) continue;
+    // The grab stays active while the key is down: let go, or the answer comes back here.
+    XUngrabKeyboard(d, CurrentTime);
+    XTestFakeKeyEvent(d, x, True, 0);
+    XTestFakeKeyEvent(d, x, False, 0);
+    XFlush(d);
+  }
+}
+
+void BM_HotKeyFloor(benchmark::State& state) {
+  StopLoomRun();
+  if (!g_keysRecorder) g_keysRecorder = StartRecorder(true);
+  const pid_t floor = Spawn({"/proc/self/exe", "--floor"});
+  if (floor <= 0 || !WaitHeld(XK_l)) {
+    state.SkipWithError("the floor program did not take its key");
+    return;
+  }
+  for (auto _ : state) MeasurePresses(state, &g_floorLatency);
+  kill(floor, SIGKILL);
+  waitpid(floor, nullptr, 0);
+}
+
+// Resident memory (kB) and processor time (s) of a process, from /proc.
+struct Footprint {
+  double RssMb = 0, CpuSeconds = 0;
+};
+Footprint FootprintOf(pid_t pid) {
+  Footprint f;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) f.RssMb = std::atof(line.c_str() + 6) / 1024.0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th of the line.
+  std::istringstream rest(all.substr(all.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  f.CpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return f;
+}
+Footprint g_idle;
+
+void BM_IdleLoomRun(benchmark::State& state) {
+  if (!LoomRunReady(state, true)) return;
+  for (auto _ : state) {
+    const Footprint before = FootprintOf(g_loomRun.Pid);
+    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+    const Footprint after = FootprintOf(g_loomRun.Pid);
+    g_idle = {after.RssMb, after.CpuSeconds - before.CpuSeconds};
+    state.SetIterationTime(kIdleSeconds);
+    state.counters["rss_mb"] = g_idle.RssMb;
+    state.counters["cpu_s"] = g_idle.CpuSeconds;
+  }
+}
+
+// In this order, on one LoomRun: typing into the text recorder, then the
+// hot keys into the key recorder, the idle minute, and the floor last.
+bool LoomRunReady(benchmark::State& state, bool keys) {
+  if (keys && !g_keysRecorder) g_keysRecorder = StartRecorder(true);
+  if (keys && !g_keysRecorder) {
+    state.SkipWithError("the key recorder did not get the focus");
+    return false;
+  }
+  if (g_loomRun.Pid > 0 || StartLoomRun()) return true;
+  state.SkipWithError("LoomRun did not start or take its hot keys");
+  StopLoomRun();
+  return false;
+}
+BENCHMARK(BM_TypeLoomRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotKeyLoomRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleLoomRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HotKeyFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--recorder") == 0) return RunRecorder(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--floor") == 0) return RunFloor();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     std::printf("bench_typing: skipped, no X display (run bench/run-typing-bench)\n");
@@ -211,10 +532,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
+  g_display = XOpenDisplay(nullptr);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  kill(g_recorder.Pid, SIGTERM);
-  waitpid(g_recorder.Pid, nullptr, 0);
+  StopLoomRun();
+  StopRecorder();
+  if (g_peerRate > 0 && g_loomRunRate > 0)
+    std::printf("typing: LoomRun macro %.0f chars/s (wrong %d, dropped %d, extra %d); ratio to xdotool %.2f\n",
+                g_loomRunRate, g_loomRunErrors.Wrong, g_loomRunErrors.Dropped, g_loomRunErrors.Extra,
+                g_loomRunRate / g_peerRate);
+  if (g_oursLatency.P99 > 0 && g_floorLatency.P99 > 0)
+    std::printf("hot key: LoomRun p50 %.2f ms, p99 %.2f ms; floor p50 %.2f ms, p99 %.2f ms; p99 ratio %.2f (target "
+                "<= 2); played nothing: LoomRun %d/%d held, %d/%d released at once; floor %d/%d, %d/%d\n",
+                g_oursLatency.P50, g_oursLatency.P99, g_floorLatency.P50, g_floorLatency.P99,
+                g_oursLatency.P99 / g_floorLatency.P99, g_oursLatency.MissedHeld, kPresses,
+                g_oursLatency.MissedInstant, kPresses, g_floorLatency.MissedHeld, kPresses,
+                g_floorLatency.MissedInstant, kPresses);
+  if (g_idle.RssMb > 0)
+    std::printf("idle %d s with %d macros: LoomRun %.1f MB resident (%.2f of the 40 MB budget), %.2f s processor "
+                "time (%.2f of the 0.5 s budget)\n",
+                kIdleSeconds, kMacros, g_idle.RssMb, g_idle.RssMb / 40.0, g_idle.CpuSeconds, g_idle.CpuSeconds / 0.5);
   if (g_peerRate > 0)
     std::printf("typing: keyloom %.0f chars/s (wrong %d, dropped %d, extra %d), xdotool %.0f chars/s "
                 "(wrong %d, dropped %d, extra %d); ratio %.2f\n",
