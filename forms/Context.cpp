@@ -35,11 +35,8 @@ void Context::RemoveTimer(std::uintptr_t id) {
 void Context::StartTimer(std::uintptr_t id, std::uint32_t intervalMs) {
   auto& windows = platform_.Windows();
   if (timerWindow_ == platform::kNoWindow) {
-    platform::WindowSpec spec;
-    spec.ClassName = "KeyloomTimerWindow";
-    spec.TopLevel = false;
-    timerWindow_ = windows.CreateWindow(
-        spec, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam) {
+    timerWindow_ = windows.CreateMessageWindow(
+        "KeyloomTimerWindow", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam) {
           return TimerWindowProc(msg, wp);
         });
   }

@@ -34,11 +34,8 @@ EMMError::EMMError(std::uint32_t code, std::string_view function)
     : std::runtime_error(MessageFor(code, function)), code_(code) {}
 
 TMidiMixer::TMidiMixer(platform::Platform& desktop) : desktop_(desktop) {
-  platform::WindowSpec spec;
-  spec.ClassName = "TMidiMixer";
-  spec.TopLevel = false;
-  window_ = desktop_.Windows().CreateWindow(
-      spec, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+  window_ = desktop_.Windows().CreateMessageWindow(
+      "TMidiMixer", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
         return WindowProc(msg, wp, lp);
       });
 }

@@ -103,10 +103,7 @@ bool ReadLocked(LockedSyncFile& file, TSyncRec& rec) {
 
 TNetLock::TNetLock(TProgramContext& ctx, platform::WindowService& windows, platform::ClockService& clock)
     : ctx_(ctx), windows_(windows), clock_(clock) {
-  platform::WindowSpec spec;
-  spec.ClassName = "KeyloomNetLock";
-  spec.TopLevel = false;
-  timerWindow_ = windows_.CreateWindow(spec, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp,
+  timerWindow_ = windows_.CreateMessageWindow("KeyloomNetLock", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp,
                                                     platform::LParam) -> platform::LResult {
     // A tick already queued for a timer that has since stopped is dropped.
     if (msg != platform::WM_TIMER) return 0;

@@ -3,11 +3,8 @@
 namespace foundation {
 
 TTaskIcon::TTaskIcon(platform::Platform& platform) : platform_(platform) {
-  platform::WindowSpec spec;
-  spec.ClassName = "TTaskIcon";
-  spec.TopLevel = false;
-  window_ = platform_.Windows().CreateWindow(
-      spec, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+  window_ = platform_.Windows().CreateMessageWindow(
+      "TTaskIcon", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
         return WindowProc(msg, wp, lp);
       });
 }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Types.h"
@@ -65,6 +66,14 @@ class WindowService {
 
   // --- this program's windows and its message queue ---
   virtual Hwnd CreateWindow(const WindowSpec& spec, MessageHandler handler) = 0;
+  // A window of this program that only receives messages (timers, grabs,
+  // notifications); it is never listed among the desktop's windows.
+  Hwnd CreateMessageWindow(std::string_view className, MessageHandler handler) {
+    WindowSpec spec;
+    spec.ClassName = std::string(className);
+    spec.TopLevel = false;
+    return CreateWindow(spec, std::move(handler));
+  }
   virtual void DestroyWindow(Hwnd w) = 0;
   // Replaces a window's procedure and returns the previous one (subclassing).
   // Only for this program's own windows; others give an empty handler.
