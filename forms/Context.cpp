@@ -21,6 +21,11 @@ forms::ModalResult Context::MessageBox(std::string_view text, std::string_view c
   return host_.MessageBox(MessageBoxRequest{std::string(text), std::string(caption), buttons, icon}, owner);
 }
 
+void Context::PopupMenu(const std::vector<MenuItem>& items, int x, int y) {
+  const MenuItem* chosen = host_.PopupMenu(items, x, y);
+  if (chosen && chosen->OnClick) chosen->OnClick();
+}
+
 std::uintptr_t Context::AddTimer(Timer& timer) {
   const std::uintptr_t id = nextTimerId_++;
   timers_[id] = &timer;

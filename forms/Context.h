@@ -38,6 +38,8 @@ class Context {
   forms::ModalResult MessageBox(std::string_view text, std::string_view caption,
                                 MessageButtons buttons = MessageButtons::Ok,
                                 MessageIcon icon = MessageIcon::None, Form* owner = nullptr);
+  // Pops up the menu through the host and runs the chosen entry's OnClick.
+  void PopupMenu(const std::vector<MenuItem>& items, int x, int y);
 
  private:
   friend class Timer;

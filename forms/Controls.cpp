@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -407,6 +411,35 @@ ListBox::ListBox(Container& parent, const forms::Bounds& bounds)
   Connect(list(), &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { Fire(OnDblClick); });
 }
 
+namespace {
+
+// Rows of one height, painted by the list box's OnDrawItem.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  OwnerDrawDelegate(ListBox& list, int height, QObject* parent)
+      : QStyledItemDelegate(parent), list_(list), height_(height) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!list_.OnDrawItem) return QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    list_.OnDrawItem(*painter, index.row(), option.rect, (option.state & QStyle::State_Selected) != 0);
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), height_};
+  }
+
+ private:
+  ListBox& list_;
+  int height_;
+};
+
+}  // namespace
+
+void ListBox::SetOwnerDraw(int itemHeight) {
+  list()->setUniformItemSizes(true);
+  list()->setItemDelegate(new OwnerDrawDelegate(*this, itemHeight, list()));
+}
+
 QListWidget* ListBox::list() const { return static_cast<QListWidget*>(Widget()); }
 
 void ListBox::AddItem(std::string_view item) {
@@ -452,5 +485,25 @@ void ListBox::SetSelected(int index, bool selected) {
 }
 
 int ListBox::SelCount() const { return static_cast<int>(list()->selectedItems().size()); }
+
+// --- SpeedButton ---
+
+SpeedButton::SpeedButton(Container& parent, const forms::Bounds& bounds)
+    : Control(parent, new QToolButton(parent.ClientWidget()), bounds) {
+  tool()->setAutoRaise(true);
+  tool()->setFocusPolicy(Qt::NoFocus);
+  Connect(tool(), &QToolButton::clicked, [this] { Fire(OnClick); });
+}
+
+QToolButton* SpeedButton::tool() const { return static_cast<QToolButton*>(Widget()); }
+
+void SpeedButton::SetGlyph(const QPixmap& glyph, int size) {
+  tool()->setIconSize(QSize(size, size));
+  tool()->setIcon(QIcon(glyph.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+std::string SpeedButton::Hint() const { return FromQt(tool()->toolTip()); }
+void SpeedButton::SetHint(std::string_view hint) { tool()->setToolTip(ToQt(hint)); }
+void SpeedButton::Click() { tool()->click(); }
 
 }  // namespace forms

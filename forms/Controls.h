@@ -2,6 +2,7 @@
 // The standard controls: label, edit, memo, buttons, check and radio boxes,
 // combo and list boxes. Texts are Windows-1252 bytes; a '&' in a caption marks
 // the accelerator ("&&" is a plain '&').
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPainter;
+class QPixmap;
 class QPushButton;
+class QRect;
+class QToolButton;
 
 namespace forms {
 
@@ -240,6 +245,11 @@ class ListBox : public ItemList {
   void SetSelected(int index, bool selected);
   int SelCount() const;
 
+  // Owner-drawn rows: every row is `itemHeight` pixels high and OnDrawItem
+  // paints it in place of the item's text.
+  void SetOwnerDraw(int itemHeight);
+  std::function<void(QPainter& canvas, int index, const QRect& rect, bool selected)> OnDrawItem;
+
   // The user moved the selection.
   Event OnClick;
   Event OnDblClick;
@@ -247,6 +257,22 @@ class ListBox : public ItemList {
  private:
   QListWidget* list() const;
   bool fromCode_ = false;
+};
+
+// A flat button that shows a picture and, when the mouse rests on it, a hint.
+class SpeedButton : public Control {
+ public:
+  SpeedButton(Container& parent, const forms::Bounds& bounds);
+  // The picture, drawn at `size` pixels square.
+  void SetGlyph(const QPixmap& glyph, int size);
+  std::string Hint() const;
+  void SetHint(std::string_view hint);
+  void Click();
+
+  Event OnClick;
+
+ private:
+  QToolButton* tool() const;
 };
 
 }  // namespace forms

@@ -93,6 +93,32 @@ class FormWindow : public QDialog {
   Form* form_;
 };
 
+// Key preview: the key events of the whole program pass by here; those that
+// go to the form's focused control (or to the form itself when no control
+// has the focus) reach FormKeyPress first. Events passed on to a parent
+// after a control ignored them are not seen twice.
+class Form::KeyPreview : public QObject {
+ public:
+  explicit KeyPreview(Form& form) : form_(form) { QApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    QWidget* window = form_.window_;
+    if (!window) return false;
+    QWidget* focused = window->focusWidget();
+    if (watched != (focused ? focused : window)) return false;
+    const std::string text = FromQt(static_cast<QKeyEvent*>(event)->text());
+    if (text.size() != 1) return false;
+    char key = text[0];
+    form_.FormKeyPress(key);
+    return key == 0;
+  }
+
+ private:
+  Form& form_;
+};
+
 Form::Form(Owner owner)
     : context_(owner.Ctx()),
       owner_(owner.OwnerForm()),
@@ -103,6 +129,7 @@ Form::Form(Owner owner)
 }
 
 Form::~Form() {
+  keyPreview_.reset();
   if (owner_) std::erase(owner_->owned_, this);
   // Owned forms close with their owner, but their objects may live on: their
   // windows are taken out of this one before Qt would delete them with it.
@@ -186,6 +213,18 @@ void Form::ApplyWindowFlags() {
     window_->show();
   }
   reflagging_ = false;
+}
+
+bool Form::Minimized() const { return window_->isMinimized(); }
+
+void Form::SetMinimized(bool minimized) {
+  const Qt::WindowStates state = window_->windowState();
+  window_->setWindowState(minimized ? state | Qt::WindowMinimized : state & ~Qt::WindowMinimized);
+}
+
+void Form::SetKeyPreview(bool preview) {
+  if (!preview) keyPreview_.reset();
+  else if (!keyPreview_) keyPreview_ = std::make_unique<KeyPreview>(*this);
 }
 
 void Form::CenterOnScreen() {

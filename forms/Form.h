@@ -23,6 +23,7 @@
 // `FormShow`, which may move or resize it further.
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,13 @@ class Form : public Container {
   void SetToolWindow(bool toolWindow);
   bool ToolWindow() const { return toolWindow_; }
 
+  // Minimised to the task bar (or the desktop's equivalent).
+  bool Minimized() const;
+  void SetMinimized(bool minimized);
+  // The form hears each character typed in it before the focused control
+  // does (FormKeyPress).
+  void SetKeyPreview(bool preview);
+
   // Left := (ScreenWidth - Width) div 2, Top := (ScreenHeight - Height) div 2.
   void CenterOnScreen();
   // Labels, edits, memos, lists, check and radio boxes take the system's
@@ -126,10 +134,14 @@ class Form : public Container {
   virtual void FormActivate() {}
   virtual void FormClose() {}
   virtual bool FormCloseQuery() { return true; }
+  // A character typed while the form has key preview, as a Windows-1252
+  // byte; setting it to 0 keeps it from the focused control.
+  virtual void FormKeyPress(char& key) { (void)key; }
 
  private:
   friend class Control;
   friend class FormWindow;
+  class KeyPreview;
   void HandleShow();
   void RequestClose(forms::ModalResult result);
   void FinishClose();
@@ -153,6 +165,7 @@ class Form : public Container {
     QSize Margins;
   };
   std::optional<Centring> centring_;
+  std::unique_ptr<QObject> keyPreview_;
   forms::ModalResult modalResult_ = mrNone;
   forms::BorderStyle borderStyle_ = BorderStyle::Dialog;
   bool stayOnTop_ = false;

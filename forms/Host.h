@@ -4,6 +4,7 @@
 // TestHost answers from what the test registered, so no test ever waits.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/Types.h"
 
@@ -23,6 +24,13 @@ class Host {
   virtual std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) = 0;
   virtual std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) = 0;
   virtual std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) = 0;
+  // Pops up a menu at the screen point (x, y) until the user chooses an entry
+  // or leaves it; the chosen entry (one without a sub-menu), or nullptr. A
+  // host that shows no menus chooses nothing.
+  virtual const MenuItem* PopupMenu(const std::vector<MenuItem>& items, int x, int y) {
+    (void)items, (void)x, (void)y;
+    return nullptr;
+  }
 };
 
 }  // namespace forms

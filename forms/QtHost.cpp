@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMenu>
+#include <map>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -48,6 +50,30 @@ QFont ToQFont(const FontSpec& spec) {
   return font;
 }
 
+void AddEntries(QMenu& menu, const std::vector<MenuItem>& items, std::map<QAction*, const MenuItem*>& actions) {
+  for (const MenuItem& item : items) {
+    if (item.Caption == "-") {
+      menu.addSeparator();
+    } else if (!item.Items.empty()) {
+      AddEntries(*menu.addMenu(ToQt(item.Caption)), item.Items, actions);
+    } else {
+      actions[menu.addAction(ToQt(item.Caption))] = &item;
+    }
+  }
+}
+
+// Runs `loop` (a nested Qt loop) while the program's messages keep coming, as
+// in its own loop: re-entrancy is the same for a modal window as anywhere
+// else. (Where the Qt loop already carries our messages this finds nothing
+// waiting.)
+template <class Loop>
+void WithMessages(platform::WindowService& windows, Loop loop) {
+  QTimer pump;
+  QObject::connect(&pump, &QTimer::timeout, [&windows] { windows.ProcessMessages(); });
+  pump.start(kModalPumpMs);
+  loop();
+}
+
 }  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
@@ -65,14 +91,7 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 ModalResult QtHost::ShowModal(Form& form) {
-  // The program's messages keep coming while the form is up, as in its own
-  // loop: re-entrancy is the same for a modal form as anywhere else. (Where
-  // the Qt loop already carries our messages this finds nothing waiting.)
-  platform::WindowService& windows = form.Ctx().Platform().Windows();
-  QTimer pump;
-  QObject::connect(&pump, &QTimer::timeout, [&windows] { windows.ProcessMessages(); });
-  pump.start(kModalPumpMs);
-  form.Dialog()->exec();
+  WithMessages(form.Ctx().Platform().Windows(), [&form] { form.Dialog()->exec(); });
   return form.ModalResult();
 }
 
@@ -136,6 +155,15 @@ std::optional<FontSpec> QtHost::ChooseFont(const FontDialog& dialog, Form* owner
     result.StrikeOut = chosen.strikeOut();
   }
   return result;
+}
+
+const MenuItem* QtHost::PopupMenu(const std::vector<MenuItem>& items, int x, int y) {
+  QMenu menu;
+  std::map<QAction*, const MenuItem*> actions;
+  AddEntries(menu, items, actions);
+  QAction* chosen = menu.exec(QPoint(x, y));
+  const auto it = actions.find(chosen);
+  return it == actions.end() ? nullptr : it->second;
 }
 
 }  // namespace forms

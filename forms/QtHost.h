@@ -15,6 +15,7 @@ class QtHost : public Host {
   std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) override;
   std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) override;
   std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) override;
+  const MenuItem* PopupMenu(const std::vector<MenuItem>& items, int x, int y) override;
 };
 
 // "Executable (*.EXE)|*.EXE|All Files|*.*;*.bak" as Qt's name filters:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace forms {
 
@@ -63,6 +64,14 @@ struct FolderDialog {
 struct FontDialog {
   FontSpec Font;
   bool Effects = true;  // offer underline and strike-out
+};
+
+// One entry of a pop-up menu: its caption ("-" is a separator line), the
+// entries of its sub-menu, or what choosing it does.
+struct MenuItem {
+  std::string Caption;
+  std::vector<MenuItem> Items;
+  Event OnClick;
 };
 
 struct MessageBoxRequest {

@@ -14,6 +14,11 @@ inline constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
 // editor refuses to start without it.
 inline constexpr std::string_view kEditorLaunchToken = "KLED";
 
+// The mouse locator, a program of the data folder, is started with this
+// argument; it refuses to start without it.
+inline constexpr std::string_view kMouseLocatorProgram = "PTRSPOT";
+inline constexpr std::string_view kMouseLocatorArg = "KLP";
+
 // What the tray program is told (by the editor, and by itself).
 enum class TRunCommand : std::uint32_t {
   ReloadRemap = 1,            // read the key-remap file again

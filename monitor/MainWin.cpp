@@ -13,6 +13,7 @@
 #include "hook/HookEngine.h"
 #include "hook/HookLibrary.h"
 #include "monitor/CommandText.h"
+#include "monitor/TDoAMenu.h"
 #include "player/Prompts.h"
 
 namespace monitor {
@@ -242,9 +243,8 @@ bool TMainWin::FormCreate() {
   mainIcon_ = std::make_unique<foundation::TTaskIcon>(platform_);
   mainIcon_->SetIcon(kLoadedPicture);
   mainIcon_->SetToolTip(player::kIdleTip);
-  mainIcon_->OnRightClick = [this](int, int) {
-    if (player_.State.MacroRunning) player_.RequestAbort();
-  };
+  mainIcon_->OnClick = [this] { TaskIcon1Click(); };
+  mainIcon_->OnRightClick = [this](int x, int y) { TaskIcon1RightClick(x, y); };
   captureIcon_ = std::make_unique<foundation::TTaskIcon>(platform_);
   captureIcon_->SetIcon(kCapturePicture);
   captureIcon_->SetTaskIconID(1);
@@ -444,6 +444,7 @@ void TMainWin::Close() {
   if (program_.SaveAllowed) foundation::SaveSettings(program_);
   mainIcon_.reset();
   captureIcon_.reset();
+  MenuIcons.clear();
   player_.SetTrayIcon(nullptr, {}, {});
   player_.Links = {};
   windows.PostQuitMessage(0);
@@ -625,12 +626,8 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
   platform::WindowService& windows = platform_.Windows();
   if (w == platform::kNoWindow || windows.GetWindowText(w).empty()) return;
   LastWindow = w;
-  const std::uint32_t pid = windows.GetWindowProcessId(w);
-  if (pid != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
-  std::string program;
-  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
-    if (p.Pid == pid) program = UpperAscii(p.ExeName);
-  glob_->Set(TopProgram, base::ShortString<250>(program));
+  if (windows.GetWindowProcessId(w) != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
+  glob_->Set(TopProgram, base::ShortString<250>(ProgramOfWindow(w)));
   klx_->KlxUpProg(*glob_);
   CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
 }

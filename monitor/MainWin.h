@@ -46,6 +46,8 @@ class TPauseMacro;
 
 namespace monitor {
 
+class TDoAMenu;
+
 // The main window's title and class: a second start finds the running copy by them.
 inline constexpr std::string_view kMainCaption = "Keyloom Player";
 inline constexpr std::string_view kMainClass = "TLoomRunMain";
@@ -181,12 +183,49 @@ class TMainWin final : public player::TMonitorLink {
   void GetSwapFile() override;
   // Reloads the macro file and everything built from it.
   void ReloadEverything();
-  // Rebuilds that belong to the tray menus and floating menus; they keep
-  // nothing yet.
-  void ClearMenuTaskIcon() override {}
-  void DoMenuTaskIcon() override {}
-  void ClearMenuOnTop() override {}
-  void LoadUpFloaters() override {}
+
+  // --- macro menus ---
+  // The "Choose A Macro" window for the menu in the macro buffer, modally;
+  // the macro chosen, or -1.
+  int PopUpMenu();
+  // The menu of the macros bound to the window or program in front.
+  void MenuTopWindow();
+  // Plays CurrentMacro chosen from a floating or tray menu.
+  void DoFloatMacro() { RunMacroNumber(); }
+  // The floating menus: every active one shown at its saved place; one more;
+  // all closed with their places saved; one closed (its place kept); one
+  // closed and shown again where it was.
+  void LoadUpFloaters() override;
+  void AddMenuOnTop(int macro);
+  void ClearMenuOnTop() override;
+  void DelMenuOnTop(int macro);
+  void ModMenuOnTop(int macro);
+  // The user chose Close on floating menu `macro`: it is switched off.
+  void FloatCloseAsked(int macro);
+  struct TFloater {
+    std::unique_ptr<TDoAMenu> Window;
+    int Macro = 0;
+    // Its place is kept under this number in the settings: the menu's count
+    // among the file's floating menus (1 … 15), so it is found again after
+    // a restart; 0 beyond 15, where nothing is kept.
+    int Slot = 0;
+  };
+  // In the order shown.
+  std::vector<TFloater> Floaters;
+
+  // --- tray icons ---
+  // The pop-up menus placed in the tray, at most 15 of them.
+  void DoMenuTaskIcon() override;
+  void ClearMenuTaskIcon() override;
+  std::vector<std::unique_ptr<foundation::TTaskIcon>> MenuIcons;
+  bool CanDoMenu() const;
+  void TaskIcon1Click();
+  void TaskIcon1RightClick(int x, int y);
+  // The main icon's menu.
+  std::vector<forms::MenuItem> MyPopUp();
+  void LaunchMouseLocator();
+  void ShowAbout();
+  bool AboutOpen = false;
 
   // --- Snipwords, window titles and programs ---
   // The Snipword macros and options, after every change of either.
@@ -299,6 +338,14 @@ class TMainWin final : public player::TMonitorLink {
   void RePressHotKey(int code);
   void Timer2Timer();
   void PlayText(std::string_view text, std::string_view nickname);
+  // The program of window `w`, upper-cased; empty when unknown.
+  std::string ProgramOfWindow(platform::Hwnd w);
+  std::unique_ptr<TDoAMenu> MakeMenu(bool floating, int macro);
+  void AddFloater(int macro, int slot, int place, int left, int top, bool minimised);
+  // Closes a floating menu window; it is freed once no handler of it runs.
+  void RetireFloater(TFloater& floater);
+  void SaveFloaterPlace(const TFloater& floater);
+  void MenuIconRightClick(int macro, int x);
   void PressMarkerKey();
   void FormDestroy();
 
@@ -313,6 +360,9 @@ class TMainWin final : public player::TMonitorLink {
   std::unique_ptr<hook::TSwapMap> swapMap_;
   std::unique_ptr<hook::TCBTMap> cbtMap_;
   std::unique_ptr<foundation::TTaskIcon> mainIcon_, captureIcon_;
+  // Floating menu windows closed while one of their handlers ran.
+  std::vector<std::unique_ptr<TDoAMenu>> retired_;
+  int menuHandlers_ = 0;
   platform::Hwnd window_ = platform::kNoWindow;
   platform::MessageHandler oldWindowProc_;
   std::uint32_t swapHookHandle_ = 0, cbtHookHandle_ = 0;

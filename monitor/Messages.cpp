@@ -182,9 +182,8 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       if (arg > 0) DoMenuTaskIcon();
       LoadUpFloaters();
       break;
-    case TRunCommand::ShowFloatingMenu:
-    case TRunCommand::CloseFloatingMenu:
-      break;  // floating menus come later
+    case TRunCommand::ShowFloatingMenu: AddMenuOnTop(static_cast<int>(std::clamp<std::int64_t>(arg, 0, hook::kMaxMacros))); break;
+    case TRunCommand::CloseFloatingMenu: DelMenuOnTop(static_cast<int>(std::clamp<std::int64_t>(arg, 0, hook::kMaxMacros))); break;
     case TRunCommand::RefreshFloatingMenus:
       ClearMenuOnTop();
       LoadUpFloaters();
@@ -374,8 +373,8 @@ bool TMainWin::HandleSystemHotKey(int code) {
       else
         StartACapture();
     }
-    // "4" shows the menu of the window in front: recognised, nothing to do
-    // yet. "3" resumes only a pause.
+    if (first == '4') MenuTopWindow();
+    // "3" resumes only a pause.
     return true;
   }
   return false;
@@ -431,9 +430,15 @@ int TMainWin::GetMacro(int code) {
 }
 
 void TMainWin::RunHotKeyMacro() {
-  if (CurrentMacro <= 0 || player_.State.MacroRunning) return;
-  if (!store_->GetMacroRec(CurrentMacro, MacroBuffer)) return;
-  if (MacroBuffer.Scope == foundation::scPopupMenu) return;  // the "Choose A Macro" menu comes later
+  // A pop-up menu asks which macro to play; a pop-up menu chosen from it asks next.
+  for (;;) {
+    if (CurrentMacro <= 0 || player_.State.MacroRunning || closed_) return;
+    if (!store_->GetMacroRec(CurrentMacro, MacroBuffer)) return;
+    if (MacroBuffer.Scope != foundation::scPopupMenu) break;
+    const int chosen = PopUpMenu();
+    if (chosen <= 0) return;
+    CurrentMacro = chosen;
+  }
   SetMacroInUse(true);
   CapitaliseFirst = AppendTerminator = false;
   IntoProgram();
@@ -446,9 +451,12 @@ void TMainWin::RunMacroNumber() {
   if (CurrentMacro <= 0 || player_.State.MacroRunning) return;
   foundation::TMacroRec rec;
   if (!store_->GetMacroRec(CurrentMacro, rec)) return;
-  // System macros do not play from menus and outside commands ("4", the
-  // menu of the window in front, comes with the menus).
-  if (rec.Scope == foundation::scSystem) return;
+  // System macros do not play from menus and outside commands; "4" shows
+  // the menu of the window in front.
+  if (rec.Scope == foundation::scSystem) {
+    if (rec.Title.View() == "4") MenuTopWindow();
+    return;
+  }
   if (rec.Scope == foundation::scPopupMenu) MenuPlace = -1;
   RunHotKeyMacro();
 }

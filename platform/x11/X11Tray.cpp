@@ -27,6 +27,7 @@ const BuiltIn kBuiltIns[] = {
     {"keyloom-loaded", QColor(0x2b, 0x5c, 0xb8)},
     {"keyloom-running", QColor(0x2e, 0x9e, 0x44)},
     {"keyloom-capture", QColor(0xc8, 0x2a, 0x2a)},
+    {"keyloom-menu", QColor(0x6a, 0x4c, 0x9c)},
 };
 
 QIcon Drawn(const QColor& fill) {

@@ -4,6 +4,7 @@
 
 #include "tests/monitor/MonitorFixture.h"
 #include "foundation/NetLock.h"
+#include "monitor/TDoAMenu.h"
 #include "player/Prompts.h"
 
 namespace monitor {
@@ -66,6 +67,7 @@ class ChoiceTest : public HotKeyTest, public ::testing::WithParamInterface<Choic
 
 TEST_P(ChoiceTest, ChoosesTheMacro) {
   const ChoiceCase& c = GetParam();
+  host.OnModal<TDoAMenu>([](TDoAMenu& menu) { menu.AbortButton.Click(); });
   WriteMacros(c.Macros);
   Start();
   desktop.RunFor(100);
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"InactiveMacrosAreSkipped",
                    {Macro("G1", J, "1"), Inactive(Macro("G2", J, "2")), Inactive(Macro("W", J, "w", scWindow, "notepad"))},
                    InNotepad, "1"},
-        ChoiceCase{"PopupMenuPlaysNothingYet", {Macro("Menu", J, "", foundation::scPopupMenu)}, InNotepad, ""},
+        ChoiceCase{"CancelledPopupMenuPlaysNothing", {Macro("Menu", J, "", foundation::scPopupMenu)}, InNotepad, ""},
         ChoiceCase{"SystemMacroPlaysNothing", {Macro("Capture", J, "c", foundation::scSystem, "2")}, InNotepad, ""}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.Name); });
 

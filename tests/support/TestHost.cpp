@@ -110,4 +110,30 @@ std::optional<FontSpec> TestHost::ChooseFont(const FontDialog& dialog, Form*) {
   return chooseFont_(dialog);
 }
 
+const MenuItem* TestHost::PopupMenu(const std::vector<MenuItem>& items, int, int) {
+  ++popupMenusShown_;
+  if (!popupMenu_) {
+    ADD_FAILURE() << "TestHost: no responder for a pop-up menu";
+    return nullptr;
+  }
+  const std::string path = popupMenu_(items);
+  const std::vector<MenuItem>* level = &items;
+  const MenuItem* found = nullptr;
+  std::size_t from = 0;
+  while (!path.empty() && from <= path.size()) {
+    const std::size_t bar = std::min(path.find('|', from), path.size());
+    const std::string caption = path.substr(from, bar - from);
+    found = nullptr;
+    for (const MenuItem& item : *level)
+      if (item.Caption == caption) found = &item;
+    if (!found) {
+      ADD_FAILURE() << "TestHost: the pop-up menu has no entry " << path;
+      return nullptr;
+    }
+    level = &found->Items;
+    from = bar + 1;
+  }
+  return found;
+}
+
 }  // namespace forms

@@ -43,14 +43,25 @@ class TestHost : public Host {
     chooseFont_ = std::move(responder);
   }
 
+  // Answers pop-up menus: the responder gets the menu's entries and returns
+  // the captions that lead to the entry chosen, sub-menus first, joined by
+  // '|' ("&Tools|&Launch Mouse Locator"); empty leaves the menu.
+  void OnPopupMenu(std::function<std::string(const std::vector<MenuItem>&)> responder) {
+    popupMenu_ = std::move(responder);
+  }
+  int PopupMenusShown() const { return popupMenusShown_; }
+
   ModalResult ShowModal(Form& form) override;
   ModalResult MessageBox(const MessageBoxRequest& box, Form* owner) override;
   std::optional<std::string> OpenFile(const FileDialog& dialog, Form* owner) override;
   std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) override;
   std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) override;
   std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) override;
+  const MenuItem* PopupMenu(const std::vector<MenuItem>& items, int x, int y) override;
 
  private:
+  std::function<std::string(const std::vector<MenuItem>&)> popupMenu_;
+  int popupMenusShown_ = 0;
   std::map<std::type_index, std::function<void(Form&)>> byClass_;
   std::map<std::string, std::function<void(Form&)>> byCaption_;
   std::deque<ModalResult> answers_;
