@@ -257,6 +257,30 @@ TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
   EXPECT_EQ(recorder_->Text, "");
 }
 
+TEST_F(LoomRunE2E, APopupMenuHotKeyShowsItsMenuAndAKeyPlaysTheEntryChosen) {
+  foundation::TMacroRec chosen = Macro("Chosen", "Ctrl+Alt+H", "chosen");
+  chosen.Activation = foundation::acNone;
+  foundation::TMacroRec menu = Macro("Menu", "Ctrl+Alt+M", "", foundation::scPopupMenu);
+  menu.Snipword = "N30 ";
+  menu.MenuCount = 2;
+  menu.MenuItems[0] = 1;  // Hello
+  menu.MenuItems[1] = 3;  // Chosen
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Scoped", "Ctrl+Alt+J", "scoped"), chosen, menu});
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_m, true));
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+m");
+  auto menuWindow = [this] { return desktop_->Windows().FindWindow("", "Choose A Macro"); };
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return menuWindow() != platform::kNoWindow; }, kWaitMs));
+  // The menu has the keyboard once it is the window in front.
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == menuWindow(); }, kWaitMs));
+  Key("1");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 6; }, kWaitMs));
+  testing_x11::WaitFor([] { return false; }, 200);
+  EXPECT_EQ(recorder_->Text, "chosen");
+  EXPECT_EQ(menuWindow(), platform::kNoWindow);
+}
+
 TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
   // Closed in order: every grab goes with it.
   const pid_t first = StartReady();
