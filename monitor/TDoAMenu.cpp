@@ -127,6 +127,10 @@ TDoAMenu::TDoAMenu(forms::Owner owner) : Form(owner) {
   }
   for (forms::Label* label : {&Name1Lab, &Name2Lab, &Scope1Lab, &Scope2Lab, &MessageLabel})
     label->SetShowAccelChar(false);
+  // The hint shares its line with the Cancel button, in the narrow window too.
+  forms::FontSpec small = MessageLabel.Font();
+  small.Size = 8;
+  MessageLabel.SetFont(small);
   AbortButton.SetCancel(true);
   AbortButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
   Created();
@@ -182,7 +186,7 @@ void TDoAMenu::ShowLists(bool floating) {
   const int height = listHeight + (floating ? kFloatingFoot : kPopupFoot);
   SetClientSize(width, height);
   MessageLabel.SetVisible(true);
-  MessageLabel.SetTop(height - 21);
+  MessageLabel.SetBounds({4, height - 20, width - 87, 16});
   AbortButton.SetBounds({width - 79, height - 21, 75, 19});
 }
 
