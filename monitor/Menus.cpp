@@ -47,7 +47,7 @@ std::string ScriptStart(std::string_view script) {
 
 std::unique_ptr<TDoAMenu> TMainWin::MakeMenu(bool floating, int macro) {
   auto menu = std::make_unique<TDoAMenu>(forms_);
-  menu->IsFloating = floating ? 1 : 0;
+  menu->SetFloating(floating);
   menu->MenuMacro = macro;
   menu->Menu = MacroBuffer;
   menu->Place = MenuPlace;

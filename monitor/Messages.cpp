@@ -182,8 +182,16 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       if (arg > 0) DoMenuTaskIcon();
       LoadUpFloaters();
       break;
-    case TRunCommand::ShowFloatingMenu: AddMenuOnTop(static_cast<int>(std::clamp<std::int64_t>(arg, 0, hook::kMaxMacros))); break;
-    case TRunCommand::CloseFloatingMenu: DelMenuOnTop(static_cast<int>(std::clamp<std::int64_t>(arg, 0, hook::kMaxMacros))); break;
+    case TRunCommand::ShowFloatingMenu:
+    case TRunCommand::CloseFloatingMenu: {
+      // Only a macro of the table; anything else names no menu.
+      const int macro = arg >= 1 && arg <= hook::kMaxMacros ? static_cast<int>(arg) : 0;
+      if (static_cast<TRunCommand>(code) == TRunCommand::ShowFloatingMenu)
+        AddMenuOnTop(macro);
+      else
+        DelMenuOnTop(macro);
+      break;
+    }
     case TRunCommand::RefreshFloatingMenus:
       ClearMenuOnTop();
       LoadUpFloaters();

@@ -136,6 +136,12 @@ TDoAMenu::TDoAMenu(forms::Owner owner) : Form(owner) {
   Created();
 }
 
+void TDoAMenu::SetFloating(bool floating) {
+  IsFloating = floating ? 1 : 0;
+  // Floating menus can be minimised out of the way; neither kind maximises.
+  SetBorderStyle(floating ? forms::BorderStyle::Single : forms::BorderStyle::Dialog);
+}
+
 void TDoAMenu::FormShow() {
   CloseAsked = 0;
   Chosen = -1;
@@ -147,8 +153,6 @@ void TDoAMenu::FormShow() {
   IconSize = options.IconSize;
   const bool floating = IsFloating != 0;
   if (floating) SetCaption(Menu.Nickname.View());
-  // Floating menus can be minimised out of the way; neither kind maximises.
-  SetBorderStyle(floating ? forms::BorderStyle::Single : forms::BorderStyle::Dialog);
   if (Style == 2)
     ShowIcons(floating);
   else

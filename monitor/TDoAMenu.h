@@ -84,6 +84,8 @@ class TDoAMenu : public forms::Form {
   std::function<void(int macro)> OnFloatChoice;
   std::function<void()> OnCloseAsked;
 
+  // Makes it a floating menu (before the show): minimisable, no Cancel button.
+  void SetFloating(bool floating);
   // Chooses entry `index` (0-based) as the user would; nothing when it does not exist.
   void Choose(int index);
   // The icon buttons of style 2, one per entry.
