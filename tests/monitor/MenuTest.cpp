@@ -97,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"KeyBeyondTheEntriesChoosesNothing", 3, 'C', "", 3, 0, 300}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
+TEST_F(MenuTest, AnIconMenuWithoutAPerRowCountLaysOutNineAndAClickPlays) {
+  std::vector<TMacroRec> macros = Entries(12);
+  macros.push_back(MenuMacro("Icons", CtrlAlt('M'), foundation::scPopupMenu, Numbers(12), "N22 "));
+  WriteMacros(macros);
+  std::vector<forms::Bounds> places;
+  host.OnModal<TDoAMenu>([&](TDoAMenu& menu) {
+    EXPECT_FALSE(menu.Script.Visible());
+    for (const auto& button : menu.IconButtons()) places.push_back(button->Bounds());
+    EXPECT_EQ(menu.IconButtons()[10]->Hint(), "Entry 10");
+    menu.IconButtons()[10]->Click();
+  });
+  Start();
+  desktop.RunFor(100);
+  PressCtrlAlt('M');
+  desktop.RunFor(1000);
+  ASSERT_EQ(places.size(), 12u);
+  // 32-pixel icons in 36-pixel buttons, nine to a row.
+  EXPECT_EQ(places[8], (forms::Bounds{8 * 36, 0, 36, 36}));
+  EXPECT_EQ(places[9], (forms::Bounds{0, 36, 36, 36}));
+  EXPECT_EQ(Typed(notepad), "10.");
+}
+
 TEST_F(MenuTest, EntriesFromTheFileOutsideTheMacrosAreNotOffered) {
   std::vector<TMacroRec> macros = Entries(2);
   macros.push_back(MenuMacro("Menu", CtrlAlt('M'), foundation::scPopupMenu, {0, kFirst + 1, 499, 60000, kFirst}));
