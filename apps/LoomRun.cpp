@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "forms/QtHost.h"
+#include "foundation/CommandCodes.h"
 #include "foundation/Utils.h"
 #include "monitor/MainWin.h"
+#include "platform/x11/QuitSignals.h"
 #include "platform/x11/X11Desktop.h"
 
 int main(int argc, char** argv) {
@@ -29,10 +31,24 @@ int main(int argc, char** argv) {
   platform::x11::X11Desktop desktop;
   forms::QtHost host;
   monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
+  // A termination signal closes the program as the editor's "end both
+  // programs" does, through the main window's queue; one that comes before
+  // the window exists is passed on once it does.
+  const auto terminate = [&main] {
+    main.TellSelf(static_cast<std::uint32_t>(foundation::TRunCommand::Terminate), 0);
+  };
+  bool signalled = false;
+  platform::x11::QuitSignals quitSignals([&] {
+    if (main.Handle() == platform::kNoWindow)
+      signalled = true;
+    else
+      terminate();
+  });
   switch (main.Start()) {
     case monitor::TMainWin::TStart::Forwarded: return 0;
     case monitor::TMainWin::TStart::Failed: return 1;
     case monitor::TMainWin::TStart::Running: break;
   }
+  if (signalled) terminate();
   return main.Run();
 }

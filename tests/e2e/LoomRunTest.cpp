@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -189,6 +191,19 @@ class LoomRunE2E : public ::testing::Test {
     return false;
   }
 
+  // The lifetime files of the named objects held in the runtime folder: what
+  // a program that ended without closing them leaves behind.
+  std::vector<std::string> NamedObjectsLeft() const {
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_.File("keyloom"), ec)) {
+      const std::string name = entry.path().filename().string();
+      for (const char* kind : {"memory.", "mutex.", "semaphore."})
+        if (name.starts_with(kind)) left.push_back(name);
+    }
+    return left;
+  }
+
   platform::Hwnd MainWindow() {
     if (!desktop_) desktop_ = std::make_unique<platform::x11::X11Desktop>(platform::x11::X11DesktopOptions{config_.Path()});
     return desktop_->Windows().FindWindow("TLoomRunMain", "Keyloom Player");
@@ -297,6 +312,24 @@ TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
   EXPECT_FALSE(WaitExit(third, 0));
+}
+
+TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(::strsignal(sig));
+    const pid_t pid = StartReady();
+    // The close saves the settings: a file gone meanwhile is written again.
+    std::filesystem::remove(config_.File("KLOOM.INI"));
+    ASSERT_EQ(::kill(pid, sig), 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_TRUE(std::filesystem::exists(config_.File("KLOOM.INI")));
+    EXPECT_EQ(NamedObjectsLeft(), std::vector<std::string>{});
+    EXPECT_FALSE(HeldByAnother(XK_h));
+  }
+  const pid_t next = StartReady();
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(next, 0));
 }
 
 }  // namespace
