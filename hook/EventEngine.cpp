@@ -173,19 +173,22 @@ TDecision DecideEvent(const std::uint8_t* table, const TEngineEvent& e, TEngineS
   return d;
 }
 
+std::optional<TGrab> HotKeyGrab(int code) {
+  const THotKeyCombo c = HotKeyCombo(code);
+  if (c.Key == 0 || c.Button != 0 || c.Key > 0xFF) return std::nullopt;
+  const std::uint32_t mods = (c.Ctrl ? platform::mod::CONTROL : 0) | (c.Alt ? platform::mod::ALT : 0) |
+                             (c.Shift ? platform::mod::SHIFT : 0) | (c.Win ? platform::mod::WIN : 0);
+  return TGrab{static_cast<std::uint8_t>(c.Key), mods};
+}
+
 std::vector<TGrab> WantedGrabs(const std::uint8_t* table) {
   const TGlobView g(table);
   std::vector<TGrab> grabs;
   if (g.Get(HotKeyEntrySet) != 0) return grabs;
   grabs.push_back({kMarkerVk, 0});
-  for (int code = 0; code < kHotKeyCodeCount; ++code) {
-    if (g.Get(HotKeyInUse, code) == 0) continue;
-    const THotKeyCombo c = HotKeyCombo(code);
-    if (c.Key == 0 || c.Button != 0 || c.Key > 0xFF) continue;
-    const std::uint32_t mods = (c.Ctrl ? platform::mod::CONTROL : 0) | (c.Alt ? platform::mod::ALT : 0) |
-                               (c.Shift ? platform::mod::SHIFT : 0) | (c.Win ? platform::mod::WIN : 0);
-    grabs.push_back({static_cast<std::uint8_t>(c.Key), mods});
-  }
+  for (int code = 0; code < kHotKeyCodeCount; ++code)
+    if (g.Get(HotKeyInUse, code) != 0)
+      if (const std::optional<TGrab> grab = HotKeyGrab(code)) grabs.push_back(*grab);
   return grabs;
 }
 

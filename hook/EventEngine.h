@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct TGrab {
   friend bool operator==(const TGrab&, const TGrab&) = default;
   friend auto operator<=>(const TGrab&, const TGrab&) = default;
 };
+
+// The grab that takes hot-key code `code`; none for a mouse button or a code
+// whose key the desktop cannot take.
+std::optional<TGrab> HotKeyGrab(int code);
 
 // The grabs the table asks for, in a fixed order: none while a hot-key entry
 // window is registered (it must see every key); otherwise the marker key and

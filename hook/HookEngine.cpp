@@ -83,7 +83,14 @@ std::vector<TGrab> THookEngine::Grabs() const {
   return grabs;
 }
 
-void THookEngine::Sync() {
+std::vector<TGrab> THookEngine::Refused() const {
+  std::vector<TGrab> grabs;
+  for (const auto& [grab, id] : held_)
+    if (id == 0) grabs.push_back(grab);
+  return grabs;
+}
+
+void THookEngine::Sync(bool retryRefused) {
   std::vector<TGrab> wanted;
   if (klx_.Hooked(THookKind::Keyboard)) wanted = WantedGrabs(klx_.Table().Data());
   const std::map<TGrab, int> want = [&] {
@@ -101,9 +108,10 @@ void THookEngine::Sync() {
     it = held_.erase(it);
   }
   for (const TGrab& g : wanted) {
-    if (held_.contains(g)) continue;
+    const auto it = held_.find(g);
+    if (it != held_.end() && (it->second != 0 || !retryRefused)) continue;
     const int id = ++lastId_;
-    // A combination another program holds stays with it; it is not asked for again until the table changes.
+    // A combination another program holds stays with it (id 0) until a retry.
     held_[g] = input.GrabKey(id, g.Vk, g.Modifiers, notify_) ? id : 0;
   }
   SyncRemap();

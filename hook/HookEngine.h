@@ -11,7 +11,9 @@
 // The grabs follow the table after every push and hook change of this
 // program (THookLibrary::OnChange); pushes of other programs reach the table
 // directly, and the program calls Sync when it is told of them. Every event
-// also brings the grabs in step before it is decided.
+// also brings the grabs in step before it is decided. What the desktop
+// refused is asked for again only when the program says so (after it rebuilt
+// its hot keys), so that a key another program gave up can be had later.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,11 +36,15 @@ class THookEngine {
   THookEngine& operator=(const THookEngine&) = delete;
 
   // Takes and gives back grabs and the key remap as the table, the hooks and
-  // the remap map now ask.
-  void Sync();
+  // the remap map now ask. A combination another program held when it was
+  // asked for stays refused until `retryRefused`: asking the desktop again at
+  // every event would cost a round trip each time.
+  void Sync(bool retryRefused = false);
 
   // The combinations taken now.
   std::vector<TGrab> Grabs() const;
+  // The combinations asked for that another program holds.
+  std::vector<TGrab> Refused() const;
   bool RemapInstalled() const { return remap_.has_value(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "monitor/MainWin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -70,6 +71,18 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   HookTimer.OnTimer = [this] {
     HookTimer.SetEnabled(false);
     TestHooks();
+  };
+  HotKeyHeldTimer.OnTimer = [this] {
+    HotKeyHeldTimer.SetEnabled(false);
+    if (heldCount_ == 0) return;
+    std::string text(kHotKeyHeldText);
+    text += heldCount_ > 1 ? "s " : " ";
+    text += heldNames_;
+    text += heldCount_ > 1 ? kHotKeyHeldMany : kHotKeyHeldOne;
+    text += kHotKeyHeldTail;
+    heldNames_.clear();
+    heldCount_ = 0;
+    player_.DoAMessage("Warning", text);
   };
 }
 
@@ -521,6 +534,7 @@ void TMainWin::ActivateMe() {
 
 void TMainWin::SetHotKeys() {
   foundation::SetHotKeys(*glob_, *klx_);
+  RetakeHotKeys();
   TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
   LoadSnipwords();
 }
@@ -570,6 +584,7 @@ void TMainWin::HookTheKeyboard() {
   glob_->Set(KeyboardHookHandle, handle);
   klx_->KlxUpKeyHook(*glob_);
   if (handle == 0) ReportHookFailure(0, "keyboard");
+  ReportHeldHotKeys();
 }
 
 void TMainWin::UnHookTheKeyboard() {
@@ -587,6 +602,32 @@ void TMainWin::HookTheMouse() {
 void TMainWin::UnHookTheMouse() {
   klx_->KlxUnHook(glob_->Get(MouseHookHandle));
   glob_->Set(MouseHookHandle, 0);
+}
+
+void TMainWin::RetakeHotKeys() {
+  // A key another program held at the last try may be free now: the user
+  // who closed that program reloads and expects the key to work.
+  if (!engine_) return;
+  engine_->Sync(true);
+  ReportHeldHotKeys();
+}
+
+void TMainWin::ReportHeldHotKeys() {
+  if (!engine_) return;
+  const std::vector<hook::TGrab> taken = engine_->Grabs(), refused = engine_->Refused();
+  const hook::TGlobTable& table = klx_->Table();
+  for (int code = 0; code < hook::kHotKeyCodeCount; ++code) {
+    if (table.Get(HotKeyInUse, code) == 0) continue;
+    const std::optional<hook::TGrab> grab = hook::HotKeyGrab(code);
+    if (!grab) continue;
+    // Told again only after it was had in between, not at each retry.
+    if (std::ranges::find(taken, *grab) != taken.end()) heldTold_.reset(static_cast<std::size_t>(code));
+    if (std::ranges::find(refused, *grab) == refused.end() || heldTold_.test(static_cast<std::size_t>(code))) continue;
+    heldTold_.set(static_cast<std::size_t>(code));
+    if (heldCount_++ > 0) heldNames_ += ", ";
+    heldNames_ += foundation::HotKeyNames()[static_cast<std::size_t>(code)].Str();
+  }
+  if (heldCount_ > 0) HotKeyHeldTimer.SetEnabled(true);
 }
 
 void TMainWin::RestoreHooks() {

@@ -9,6 +9,7 @@
 // hook library, the editor, a second start of the program and outside
 // programs reach it only by messages. Start runs the program up to its
 // message loop; Run runs the loop; Close shuts it down in its order.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "foundation/MacroRec.h"
 #include "foundation/ProgramContext.h"
 #include "hook/GlobData.h"
+#include "hook/HotKeyCodes.h"
 #include "hook/SharedMaps.h"
 #include "hook/SnipwordMatch.h"
 #include "foundation/Schedule.h"
@@ -77,6 +79,11 @@ inline constexpr std::string_view kQlxNickname = "QLX Macro File";
 inline constexpr std::string_view kHookFailedText = "Keyloom could not install its hook for the ";
 inline constexpr std::string_view kHookFailedTail =
     ".  Restore the keyboard and mouse hooks from the tray menu to try again.";
+// "… the hot key Ctrl+Alt+H: … holds it." or "… the hot keys F5, F6: … holds them.", then the tail.
+inline constexpr std::string_view kHotKeyHeldText = "Keyloom could not take the hot key";
+inline constexpr std::string_view kHotKeyHeldOne = ": another program holds it.";
+inline constexpr std::string_view kHotKeyHeldMany = ": another program holds them.";
+inline constexpr std::string_view kHotKeyHeldTail = "  Keyloom tries again each time the macros are reloaded.";
 // The hook library's trace lines go here when [Misc] "Hook Trace" is on.
 inline constexpr std::string_view kHookTraceFile = "HOOKTRACE.TXT";
 
@@ -163,6 +170,9 @@ class TMainWin final : public player::TMonitorLink {
   void UnHookTheKeyboard();
   void HookTheMouse();
   void UnHookTheMouse();
+  // Asks again for the hot keys that another program held, and tells the
+  // user (once for each, until it is taken) of those it still holds.
+  void RetakeHotKeys();
 
   // --- the editor ---
   // Brings the editor forward, or starts it.
@@ -316,6 +326,9 @@ class TMainWin final : public player::TMonitorLink {
   forms::Timer ClearWaitTimer{forms_, 30000, false};  // clears WaitPlayback
   forms::Timer ProgTermTimer{forms_, 2000, false};  // running programs, during a wait for one's end
   forms::Timer HookTimer{forms_, 5000, false};      // the hooks again after the programs changed
+  // Tells of hot keys another program holds once the handler that found them
+  // is done, so that neither the start nor a reload waits for the box.
+  forms::Timer HotKeyHeldTimer{forms_, 1, false};
 
  private:
   bool MainBlock();
@@ -328,6 +341,7 @@ class TMainWin final : public player::TMonitorLink {
   std::string WholeLine() const;
   void Warn(std::string_view text);
   void ReportHookFailure(int which, std::string_view name);
+  void ReportHeldHotKeys();
   bool EditorStillThere();
   bool IsOurEditor(platform::Hwnd w);
   bool ActivateWindowTitled(std::string_view title);
@@ -367,6 +381,9 @@ class TMainWin final : public player::TMonitorLink {
   platform::MessageHandler oldWindowProc_;
   std::uint32_t swapHookHandle_ = 0, cbtHookHandle_ = 0;
   bool hookFailureShown_[3] = {false, false, false};  // keyboard, mouse, window
+  std::bitset<hook::kHotKeyCodeCount> heldTold_;       // hot keys told as held by another program
+  std::string heldNames_;                              // waiting for HotKeyHeldTimer
+  int heldCount_ = 0;
   bool started_ = false, closed_ = false;
 };
 

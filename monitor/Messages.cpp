@@ -120,7 +120,11 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       ClearMenuTaskIcon();
       DoMenuTaskIcon();
       break;
-    case TRunCommand::ReadGroup: hook::GetGlobDataItem(*klx_, *glob_, arg, 0); break;
+    case TRunCommand::ReadGroup:
+      hook::GetGlobDataItem(*klx_, *glob_, arg, 0);
+      // The editor rebuilt the hot keys: ask again for those another program held.
+      if (arg == hook::ggHotKeys) RetakeHotKeys();
+      break;
     case TRunCommand::Hooks:
       switch (arg) {
         case 1: HookTheKeyboard(); break;

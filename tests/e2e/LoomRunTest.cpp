@@ -38,6 +38,7 @@ constexpr int kWaitMs = 10000;
 // The messages of our programs to LoomRun's main window.
 constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
 constexpr platform::WParam kTerminate = 30;
+constexpr platform::WParam kReloadAll = 2;
 
 std::uint16_t HotKeyCode(std::string_view name) {
   const auto& names = foundation::HotKeyNames();
@@ -330,6 +331,30 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
   EXPECT_FALSE(WaitExit(next, 0));
+}
+
+TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
+  // Another client holds Ctrl+Alt+H when LoomRun starts.
+  const KeyCode h = XKeysymToKeycode(display_, XK_h);
+  XGrabKey(display_, h, ControlMask | Mod1Mask, DefaultRootWindow(display_), True, GrabModeAsync, GrabModeAsync);
+  XSync(display_, False);
+  Start();
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
+  ASSERT_TRUE(WaitHeld(XK_j, true));
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().FindWindow("", "Warning") != platform::kNoWindow; },
+                                   kWaitMs))
+      << "the refused key is told";
+
+  // It lets the key go; the next reload takes it, so the chord no longer
+  // reaches the window in front. (No probe here: a probe is a grab, which
+  // would make the retry fail.)
+  XUngrabKey(display_, h, ControlMask | Mod1Mask, DefaultRootWindow(display_));
+  XSync(display_, False);
+  ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
+  testing_x11::WaitFor([] { return false; }, 700);
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(SawHotKey());
 }
 
 }  // namespace

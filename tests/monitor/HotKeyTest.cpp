@@ -202,5 +202,59 @@ TEST_F(HotKeyTest, ResumeKeyLetsThePausedMacroGoOn) {
   EXPECT_EQ(main->Player().State.OpenPauseWindow, nullptr);
 }
 
+// Another program holds Ctrl+Alt+H and Ctrl+Alt+J when LoomRun starts and
+// lets H go later. While another program holds a key, its presses reach that
+// program; once LoomRun has it, they reach nobody but LoomRun.
+struct Reload {
+  const char* Name;
+  std::uint32_t Code;  // what the editor (or LoomRun itself) posts
+  std::int64_t Arg;
+};
+
+class HeldHotKeyTest : public HotKeyTest, public ::testing::WithParamInterface<Reload> {
+ public:
+  // The user's presses of H (not the played "h") that reached Notepad.
+  int HReached() {
+    int n = 0;
+    for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
+    return n;
+  }
+};
+
+TEST_P(HeldHotKeyTest, IsToldOnceAndTakenAtTheNextReload) {
+  WriteMacros({Macro("Hello", CtrlAlt('H'), "hi"), Macro("Jump", CtrlAlt('J'), "jj")});
+  platform::sim::Program& other = desktop.AddProgram("grabber");
+  platform::WindowSpec spec;
+  spec.TopLevel = false;
+  const platform::Hwnd otherWindow = other.Windows().CreateWindow(
+      spec, [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
+  const std::uint32_t ctrlAlt = platform::mod::CONTROL | platform::mod::ALT;
+  ASSERT_TRUE(other.Input().GrabKey(1, 'H', ctrlAlt, otherWindow));
+  ASSERT_TRUE(other.Input().GrabKey(2, 'J', ctrlAlt, otherWindow));
+  Start();
+  desktop.RunFor(100);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Warning: " + std::string(kHotKeyHeldText) + "s Ctrl+Alt+H, Ctrl+Alt+J" +
+                                            std::string(kHotKeyHeldMany) + std::string(kHotKeyHeldTail)});
+
+  main->WMEditorCommand(GetParam().Code, GetParam().Arg);  // still held: told no more
+  desktop.RunFor(100);
+  EXPECT_EQ(Boxes.size(), 1u);
+
+  other.Input().UngrabKey(1);
+  main->WMEditorCommand(GetParam().Code, GetParam().Arg);
+  desktop.RunFor(100);
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad), "hi");
+  EXPECT_EQ(HReached(), 0) << "taken again: the chord reaches Notepad no more";
+  EXPECT_EQ(Boxes.size(), 1u) << "J, still held, is not told again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloads, HeldHotKeyTest,
+    ::testing::Values(Reload{"ReloadEverything", 2, 0}, Reload{"EditorRebuiltTheHotKeys", 6, hook::ggHotKeys},
+                      Reload{"MacroRemoved", 21, 0}),
+    [](const ::testing::TestParamInfo<Reload>& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace monitor
