@@ -151,6 +151,14 @@ class LoomRunE2E : public ::testing::Test {
     return pid;
   }
 
+  // A new LoomRun starts, plays the hello macro and runs on.
+  void NextStartPlays() {
+    const pid_t pid = StartReady();
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+    EXPECT_FALSE(WaitExit(pid, 0));
+  }
+
   bool LockOn(KeySym lock) {
     unsigned state = 0;
     XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
@@ -309,10 +317,7 @@ TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
   const pid_t second = StartReady();
   ::kill(second, SIGKILL);
   EXPECT_TRUE(WaitExit(second));
-  const pid_t third = StartReady();
-  ASSERT_TRUE(Focused());
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
-  EXPECT_FALSE(WaitExit(third, 0));
+  NextStartPlays();
 }
 
 TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
@@ -327,10 +332,7 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
     EXPECT_EQ(NamedObjectsLeft(), std::vector<std::string>{});
     EXPECT_FALSE(HeldByAnother(XK_h));
   }
-  const pid_t next = StartReady();
-  ASSERT_TRUE(Focused());
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
-  EXPECT_FALSE(WaitExit(next, 0));
+  NextStartPlays();
 }
 
 TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
