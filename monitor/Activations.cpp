@@ -273,6 +273,8 @@ bool TMainWin::PlayTimedMacro(int n) {
   if (!store_->GetMacroRec(n, rec)) return true;
   if (rec.Scope == foundation::scWindow && !ActivateWindowTitled(rec.Title.View())) return false;
   if (rec.Scope == foundation::scProgram && !ActivateProgram(rec.Title.View())) return false;
+  const foundation::TSettingsRec& s = program_.Settings;
+  if (s.UseWaveFile) player_.DoWave(s.WaveFile.View(), s.WaveFileWait);
   CurrentMacro = n;
   player_.State.LastActivatedWindow = platform_.Windows().GetForegroundWindow();
   player_.PlayMacro(rec, n);

@@ -410,16 +410,14 @@ void TMainWin::Timer2Timer() {
   }
   // Start-up macros in file order; one whose window or program cannot be
   // brought up ends the series.
+  // They play as timed macros do: no in-use flag, no marker key.
   const int count = glob_->Get(MacroCount);
   for (int n = 1; n <= count && n <= hook::kMaxMacros && !Closing; ++n) {
     foundation::TMacroRec rec;
     if (!store_->GetMacroRec(n, rec)) continue;
     if (rec.Activation != foundation::acTimedMacro || rec.SchedKind != foundation::skAtStartUp || rec.Active == 0)
       continue;
-    if (rec.Scope == foundation::scWindow && !ActivateWindowTitled(rec.Title.View())) break;
-    if (rec.Scope == foundation::scProgram && !ActivateProgram(rec.Title.View())) break;
-    CurrentMacro = n;
-    RunMacroNumber();
+    if (!PlayTimedMacro(n)) break;
   }
 }
 

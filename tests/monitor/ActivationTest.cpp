@@ -80,6 +80,41 @@ TEST_F(ActivationTest, SchedulesPlayOverAWeekOfVirtualTime) {
   EXPECT_EQ(std::count(typed.begin(), typed.end(), 'e'), 7 * 2);
 }
 
+// Start-up macros play as timed ones: the scheduler's sound first, and
+// neither the in-use flag nor the marker key of a hot-key run.
+TEST_F(ActivationTest, StartUpAndTimedMacrosPlayTheSchedulerSoundFirst) {
+  TMacroRec startUp = Macro("Start", foundation::acTimedMacro, "s");
+  startUp.SchedKind = foundation::skAtStartUp;
+  TMacroRec hourly = Macro("Hourly", foundation::acTimedMacro, "h");
+  hourly.SchedKind = foundation::skHourly;
+  WriteMacros({startUp, hourly});
+  desktop.Sounds().AddSound("/snd/ding.wav", 1500);
+  Setting("Scheduler", "Use Wave File", "Yes");
+  Setting("Scheduler", "Wave File", "/snd/ding.wav");
+  Setting("Scheduler", "Wave File Wait", "Yes");
+  Start();
+  std::vector<std::string> calls;
+  main->KlxTrace = [&](std::string_view name) { calls.emplace_back(name); };
+  desktop.Effects().Clear();
+  desktop.RunFor(3600 * 1000);
+  main->KlxTrace = nullptr;
+  EXPECT_EQ(Typed(notepad), "sh");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "KlxUpInUse"), 0);
+  std::vector<std::string> order;
+  std::int64_t soundAt = -1;
+  for (const platform::sim::Effect& e : desktop.Effects().All()) {
+    if (const auto* sound = std::get_if<platform::sim::SoundEffect>(&e.What)) {
+      EXPECT_TRUE(sound->Wait && sound->Played);
+      order.push_back("sound");
+      soundAt = e.Tick;
+    } else if (const auto* key = std::get_if<platform::sim::KeyEffect>(&e.What); key && !key->Up()) {
+      EXPECT_NE(key->Vk, hook::kMarkerVk);
+      order.push_back(std::string(1, static_cast<char>(key->Vk)) + (e.Tick - soundAt >= 1500 ? "" : " early"));
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"sound", "S", "sound", "H"}));
+}
+
 }  // namespace
 }  // namespace monitor
 
