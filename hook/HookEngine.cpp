@@ -7,11 +7,6 @@ namespace {
 
 namespace vk = platform::vk;
 
-// Part of the window under the cursor: client area (1) or nowhere (0). Of a
-// foreign window the desktop tells no more than its rectangle.
-constexpr std::uint8_t kHitNowhere = 0;
-constexpr std::uint8_t kHitClient = 1;
-
 struct TButtonFlags {
   std::uint32_t Down, Up;
   std::uint8_t Button;
@@ -201,7 +196,7 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.Button = b.Button;
     ev.X = static_cast<std::int16_t>(e.Pos.X);
     ev.Y = static_cast<std::int16_t>(e.Pos.Y);
-    ev.HitTest = desktop_.Windows().WindowFromPoint(e.Pos) != platform::kNoWindow ? kHitClient : kHitNowhere;
+    ev.HitTest = static_cast<std::uint8_t>(desktop_.Windows().WindowPartFromPoint(e.Pos));
     ev.Window = desktop_.Windows().GetFocus();
     eventTime_ = e.TimeMs;
     Decide(ev);

@@ -22,16 +22,17 @@ bool Holds(std::string_view textUpper, std::string_view part) {
 }
 
 // The window part a hit-test code selects; 0 none.
-int PartOfHitTest(int hit) {
-  switch (hit) {
-    case 9: return 1;   // maximize button
-    case 8: return 2;   // minimize button
-    case 3: return 3;   // system menu
-    case 7: return 4;   // vertical scroll bar
-    case 6: return 5;   // horizontal scroll bar
-    case 2: return 6;   // title bar
-    case 5: return 7;   // menu bar
-    default: return hit >= 10 && hit <= 18 ? 8 : 0;  // any edge or corner of the border
+int PartOfHitTest(int code) {
+  namespace hit = platform::hit;
+  switch (code) {
+    case hit::MaxButton: return 1;
+    case hit::MinButton: return 2;
+    case hit::SysMenu: return 3;
+    case hit::VScroll: return 4;
+    case hit::HScroll: return 5;
+    case hit::Caption: return 6;
+    case hit::MenuBar: return 7;
+    default: return code >= hit::Left && code <= hit::Border ? 8 : 0;  // any edge or corner of the border
   }
 }
 

@@ -35,6 +35,20 @@ namespace platform {
 
 enum class ShowCommand { Hide, Normal, Minimize, Maximize, Restore, Show };
 
+// Hit-test codes: the part of a window a point lies on.
+namespace hit {
+constexpr int Nowhere = 0, Client = 1, Caption = 2, SysMenu = 3, MenuBar = 5, HScroll = 6, VScroll = 7,
+              MinButton = 8, MaxButton = 9, Left = 10, Right = 11, Top = 12, TopLeft = 13, TopRight = 14,
+              Bottom = 15, BottomLeft = 16, BottomRight = 17, Border = 18;
+}  // namespace hit
+
+// The part of a framed window at `p`, from its client rectangle and the
+// frame the window manager put around it (left, right, top, bottom widths):
+// the client area, the caption (the frame above the client, which holds the
+// title bar), an edge or corner of the border, or nowhere outside the frame.
+// A window manager tells no more than that.
+int FramePartAt(const Rect& client, int left, int right, int top, int bottom, Point p);
+
 // How long the window operations wait for the window manager to confirm.
 constexpr std::uint32_t kWindowManagerWaitMs = 1000;
 
@@ -177,6 +191,9 @@ class WindowService {
   virtual std::optional<Point> GetCaretScreenPos() = 0;
   // The top-level window under the point (our controls for our windows).
   virtual Hwnd WindowFromPoint(Point p) = 0;
+  // The part (hit:: code) of the top-level window under the point;
+  // hit::Nowhere over no window.
+  virtual int WindowPartFromPoint(Point p) = 0;
 
   // Primary screen size in pixels.
   virtual Size ScreenSize() = 0;

@@ -113,6 +113,7 @@ class Program::WindowsImpl final : public WindowService {
     const Hwnd w = w_.FromPoint(p);
     return Known(w) ? w : w_.RootOf(w);
   }
+  int WindowPartFromPoint(Point p) override { return w_.PartFromPoint(p); }
   Size ScreenSize() override { return w_.ScreenSize(); }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/sim/SimWindows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/sim/Effects.h"
 
@@ -290,6 +291,22 @@ Hwnd WindowTable::FromPoint(Point p) const {
     if (r->Visible && !r->Minimized && r->Bounds.Contains(p)) return Deepest(w, p);
   }
   return kNoWindow;
+}
+
+bool WindowTable::SetParts(Hwnd w, std::vector<WindowPartArea> parts) {
+  WindowRec* r = Get(w);
+  if (!r || !r->TopLevel) return false;
+  r->Parts = std::move(parts);
+  return true;
+}
+
+int WindowTable::PartFromPoint(Point p) const {
+  const WindowRec* r = Find(RootOf(FromPoint(p)));
+  if (!r) return hit::Nowhere;
+  const Point at{p.X - r->Bounds.Left, p.Y - r->Bounds.Top};
+  for (const WindowPartArea& part : r->Parts)
+    if (part.Area.Contains(at)) return part.Part;
+  return hit::Client;
 }
 
 void WindowTable::Receive(const InputEvent& e, std::optional<unsigned char> typed) {

@@ -26,6 +26,14 @@ struct WindowInput {
   std::string Text;  // the characters those keys typed (Windows-1252)
 };
 
+// An area of a top-level window that is not client area (its title bar, a
+// scroll bar, a button of the frame ...), relative to the window's top-left
+// corner.
+struct WindowPartArea {
+  Rect Area{};
+  int Part = hit::Client;  // hit:: code
+};
+
 struct WindowRec {
   Hwnd Handle = kNoWindow;
   std::uint32_t Pid = 0;
@@ -41,6 +49,7 @@ struct WindowRec {
   MessageHandler Handler;
   WindowInput Received;
   bool Closing = false;
+  std::vector<WindowPartArea> Parts;  // top-level: the rest is client area
 };
 
 // How the window manager treats requests for a window: it carries them out
@@ -92,6 +101,11 @@ class WindowTable {
   Hwnd Focus() const { return focus_; }
   std::optional<Point> CaretScreenPos() const;
   Hwnd FromPoint(Point p) const;
+  // The parts of a top-level window that are not client area; the first
+  // area that holds a point names its part.
+  bool SetParts(Hwnd w, std::vector<WindowPartArea> parts);
+  // The part (hit:: code) of the top-level window under the point.
+  int PartFromPoint(Point p) const;
 
   // The window manager's plan for `w`; kNoWindow sets the plan of every
   // window that has none of its own.

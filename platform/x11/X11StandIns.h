@@ -74,6 +74,7 @@ class StandInWindows final : public WindowService {
   bool SetFocus(Hwnd) override { return false; }
   std::optional<Point> GetCaretScreenPos() override { return std::nullopt; }
   Hwnd WindowFromPoint(Point) override { return kNoWindow; }
+  int WindowPartFromPoint(Point) override { return hit::Nowhere; }
   Size ScreenSize() override { return {}; }
 
  private:

@@ -933,7 +933,7 @@ std::uint32_t X11Windows::PidOf(unsigned long w) {
   return pid;
 }
 
-std::optional<Rect> X11Windows::FrameRect(unsigned long w) {
+std::optional<X11Windows::Framed> X11Windows::FrameOf(unsigned long w) {
   Display* d = D(display_);
   XWindowAttributes a;
   int x = 0, y = 0;
@@ -946,9 +946,14 @@ std::optional<Rect> X11Windows::FrameRect(unsigned long w) {
   }
   auto ext = LongsProperty(d, w, atoms_->FrameExtents, XA_CARDINAL);  // left, right, top, bottom
   if (ext.size() != 4) ext.assign(4, 0);
-  const int l = static_cast<int>(ext[0]), r = static_cast<int>(ext[1]), t = static_cast<int>(ext[2]),
-            b = static_cast<int>(ext[3]);
-  return Rect{x - l, y - t, x + a.width + r, y + a.height + b};
+  return Framed{Rect{x, y, x + a.width, y + a.height}, static_cast<int>(ext[0]), static_cast<int>(ext[1]),
+                static_cast<int>(ext[2]), static_cast<int>(ext[3])};
+}
+
+std::optional<Rect> X11Windows::FrameRect(unsigned long w) {
+  const auto framed = FrameOf(w);
+  if (!framed) return std::nullopt;
+  return framed->Frame();
 }
 
 bool X11Windows::HasState(unsigned long w, unsigned long state) {
@@ -1281,6 +1286,18 @@ Hwnd X11Windows::WindowFromPoint(Point p) {
     if (r && r->Contains(p)) return w;
   }
   return kNoWindow;
+}
+
+int X11Windows::WindowPartFromPoint(Point p) {
+  // The click lands on the window manager's frame; the frame's widths tell
+  // the title bar and the border from the client. Buttons, menus and scroll
+  // bars are drawn by the window manager or the client: no part of ours.
+  for (Hwnd w : EnumWindows()) {
+    if (IconicX(w)) continue;
+    const auto f = FrameOf(w);
+    if (f && f->Frame().Contains(p)) return FramePartAt(f->Client, f->Left, f->Right, f->Top, f->Bottom, p);
+  }
+  return hit::Nowhere;
 }
 
 Size X11Windows::ScreenSize() {

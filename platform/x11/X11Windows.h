@@ -94,6 +94,7 @@ class X11Windows final : public WindowService {
   bool SetFocus(Hwnd w) override;
   std::optional<Point> GetCaretScreenPos() override;
   Hwnd WindowFromPoint(Point p) override;
+  int WindowPartFromPoint(Point p) override;
   Size ScreenSize() override;
 
  private:
@@ -160,6 +161,14 @@ class X11Windows final : public WindowService {
   std::string ClassOf(unsigned long w);
   bool XWindowAlive(unsigned long w);
   std::uint32_t PidOf(unsigned long w);
+  // A client window's rectangle on the screen and the widths of the frame
+  // the window manager put around it.
+  struct Framed {
+    Rect Client;
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+    Rect Frame() const { return {Client.Left - Left, Client.Top - Top, Client.Right + Right, Client.Bottom + Bottom}; }
+  };
+  std::optional<Framed> FrameOf(unsigned long w);
   std::optional<Rect> FrameRect(unsigned long w);
   bool IconicX(unsigned long w);
   bool HasState(unsigned long w, unsigned long state);

@@ -59,6 +59,44 @@ TEST_F(ActivationTest, ClickInAScreenAreaPlaysItsMacro) {
   EXPECT_EQ(Typed(notepad), "clicked");
 }
 
+TEST_F(ActivationTest, ClickOnAWindowPartPlaysItsMacro) {
+  const auto onPart = [](const char* name, std::int16_t part, std::uint8_t button) {
+    TMacroRec r = Macro(name, foundation::acMouseClick, name);
+    r.MouseByPart = 1;
+    r.AreaTop = part;
+    r.MouseButton = button;
+    return r;
+  };
+  WriteMacros({onPart("T", 6, 1), onPart("B", 8, 1), onPart("M", 1, 3)});
+  // Notepad lies at 100,50 - 600,450.
+  using platform::sim::WindowPartArea;
+  namespace hit = platform::hit;
+  desktop.Windows().SetParts(notepad, {WindowPartArea{{470, 2, 490, 18}, hit::MaxButton},
+                                       WindowPartArea{{0, 0, 500, 20}, hit::Caption},
+                                       WindowPartArea{{0, 0, 4, 400}, hit::Left},
+                                       WindowPartArea{{490, 390, 500, 400}, hit::BottomRight}});
+  Start();
+  desktop.RunFor(100);
+  using platform::sim::MouseButton;
+  struct Case {
+    platform::Point At;
+    MouseButton Button;
+    const char* Plays;
+  } cases[] = {
+      {{300, 250}, MouseButton::Left, ""},  {{300, 60}, MouseButton::Left, "T"},
+      {{102, 250}, MouseButton::Left, "B"}, {{595, 445}, MouseButton::Left, "B"},
+      {{580, 60}, MouseButton::Left, ""},   {{580, 60}, MouseButton::Right, "M"},
+      {{300, 60}, MouseButton::Right, ""},  {{700, 60}, MouseButton::Left, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.At.X) + "," + std::to_string(c.At.Y));
+    const std::size_t before = Typed(notepad).size();
+    desktop.UserClick(c.At.X, c.At.Y, c.Button);
+    desktop.RunFor(500);
+    EXPECT_EQ(Typed(notepad).substr(before), c.Plays);
+  }
+}
+
 TEST_F(ActivationTest, SchedulesPlayOverAWeekOfVirtualTime) {
   TMacroRec hourly = Macro("Hourly", foundation::acTimedMacro, "h");
   hourly.SchedKind = foundation::skHourly;

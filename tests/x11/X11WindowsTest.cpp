@@ -69,6 +69,12 @@ TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
   EXPECT_NEAR(moved.Width(), target.Width(), 20);
   EXPECT_NEAR(moved.Height(), target.Height(), 20);
   EXPECT_EQ(windows_.WindowFromPoint({300, 300}), term);
+  // The window manager's frame: title bar above the client, border around it.
+  const int midX = (moved.Left + moved.Right) / 2;
+  EXPECT_EQ(windows_.WindowPartFromPoint({300, 300}), hit::Client);
+  EXPECT_EQ(windows_.WindowPartFromPoint({midX, moved.Top + 3}), hit::Caption);
+  EXPECT_EQ(windows_.WindowPartFromPoint({moved.Left, (moved.Top + moved.Bottom) / 2}), hit::Left);
+  EXPECT_EQ(windows_.WindowPartFromPoint({midX, moved.Bottom - 1}), hit::Bottom);
 
   ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Minimize));
   EXPECT_TRUE(windows_.IsIconic(term));

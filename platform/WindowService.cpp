@@ -1,0 +1,15 @@
+#include "platform/WindowService.h"
+
+namespace platform {
+
+int FramePartAt(const Rect& client, int left, int right, int top, int bottom, Point p) {
+  if (client.Contains(p)) return hit::Client;
+  const Rect frame{client.Left - left, client.Top - top, client.Right + right, client.Bottom + bottom};
+  if (!frame.Contains(p)) return hit::Nowhere;
+  const bool west = p.X < client.Left, east = p.X >= client.Right;
+  if (p.Y < client.Top) return west ? hit::TopLeft : east ? hit::TopRight : hit::Caption;
+  if (p.Y >= client.Bottom) return west ? hit::BottomLeft : east ? hit::BottomRight : hit::Bottom;
+  return west ? hit::Left : hit::Right;
+}
+
+}  // namespace platform
