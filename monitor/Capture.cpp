@@ -124,6 +124,7 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
     if (CaptureFile.Finish(script)) rec.Script = script;
 
     TCapComplete form(forms::Owner(forms_), rec, CaptureProgram);
+    form.HotKey.OnEntryWindow = [this](platform::Hwnd w, bool on) { SetSecWind(w, on); };
     for (int n = 1; n <= count; ++n) {
       const int code = glob_->Get(MacroActivation, n);
       if (code < 0 || code >= hook::kHotKeyCodeCount || n == CurrentMacro) continue;

@@ -162,6 +162,9 @@ class TMainWin final : public player::TMonitorLink {
   void RunMacroNumber();
   void IntoProgram();
   void SetMacroInUse(bool inUse);
+  // Registers `window` (on) as the one to which the hook library sends the
+  // code of every combination pressed, or gives it up.
+  void SetSecWind(platform::Hwnd window, bool on);
 
   // --- hooks ---
   void TestHooks();     // unless a macro plays: both hooks again

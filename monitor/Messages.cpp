@@ -497,6 +497,13 @@ void TMainWin::SetMacroInUse(bool inUse) {
   TellEditor(TEditorCommand::ReadGroup, hook::ggMacroInUse);
 }
 
+void TMainWin::SetSecWind(platform::Hwnd window, bool on) {
+  glob_->Set(HotKeyEntryWindow, window);
+  glob_->Set(HotKeyEntrySet, on ? 1 : 0);
+  klx_->KlxUpWindow2(*glob_);
+  TellEditor(TEditorCommand::ReadGroup, hook::ggWindows);
+}
+
 void TMainWin::WMMacroDone() {
   // The confirmation came: the fallback must not clear a later macro's flag.
   ClearTimer.SetEnabled(false);

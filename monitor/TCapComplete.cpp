@@ -19,6 +19,9 @@ TCapComplete::TCapComplete(forms::Owner owner, foundation::TMacroRec& rec, std::
   HotKeysButton.OnClick = [this] { TypeClick(); };
   SnipwordsButton.OnClick = [this] { TypeClick(); };
   NoneButton.OnClick = [this] { TypeClick(); };
+  // A key pressed in the field chooses its item; a chosen item shows its name.
+  HotKey.OnHotKey = [this] { KeyList.SetItemIndex(HotKey.Code()); };
+  KeyList.OnClick = [this] { HotKey.SetCode(KeyList.ItemIndex()); };
   Created();
 }
 
@@ -39,12 +42,15 @@ void TCapComplete::FormShow() {
     ProgramButton.SetChecked(true);
   HotKeysButton.SetChecked(true);
   TypeClick();
-  KeyList.SetFocus();
+  HotKey.SetFocus();
 }
+
+void TCapComplete::FormClose() { HotKey.StopEntry(); }
 
 // The controls of the chosen type, and the form's height for them.
 void TCapComplete::TypeClick() {
   const bool keys = HotKeysButton.Checked(), snip = SnipwordsButton.Checked();
+  HotKey.SetVisible(keys);
   KeyList.SetVisible(keys);
   SnipLabel.SetVisible(snip);
   SnipName.SetVisible(snip);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms/Forms.h"
+#include "foundation/HotKeyEdit.h"
 #include "foundation/MacroRec.h"
 #include "hook/HotKeyCodes.h"
 
@@ -30,10 +31,12 @@ class TCapComplete : public forms::Form {
   forms::RadioButton ProgramButton{ScopeBox, "&Program", {104, 20, 90, 20}};
   forms::Label SnipLabel{*this, "Snipword Name", {8, 160, 120, 16}};
   forms::Edit SnipName{*this, {8, 178, 120, 21}};
-  forms::ListBox KeyList{*this, {8, 160, 320, 240}};
+  foundation::THotKeyEdit HotKey{*this, {8, 160, 320, 21}};
+  forms::ListBox KeyList{*this, {8, 186, 320, 214}};
   forms::Button OkButton{*this, "&Ok", {8, 408, 75, 25}};
   forms::Button HelpButton{*this, "&Help", {90, 408, 75, 25}};
 
+  // The opener sets HotKey.OnEntryWindow to its SetSecWind.
   // Hot-key codes held by a macro of scope global, pop-up menu or system;
   // set by the opener.
   std::array<std::uint8_t, hook::kHotKeyCodeCount> Held{};
@@ -45,6 +48,7 @@ class TCapComplete : public forms::Form {
 
  protected:
   void FormShow() override;
+  void FormClose() override;
 
  private:
   void TypeClick();

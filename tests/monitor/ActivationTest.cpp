@@ -218,6 +218,37 @@ TEST_F(CaptureTest, CapturedKeysAndClicksBecomeTheNewMacroWithTheChosenSnipword)
   EXPECT_EQ(Typed(notepad).substr(Typed(notepad).size() - 2), "ab");
 }
 
+// The hot-key field takes the combination pressed while it has the focus;
+// the library takes keys away again once the form is closed.
+TEST_F(CaptureTest, CompletionTakesTheHotKeyPressedInItsField) {
+  WriteMacros({});
+  Setting("Capture", "Prompt", "No");
+  const int code = CtrlAlt('Q');
+  host.OnModal<TCapComplete>([&](TCapComplete& form) {
+    EXPECT_TRUE(form.HotKey.Focused());
+    EXPECT_EQ(main->Klx().Table().Get(hook::gd::HotKeyEntrySet), 1);
+    PressCtrlAlt('Q');
+    run.Windows().PumpUntil([&] { return form.HotKey.Code() >= 0; }, 1000);
+    EXPECT_EQ(form.HotKey.Code(), code);
+    EXPECT_EQ(form.HotKey.Text(), "Ctrl+Alt+Q");
+    EXPECT_EQ(form.KeyList.ItemIndex(), code);
+    form.OkButton.Click();
+  });
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  desktop.UserType("x");
+  PressCaptureKey();
+  foundation::TMacroRec rec;
+  ASSERT_TRUE(main->Store().GetMacroRec(kFirst, rec));
+  EXPECT_EQ(rec.Activation, code);
+  EXPECT_EQ(main->Klx().Table().Get(hook::gd::HotKeyEntrySet), 0);
+  desktop.RunFor(100);
+  PressCtrlAlt('Q');
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad), "xx");
+}
+
 TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
   WriteMacros({});
   Setting("Capture", "Prompt", "No");

@@ -1,0 +1,47 @@
+#include "foundation/HotKeyEdit.h"
+
+#include "forms/Form.h"
+#include "foundation/HotKeys.h"
+#include "hook/EventEngine.h"
+
+namespace foundation {
+
+THotKeyEdit::THotKeyEdit(forms::Container& parent, const forms::Bounds& bounds) : Edit(parent, bounds) {
+  // What the user presses here is a hot key, never text.
+  SetReadOnly(true);
+  window_ = ParentForm().Ctx().Platform().Windows().CreateMessageWindow(
+      "THotKeyEdit", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam) {
+        if (msg == hook::lmHotKeyEntry && entry_) {
+          SetCode(static_cast<int>(wp));
+          if (OnHotKey) OnHotKey();
+        }
+        return platform::LResult{0};
+      });
+  OnEnter = [this] { StartEntry(); };
+  OnExit = [this] { StopEntry(); };
+}
+
+THotKeyEdit::~THotKeyEdit() {
+  StopEntry();
+  ParentForm().Ctx().Platform().Windows().DestroyWindow(window_);
+}
+
+void THotKeyEdit::SetCode(int code) {
+  const THotKeyNames& names = HotKeyNames();
+  code_ = code >= 0 && code < static_cast<int>(names.size()) ? code : -1;
+  SetText(code_ < 0 ? std::string_view{} : names[static_cast<std::size_t>(code_)].View());
+}
+
+void THotKeyEdit::StartEntry() {
+  if (entry_ || !OnEntryWindow) return;
+  entry_ = true;
+  OnEntryWindow(window_, true);
+}
+
+void THotKeyEdit::StopEntry() {
+  if (!entry_) return;
+  entry_ = false;
+  if (OnEntryWindow) OnEntryWindow(window_, false);
+}
+
+}  // namespace foundation
