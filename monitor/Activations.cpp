@@ -89,8 +89,16 @@ bool TMainWin::TestIt() {
 
 void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry) {
   platform::InputService& input = platform_.Input();
-  // The user lets go of Shift first, or the backspaces would select.
-  for (int i = 0; i < 500 && (input.GetAsyncKeyState(vk::SHIFT) & 0x8000) != 0; ++i) player_.PauseForNoSpeed(0.01);
+  // The user lets go of the keys first: of Shift, or the backspaces would
+  // select, and of the Snipword's last key, which the desktop does not press
+  // again for the macro while it is still held.
+  const auto held = [&input] {
+    const platform::KeyboardState keys = input.GetKeyboardState();
+    for (int k = vk::BACK; k < static_cast<int>(keys.size()); ++k)
+      if ((keys[static_cast<std::size_t>(k)] & 0x80) != 0) return true;
+    return false;
+  };
+  for (int i = 0; i < 500 && held(); ++i) player_.PauseForNoSpeed(0.01);
   const std::string typed(Snipwords.Buffer());
   const std::uint8_t terminator = Snipwords.Terminator();
   CurrentMacro = entry.Macro;

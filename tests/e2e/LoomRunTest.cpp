@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRect>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +57,18 @@ foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::
   m.Activation = HotKeyCode(hotKey);
   m.Scope = scope;
   m.Title = title;
+  m.Active = 1;
+  m.Script = std::move(script);
+  m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
+  return m;
+}
+
+// A macro started by something other than a hot key.
+foundation::TMacroRec Activated(std::string nickname, foundation::TActivationCode activation, std::string script) {
+  foundation::TMacroRec m;
+  m.Nickname = nickname;
+  m.Activation = activation;
+  m.Scope = foundation::scGlobal;
   m.Active = 1;
   m.Script = std::move(script);
   m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
@@ -104,11 +118,15 @@ class LoomRunE2E : public ::testing::Test {
 
   pid_t Start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), KEYLOOM_LOOMRUN);
+    return Spawn(std::move(args));
+  }
+  // A program from the path, ended with the test.
+  pid_t Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     children_.push_back(pid);
     return pid;
   }
@@ -170,6 +188,18 @@ class LoomRunE2E : public ::testing::Test {
     testing_x11::WaitFor([&] { return LockOn(lock) == on; }, 2000);
   }
   static void Key(const char* chord) { ASSERT_EQ(QProcess::execute("xdotool", {"key", chord}), 0) << chord; }
+  static void Type(const char* text) { ASSERT_EQ(QProcess::execute("xdotool", {"type", text}), 0) << text; }
+  static void Click(QPoint at) {
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                            "1"}),
+              0);
+  }
+  // The window's text once it is `text` (and a little more, so that anything extra shows).
+  std::string TextAfterwards(const std::string& text) {
+    testing_x11::WaitFor([&] { return recorder_->Text.size() >= text.size(); }, kWaitMs);
+    testing_x11::WaitFor([] { return false; }, 500);
+    return recorder_->Text;
+  }
 
   bool Focused() {
     recorder_->Clear();
@@ -357,6 +387,76 @@ TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
   EXPECT_FALSE(SawHotKey());
+}
+
+TEST_F(LoomRunE2E, ATypedSnipwordIsErasedAndPlaysItsMacroOrStays) {
+  foundation::TMacroRec sig = Activated("Sig", foundation::acSnipword, "Ann");
+  sig.Snipword = "sig";
+  sig.SnipCase = 3;
+  foundation::TMacroRec kept = Activated("Kept", foundation::acSnipword, "Kept");
+  kept.Snipword = "kp";
+  kept.SnipCase = 3;
+  kept.SnipKeep = 2;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), sig, kept});
+  StartReady();
+  ASSERT_TRUE(Focused());
+  Type("hi sig");
+  EXPECT_EQ(TextAfterwards("hi sig\b\b\bAnn"), "hi sig\b\b\bAnn");
+  Type(" kp");
+  EXPECT_EQ(TextAfterwards("hi sig\b\b\bAnn kpKept"), "hi sig\b\b\bAnn kpKept");
+}
+
+TEST_F(LoomRunE2E, AWindowTitleMacroPlaysWhenItsWindowOpens) {
+  const std::string title = "Keyloom E2E Term " + std::to_string(::getpid());
+  foundation::TMacroRec term = Activated("Term", foundation::acWindowTitle, "typed<ENTER>");
+  term.Title = title;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), term});
+  StartReady();
+  // What reaches the terminal goes to a file, a line at a time.
+  const std::string file = home_.File("term.txt");
+  ASSERT_GT(Spawn({"xterm", "-T", title, "-e", "sh", "-c", "exec cat > '" + file + "'"}), 0);
+  const auto read = [&] {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  testing_x11::WaitFor([&] { return !read().empty(); }, kWaitMs);
+  testing_x11::WaitFor([] { return false; }, 500);
+  EXPECT_EQ(read(), "typed\n") << "played once, into the terminal";
+}
+
+TEST_F(LoomRunE2E, AClickInAScreenAreaOrOnATitleBarPlaysItsMacro) {
+  ASSERT_TRUE(Focused());
+  const QRect client = recorder_->geometry(), frame = recorder_->frameGeometry();
+  ASSERT_GT(client.top(), frame.top()) << "the window manager gave the window a title bar";
+  // The area is the left half of the window.
+  foundation::TMacroRec area = Activated("Area", foundation::acMouseClick, "area");
+  area.MouseButton = 1;
+  area.AreaLeft = static_cast<std::int16_t>(client.left());
+  area.AreaTop = static_cast<std::int16_t>(client.top());
+  area.AreaRight = static_cast<std::int16_t>(client.center().x() - 10);
+  area.AreaBottom = static_cast<std::int16_t>(client.bottom());
+  foundation::TMacroRec titleBar = Activated("Title", foundation::acMouseClick, "title");
+  titleBar.MouseButton = 1;
+  titleBar.MouseByPart = 1;
+  titleBar.AreaTop = 6;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), area, titleBar});
+  StartReady();
+  ASSERT_TRUE(Focused());
+  struct Case {
+    const char* Where;
+    QPoint At;
+    const char* Plays;
+  } cases[] = {
+      {"right half", {client.center().x() + 40, client.center().y()}, ""},
+      {"left half", {client.left() + 20, client.center().y()}, "area"},
+      {"title bar", {client.center().x(), (frame.top() + client.top()) / 2}, "title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    ASSERT_TRUE(Focused());
+    Click(c.At);
+    EXPECT_EQ(TextAfterwards(c.Plays), c.Plays);
+  }
 }
 
 }  // namespace
