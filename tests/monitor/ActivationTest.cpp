@@ -177,6 +177,17 @@ class CaptureTest : public MonitorFixture {
     hold(c.Ctrl, platform::vk::CONTROL, false);
     desktop.RunFor(200);
   }
+  // Starts LoomRun, captures an "x" and gives the new macro's record.
+  TMacroRec CaptureX() {
+    Start();
+    desktop.RunFor(100);
+    PressCaptureKey();
+    desktop.UserType("x");
+    PressCaptureKey();
+    TMacroRec rec;
+    EXPECT_TRUE(main->Store().GetMacroRec(kFirst, rec));
+    return rec;
+  }
 };
 
 TEST_F(CaptureTest, CapturedKeysAndClicksBecomeTheNewMacroWithTheChosenSnipword) {
@@ -234,14 +245,7 @@ TEST_F(CaptureTest, CompletionTakesTheHotKeyPressedInItsField) {
     EXPECT_EQ(form.KeyList.ItemIndex(), code);
     form.OkButton.Click();
   });
-  Start();
-  desktop.RunFor(100);
-  PressCaptureKey();
-  desktop.UserType("x");
-  PressCaptureKey();
-  foundation::TMacroRec rec;
-  ASSERT_TRUE(main->Store().GetMacroRec(kFirst, rec));
-  EXPECT_EQ(rec.Activation, code);
+  EXPECT_EQ(CaptureX().Activation, code);
   EXPECT_EQ(main->Klx().Table().Get(hook::gd::HotKeyEntrySet), 0);
   desktop.RunFor(100);
   PressCtrlAlt('Q');
@@ -253,13 +257,7 @@ TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
   WriteMacros({});
   Setting("Capture", "Prompt", "No");
   host.OnModal<TCapComplete>([&](TCapComplete& form) { form.Close(); });
-  Start();
-  desktop.RunFor(100);
-  PressCaptureKey();
-  desktop.UserType("x");
-  PressCaptureKey();
-  foundation::TMacroRec rec;
-  ASSERT_TRUE(main->Store().GetMacroRec(kFirst, rec));
+  const TMacroRec rec = CaptureX();
   EXPECT_EQ(rec.Nickname.View(), "Capture");
   EXPECT_EQ(rec.Snipword.View(), "capture");
   EXPECT_EQ(rec.Activation, foundation::acSnipword);
