@@ -184,7 +184,6 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.Kind = e.Up ? TEngineEvent::KeyUp : TEngineEvent::KeyDown;
     ev.Vk = e.Vk == vk::PACKET ? 0 : e.Vk;
     if (!e.Up) ev.Char = CharOf(e);
-    ev.Window = desktop_.Windows().GetFocus();
     eventTime_ = e.TimeMs;
     Decide(ev);
     return;
@@ -197,7 +196,6 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.X = static_cast<std::int16_t>(e.Pos.X);
     ev.Y = static_cast<std::int16_t>(e.Pos.Y);
     ev.HitTest = static_cast<std::uint8_t>(desktop_.Windows().WindowPartFromPoint(e.Pos));
-    ev.Window = desktop_.Windows().GetFocus();
     eventTime_ = e.TimeMs;
     Decide(ev);
   }
@@ -228,7 +226,15 @@ void THookEngine::Decide(const TEngineEvent& e) {
     table.Set(gd::IdleFired, 0);
   }
   platform::WindowService& windows = desktop_.Windows();
-  for (const TPost& p : d) windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam);
+  const bool input = e.Kind == TEngineEvent::KeyDown || e.Kind == TEngineEvent::KeyUp ||
+                     e.Kind == TEngineEvent::ButtonDown || e.Kind == TEngineEvent::ButtonUp;
+  for (TPost p : d) {
+    // Of an input event only a hot key's message names the focused window.
+    // Asking the desktop costs a round trip to the display, which every key
+    // a macro types would pay: the focus is asked for when a hot key goes.
+    if (input && p.Msg == lmHotKey) p.LParam = static_cast<std::int32_t>(windows.GetFocus());
+    windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam);
+  }
 }
 
 }  // namespace hook

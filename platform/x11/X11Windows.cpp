@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/Text1252.h"
 #include "platform/x11/X11Channel.h"
@@ -828,8 +829,11 @@ std::optional<long> X11Windows::CardinalProperty(unsigned long w, unsigned long 
 
 namespace {
 
+// The root window never goes away: reading its properties needs no trap,
+// and saves the two round trips to the display that a trap costs.
 std::vector<unsigned long> LongsProperty(Display* d, Window w, Atom atom, Atom wanted) {
-  ErrorTrap trap(d);
+  std::optional<ErrorTrap> trap;
+  if (w != DefaultRootWindow(d)) trap.emplace(d);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
