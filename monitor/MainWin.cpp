@@ -473,7 +473,9 @@ void TMainWin::FormDestroy() {
 
 bool TMainWin::IsOurEditor(platform::Hwnd w) {
   platform::WindowService& windows = platform_.Windows();
-  if (!windows.IsWindow(w) || !Contains(UpperAscii(windows.GetWindowText(w)), kEditorTitle)) return false;
+  // The title first: it rules out nearly every window of the desktop, and
+  // reading it is cheaper than asking whether the window still exists.
+  if (!Contains(UpperAscii(windows.GetWindowText(w)), kEditorTitle) || !windows.IsWindow(w)) return false;
   const std::uint32_t pid = windows.GetWindowProcessId(w);
   if (pid == 0) return false;
   for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())

@@ -393,15 +393,26 @@ bool TMainWin::HandleSystemHotKey(int code) {
 }
 
 int TMainWin::MatchForegroundScope(int code) {
+  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  auto candidate = [&](int n) {
+    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) return false;
+    const std::int16_t scope = glob_->Get(MacroScope, n);
+    return scope == foundation::scWindow || scope == foundation::scProgram;
+  };
+  // The window in front and its title cost round trips to the display that
+  // every hot key would wait for: they are asked for only when a macro on
+  // this key could match them.
+  bool any = false;
+  for (int n = 1; n <= count && !any; ++n) any = candidate(n);
+  if (!any) return 0;
   platform::WindowService& windows = platform_.Windows();
   const platform::Hwnd front = windows.GetForegroundWindow();
   if (front == platform::kNoWindow) return 0;
   const std::string title = UpperAscii(windows.GetWindowText(front));
   if (Contains(title, "PAUSE (")) return 0;
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
   for (int n = 1; n <= count; ++n) {
-    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) continue;
+    if (!candidate(n)) continue;
     const std::int16_t scope = glob_->Get(MacroScope, n);
     const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
     if ((scope == foundation::scWindow && Contains(title, scopeText)) ||

@@ -89,10 +89,11 @@ void TPlayer::PressNamedKey(PlayLevel& level, std::uint8_t key) {
 }
 
 void TPlayer::ReadLockStates() {
-  auto& input = platform_.Input();
-  State.CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
-  State.NumLockOn = (input.GetKeyState(platform::vk::NUMLOCK) & 1) != 0;
-  State.ScrollLockOn = (input.GetKeyState(platform::vk::SCROLL) & 1) != 0;
+  // One reading of the keyboard for the three: every play starts with it.
+  const platform::KeyboardState keys = platform_.Input().GetKeyboardState();
+  State.CapsLockOn = (keys[platform::vk::CAPITAL] & 1) != 0;
+  State.NumLockOn = (keys[platform::vk::NUMLOCK] & 1) != 0;
+  State.ScrollLockOn = (keys[platform::vk::SCROLL] & 1) != 0;
 }
 
 void TPlayer::PressLockKey(std::uint8_t key) {

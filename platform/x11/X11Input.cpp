@@ -440,13 +440,16 @@ std::string X11Input::ToAscii(std::uint8_t key, std::uint8_t scan, const Keyboar
 
 // --- state ---
 
-bool X11Input::IsLocked(std::uint8_t key) {
+unsigned X11Input::LockedMods() {
+  XkbStateRec state{};
+  return XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+}
+
+bool X11Input::IsLocked(std::uint8_t key, unsigned lockedMods) {
   const ModifierRoles& roles = Keymap().Roles();
   if (key == vk::SCROLL && !roles.ScrollLock) return scrollLock_;
-  XkbStateRec state{};
-  if (XkbGetState(dpy_, XkbUseCoreKbd, &state) != Success) return false;
   const unsigned mask = key == vk::CAPITAL ? LockMask : key == vk::NUMLOCK ? roles.NumLock : roles.ScrollLock;
-  return (state.locked_mods & mask) != 0;
+  return (lockedMods & mask) != 0;
 }
 
 bool X11Input::KeyDown(std::uint8_t key, const char keys[32], unsigned buttons) {
@@ -466,8 +469,22 @@ std::int16_t X11Input::GetKeyState(int key) { return GetAsyncKeyState(key); }
 
 std::int16_t X11Input::GetAsyncKeyState(int key) {
   if (key < 0 || key > 0xFF) return 0;
-  const KeyboardState all = GetKeyboardState();
-  return static_cast<std::int16_t>((all[key] & 0x80 ? 0x8000 : 0) | (all[key] & 1));
+  // Only what this key needs: the pointer's buttons or the keys down, and
+  // for a lock key its lock.
+  const auto k = static_cast<std::uint8_t>(key);
+  char keys[32] = {};
+  unsigned buttons = 0;
+  if (std::any_of(std::begin(kButtons), std::end(kButtons), [k](const ButtonMap& b) { return b.Vk == k; })) {
+    Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    XQueryPointer(dpy_, root_, &rootReturn, &child, &x, &y, &wx, &wy, &buttons);
+  } else {
+    XQueryKeymap(dpy_, keys);
+  }
+  const bool down = KeyDown(k, keys, buttons);
+  const bool locked = IsLockVk(k) && IsLocked(k, LockedMods());
+  ScheduleDispatch();
+  return static_cast<std::int16_t>((down ? 0x8000 : 0) | (locked ? 1 : 0));
 }
 
 KeyboardState X11Input::GetKeyboardState() {
@@ -480,8 +497,9 @@ KeyboardState X11Input::GetKeyboardState() {
   XQueryPointer(dpy_, root_, &rootReturn, &child, &x, &y, &wx, &wy, &buttons);
   for (int key = 1; key < 256; ++key)
     if (KeyDown(static_cast<std::uint8_t>(key), keys, buttons)) state[key] = 0x80;
+  const unsigned locked = LockedMods();
   for (std::uint8_t key : {vk::CAPITAL, vk::NUMLOCK, vk::SCROLL})
-    if (IsLocked(key)) state[key] |= 1;
+    if (IsLocked(key, locked)) state[key] |= 1;
   ScheduleDispatch();
   return state;
 }
@@ -500,7 +518,7 @@ bool X11Input::SetLockState(std::uint8_t key, bool on) {
   }
   if (!mask) return false;
   if (!XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, on ? mask : 0)) return false;
-  const bool done = IsLocked(key) == on;
+  const bool done = IsLocked(key, LockedMods()) == on;
   ScheduleDispatch();
   return done;
 }
@@ -579,11 +597,16 @@ void X11Input::HandleRaw(int type, const void* data) {
       e.Up = type == XI_RawKeyRelease;
       e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch);
       // The listeners may play a macro on this very press, before the grab's
-      // own event comes: the chord goes up first.
-      if (!e.Up && !e.Mine) {
+      // own event comes: the chord goes up first. Only a grabbed key costs
+      // the round trip that reads the modifiers.
+      if (!e.Up && !e.Mine && KeyGrabbed(detail)) {
         XkbStateRec state;
         if (XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success)
-          if (const Grab* g = GrabOf(false, detail, state.mods)) ReleaseChord(detail, g->Mods);
+          if (const Grab* g = GrabOf(false, detail, state.mods)) {
+            ReleaseChord(detail, g->Mods);
+            releasedKey_ = detail;
+            releasedTime_ = raw->time;
+          }
       }
       X11Keymap& map = Keymap();
       const auto code = static_cast<KeyCode>(detail);
@@ -642,11 +665,19 @@ const X11Input::Grab* X11Input::GrabOf(bool button, unsigned detail, unsigned st
   return nullptr;
 }
 
-void X11Input::PostGrab(bool button, unsigned detail, unsigned state) {
+bool X11Input::KeyGrabbed(unsigned keycode) const {
+  return std::any_of(grabs_.begin(), grabs_.end(),
+                     [keycode](const auto& entry) { return !entry.second.Button && entry.second.Detail == keycode; });
+}
+
+void X11Input::PostGrab(bool button, unsigned detail, unsigned state, unsigned long time) {
   int id = 0;
   const Grab* g = GrabOf(button, detail, state, &id);
   if (!g) return;
-  if (!button) ReleaseChord(detail, g->Mods);
+  // The raw event of the same press (same key, same server time) may have
+  // let the chord go already.
+  const bool released = !button && releasedKey_ == detail && releasedTime_ == time;
+  if (!button && !released) ReleaseChord(detail, g->Mods);
   if (post_ && g->Notify)
     post_(g->Notify, WM_HOTKEY, static_cast<WParam>(id), static_cast<LParam>(g->Modifiers | (g->Vk << 16)));
 }
@@ -662,16 +693,12 @@ void X11Input::ReleaseChord(unsigned key, unsigned mods) {
   char down[32];
   XQueryKeymap(dpy_, down);
   if (key < 256 && (down[key / 8] & (1 << (key % 8)))) FakeKey(static_cast<KeyCode>(key), false, 0);
-  XModifierKeymap* map = XGetModifierMapping(dpy_);
-  if (!map) return;
+  const X11Keymap& map = Keymap();
   for (int m = 0; m < 8; ++m) {
     if (!(mods & (1u << m))) continue;
-    for (int k = 0; k < map->max_keypermod; ++k) {
-      const KeyCode code = map->modifiermap[m * map->max_keypermod + k];
-      if (code && (down[code / 8] & (1 << (code % 8)))) FakeKey(code, false, 0);
-    }
+    for (const KeyCode code : map.KeysOfModifier(m))
+      if (down[code / 8] & (1 << (code % 8))) FakeKey(code, false, 0);
   }
-  XFreeModifiermap(map);
   XFlush(dpy_);
 }
 
@@ -689,9 +716,9 @@ void X11Input::Dispatch() {
         XFreeEventData(dpy_, &ev.xcookie);
       }
     } else if (ev.type == KeyPress) {
-      PostGrab(false, ev.xkey.keycode, ev.xkey.state);
+      PostGrab(false, ev.xkey.keycode, ev.xkey.state, ev.xkey.time);
     } else if (ev.type == ButtonPress) {
-      PostGrab(true, ev.xbutton.button, ev.xbutton.state);
+      PostGrab(true, ev.xbutton.button, ev.xbutton.state, ev.xbutton.time);
     } else if (ev.type == MappingNotify) {
       XRefreshKeyboardMapping(&ev.xmapping);
       // Free keycodes bound for the moment (by us or others) are no part of

@@ -123,7 +123,10 @@ class X11Input final : public InputService {
   void WatchWithQt();
   void ScheduleDispatch();
 
-  bool IsLocked(std::uint8_t vk);
+  // The locked real modifiers (one round trip), and whether a lock key is
+  // on with them.
+  unsigned LockedMods();
+  bool IsLocked(std::uint8_t vk, unsigned lockedMods);
   bool KeyDown(std::uint8_t vk, const char keys[32], unsigned buttons);
   Rect PrimaryOutput();
 
@@ -133,8 +136,9 @@ class X11Input final : public InputService {
   bool Take(Grab& g);
   void Release(const Grab& g);
   bool AddGrab(int id, Grab g);
-  void PostGrab(bool button, unsigned detail, unsigned state);
+  void PostGrab(bool button, unsigned detail, unsigned state, unsigned long time);
   void ReleaseChord(unsigned key, unsigned mods);
+  bool KeyGrabbed(unsigned keycode) const;
   // The grab that a press of `detail` with modifier `state` sets off.
   const Grab* GrabOf(bool button, unsigned detail, unsigned state, int* id = nullptr);
 
@@ -170,6 +174,10 @@ class X11Input final : public InputService {
   Rect output_{};
 
   std::map<int, Grab> grabs_;
+  // The hot-key press whose chord the stream already let go (keycode and
+  // server time): the grab's own event for it need not do it again.
+  unsigned releasedKey_ = 0;
+  unsigned long releasedTime_ = 0;
 
   bool remapped_ = false;  // this program installed the remap table
 

@@ -190,6 +190,10 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
     if (unsigned m = ModifierOfKeysym(dpy, modmap, XK_Num_Lock)) roles_.NumLock = m;
     roles_.ScrollLock = ModifierOfKeysym(dpy, modmap, XK_Scroll_Lock);
     roles_.Level3 = ModifierOfKeysym(dpy, modmap, XK_ISO_Level3_Shift);
+    for (int m = 0; m < 8; ++m)
+      for (int i = 0; i < modmap->max_keypermod; ++i)
+        if (const KeyCode code = modmap->modifiermap[m * modmap->max_keypermod + i])
+          modifierKeys_[static_cast<std::size_t>(m)].push_back(code);
     XFreeModifiermap(modmap);
   }
 

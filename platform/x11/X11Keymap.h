@@ -77,6 +77,8 @@ class X11Keymap {
   KeySym Translate(KeyCode code, unsigned mods, bool* lockConsumed = nullptr) const;
 
   const ModifierRoles& Roles() const { return roles_; }
+  // The keycodes of the modifier map that set the real modifier `bit` (0 … 7).
+  const std::vector<KeyCode>& KeysOfModifier(int bit) const { return modifierKeys_[bit]; }
   // Keycodes without any symbol and outside the modifier map.
   const std::vector<KeyCode>& FreeKeycodes() const { return free_; }
   int MinKeycode() const { return minCode_; }
@@ -87,6 +89,7 @@ class X11Keymap {
   int group_ = 0;
   int minCode_ = 8, maxCode_ = 255;
   ModifierRoles roles_;
+  std::array<std::vector<KeyCode>, 8> modifierKeys_;
   std::array<KeyCode, 256> codeOfVk_{};
   std::array<std::uint8_t, 256> vkOfCode_{};
   std::vector<KeyCode> free_;
