@@ -4,28 +4,37 @@ namespace platform::x11 {
 namespace {
 
 int g_xError = 0;
+
 int TrapError(Display*, XErrorEvent* e) {
   if (!g_xError) g_xError = e->error_code;
   return 0;
 }
 
+// Waits until the server has answered every request sent so far, so that
+// their errors have come in. When the last request was one with a reply and
+// that reply has been read, they have, and the round trip is saved: a trap
+// around a read costs nothing beyond the read.
+void Settle(Display* d) {
+  if (LastKnownRequestProcessed(d) + 1 < NextRequest(d)) XSync(d, False);
+}
+
 }  // namespace
 
 ErrorTrap::ErrorTrap(Display* d) : d_(d) {
-  XSync(d_, False);
+  Settle(d_);
   saved_ = g_xError;
   g_xError = 0;
   previous_ = XSetErrorHandler(TrapError);
 }
 
 ErrorTrap::~ErrorTrap() {
-  XSync(d_, False);
+  Settle(d_);
   XSetErrorHandler(previous_);
   g_xError = saved_;
 }
 
 bool ErrorTrap::Failed() {
-  XSync(d_, False);
+  Settle(d_);
   return g_xError != 0;
 }
 
