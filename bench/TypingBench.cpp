@@ -322,6 +322,9 @@ bool StartLoomRun() {
   setenv("KEYLOOM_HOME", g_loomRun.Home.c_str(), 1);
   setenv("KEYLOOM_CONFIG", g_loomRun.Config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", g_loomRun.Runtime.c_str(), 1);
+  // The file types it registers at its first start go to folders of its own, not the user's.
+  setenv("XDG_DATA_HOME", g_loomRun.Home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", g_loomRun.Config.c_str(), 1);
   g_loomRun.Pid = Spawn({KEYLOOM_LOOMRUN});
   // Our probe of a key is a grab of it, which would make LoomRun's own grab
   // fail if both came at once: its start-up gets time to end first.

@@ -1,7 +1,10 @@
 #pragma once
 // The shell: opening a document, folder or address with the program the
-// desktop associates with it.
+// desktop associates with it, and associating our own file types with the
+// program that opens them.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ProcessService.h"
 
@@ -15,12 +18,28 @@ struct ShellOpenRequest {
   bool Maximized = false;
 };
 
+// One of our file types and the program that opens its files.
+struct FileAssociation {
+  std::string Extension;          // without the dot ("klx"); matched in any case
+  std::string MimeType;           // the desktop's name of the type
+  std::string Description;        // what the user sees as the type's name and its opener's
+  std::string Handler;            // the opener's name among the desktop's programs
+  std::string Program;            // full path of the program that opens the files
+  std::vector<std::string> Args;  // given before the file; each arrives as one argument, and so does the file
+  std::string Icon;               // picture file of the opener; empty: none
+  friend bool operator==(const FileAssociation&, const FileAssociation&) = default;
+};
+
 class ShellService {
  public:
   virtual ~ShellService() = default;
   // Started with a pid when the target is a program; Opened when the desktop
   // handed it to the program associated with it; Failed otherwise.
   virtual LaunchResult ShellOpen(const ShellOpenRequest& request) = 0;
+  // Makes the desktop open files of these types, for this user, with their
+  // programs. `package` names the set: associating it again replaces it.
+  // False when the desktop could not record them.
+  virtual bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) = 0;
 };
 
 }  // namespace platform

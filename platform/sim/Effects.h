@@ -78,6 +78,13 @@ struct ShellOpenEffect {
   LaunchResult Result;
 };
 
+// File types associated with their programs (ShellService::AssociateFileTypes).
+struct FileTypesEffect {
+  std::string Package;
+  std::vector<FileAssociation> Types;
+  friend bool operator==(const FileTypesEffect&, const FileTypesEffect&) = default;
+};
+
 struct ClipboardEffect {
   std::string Text;
   bool Cleared = false;
@@ -114,7 +121,7 @@ struct DeviceEffect {
 };
 
 using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
-                                ShellOpenEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
+                                ShellOpenEffect, FileTypesEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
                                 DeviceEffect>;
 
 struct Effect {

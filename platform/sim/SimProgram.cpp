@@ -279,10 +279,15 @@ class Program::ProcessesImpl final : public ProcessService {
 
 class Program::ShellImpl final : public ShellService {
  public:
-  ShellImpl(Desktop& d, std::uint32_t pid) : p_(d.Processes()), pid_(pid) {}
+  ShellImpl(Desktop& d, std::uint32_t pid) : d_(d), p_(d.Processes()), pid_(pid) {}
   LaunchResult ShellOpen(const ShellOpenRequest& request) override { return p_.ShellOpen(pid_, request); }
+  bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override {
+    d_.Effects().Add(pid_, FileTypesEffect{std::string(package), types});
+    return true;
+  }
 
  private:
+  Desktop& d_;
   ProcessTable& p_;
   std::uint32_t pid_;
 };

@@ -128,7 +128,8 @@ std::string Absolute(const std::string& path) {
   return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : std::string();
 }
 
-// The program file a launch names, or empty when it names none (OS paths).
+}  // namespace
+
 std::string FindProgram(const std::string& program, const std::string& workDir) {
   if (program.find('/') != std::string::npos) {
     const std::string path = Join(workDir, program);
@@ -150,8 +151,6 @@ std::string FindProgram(const std::string& program, const std::string& workDir) 
   }
   return {};
 }
-
-}  // namespace
 
 X11Processes::X11Processes(Pump pump, std::function<Hwnd(std::uint32_t)> firstWindow)
     : pump_(std::move(pump)), firstWindow_(std::move(firstWindow)) {}

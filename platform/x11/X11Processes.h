@@ -21,6 +21,11 @@ class QTimer;
 
 namespace platform::x11 {
 
+// The program file that `program` names (OS paths): a path, taken in
+// `workDir` when relative; a file in `workDir`; a name found on PATH. Empty
+// when it names no executable file.
+std::string FindProgram(const std::string& program, const std::string& workDir);
+
 class X11Processes final : public ProcessService {
  public:
   // `firstWindow`: the first visible top-level window of a process, or

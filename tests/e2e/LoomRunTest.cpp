@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRect>
+#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -456,6 +458,76 @@ TEST_F(LoomRunE2E, AClickInAScreenAreaOrOnATitleBarPlaysItsMacro) {
     ASSERT_TRUE(Focused());
     Click(c.At);
     EXPECT_EQ(TextAfterwards(c.Plays), c.Plays);
+  }
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What `program args` prints, without the line break; empty when it is not installed or fails.
+std::string Output(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
+}
+
+bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
+TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem) {
+  // A blank in the user's data folder and in the macro file's folder.
+  struct DataHome {
+    std::string Saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ~DataHome() { ::setenv("XDG_DATA_HOME", Saved.c_str(), 1); }
+  } restore;
+  const std::string data = home_.File("data home");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::filesystem::create_directories(home_.File("Icons"));
+  std::ofstream(home_.File("Icons/keyloom.svg")) << "<svg/>";
+  std::filesystem::create_directories(home_.File("My Macros"));
+  const std::string qlx = home_.File("My Macros/a b.qlx");
+  std::ofstream(qlx, std::ios::binary) << "from a file";
+  StartReady();
+
+  const std::string program = std::filesystem::canonical(KEYLOOM_LOOMRUN).string();
+  const std::string multi = data + "/applications/keyloom-multi.desktop", single = data + "/applications/keyloom-single.desktop";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(multi) && std::filesystem::exists(single); }, kWaitMs));
+  auto entry = [&](const char* sw, const char* type) {
+    return "[Desktop Entry]\nType=Application\nName=Keyloom\nExec=" + program + " " + sw + " %f\nIcon=" +
+           home_.File("Icons/keyloom.svg") + "\nMimeType=" + type + ";\nNoDisplay=true\nTerminal=false\n";
+  };
+  EXPECT_EQ(ReadText(multi), entry("/F", "application/x-keyloom-macros"));
+  EXPECT_EQ(ReadText(single), entry("/QLX", "application/x-keyloom-single-macro"));
+  EXPECT_NE(ReadText(data + "/mime/packages/keyloom.xml").find("<glob pattern=\"*.qlx\"/>"), std::string::npos);
+
+  // The desktop's tools, where installed, know the types and make our entries their openers.
+  if (Installed("update-mime-database")) {
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] { return ReadText(data + "/mime/globs2").find("application/x-keyloom-single-macro:*.qlx") != std::string::npos; },
+        kWaitMs));
+  }
+  if (Installed("xdg-mime")) {
+    const struct {
+      const char* Type;
+      const char* Entry;
+    } defaults[] = {{"application/x-keyloom-macros", "keyloom-multi.desktop"},
+                    {"application/x-keyloom-single-macro", "keyloom-single.desktop"}};
+    for (const auto& d : defaults)
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return Output("xdg-mime", {"query", "default", d.Type}) == d.Entry; }, kWaitMs))
+          << d.Type;
+  }
+
+  // The single-macro file opened as a file manager opens it: a second start
+  // hands it to the running copy, which plays it into the window in front.
+  if (Installed("gio")) {
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(QProcess::execute("gio", {"launch", QString::fromStdString(single), QString::fromStdString(qlx)}), 0);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 11; }, kWaitMs));
+    EXPECT_EQ(recorder_->Text, "from a file");
   }
 }
 

@@ -1,5 +1,7 @@
 // LoomRun's start, its second start and its end on the simulated desktop.
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "foundation/TaskIcon.h"
@@ -12,12 +14,14 @@ using namespace hook::gd;
 namespace vk = platform::vk;
 
 // The tray program's desktop with some of its services refusing: named
-// objects by name, and (while `RefuseInput` is set) the input stream.
+// objects by name, and (while `RefuseInput` is set) the input stream. A file
+// type association is heard by `OnFileTypes` before the desktop records it.
 class RefusingDesktop : public platform::Platform {
  public:
-  explicit RefusingDesktop(platform::Platform& inner) : inner_(inner), kernel_(*this), input_(*this) {}
+  explicit RefusingDesktop(platform::Platform& inner) : inner_(inner), kernel_(*this), input_(*this), shell_(*this) {}
   std::set<std::string, std::less<>> RefusedNames;
   bool RefuseInput = false;
+  std::function<void()> OnFileTypes;
 
   platform::WindowService& Windows() override { return inner_.Windows(); }
   platform::InputService& Input() override { return input_; }
@@ -25,12 +29,24 @@ class RefusingDesktop : public platform::Platform {
   platform::KernelService& Kernel() override { return kernel_; }
   platform::ProcessService& Processes() override { return inner_.Processes(); }
   platform::ProfileService& Profile() override { return inner_.Profile(); }
-  platform::ShellService& Shell() override { return inner_.Shell(); }
+  platform::ShellService& Shell() override { return shell_; }
   platform::ClipboardService& Clipboard() override { return inner_.Clipboard(); }
   platform::MediaService& Media() override { return inner_.Media(); }
   platform::TrayService& Tray() override { return inner_.Tray(); }
 
  private:
+  class WatchedShell : public platform::ShellService {
+   public:
+    explicit WatchedShell(RefusingDesktop& d) : d_(d) {}
+    platform::LaunchResult ShellOpen(const platform::ShellOpenRequest& r) override { return d_.inner_.Shell().ShellOpen(r); }
+    bool AssociateFileTypes(std::string_view package, const std::vector<platform::FileAssociation>& types) override {
+      if (d_.OnFileTypes) d_.OnFileTypes();
+      return d_.inner_.Shell().AssociateFileTypes(package, types);
+    }
+
+   private:
+    RefusingDesktop& d_;
+  };
   class RefusingKernel : public platform::KernelService {
    public:
     explicit RefusingKernel(RefusingDesktop& d) : d_(d) {}
@@ -104,6 +120,7 @@ class RefusingDesktop : public platform::Platform {
   platform::Platform& inner_;
   RefusingKernel kernel_;
   RefusingInput input_;
+  WatchedShell shell_;
 };
 
 class StartUpTest : public MonitorFixture {};
@@ -158,6 +175,34 @@ TEST_F(StartUpTest, SecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(copy.Handle(), platform::kNoWindow);
   desktop.RunFor(1000);
   EXPECT_EQ(Typed(notepad), "Hi there");
+}
+
+TEST_F(StartUpTest, FileTypesAreAssociatedAtTheFirstStartOnlyWithTheFlagSavedFirst) {
+  WriteMacros({});
+  std::filesystem::create_directory(folder.File("Icons"));
+  folder.Write("Icons/keyloom.svg", "<svg/>");
+  RefusingDesktop watched(run);
+  std::string flagWhenCalled;
+  watched.OnFileTypes = [&] {
+    flagWhenCalled = run.Profile().GetString("Misc", "File Association Created", "", 10, foundation::kSettingsFile);
+  };
+  main = std::make_unique<TMainWin>(watched, host, folder.Path(), std::vector<std::string>{"LoomRun"});
+  ASSERT_EQ(main->Start(), TMainWin::TStart::Running);
+
+  const std::vector<platform::sim::FileTypesEffect> calls = desktop.Effects().Of<platform::sim::FileTypesEffect>();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Package, "keyloom");
+  const std::string program = run.Processes().ExecutableDir() + "/LoomRun", icon = folder.File("Icons/keyloom.svg");
+  const std::vector<platform::FileAssociation> types = {
+      {"klx", "application/x-keyloom-macros", "Keyloom", "keyloom-multi", program, {"/F"}, icon},
+      {"qlx", "application/x-keyloom-single-macro", "Keyloom", "keyloom-single", program, {"/QLX"}, icon}};
+  EXPECT_EQ(calls[0].Types, types);
+  EXPECT_TRUE(foundation::IsYes(flagWhenCalled)) << "the flag is saved before the desktop is asked";
+
+  // Every later start finds the flag set.
+  main.reset();
+  Start();
+  EXPECT_EQ(desktop.Effects().Of<platform::sim::FileTypesEffect>().size(), 1u);
 }
 
 TEST_F(StartUpTest, StartUpPlaysTheNamedMacroAfterFiveSeconds) {

@@ -1,0 +1,14 @@
+#pragma once
+// Replacing a whole file at once: a sibling file is written and moved over
+// the target, so a reader sees the old file or the new one, never half of
+// either.
+#include <string_view>
+
+namespace platform {
+
+// `osPath` is the operating system's form of the path. The file gets `mode`
+// (or the mode of the file it replaces) from its first byte. False when
+// nothing could be written; the old file is then untouched.
+bool ReplaceFileAtomically(std::string_view osPath, std::string_view bytes, unsigned mode = 0644);
+
+}  // namespace platform
