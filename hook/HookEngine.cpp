@@ -94,6 +94,13 @@ void THookEngine::Sync(bool retryRefused) {
     return m;
   }();
   platform::InputService& input = desktop_.Input();
+  bool lost = false;
+  for (const int id : input.TakeLostGrabs())
+    for (auto& [grab, heldId] : held_)
+      if (id != 0 && heldId == id) {
+        heldId = 0;
+        lost = true;
+      }
   for (auto it = held_.begin(); it != held_.end();) {
     if (want.contains(it->first)) {
       ++it;
@@ -111,6 +118,7 @@ void THookEngine::Sync(bool retryRefused) {
   }
   SyncRemap();
   SyncCapture();
+  if (lost && OnGrabsLost) OnGrabsLost();
 }
 
 void THookEngine::SyncCapture() {

@@ -15,6 +15,7 @@
 // refused is asked for again only when the program says so (after it rebuilt
 // its hot keys), so that a key another program gave up can be had later.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,8 +44,12 @@ class THookEngine {
 
   // The combinations taken now.
   std::vector<TGrab> Grabs() const;
-  // The combinations asked for that another program holds.
+  // The combinations asked for that another program holds, including those
+  // a layout change took from us.
   std::vector<TGrab> Refused() const;
+  // Told (from inside Sync) when a layout change has taken grabs from us:
+  // they count as refused from then on and are asked for at the next retry.
+  std::function<void()> OnGrabsLost;
   bool RemapInstalled() const { return remap_.has_value(); }
 
  private:

@@ -144,6 +144,7 @@ bool TMainWin::MainBlock() {
   }
   // The library's engine runs in this program: it is what installs the hooks.
   engine_ = std::make_unique<hook::THookEngine>(*klx_, platform_);
+  engine_->OnGrabsLost = [this] { ReportHeldHotKeys(); };
 
   foundation::LoadSettings(program_);
   foundation::LoadFloatingMenuSettings(program_);

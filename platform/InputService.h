@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -176,6 +177,11 @@ class InputService {
   // XBUTTON2): WM_HOTKEY carries the button's virtual key.
   virtual bool GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, Hwnd notify) = 0;
   virtual bool UngrabButton(int id) = 0;
+  // The ids of this program's grabs that a change of the keyboard layout has
+  // left holding nothing since the last call (the key moved to a place that
+  // another program holds with those modifiers). They are grabs no more:
+  // asking for them again is the only way to have them back.
+  virtual std::vector<int> TakeLostGrabs() = 0;
 
   // --- remapping ---
   // Installs the table for every character that a key produces through the

@@ -192,6 +192,23 @@ bool InputDevice::Grab(std::uint32_t pid, bool button, int id, std::uint8_t key,
   return true;
 }
 
+void InputDevice::LoseGrabs(bool button, std::uint8_t vk, std::uint32_t modifiers) {
+  std::erase_if(grabs_, [&](const GrabRec& g) {
+    const bool lost = g.Button == button && g.Vk == vk && g.Modifiers == modifiers;
+    if (lost) lost_.push_back(g);
+    return lost;
+  });
+}
+
+std::vector<int> InputDevice::LostGrabs(std::uint32_t pid) {
+  std::vector<int> ids;
+  std::erase_if(lost_, [&](const GrabRec& g) {
+    if (g.Pid == pid) ids.push_back(g.Id);
+    return g.Pid == pid;
+  });
+  return ids;
+}
+
 bool InputDevice::Ungrab(std::uint32_t pid, bool button, int id) {
   return std::erase_if(grabs_, [&](const GrabRec& g) { return g.Pid == pid && g.Button == button && g.Id == id; }) > 0;
 }
@@ -205,6 +222,7 @@ bool InputDevice::SetRemap(std::uint32_t pid, const std::optional<KeyRemapTable>
 void InputDevice::ProgramEnded(std::uint32_t pid) {
   listeners_.RemoveOf(pid);
   std::erase_if(grabs_, [pid](const GrabRec& g) { return g.Pid == pid; });
+  std::erase_if(lost_, [pid](const GrabRec& g) { return g.Pid == pid; });
   if (remap_ && remapOwner_ == pid) SetRemap(pid, std::nullopt);
 }
 

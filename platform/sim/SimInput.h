@@ -62,6 +62,11 @@ class InputDevice {
   // Grabs of program `pid` (see InputService::GrabKey).
   bool Grab(std::uint32_t pid, bool button, int id, std::uint8_t vk, std::uint32_t modifiers, Hwnd notify);
   bool Ungrab(std::uint32_t pid, bool button, int id);
+  // The world: a layout change moved the key of this combination to a place
+  // another program holds. The grabs of it are gone; each owner hears so
+  // from LostGrabs.
+  void LoseGrabs(bool button, std::uint8_t vk, std::uint32_t modifiers);
+  std::vector<int> LostGrabs(std::uint32_t pid);
 
   // The remap table of program `pid`; nullopt removes the one in force.
   bool SetRemap(std::uint32_t pid, const std::optional<KeyRemapTable>& table);
@@ -101,6 +106,7 @@ class InputDevice {
   CharComposer composer_;
   ListenerList<InputEvent> listeners_;
   std::vector<GrabRec> grabs_;
+  std::vector<GrabRec> lost_;
   std::optional<KeyRemapTable> remap_;
   std::uint32_t remapOwner_ = 0;
 };

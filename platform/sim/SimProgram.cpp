@@ -188,6 +188,7 @@ class Program::InputImpl final : public InputService {
     return isButton && in_.Grab(pid_, true, id, button, modifiers, notify);
   }
   bool UngrabButton(int id) override { return in_.Ungrab(pid_, true, id); }
+  std::vector<int> TakeLostGrabs() override { return in_.LostGrabs(pid_); }
   bool SetKeyRemap(const KeyRemapTable& table) override { return in_.SetRemap(pid_, table); }
   void ClearKeyRemap() override { in_.SetRemap(pid_, std::nullopt); }
 

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Input.h"
 
+#include <utility>
+
 // Qt before X: the X headers define names that Qt's headers use.
 #include <QCoreApplication>
 #include <QObject>
@@ -176,11 +178,22 @@ X11Keymap& X11Input::Keymap() {
 
 void X11Input::KeymapChanged() {
   // Grabs follow their keys: taken off the old keycodes with the old
-  // modifier roles, put on the new ones.
+  // modifier roles, put on the new ones. Where another client holds the new
+  // place the grab is gone, and its owner hears so (TakeLostGrabs) rather
+  // than count on a key that reaches someone else.
   for (auto& [id, g] : grabs_) Release(g);
   keymap_.reset();
-  for (auto& [id, g] : grabs_) Take(g);
+  for (auto it = grabs_.begin(); it != grabs_.end();) {
+    if (Take(it->second)) {
+      ++it;
+      continue;
+    }
+    lostGrabs_.push_back(it->first);
+    it = grabs_.erase(it);
+  }
 }
+
+std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}); }
 
 // --- synthesis ---
 

@@ -78,6 +78,7 @@ class X11Input final : public InputService {
   bool UngrabKey(int id) override;
   bool GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, Hwnd notify) override;
   bool UngrabButton(int id) override;
+  std::vector<int> TakeLostGrabs() override;
 
   bool SetKeyRemap(const KeyRemapTable& table) override;
   void ClearKeyRemap() override;
@@ -178,6 +179,7 @@ class X11Input final : public InputService {
   // server time): the grab's own event for it need not do it again.
   unsigned releasedKey_ = 0;
   unsigned long releasedTime_ = 0;
+  std::vector<int> lostGrabs_;  // taken no more after a layout change, not yet told
 
   bool remapped_ = false;  // this program installed the remap table
 

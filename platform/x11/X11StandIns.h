@@ -29,6 +29,7 @@ class StandInInput final : public InputService {
   bool GrabKey(int, std::uint8_t, std::uint32_t, Hwnd) override { return false; }
   bool UngrabKey(int) override { return false; }
   bool GrabButton(int, std::uint8_t, std::uint32_t, Hwnd) override { return false; }
+  std::vector<int> TakeLostGrabs() override { return {}; }
   bool UngrabButton(int) override { return false; }
   bool SetKeyRemap(const KeyRemapTable&) override { return false; }
   void ClearKeyRemap() override {}

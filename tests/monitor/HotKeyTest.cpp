@@ -250,6 +250,36 @@ TEST_P(HeldHotKeyTest, IsToldOnceAndTakenAtTheNextReload) {
   EXPECT_EQ(Boxes.size(), 1u) << "J, still held, is not told again";
 }
 
+// A change of the keyboard layout moves H to a key that another program
+// holds with Ctrl+Alt: LoomRun's grab of it is gone. It is told at once and
+// asked for again at the next reload, not counted as held and left so.
+TEST_P(HeldHotKeyTest, AKeyALayoutChangeTookIsToldAndTakenAtTheNextReload) {
+  WriteMacros({Macro("Hello", CtrlAlt('H'), "hi")});
+  Start();
+  desktop.RunFor(100);
+  ASSERT_EQ(Boxes, std::vector<std::string>{});
+  platform::sim::Program& other = desktop.AddProgram("grabber");
+  platform::WindowSpec spec;
+  spec.TopLevel = false;
+  const platform::Hwnd otherWindow = other.Windows().CreateWindow(
+      spec, [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
+  const std::uint32_t ctrlAlt = platform::mod::CONTROL | platform::mod::ALT;
+  desktop.Input().LoseGrabs(false, 'H', ctrlAlt);
+  ASSERT_TRUE(other.Input().GrabKey(1, 'H', ctrlAlt, otherWindow));
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Warning: " + std::string(kHotKeyHeldText) + " Ctrl+Alt+H" +
+                                            std::string(kHotKeyHeldOne) + std::string(kHotKeyHeldTail)});
+
+  other.Input().UngrabKey(1);
+  main->WMEditorCommand(GetParam().Code, GetParam().Arg);
+  desktop.RunFor(100);
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(HReached(), 0) << "taken again: the chord reaches Notepad no more";
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reloads, HeldHotKeyTest,
     ::testing::Values(Reload{"ReloadEverything", 2, 0}, Reload{"EditorRebuiltTheHotKeys", 6, hook::ggHotKeys},

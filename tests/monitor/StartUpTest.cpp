@@ -110,6 +110,7 @@ class RefusingDesktop : public platform::Platform {
       return I().GrabButton(id, b, m, w);
     }
     bool UngrabButton(int id) override { return I().UngrabButton(id); }
+    std::vector<int> TakeLostGrabs() override { return I().TakeLostGrabs(); }
     bool SetKeyRemap(const platform::KeyRemapTable& t) override { return I().SetKeyRemap(t); }
     void ClearKeyRemap() override { I().ClearKeyRemap(); }
 

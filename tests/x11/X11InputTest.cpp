@@ -7,11 +7,15 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "RecorderWindow.h"
 #include "platform/x11/X11Input.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -172,6 +176,58 @@ TEST_F(X11InputFixture, GrabHeldByAnotherClientFails) {
   ASSERT_TRUE(other->UngrabKey(1));
   EXPECT_TRUE(input->GrabKey(1, 'H', mod::CONTROL | mod::ALT, 1));
   EXPECT_FALSE(other->GrabButton(2, vk::XBUTTON1, mod::WIN, 1) && input->GrabButton(2, vk::XBUTTON1, mod::WIN, 1));
+}
+
+// The keyboard layout changes under a grab: H and J swap places, and
+// another client holds Ctrl+Alt on the key where H is now. The grab cannot
+// follow; its owner hears it is gone (not a grab counted as held that holds
+// nothing) and has the key again once the other client lets go.
+TEST_F(X11InputFixture, AGrabALayoutChangeCannotKeepIsReportedLostAndCanBeTakenAgain) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  const KeyCode hKey = XKeysymToKeycode(other, XK_h), jKey = XKeysymToKeycode(other, XK_j);
+  int perCode = 0;
+  auto symsOf = [&](KeyCode code) {
+    KeySym* syms = XGetKeyboardMapping(other, code, 1, &perCode);
+    std::vector<KeySym> out(syms, syms + perCode);
+    XFree(syms);
+    return out;
+  };
+  const std::vector<KeySym> hSyms = symsOf(hKey), jSyms = symsOf(jKey);
+  auto map = [&](KeyCode code, std::vector<KeySym> syms) {
+    XChangeKeyboardMapping(other, code, static_cast<int>(syms.size()), syms.data(), 1);
+  };
+  // Put back whatever happens below.
+  struct Restore {
+    std::function<void()> Back;
+    ~Restore() { Back(); }
+  } restore{[&] {
+    map(hKey, hSyms);
+    map(jKey, jSyms);
+    XCloseDisplay(other);
+  }};
+
+  ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, 1));
+  XGrabKey(other, jKey, ControlMask | Mod1Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+  map(jKey, hSyms);
+  map(hKey, jSyms);
+  XSync(other, False);
+
+  std::vector<int> lost;
+  EXPECT_TRUE(WaitFor([&] { return !(lost = input->TakeLostGrabs()).empty(); }, 3000));
+  EXPECT_EQ(lost, std::vector<int>{7});
+  EXPECT_FALSE(input->UngrabKey(7)) << "a lost grab is no grab any more";
+  EXPECT_FALSE(input->GrabKey(8, 'H', mod::CONTROL | mod::ALT, 1));
+
+  XUngrabKey(other, jKey, ControlMask | Mod1Mask, DefaultRootWindow(other));
+  XSync(other, False);
+  ASSERT_TRUE(input->GrabKey(8, 'H', mod::CONTROL | mod::ALT, 1));
+  posts.clear();
+  Xdotool({"key", "ctrl+alt+h"});
+  ASSERT_TRUE(WaitFor([&] { return !posts.empty(); }, 3000));
+  EXPECT_EQ(posts[0].W, 8u);
+  EXPECT_TRUE(input->TakeLostGrabs().empty());
+  EXPECT_TRUE(input->UngrabKey(8));
 }
 
 TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
