@@ -181,15 +181,24 @@ void X11Input::KeymapChanged() {
   // modifier roles, put on the new ones. Where another client holds the new
   // place the grab is gone, and its owner hears so (TakeLostGrabs) rather
   // than count on a key that reaches someone else.
-  for (auto& [id, g] : grabs_) Release(g);
+  // A grab whose key and modifiers stay where they were is left alone: giving
+  // it up only to ask again would open a moment for another client to have it.
+  const std::vector<unsigned> oldLocks = LockCombos();
   keymap_.reset();
-  for (auto it = grabs_.begin(); it != grabs_.end();) {
-    if (Take(it->second)) {
-      ++it;
-      continue;
-    }
-    lostGrabs_.push_back(it->first);
-    it = grabs_.erase(it);
+  const bool sameLocks = LockCombos() == oldLocks;
+  std::vector<int> moved;
+  for (auto& [id, g] : grabs_) {
+    Grab now = g;
+    Place(now);
+    if (sameLocks && now.Detail == g.Detail && now.Mods == g.Mods) continue;
+    Release(g, oldLocks);
+    moved.push_back(id);
+  }
+  // All given up first: two of our grabs may have swapped places.
+  for (const int id : moved) {
+    if (Take(grabs_[id])) continue;
+    lostGrabs_.push_back(id);
+    grabs_.erase(id);
   }
 }
 
@@ -794,7 +803,7 @@ unsigned X11Input::RealModifiers(std::uint32_t modifiers) {
          ((modifiers & mod::SHIFT) ? ShiftMask : 0) | ((modifiers & mod::WIN) ? roles.Win : 0);
 }
 
-bool X11Input::Take(Grab& g) {
+void X11Input::Place(Grab& g) {
   g.Mods = RealModifiers(g.Modifiers);
   if (g.Button) {
     g.Detail = 0;
@@ -803,6 +812,10 @@ bool X11Input::Take(Grab& g) {
   } else {
     g.Detail = Keymap().KeycodeOfVk(g.Vk);
   }
+}
+
+bool X11Input::Take(Grab& g) {
+  Place(g);
   if (!g.Detail) return false;
   const std::vector<unsigned> locks = LockCombos();
   ErrorTrap trap(dpy_);
@@ -821,9 +834,11 @@ bool X11Input::Take(Grab& g) {
   return false;
 }
 
-void X11Input::Release(const Grab& g) {
+void X11Input::Release(const Grab& g) { Release(g, LockCombos()); }
+
+void X11Input::Release(const Grab& g, const std::vector<unsigned>& locks) {
   if (!g.Detail) return;
-  for (unsigned lock : LockCombos()) {
+  for (unsigned lock : locks) {
     if (g.Button)
       XUngrabButton(dpy_, g.Detail, g.Mods | lock, root_);
     else

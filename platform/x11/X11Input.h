@@ -134,8 +134,11 @@ class X11Input final : public InputService {
   // Grabs.
   std::vector<unsigned> LockCombos();
   unsigned RealModifiers(std::uint32_t modifiers);
+  // Where the grab goes in the present keymap: its keycode or button and real modifiers.
+  void Place(Grab& g);
   bool Take(Grab& g);
   void Release(const Grab& g);
+  void Release(const Grab& g, const std::vector<unsigned>& locks);
   bool AddGrab(int id, Grab g);
   void PostGrab(bool button, unsigned detail, unsigned state, unsigned long time);
   void ReleaseChord(unsigned key, unsigned mods);

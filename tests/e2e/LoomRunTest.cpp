@@ -374,6 +374,8 @@ TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   XSync(display_, False);
   Start();
   ASSERT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
+  // As in StartReady: a probe of J while LoomRun takes it would make LoomRun's grab fail.
+  testing_x11::WaitFor([] { return false; }, 500);
   ASSERT_TRUE(WaitHeld(XK_j, true));
   EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().FindWindow("", "Warning") != platform::kNoWindow; },
                                    kWaitMs))

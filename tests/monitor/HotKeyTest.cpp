@@ -219,18 +219,23 @@ class HeldHotKeyTest : public HotKeyTest, public ::testing::WithParamInterface<R
     for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
     return n;
   }
+  // Ctrl+Alt+`key` taken by another program, `id` its grab.
+  bool OtherTakes(int id, char key) { return other.Input().GrabKey(id, static_cast<std::uint8_t>(key), kCtrlAlt, otherWindow); }
+
+  static constexpr std::uint32_t kCtrlAlt = platform::mod::CONTROL | platform::mod::ALT;
+  platform::sim::Program& other = desktop.AddProgram("grabber");
+  const platform::Hwnd otherWindow = [this] {
+    platform::WindowSpec spec;
+    spec.TopLevel = false;
+    return other.Windows().CreateWindow(
+        spec, [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
+  }();
 };
 
 TEST_P(HeldHotKeyTest, IsToldOnceAndTakenAtTheNextReload) {
   WriteMacros({Macro("Hello", CtrlAlt('H'), "hi"), Macro("Jump", CtrlAlt('J'), "jj")});
-  platform::sim::Program& other = desktop.AddProgram("grabber");
-  platform::WindowSpec spec;
-  spec.TopLevel = false;
-  const platform::Hwnd otherWindow = other.Windows().CreateWindow(
-      spec, [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
-  const std::uint32_t ctrlAlt = platform::mod::CONTROL | platform::mod::ALT;
-  ASSERT_TRUE(other.Input().GrabKey(1, 'H', ctrlAlt, otherWindow));
-  ASSERT_TRUE(other.Input().GrabKey(2, 'J', ctrlAlt, otherWindow));
+  ASSERT_TRUE(OtherTakes(1, 'H'));
+  ASSERT_TRUE(OtherTakes(2, 'J'));
   Start();
   desktop.RunFor(100);
   EXPECT_EQ(Boxes, std::vector<std::string>{"Warning: " + std::string(kHotKeyHeldText) + "s Ctrl+Alt+H, Ctrl+Alt+J" +
@@ -258,14 +263,8 @@ TEST_P(HeldHotKeyTest, AKeyALayoutChangeTookIsToldAndTakenAtTheNextReload) {
   Start();
   desktop.RunFor(100);
   ASSERT_EQ(Boxes, std::vector<std::string>{});
-  platform::sim::Program& other = desktop.AddProgram("grabber");
-  platform::WindowSpec spec;
-  spec.TopLevel = false;
-  const platform::Hwnd otherWindow = other.Windows().CreateWindow(
-      spec, [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
-  const std::uint32_t ctrlAlt = platform::mod::CONTROL | platform::mod::ALT;
-  desktop.Input().LoseGrabs(false, 'H', ctrlAlt);
-  ASSERT_TRUE(other.Input().GrabKey(1, 'H', ctrlAlt, otherWindow));
+  desktop.Input().LoseGrabs(false, 'H', kCtrlAlt);
+  ASSERT_TRUE(OtherTakes(1, 'H'));
   PressCtrlAlt('H');
   desktop.RunFor(1000);
   EXPECT_EQ(Boxes, std::vector<std::string>{"Warning: " + std::string(kHotKeyHeldText) + " Ctrl+Alt+H" +
