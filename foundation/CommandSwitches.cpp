@@ -95,4 +95,44 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
   return args;
 }
 
+std::string JoinCommandLine(const std::vector<std::string>& commandLine) {
+  std::string line;
+  if (!commandLine.empty()) {
+    const std::string& path = commandLine.front();
+    if (path.empty() || path.find_first_of(" \"") != std::string::npos) {
+      line += '"';
+      for (const char c : path)
+        if (c != '"') line += c;
+      line += '"';
+    } else {
+      line = path;
+    }
+  }
+  for (std::size_t i = 1; i < commandLine.size(); ++i) {
+    line += ' ';
+    line += commandLine[i];
+  }
+  return line;
+}
+
+std::string_view ParametersOf(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] == ' ') ++at;
+  if (at < line.size() && line[at] == '"') {
+    const std::size_t close = line.find('"', at + 1);
+    return close == std::string_view::npos ? std::string_view{} : line.substr(close + 1);
+  }
+  const std::size_t blank = line.find(' ', at);
+  return blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+}
+
+std::vector<TSwitchArg> CommandLineSwitches(const std::vector<std::string>& commandLine) {
+  if (commandLine.size() < 2) return {};
+  return ParseSwitches({commandLine.begin() + 1, commandLine.end()});
+}
+
+std::vector<TSwitchArg> HandedOverSwitches(std::string_view line) {
+  return ParseSwitches(SplitAtBlanks(ParametersOf(line)));
+}
+
 }  // namespace foundation

@@ -56,6 +56,22 @@ std::vector<TSwitchArg> ParseSwitches(const std::vector<std::string>& args);
 // A command line handed over as one text: its arguments, split at blanks.
 std::vector<std::string> SplitAtBlanks(std::string_view line);
 
+// A program's whole command line as one text, the way a second start hands
+// it over: the program's path, then the parameters joined by blanks. A path
+// holding a blank or a double quote goes in double quotes, its own quotes
+// left out (nobody reads the path; it only has to end where it ends).
+std::string JoinCommandLine(const std::vector<std::string>& commandLine);
+
+// What follows the program's path in such a text: the path is the quoted
+// text when the line starts with a quote, else its first word. The path is
+// never a switch, wherever the program lives ("/apps/..." starts like "/A").
+std::string_view ParametersOf(std::string_view line);
+
+// The switches of a program's own command line (its path first) and of one
+// handed over as a text; in neither is the program's path read as a switch.
+std::vector<TSwitchArg> CommandLineSwitches(const std::vector<std::string>& commandLine);
+std::vector<TSwitchArg> HandedOverSwitches(std::string_view line);
+
 // Upper case of the ASCII letters; other bytes stay. Nicknames are compared so.
 std::string UpperAscii(std::string_view text);
 

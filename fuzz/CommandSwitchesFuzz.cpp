@@ -1,6 +1,7 @@
 // Command lines from a second start or an outside program: any bytes, split
 // at blanks and read as switches. Every value is made of the line's own
-// arguments, and "/SM" never gives minutes outside 1 … 98.
+// arguments, "/SM" never gives minutes outside 1 … 98, and the program's path
+// that leads a handed-over line is never read as a switch.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (minutes < 0 || minutes > 98) std::abort();
     (void)foundation::IsSwitchArgument(s.Arg);
   }
+  // A handed-over line's parameters are the line's own end, past the program's path.
+  const std::string_view params = foundation::ParametersOf(line);
+  if (params.size() > size || (!params.empty() && params.data() + params.size() != line.data() + size)) std::abort();
+  for (const foundation::TSwitchArg& s : foundation::HandedOverSwitches(line))
+    if (s.Value.size() > params.size()) std::abort();
   return 0;
 }

@@ -6,7 +6,7 @@ bool SwitchValue(std::string_view commandLine, std::string_view sw, std::string&
   value.clear();
   const TSwitch wanted = SwitchOf(sw);
   if (wanted != TSwitch::File && wanted != TSwitch::Nickname && wanted != TSwitch::QlxFile) return false;
-  for (const foundation::TSwitchArg& a : foundation::ParseSwitches(foundation::SplitAtBlanks(commandLine))) {
+  for (const foundation::TSwitchArg& a : foundation::HandedOverSwitches(commandLine)) {
     if (a.Switch != wanted) continue;
     value = a.Value;
     return true;

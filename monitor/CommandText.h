@@ -18,9 +18,9 @@ using foundation::TSwitch;
 using foundation::UpperAscii;
 
 // The value after the first parameter that is the switch `sw` ("/F", "/A",
-// "/QLX"; letters in any case) in the whole line, its parameters split at
-// blanks: up to the next parameter that is a switch, without outer blanks.
-// Nothing when `sw` does not occur.
+// "/QLX"; letters in any case) in the whole line (the program's path first,
+// never a switch), its parameters split at blanks: up to the next parameter
+// that is a switch, without outer blanks. Nothing when `sw` does not occur.
 bool SwitchValue(std::string_view commandLine, std::string_view sw, std::string& value);
 
 }  // namespace monitor

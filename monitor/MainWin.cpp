@@ -110,7 +110,7 @@ TMainWin::TStart TMainWin::Start() {
 }
 
 void TMainWin::ForwardCommandLine() {
-  const std::string line = WholeLine();
+  const std::string line = foundation::JoinCommandLine(commandLine_);
   platform::WindowService& windows = platform_.Windows();
   const platform::Hwnd first = windows.FindWindow(kMainClass, kMainCaption);
   // Copy-data reaches only our own programs' windows, so a foreign window with
@@ -243,9 +243,7 @@ bool TMainWin::FormCreate() {
   StartNicknameSet = StartQLXPathSet = false;
   program_.SaveAllowed = true;
   // Each parameter in order; a file's or a nickname's words are its value, not switches.
-  if (commandLine_.size() > 1)
-    for (const foundation::TSwitchArg& a : foundation::ParseSwitches({commandLine_.begin() + 1, commandLine_.end()}))
-      ProcessParam(a);
+  for (const foundation::TSwitchArg& a : foundation::CommandLineSwitches(commandLine_)) ProcessParam(a);
   if (NoIni) program_.SaveAllowed = false;
   foundation::SaveCurrentFile(program_);
   foundation::SaveMiscSettings(program_);
@@ -386,15 +384,6 @@ void TMainWin::ProcessParam(const foundation::TSwitchArg& param) {
     case TSwitch::NoEditor: EditorAllowed = false; break;
     case TSwitch::None: break;
   }
-}
-
-std::string TMainWin::WholeLine() const {
-  std::string line;
-  for (const std::string& part : commandLine_) {
-    if (!line.empty()) line += ' ';
-    line += part;
-  }
-  return line;
 }
 
 void TMainWin::ReceiveCommandLine(std::string_view text) {

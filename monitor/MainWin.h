@@ -350,7 +350,6 @@ class TMainWin final : public player::TMonitorLink {
   void StartValues();
   void ProcessParam(const foundation::TSwitchArg& param);
   void ReceiveCommandLine(std::string_view text);
-  std::string WholeLine() const;
   void Warn(std::string_view text);
   void ReportHookFailure(int which, std::string_view name);
   void ReportHeldHotKeys();

@@ -50,6 +50,33 @@ TEST(CommandSwitches, HandedOverLinesSplitAtBlanks) {
             "Nickname=morning | QlxFile=/home/ann/My Macros/x.qlx");
 }
 
+// Wherever the program lives, its path is no switch: neither in its own
+// command line nor in the text a second start hands over ("/apps" would
+// read as "/A", "/files" as "/F").
+TEST(CommandSwitches, TheProgramsPathIsNeverASwitch) {
+  struct TCase {
+    std::vector<std::string> CommandLine;
+    std::string Read;
+  };
+  const TCase cases[] = {
+      {{"/apps/keyloom/LoomRun", "/A", "Hello"}, "Nickname=Hello"},
+      {{"/files/LoomRun", "/F", "x.klx"}, "File=x.klx"},
+      {{"/home/ann/My Apps/LoomRun", "/A", "Hello"}, "Nickname=Hello"},
+      {{"/files/My \"Tools\" /F/LoomRun", "/QLX/tmp/a.qlx", "/T"}, "QlxFile=/tmp/a.qlx | TrayOn"},
+      {{"/apps/LoomRun"}, ""},
+      {{""}, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CommandLine.front());
+    EXPECT_EQ(Names(CommandLineSwitches(c.CommandLine)), c.Read);
+    EXPECT_EQ(Names(HandedOverSwitches(JoinCommandLine(c.CommandLine))), c.Read);
+  }
+  // A line an outside program wrote by hand: the path quoted, or a plain first word.
+  EXPECT_EQ(Names(HandedOverSwitches("\"/opt/Key Loom/LoomRun\" /a Mail")), "Nickname=Mail");
+  EXPECT_EQ(Names(HandedOverSwitches("/Apps/LoomRun /F /home/ann/My Macros.klx")), "File=/home/ann/My Macros.klx");
+  EXPECT_EQ(Names(HandedOverSwitches("\"/opt/Key Loom /A x")), "");
+}
+
 TEST(CommandSwitches, SyncMinutesOnlyFromOneTo98) {
   const std::pair<const char*, int> cases[] = {{"/SM5", 5},  {"/SM98", 98}, {"/SM0", 0},   {"/SM99", 0},
                                                {"/SMx", 0},  {"/SM 7", 7},  {"/SM", 0},    {"/SM123", 0}};
