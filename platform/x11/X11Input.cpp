@@ -26,6 +26,7 @@
 #include "platform/x11/SavedLayout.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keymap.h"
+#include "platform/x11/X11SpareKeys.h"
 
 namespace platform::x11 {
 namespace {
@@ -117,6 +118,10 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
   Bool lit = False;
   if (XkbGetNamedIndicator(dpy_, XInternAtom(dpy_, "Scroll Lock", False), nullptr, &lit, nullptr, nullptr))
     scrollLock_ = lit;
+  // Spare keycodes that a program of ours left bound when it was killed are
+  // free again, or the spares would run out over a session's restarts.
+  spares_ = std::make_unique<SpareKeyList>(dpy_);
+  spares_->FreeAbandoned();
   XFlush(dpy_);
   WatchWithQt();
 }
@@ -130,6 +135,7 @@ X11Input::~X11Input() {
     if (saved && saved->Owner == static_cast<long>(getpid())) ClearKeyRemap();
   }
   RestoreBindings();
+  spares_.reset();
   XSync(dpy_, False);
   XCloseDisplay(dpy_);
 }
@@ -342,6 +348,8 @@ KeyCode X11Input::BindFree(KeySym sym) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kRebindSettleMs - (now - slot->LastUse)));
     }
   }
+  // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
+  spares_->Add(slot->Code, sym);
   if (!Bind(slot->Code, sym)) {
     const KeyCode code = slot->Code;
     std::erase_if(bindings_, [code](const Binding& b) { return b.Code == code; });
@@ -376,10 +384,13 @@ bool X11Input::Bind(KeyCode code, KeySym sym) {
 
 void X11Input::RestoreBindings() {
   KeySym none = NoSymbol;
+  std::vector<KeyCode> codes;
   for (const Binding& b : bindings_) {
     XChangeKeyboardMapping(dpy_, b.Code, 1, &none, 1);
+    codes.push_back(b.Code);
   }
   bindings_.clear();
+  spares_->Remove(codes);
   XFlush(dpy_);
 }
 

@@ -32,6 +32,7 @@ typedef struct _XDisplay Display;
 namespace platform::x11 {
 
 class X11Keymap;
+class SpareKeyList;
 
 // Posts a message to one of our windows (the windows service's PostMessage):
 // how a grab reports a press.
@@ -165,6 +166,7 @@ class X11Input final : public InputService {
 
   std::unique_ptr<X11Keymap> keymap_;
   std::vector<Binding> bindings_;
+  std::unique_ptr<SpareKeyList> spares_;  // our bindings as listed for the other programs
   std::uint32_t lastBindingUse_ = 0;
 
   std::deque<Expected> expected_;

@@ -12,6 +12,8 @@
 //   peer <folder> clip-read <file>              writes the clipboard's text (needs X)
 //   peer <folder> clip-write <text> <ready>     copies the text, then sleeps (needs X)
 //   peer <folder> clip-picture <file>           writes the clipboard's picture: width, height, pixels (needs X)
+//   peer <folder> bind-spares <ready> <n>       types n letters from U+00C0 on, none of them on the keyboard,
+//                                               and waits to be killed with their keycodes bound (needs X)
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "base/Text1252.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Clock.h"
+#include "platform/x11/X11Input.h"
 #include "platform/x11/X11Kernel.h"
 
 using namespace platform;
@@ -122,6 +125,15 @@ int main(int argc, char** argv) {
     Touch(argv[4]);
     x11::X11Clock().Sleep(60000);  // dispatches nothing: the clipboard is served all the same
     return 0;
+  }
+  if (command == "bind-spares" && argc == 5) {
+    auto input = x11::X11Input::Open(x11::TickNow, nullptr);
+    if (!input) return 1;
+    for (int i = 0; i < std::atoi(argv[4]); ++i)
+      if (!input->TypeChar(static_cast<std::uint8_t>(0xC0 + i))) return 1;
+    (void)input->GetCursorPos();  // a round trip: the server has made every binding
+    Touch(name);
+    WaitToBeKilled();  // dispatching nothing, so the bindings stay
   }
   return 2;
 }

@@ -5,17 +5,21 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "RecorderWindow.h"
 #include "platform/x11/X11Input.h"
+#include "platform/x11/X11Keymap.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <signal.h>
 
 namespace {
 
@@ -261,6 +265,90 @@ TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
   }
   EXPECT_EQ(events[0].Scan, 0x10);
   EXPECT_EQ(window.Text, "q\xE9w");
+}
+
+// A program of ours killed while its spare keycodes are bound leaves them
+// on the server; over a few kills the spares run out and later typing loses
+// its accented letters. The next start frees them, but never a keycode that
+// a program still running bound (ours or not), nor one another program has
+// bound to something else since.
+TEST_F(X11InputFixture, SparesAKilledProgramLeftBoundAreFreedAtTheNextStart) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  auto freeCodes = [&] {
+    XSync(other, False);
+    std::vector<KeyCode> codes = x11::X11Keymap(other, {}).FreeKeycodes();
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  };
+  auto without = [](std::vector<KeyCode> from, const std::vector<KeyCode>& gone) {
+    std::erase_if(from, [&](KeyCode c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
+    return from;
+  };
+  auto bindTo = [&](KeyCode code, KeySym sym) {
+    XChangeKeyboardMapping(other, code, 1, &sym, 1);
+    XSync(other, False);
+  };
+  QTemporaryDir folder;
+  std::vector<QProcess*> peers;
+  auto startPeer = [&](int spares) {
+    const QString ready = folder.filePath(QString("ready%1").arg(peers.size()));
+    auto* peer = new QProcess;
+    window.Clear();
+    peer->start(KEYLOOM_X11_PEER, {folder.path(), "bind-spares", ready, QString::number(spares)});
+    peers.push_back(peer);
+    if (!WaitFor([&] { return std::filesystem::exists(ready.toStdString()); }, 10000)) return false;
+    // What it typed reaches our window now, not amid what we type later.
+    WaitFor([&] { return window.Text.size() >= static_cast<std::size_t>(spares); }, 3000);
+    return true;
+  };
+  auto killPeer = [&](QProcess* peer) {
+    ::kill(static_cast<pid_t>(peer->processId()), SIGKILL);
+    peer->waitForFinished(5000);
+  };
+  std::vector<KeyCode> untouched;  // bound by "another program" below; put back at the end
+  struct Cleanup {
+    std::function<void()> Run;
+    ~Cleanup() { Run(); }
+  } cleanup{[&] {
+    for (QProcess* p : peers) {
+      if (p->state() != QProcess::NotRunning) killPeer(p);
+      delete p;
+    }
+    for (KeyCode c : untouched) bindTo(c, NoSymbol);
+    XCloseDisplay(other);
+  }};
+
+  const std::vector<KeyCode> spares = freeCodes();
+  ASSERT_GE(spares.size(), 6u);
+  // Another program binds a spare for itself; one of ours binds one and runs on.
+  untouched.push_back(spares[0]);
+  bindTo(spares[0], XK_ntilde);
+  ASSERT_TRUE(startPeer(1));
+  const std::vector<KeyCode> unbound = freeCodes();
+  ASSERT_EQ(unbound.size(), spares.size() - 2);
+  // One more of ours binds three and is killed.
+  ASSERT_TRUE(startPeer(3));
+  const std::vector<KeyCode> killed = without(unbound, freeCodes());
+  ASSERT_EQ(killed.size(), 3u);
+  killPeer(peers.back());
+  EXPECT_EQ(without(unbound, freeCodes()), killed) << "the killed program's keycodes stay bound";
+  // Meanwhile someone binds one of those keycodes anew.
+  untouched.push_back(killed[0]);
+  bindTo(killed[0], XK_Greek_alpha);
+
+  input.reset();
+  input = X11Input::Open(Ticks, nullptr);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(freeCodes(), without(unbound, untouched));
+  EXPECT_EQ(TypeAndRead("D\xE9j\xE0 vu, 5 \x80"), "D\xE9j\xE0 vu, 5 \x80");
+
+  // Once the other program of ours ends too, its keycode is free again at the next start.
+  killPeer(peers.front());
+  input.reset();
+  input = X11Input::Open(Ticks, nullptr);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(freeCodes(), without(spares, untouched));
 }
 
 TEST_F(X11InputFixture, MouseMovesOnThePrimaryOutputScaleAndIsHeard) {

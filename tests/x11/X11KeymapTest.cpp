@@ -1,10 +1,12 @@
-// Characters to keysyms and back, and the reader of the remap's saved
-// keysyms (which any program on the display may have written).
+// Characters to keysyms and back, and the readers of the remap's saved
+// keysyms and of the spare keycodes' list (which any program on the display
+// may have written).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/x11/SavedLayout.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Keymap.h"
 
 namespace {
@@ -52,6 +54,49 @@ TEST(X11Keymap, SavedLayoutReadsOnlyWhatKeepsTheFormat) {
       {1, 38, -1, 'a'},
   };
   for (const auto& v : bad) EXPECT_FALSE(ParseSavedLayout(v.data(), v.size())) << v.size();
+}
+
+TEST(X11Keymap, SpareKeysListReadsOnlyWhatKeepsTheFormat) {
+  const std::vector<SpareKey> keys = {{0x400001, 7, 200, 0xE9}, {0x600002, 0xFFFFFFFF, 8, 0x20AC}};
+  const std::vector<long> values = FormatSpareKeys(keys);
+  EXPECT_EQ(ParseSpareKeys(values.data(), values.size()), keys);
+  // A 32-bit value may come sign-extended in its long.
+  const std::vector<long> extended = {0x400001, -1, 255, 0xE9};
+  EXPECT_EQ(ParseSpareKeys(extended.data(), extended.size()),
+            (std::vector<SpareKey>{{0x400001, 0xFFFFFFFF, 255, 0xE9}}));
+  EXPECT_EQ(ParseSpareKeys(nullptr, 0), std::vector<SpareKey>{});
+
+  const std::vector<std::vector<long>> bad = {
+      {0x400001, 7, 200},            // an entry cut short
+      {0x400001, 7, 7, 0xE9},        // no such keycode
+      {0x400001, 7, 256, 0xE9},
+      {0x400001, 7, -200, 0xE9},
+  };
+  for (const auto& v : bad) EXPECT_FALSE(ParseSpareKeys(v.data(), v.size())) << v.size();
+}
+
+// Keycodes left by owners that are gone, given the owners that live.
+TEST(X11Keymap, AbandonedSparesAreThoseNoLivingOwnerLists) {
+  const unsigned long gone = 1, alive = 2;
+  struct TCase {
+    const char* Name;
+    std::vector<SpareKey> Listed;
+    std::vector<SpareKey> Freed, Kept;
+  };
+  const TCase cases[] = {
+      {"gone owner's keys", {{gone, 9, 200, 0xE9}, {alive, 9, 201, 0xE9}}, {{gone, 9, 200, 0xE9}}, {{alive, 9, 201, 0xE9}}},
+      {"same window, other mark: a later client", {{alive, 8, 200, 0xE9}}, {{alive, 8, 200, 0xE9}}, {}},
+      {"a key a living owner lists too", {{gone, 9, 200, 0xE9}, {alive, 9, 200, 0xF6}}, {}, {{alive, 9, 200, 0xF6}}},
+      {"the last entry names the keysym", {{gone, 9, 200, 0xE9}, {gone, 9, 200, 0xF6}}, {{gone, 9, 200, 0xF6}}, {}},
+      {"nothing gone", {{alive, 9, 200, 0xE9}}, {}, {{alive, 9, 200, 0xE9}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<SpareKey> keys = c.Listed;
+    const auto freed = TakeAbandoned(keys, [&](const SpareKey& k) { return k.Owner == alive && k.Mark == 9; });
+    EXPECT_EQ(freed, c.Freed);
+    EXPECT_EQ(keys, c.Kept);
+  }
 }
 
 }  // namespace

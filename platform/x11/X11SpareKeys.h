@@ -1,0 +1,48 @@
+#pragma once
+// Our list of spare keycodes on the root window (see SpareKeys.h), kept by
+// one connection: what it binds goes in before the binding is made and comes
+// out when it is put back, and at start the keycodes of owners that are gone
+// are freed where they still hold what was bound. Every change is made with
+// the server grabbed, so our programs never lose each other's entries and
+// never free a keycode that another one takes meanwhile.
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/x11/SpareKeys.h"
+
+namespace platform::x11 {
+
+class SpareKeyList {
+ public:
+  explicit SpareKeyList(Display* dpy);  // makes the owner's window on `dpy`
+  ~SpareKeyList();
+  SpareKeyList(const SpareKeyList&) = delete;
+  SpareKeyList& operator=(const SpareKeyList&) = delete;
+
+  // Frees the keycodes that programs now gone left bound, where each still
+  // types what it was bound to and no living program lists it; their
+  // entries go. Another program's keycode is never touched.
+  void FreeAbandoned();
+  // `code` is about to type `sym` for us (replacing what we listed for it).
+  void Add(KeyCode code, KeySym sym);
+  // We put these keycodes back.
+  void Remove(const std::vector<KeyCode>& codes);
+
+ private:
+  Display* dpy_;
+  Window root_;
+  Window owner_ = None;
+  unsigned long mark_ = 0;
+  Atom list_, ownerMark_;
+  std::set<KeyCode> listed_;  // ours in the list
+
+  // The list as it stands (none when someone left something else there).
+  std::optional<std::vector<SpareKey>> Read();
+  void Write(const std::vector<SpareKey>& keys);
+  bool Lives(unsigned long owner, unsigned long mark);
+};
+
+}  // namespace platform::x11
