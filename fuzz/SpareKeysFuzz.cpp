@@ -2,8 +2,9 @@
 // program on the display may have written anything.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "Format32.h"
 
 // The reader has no X or Qt in it; the fuzz build links no X11 backend.
 #include "platform/x11/SpareKeys.cpp"
@@ -11,13 +12,7 @@
 using namespace platform::x11;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Format-32 properties arrive as longs carrying 32-bit values.
-  std::vector<long> values(size / 4);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    std::int32_t v;
-    std::memcpy(&v, data + i * 4, 4);
-    values[i] = v;
-  }
+  const std::vector<long> values = Format32Values(data, size);
   auto keys = ParseSpareKeys(values.data(), values.size());
   if (!keys) return 0;
   for (const SpareKey& k : *keys)
