@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is written back reads as the same layout.
   const std::vector<long> again = FormatSavedLayout(*layout);
   const auto reread = ParseSavedLayout(again.data(), again.size());
-  if (!reread || reread->Keys.size() != layout->Keys.size() || reread->Owner != layout->Owner) std::abort();
+  if (!reread || reread->Keys.size() != layout->Keys.size() || reread->Owner != layout->Owner ||
+      reread->Mark != layout->Mark) std::abort();
   for (std::size_t i = 0; i < reread->Keys.size(); ++i)
     if (reread->Keys[i].Code != layout->Keys[i].Code || reread->Keys[i].Syms != layout->Keys[i].Syms) std::abort();
   return 0;

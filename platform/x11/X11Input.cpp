@@ -122,6 +122,13 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
   // free again, or the spares would run out over a session's restarts.
   spares_ = std::make_unique<SpareKeyList>(dpy_);
   spares_->FreeAbandoned();
+  // So is a remap that a killed program left on the keys: nobody else would
+  // put them back, and a table set now would be taken on top of it.
+  {
+    ServerGrab grab(dpy_);
+    std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
+    if (saved && !spares_->Lives(saved->Owner, saved->Mark)) Restore(*saved);
+  }
   XFlush(dpy_);
   WatchWithQt();
 }
@@ -132,7 +139,7 @@ X11Input::~X11Input() {
   // Our table goes with us; another program's stays.
   if (remapped_) {
     std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
-    if (saved && saved->Owner == static_cast<long>(getpid())) ClearKeyRemap();
+    if (saved && saved->Owner == spares_->Owner() && saved->Mark == spares_->Mark()) ClearKeyRemap();
   }
   RestoreBindings();
   spares_.reset();
@@ -919,7 +926,8 @@ bool X11Input::SetKeyRemap(const KeyRemapTable& table) {
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
   if (!xkb) return false;
   SavedLayout saved;
-  saved.Owner = static_cast<long>(getpid());
+  saved.Owner = spares_->Owner();
+  saved.Mark = spares_->Mark();
   for (int code = map.MinKeycode(); code <= map.MaxKeycode(); ++code) {
     // Keys of the layout only: free keycodes bound for a character (ours or
     // another program's) type it as it is.
@@ -957,13 +965,16 @@ bool X11Input::SetKeyRemap(const KeyRemapTable& table) {
 
 void X11Input::ClearKeyRemap() {
   remapped_ = false;
-  std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
-  if (!saved) return;
+  if (std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_)) Restore(*saved);
+  ScheduleDispatch();
+}
+
+void X11Input::Restore(const SavedLayout& saved) {
   XDeleteProperty(dpy_, root_, XInternAtom(dpy_, kSavedLayoutProperty, False));
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
   if (!xkb) return;
   int first = 255, last = 0;
-  for (const SavedLayout::Key& k : saved->Keys) {
+  for (const SavedLayout::Key& k : saved.Keys) {
     // A key whose shape changed since (another layout loaded) keeps what it has now.
     if (XkbKeyNumSyms(xkb, k.Code) != static_cast<int>(k.Syms.size())) continue;
     std::copy(k.Syms.begin(), k.Syms.end(), XkbKeySymsPtr(xkb, k.Code));
@@ -979,7 +990,6 @@ void X11Input::ClearKeyRemap() {
   }
   XkbFreeKeyboard(xkb, 0, True);
   XSync(dpy_, False);
-  ScheduleDispatch();
 }
 
 }  // namespace platform::x11

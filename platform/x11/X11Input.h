@@ -33,6 +33,7 @@ namespace platform::x11 {
 
 class X11Keymap;
 class SpareKeyList;
+struct SavedLayout;
 
 // Posts a message to one of our windows (the windows service's PostMessage):
 // how a grab reports a press.
@@ -187,6 +188,8 @@ class X11Input final : public InputService {
   std::vector<int> lostGrabs_;  // taken no more after a layout change, not yet told
 
   bool remapped_ = false;  // this program installed the remap table
+  // Puts back the keysyms a remap replaced, and drops their record.
+  void Restore(const SavedLayout& saved);
 
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
   bool dispatchScheduled_ = false;

@@ -25,21 +25,6 @@ bool StillBound(XkbDescPtr xkb, KeyCode code, KeySym sym) {
   return syms[0] == sym && syms[1] == sym;
 }
 
-// The server to ourselves while the list is read and written back.
-class ServerGrab {
- public:
-  explicit ServerGrab(Display* dpy) : dpy_(dpy) { XGrabServer(dpy_); }
-  ~ServerGrab() {
-    XUngrabServer(dpy_);
-    XFlush(dpy_);
-  }
-  ServerGrab(const ServerGrab&) = delete;
-  ServerGrab& operator=(const ServerGrab&) = delete;
-
- private:
-  Display* dpy_;
-};
-
 }  // namespace
 
 SpareKeyList::SpareKeyList(Display* dpy)

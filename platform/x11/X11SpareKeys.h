@@ -5,6 +5,10 @@
 // are freed where they still hold what was bound. Every change is made with
 // the server grabbed, so our programs never lose each other's entries and
 // never free a keycode that another one takes meanwhile.
+//
+// The owner's window stands for the whole program: other state it leaves on
+// the server (the remap's saved layout) names the same owner, and is told
+// abandoned the same way.
 #include <X11/Xlib.h>
 
 #include <optional>
@@ -31,6 +35,12 @@ class SpareKeyList {
   // We put these keycodes back.
   void Remove(const std::vector<KeyCode>& codes);
 
+  // Our owner's window and the number on it.
+  unsigned long Owner() const { return owner_; }
+  unsigned long Mark() const { return mark_; }
+  // Whether the program that named this owner still runs.
+  bool Lives(unsigned long owner, unsigned long mark);
+
  private:
   Display* dpy_;
   Window root_;
@@ -42,7 +52,21 @@ class SpareKeyList {
   // The list as it stands (none when someone left something else there).
   std::optional<std::vector<SpareKey>> Read();
   void Write(const std::vector<SpareKey>& keys);
-  bool Lives(unsigned long owner, unsigned long mark);
+};
+
+// The server to ourselves while shared state is read and written back.
+class ServerGrab {
+ public:
+  explicit ServerGrab(Display* dpy) : dpy_(dpy) { XGrabServer(dpy_); }
+  ~ServerGrab() {
+    XUngrabServer(dpy_);
+    XFlush(dpy_);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  Display* dpy_;
 };
 
 }  // namespace platform::x11

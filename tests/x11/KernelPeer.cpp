@@ -14,6 +14,8 @@
 //   peer <folder> clip-picture <file>           writes the clipboard's picture: width, height, pixels (needs X)
 //   peer <folder> bind-spares <ready> <n>       types n letters from U+00C0 on, none of them on the keyboard,
 //                                               and waits to be killed with their keycodes bound (needs X)
+//   peer <folder> remap <ready> <pairs>         remaps each pair's first character to its second
+//                                               and waits to be killed with the remap in place (needs X)
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +136,18 @@ int main(int argc, char** argv) {
     (void)input->GetCursorPos();  // a round trip: the server has made every binding
     Touch(name);
     WaitToBeKilled();  // dispatching nothing, so the bindings stay
+  }
+  if (command == "remap" && argc == 5) {
+    auto input = x11::X11Input::Open(x11::TickNow, nullptr);
+    if (!input) return 1;
+    KeyRemapTable table;
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+    const std::string pairs = argv[4];
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+      table[static_cast<std::uint8_t>(pairs[i])] = static_cast<std::uint8_t>(pairs[i + 1]);
+    if (!input->SetKeyRemap(table)) return 1;
+    Touch(name);
+    WaitToBeKilled();
   }
   return 2;
 }

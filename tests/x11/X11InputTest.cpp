@@ -390,6 +390,7 @@ TEST_F(X11InputFixture, RemapChangesWhatKeysTypeUntilAnyProgramClearsIt) {
 
   auto other = X11Input::Open(Ticks, nullptr);
   ASSERT_TRUE(other);
+  EXPECT_EQ(TypeAndRead("ae!"), "b\xE9!") << "a running program's table stays when another starts";
   EXPECT_EQ(other->VkKeyScan('a'), 'A');
   other->ClearKeyRemap();
   EXPECT_EQ(TypeAndRead("ae"), "ae");
@@ -399,6 +400,69 @@ TEST_F(X11InputFixture, RemapChangesWhatKeysTypeUntilAnyProgramClearsIt) {
   EXPECT_EQ(TypeAndRead("a"), "b");
   other.reset();
   EXPECT_EQ(TypeAndRead("a"), "a");
+}
+
+// A program of ours killed with its remap in place leaves the keys remapped
+// and their saved keysyms on the root window. The next start must not keep
+// the dead program's table, take the remapped keys for the layout, or remap
+// them a second time: with no table the keys type what they are printed
+// with, with the same table they type it exactly, and a normal close puts
+// the printed keys back.
+TEST_F(X11InputFixture, ARemapAKilledProgramLeftIsUndoneAtTheNextStart) {
+  struct Case {
+    const char* Name;
+    bool Remap;
+    const char* Want;  // for "abc"; remapped twice it would be "ccc"
+  };
+  const Case cases[] = {{"no table", false, "abc"}, {"the same table", true, "bcc"}};
+  KeyRemapTable table;
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+  table['a'] = 'b';
+  table['b'] = 'c';
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  auto saved = [&] {
+    XSync(other, False);
+    return x11::ReadSavedLayout(other, DefaultRootWindow(other)).has_value();
+  };
+  QTemporaryDir folder;
+  QProcess peer;
+  struct Cleanup {
+    std::function<void()> Run;
+    ~Cleanup() { Run(); }
+  } cleanup{[&] {
+    if (peer.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
+    peer.waitForFinished(5000);
+    if (input) input->ClearKeyRemap();
+    XCloseDisplay(other);
+  }};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString ready = folder.filePath(QString("ready-%1").arg(c.Remap));
+    peer.start(KEYLOOM_X11_PEER, {folder.path(), "remap", ready, "abbc"});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(ready.toStdString()); }, 10000));
+    ASSERT_EQ(TypeAndRead("abc"), "bcc");
+    ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
+    peer.waitForFinished(5000);
+    ASSERT_EQ(TypeAndRead("abc"), "bcc") << "the killed program's remap is on the server";
+
+    input.reset();
+    input = X11Input::Open(Ticks, nullptr);
+    ASSERT_TRUE(input);
+    if (c.Remap) {
+      ASSERT_TRUE(input->SetKeyRemap(table));
+    }
+    EXPECT_EQ(TypeAndRead("abc"), c.Want);
+    EXPECT_EQ(input->VkKeyScan('a'), 'A');
+    EXPECT_EQ(saved(), c.Remap);
+
+    input.reset();
+    input = X11Input::Open(Ticks, nullptr);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(TypeAndRead("abc"), "abc");
+    EXPECT_FALSE(saved());
+  }
 }
 
 TEST_F(X11InputFixture, LayoutAnswersFromTheLiveKeymap) {

@@ -33,25 +33,28 @@ TEST(X11Keymap, EveryTypeableCharacterComesBackFromItsKeysym) {
 
 TEST(X11Keymap, SavedLayoutReadsOnlyWhatKeepsTheFormat) {
   SavedLayout layout;
-  layout.Owner = 4242;
+  layout.Owner = 0x400001;
+  layout.Mark = 0xFFFFFFFF;
   layout.Keys = {{38, {'a', 'A'}}, {26, {'e', 'E', 0x20AC, 0xA2}}};
   const std::vector<long> values = FormatSavedLayout(layout);
   const auto back = ParseSavedLayout(values.data(), values.size());
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->Owner, 4242);
+  EXPECT_EQ(back->Owner, 0x400001ul);
+  EXPECT_EQ(back->Mark, 0xFFFFFFFFul);
   ASSERT_EQ(back->Keys.size(), 2u);
   EXPECT_EQ(back->Keys[1].Code, 26);
   EXPECT_EQ(back->Keys[1].Syms, (std::vector<unsigned long>{'e', 'E', 0x20AC, 0xA2}));
 
   const std::vector<std::vector<long>> bad = {
-      {},                      // no owner
-      {1, 38},                 // a keycode without its count
-      {1, 38, 3, 'a', 'A'},    // fewer keysyms than counted
-      {1, 7, 1, 'a'},          // no such keycode
-      {1, 256, 1, 'a'},
-      {1, 38, 0},              // a key without keysyms
-      {1, 38, 1000000, 'a'},   // a count past any key
-      {1, 38, -1, 'a'},
+      {},                         // no owner
+      {1},                        // an owner without its number
+      {1, 9, 38},                 // a keycode without its count
+      {1, 9, 38, 3, 'a', 'A'},    // fewer keysyms than counted
+      {1, 9, 7, 1, 'a'},          // no such keycode
+      {1, 9, 256, 1, 'a'},
+      {1, 9, 38, 0},              // a key without keysyms
+      {1, 9, 38, 1000000, 'a'},   // a count past any key
+      {1, 9, 38, -1, 'a'},
   };
   for (const auto& v : bad) EXPECT_FALSE(ParseSavedLayout(v.data(), v.size())) << v.size();
 }
