@@ -581,7 +581,8 @@ void X11Windows::ArmTimerWake() {
     return;
   }
   auto due = std::min_element(timers_.begin(), timers_.end(), [](auto& a, auto& b) { return a.Due < b.Due; })->Due;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+  // Rounded up: a wake a moment early finds nothing due and would spin until it is.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
   timerWake_->start(static_cast<int>(std::max<long long>(0, ms)));
 }
 
@@ -683,14 +684,27 @@ bool X11Windows::PumpUntil(const std::function<bool()>& done, std::uint32_t time
     DispatchWaiting();
     if (done()) return true;
     if (quitReceived_) return false;
-    // Block in Qt's loop until something happens; wake now and then for a
-    // condition that changes without an event.
-    const Deadline step = std::min(deadline, Clock::now() + std::chrono::milliseconds(20));
-    if (QCoreApplication::instance()) {
-      wake.start(std::max(0, PollTimeout(step)));
+    // What a handler's round trip read in waits in Xlib's queue, and what it
+    // asked for in Xlib's buffer, where no socket notifier sees either.
+    DrainXEvents();
+    const bool qt = QCoreApplication::instance() != nullptr;
+    if (HasWaiting()) {
+      if (!qt) continue;
+      ScheduleDispatch();  // Qt's events still get their turn first
+    }
+    // Block until something happens. A wait with an end also looks at its
+    // condition now and then: its caller may wait on what sends us no event
+    // (a file, a foreign window, another process). A wait without end is the
+    // program's own loop, whose condition only what it dispatches changes, so
+    // it sleeps until a message, an X event, a timer or a Qt event.
+    const bool endless = deadline == Deadline::max();
+    Deadline step = endless ? deadline : std::min(deadline, Clock::now() + std::chrono::milliseconds(20));
+    if (qt) {
+      if (!endless) wake.start(std::max(0, PollTimeout(step)));
       loop.processEvents(QEventLoop::WaitForMoreEvents);
       wake.stop();
     } else {
+      for (const Timer& t : timers_) step = std::min(step, t.Due);
       WaitAndServe(step);
     }
   }

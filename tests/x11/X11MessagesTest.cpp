@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +177,58 @@ TEST_F(X11Messages, QtLoopIsTheMessageLoop) {
   ASSERT_FALSE(got_.empty());
   EXPECT_EQ(got_[0].Msg, WM_USER + 50);  // posted messages come before timers
   EXPECT_TRUE(windows_.QuitReceived());
+}
+
+// The program's own loop, a wait without end, sleeps until something comes,
+// and whatever comes wakes it: a timer, another program's message, an X event.
+TEST_F(X11Messages, EndlessPumpSleepsUntilSomethingComes) {
+  constexpr std::uintptr_t kArrived = 1, kGaveUp = 2;
+  bool arrived = false, gaveUp = false;
+  const Hwnd ticker = windows_.CreateWindow({"", "Ticker", false}, [&](Hwnd self, std::uint32_t msg, WParam wp, LParam) -> LResult {
+    if (msg != WM_TIMER) return 0;
+    windows_.KillTimer(self, wp);
+    (wp == kArrived ? arrived : gaveUp) = true;
+    return 0;
+  });
+  const pid_t pid = SpawnPeer({"peer", "Waker", TestArg()});
+  const Hwnd peer = WaitFor(kPeerClass, "Waker");
+  ASSERT_NE(peer, kNoWindow);
+  Hwnd shown = kNoWindow;
+  const int listener = windows_.AddWindowListener([&](const WindowEvent& e) {
+    if (e.Type == WindowEvent::Kind::Created && e.Window == shown) arrived = true;
+  });
+
+  struct Case {
+    const char* What;
+    std::function<void()> Arrange;  // makes something come a little later
+    int MostLooks;  // waking every few milliseconds to look would take dozens
+  };
+  const Case cases[] = {
+      {"a timer", [&] { windows_.SetTimer(ticker, kArrived, 400); }, 6},
+      {"another program's message", [&] { windows_.PostMessage(peer, kEcho, 0, 7); }, 6},
+      // The window manager's answers come in several batches of X events.
+      {"an X event", [&] { shown = windows_.CreateWindow({"Shown", "KeyloomShown", true, true}, nullptr); }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    got_.clear();
+    arrived = gaveUp = false;
+    windows_.SetTimer(ticker, kGaveUp, 5000);
+    c.Arrange();
+    int looks = 0;
+    windows_.PumpUntil([&] {
+      ++looks;
+      arrived = arrived || std::any_of(got_.begin(), got_.end(), [](const Received& r) { return r.Msg == kEchoed; });
+      return arrived || gaveUp;
+    }, kInfinite);
+    windows_.KillTimer(ticker, kGaveUp);
+    EXPECT_TRUE(arrived);
+    EXPECT_LE(looks, c.MostLooks);
+  }
+  windows_.RemoveWindowListener(listener);
+  windows_.DestroyWindow(shown);
+  windows_.PostMessage(peer, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitExit(pid), 0);
 }
 
 // A child that becomes `nobody` and tries our socket: 10 when it cannot even
