@@ -38,6 +38,12 @@ int PartOfHitTest(int code) {
 
 }  // namespace
 
+int TMainWin::MacrosInTable() const { return std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros); }
+
+bool TMainWin::ActiveBy(int n, int activation) const {
+  return glob_->Get(MacroActivation, n) == activation && glob_->Get(MacroEnabled, n) != 0;
+}
+
 // ---- Snipwords ------------------------------------------------------------------
 
 void TMainWin::LoadSnipwords() {
@@ -49,9 +55,9 @@ void TMainWin::LoadSnipwords() {
   o.RetypeSuffix = s.RetypeSuffix;
   o.PrefixKeys = std::string(s.PrefixKeys.View());
   std::vector<hook::TSnipwordEntry> entries;
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count; ++n) {
-    if (glob_->Get(MacroActivation, n) != foundation::acSnipword || glob_->Get(MacroEnabled, n) == 0) continue;
+    if (!ActiveBy(n, foundation::acSnipword)) continue;
     const foundation::TMacroSummary& m = s.Macros[static_cast<std::size_t>(n - 1)];
     entries.push_back({n, std::string(m.Snipword.View()), m.SnipCase, m.SnipKeep, glob_->Get(MacroScope, n),
                        std::string(glob_->Get(MacroScopeText, n).View())});
@@ -127,7 +133,7 @@ void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry) {
 // ---- window titles and programs ------------------------------------------------
 
 void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   const auto play = [&](int n, const foundation::TMacroRec& rec) {
     CurrentMacro = n;
@@ -137,8 +143,8 @@ void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
   // Macros bound to the title and to the program in front come first; each one that fits plays.
   bool played = false;
   for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
-    if (glob_->Get(MacroActivation, n) != foundation::acWindowTitle || glob_->Get(MacroEnabled, n) == 0 ||
-        glob_->Get(MacroScope, n) != foundation::scProgram || !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+    if (!ActiveBy(n, foundation::acWindowTitle) || glob_->Get(MacroScope, n) != foundation::scProgram ||
+        !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
       continue;
     foundation::TMacroRec rec;
     if (!store_->GetMacroRec(n, rec) || !Holds(program, rec.ProgramName())) continue;
@@ -147,8 +153,8 @@ void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
   }
   if (played) return;
   for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
-    if (glob_->Get(MacroActivation, n) != foundation::acWindowTitle || glob_->Get(MacroEnabled, n) == 0 ||
-        glob_->Get(MacroScope, n) == foundation::scProgram || !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+    if (!ActiveBy(n, foundation::acWindowTitle) || glob_->Get(MacroScope, n) == foundation::scProgram ||
+        !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
       continue;
     foundation::TMacroRec rec;
     if (store_->GetMacroRec(n, rec)) play(n, rec);
@@ -164,7 +170,7 @@ void TMainWin::LoadUpMouse() {
   glob_->Set(MouseKind3InUse, 0);
   glob_->Set(MouseKind2InUse, 0);
   MouseList.clear();
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count; ++n) {
     // Switched-off macros mark their button too: switching one on needs no rebuild of the library's side.
     if (glob_->Get(MacroActivation, n) != foundation::acMouseClick) continue;
@@ -187,7 +193,7 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
   platform::WindowService& windows = platform_.Windows();
   const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   const int part = PartOfHitTest(hitTest);
   int chosen = 0;
   // Pass 1: bound to the window or program in front ("topmost only"); pass 2:
@@ -231,9 +237,9 @@ void TMainWin::CheckAndSetTime() {
   if (LastCheck == 0) LastCheck = now;
   Schedules.clear();
   bool idle = false;
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count && Schedules.size() < foundation::kMaxSchedules; ++n) {
-    if (glob_->Get(MacroActivation, n) != foundation::acTimedMacro || glob_->Get(MacroEnabled, n) == 0) continue;
+    if (!ActiveBy(n, foundation::acTimedMacro)) continue;
     foundation::TMacroRec rec;
     if (!store_->GetMacroRec(n, rec) || rec.SchedKind == foundation::skAtStartUp) continue;
     if (rec.SchedKind == foundation::skAfterIdle) idle = true;

@@ -1,8 +1,6 @@
 // Capture started in the tray program with the system hot key "Start / Stop
 // Capture": a new macro is appended, the hook library records into this
 // program's window, and at the end "Capture Complete" asks how it starts.
-#include <algorithm>
-
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
@@ -20,7 +18,7 @@ using namespace hook::gd;
 }  // namespace
 
 void TMainWin::StartACapture() {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   if (BrowseMode) return player_.DoAMessage("Error", "Capture not allowed in Browse Mode.");
   if (CaptureRunning) return player_.DoAMessage("Error", "A capture is currently in progress.  Capture not allowed.");
   if (count >= hook::kMaxMacros)
@@ -99,7 +97,7 @@ void TMainWin::StartACapture() {
 }
 
 void TMainWin::WMCaptureChar(platform::WParam wp, platform::LParam lp) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   if (wp >= 1 && static_cast<int>(wp) <= count) CurrentMacro = static_cast<std::int32_t>(wp);
   if (!CaptureFileClosed) CaptureFile.Write(static_cast<std::uint8_t>(lp & 0xFF));
 }
@@ -115,7 +113,7 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
   TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggCaptureOn);
 
   // Only the macro being captured: a number from a message is checked.
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   CurrentMacro = wp >= 1 && static_cast<int>(wp) <= count ? static_cast<std::int32_t>(wp) : CaptureMacro;
   foundation::TMacroRec rec;
   if (store_->GetMacroRec(CurrentMacro, rec)) {

@@ -416,8 +416,8 @@ void TMainWin::Timer2Timer() {
   // Start-up macros in file order; one whose window or program cannot be
   // brought up ends the series.
   // They play as timed macros do: no in-use flag, no marker key.
-  const int count = glob_->Get(MacroCount);
-  for (int n = 1; n <= count && n <= hook::kMaxMacros && !Closing; ++n) {
+  const int count = MacrosInTable();
+  for (int n = 1; n <= count && !Closing; ++n) {
     foundation::TMacroRec rec;
     if (!store_->GetMacroRec(n, rec)) continue;
     if (rec.Activation != foundation::acTimedMacro || rec.SchedKind != foundation::skAtStartUp || rec.Active == 0)

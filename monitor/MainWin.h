@@ -343,6 +343,10 @@ class TMainWin final : public player::TMonitorLink {
   forms::Timer HotKeyHeldTimer{forms_, 1, false};
 
  private:
+  // The macros in the activation table, never past its end.
+  int MacrosInTable() const;
+  // Whether macro n is switched on and starts by this activation (a hot key code or an activation kind).
+  bool ActiveBy(int n, int activation) const;
   bool MainBlock();
   bool FormCreate();
   void ForwardCommandLine();

@@ -52,7 +52,7 @@ std::unique_ptr<TDoAMenu> TMainWin::MakeMenu(bool floating, int macro) {
   menu->Menu = MacroBuffer;
   menu->Place = MenuPlace;
   // An item read from the file may name any number: only the file's macros are offered.
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   const std::size_t items = std::min<std::size_t>(MacroBuffer.MenuCount, MacroBuffer.MenuItems.size());
   for (std::size_t i = 0; i < items; ++i) {
     const int n = MacroBuffer.MenuItems[i];
@@ -104,7 +104,7 @@ void TMainWin::MenuTopWindow() {
   menu.Active = 1;
   const int style = std::clamp(program_.Settings.SystemMenu, 1, 3);
   menu.Snipword = std::string("N") + static_cast<char>('0' + style) + "2 ";
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count && menu.MenuCount < kMaxWindowMenuEntries; ++n) {
     const std::int16_t scope = glob_->Get(MacroScope, n);
     const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
@@ -139,7 +139,7 @@ int FloatSlotOf(const hook::TGlobData& glob, int macro) {
 
 void TMainWin::LoadUpFloaters() {
   if (menuHandlers_ == 0) retired_.clear();
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   const foundation::TSettingsRec& s = program_.Settings;
   for (int m = 1; m <= count; ++m) {
     if (glob_->Get(MacroScope, m) != foundation::scFloatingMenu || glob_->Get(MacroEnabled, m) == 0) continue;
@@ -154,7 +154,7 @@ void TMainWin::LoadUpFloaters() {
 }
 
 void TMainWin::AddMenuOnTop(int macro) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   if (macro < 1 || macro > count) return;
   if (glob_->Get(MacroScope, macro) != foundation::scFloatingMenu || glob_->Get(MacroEnabled, macro) == 0) return;
   AddFloater(macro, FloatSlotOf(*glob_, macro), -1, 0, 0, false);
@@ -230,7 +230,7 @@ void TMainWin::ModMenuOnTop(int macro) {
 }
 
 void TMainWin::FloatCloseAsked(int macro) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   if (macro < 1 || macro > count) return;
   // The editor switches it off itself and tells us back.
   if (!EditorStillThere()) GetEditor();
@@ -302,7 +302,7 @@ void TMainWin::ClearMenuTaskIcon() { MenuIcons.clear(); }
 
 void TMainWin::DoMenuTaskIcon() {
   ClearMenuTaskIcon();
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count && static_cast<int>(MenuIcons.size()) < kMaxMenuIcons; ++n) {
     const std::string_view options = program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Snipword.View();
     if (glob_->Get(MacroScope, n) != foundation::scPopupMenu || options.empty() || options[0] != 'Y' ||

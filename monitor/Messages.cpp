@@ -90,9 +90,9 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     }
     case platform::WM_SYSCOMMAND:
       if (wp == SC_SCREENSAVE && program_.Settings.DisableScreenSaver) {
-        const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+        const int count = MacrosInTable();
         for (int n = 1; n <= count; ++n)
-          if (glob_->Get(MacroActivation, n) == foundation::acTimedMacro && glob_->Get(MacroEnabled, n) != 0)
+          if (ActiveBy(n, foundation::acTimedMacro))
             return -1;
       }
       return 0;
@@ -218,7 +218,7 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       if (PopupMenuShown) return Warn(kPopupShownText);
       if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText);
       if (player_.State.MacroRunning) return;
-      const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+      const int count = MacrosInTable();
       for (int n = 1; n <= count; ++n) {
         if (UpperAscii(program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View()) != wanted) continue;
         CurrentMacro = n;
@@ -299,7 +299,7 @@ void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
   const auto code = static_cast<std::uint32_t>(wp);
   if (PopupMenuShown) return Warn(kPopupShownText);
   if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText);
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   if (code & kMacroNumberBit) {
     // A macro number from another program: only one of the table's.
     const int n = static_cast<int>(code & 0x3FFF);
@@ -372,7 +372,7 @@ void TMainWin::RePressHotKey(int code) {
 }
 
 bool TMainWin::HandleSystemHotKey(int code) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   for (int n = 1; n <= count; ++n) {
     if (glob_->Get(MacroScope, n) != foundation::scSystem || glob_->Get(MacroActivation, n) != code) continue;
     const std::string job(glob_->Get(MacroScopeText, n).View());
@@ -393,9 +393,9 @@ bool TMainWin::HandleSystemHotKey(int code) {
 }
 
 int TMainWin::MatchForegroundScope(int code) {
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   auto candidate = [&](int n) {
-    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) return false;
+    if (!ActiveBy(n, code)) return false;
     const std::int16_t scope = glob_->Get(MacroScope, n);
     return scope == foundation::scWindow || scope == foundation::scProgram;
   };
@@ -427,11 +427,11 @@ int TMainWin::MatchForegroundScope(int code) {
 int TMainWin::GetMacro(int code) {
   if (const int n = MatchForegroundScope(code)) return n;
   code &= ~static_cast<int>(hook::kCapsLockBit);
-  const int count = std::clamp(glob_->Get(MacroCount), 0, hook::kMaxMacros);
+  const int count = MacrosInTable();
   int remembered = 0;
   for (int n = 1; n <= count; ++n) {
     // Only active macros: a switched-off macro must never play on its key.
-    if (glob_->Get(MacroActivation, n) != code || glob_->Get(MacroEnabled, n) == 0) continue;
+    if (!ActiveBy(n, code)) continue;
     const std::int16_t scope = glob_->Get(MacroScope, n);
     const std::string scopeText(glob_->Get(MacroScopeText, n).View());
     const bool topmostOnly = glob_->Get(MacroTopmostOnly, n) != 0;
