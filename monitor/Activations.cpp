@@ -18,7 +18,7 @@ namespace vk = platform::vk;
 
 // An empty scope text names no window and no program.
 bool Holds(std::string_view textUpper, std::string_view part) {
-  return !part.empty() && textUpper.find(UpperAscii(part)) != std::string_view::npos;
+  return !part.empty() && Contains(textUpper, UpperAscii(part));
 }
 
 // The window part a hit-test code selects; 0 none.

@@ -43,8 +43,6 @@ std::string ProgramNameOf(std::string_view exe) {
   return name;
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 }  // namespace
 
 TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string progDir,

@@ -50,6 +50,9 @@ namespace monitor {
 
 class TDoAMenu;
 
+// Whether `part` occurs in `text`; an empty part always does.
+inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
 // The main window's title and class: a second start finds the running copy by them.
 inline constexpr std::string_view kMainCaption = "Keyloom Player";
 inline constexpr std::string_view kMainClass = "TLoomRunMain";

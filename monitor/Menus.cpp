@@ -110,8 +110,8 @@ void TMainWin::MenuTopWindow() {
     const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
     // An empty scope text names no window and no program.
     if (scopeText.empty()) continue;
-    if ((scope == foundation::scWindow && title.find(scopeText) != std::string::npos) ||
-        (scope == foundation::scProgram && program.find(scopeText) != std::string::npos))
+    if ((scope == foundation::scWindow && Contains(title, scopeText)) ||
+        (scope == foundation::scProgram && Contains(program, scopeText)))
       menu.MenuItems[menu.MenuCount++] = static_cast<std::uint16_t>(n);
   }
   if (menu.MenuCount == 0) return Warn(kNoWindowMacrosText);

@@ -24,8 +24,6 @@ using foundation::TEditorCommand;
 using foundation::TRunCommand;
 namespace vk = platform::vk;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 }  // namespace
 
 platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
