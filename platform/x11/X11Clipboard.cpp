@@ -100,6 +100,16 @@ class X11Clipboard::Server {
     return result_;
   }
 
+  // Who holds the clipboard, as the server says now; nothing when it did not answer.
+  std::optional<xcb_window_t> ClipboardOwner() {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
+    if (!reply) return std::nullopt;
+    const xcb_window_t owner = reply->owner;
+    std::free(reply);
+    return owner;
+  }
+
   // What we serve while the selection is ours. Our thread hears that another
   // program copied only when it reads the SelectionClear, which may be long
   // after that program went on; the server has every owner change in order,
@@ -109,10 +119,7 @@ class X11Clipboard::Server {
       std::lock_guard<std::mutex> lock(m_);
       if (!owned_) return std::nullopt;
     }
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
-    const bool stillOurs = reply && reply->owner == window_;
-    std::free(reply);
+    const bool stillOurs = ClipboardOwner() == window_;
     std::lock_guard<std::mutex> lock(m_);
     if (!stillOurs || !owned_) return std::nullopt;
     return current_;
@@ -174,10 +181,7 @@ class X11Clipboard::Server {
     }
     const xcb_window_t owner = owns ? window_ : XCB_NONE;
     xcb_set_selection_owner(conn_, owner, atoms_[kClipboard], time);
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atoms_[kClipboard]), nullptr);
-    const bool ok = reply && reply->owner == owner;
-    std::free(reply);
+    const bool ok = ClipboardOwner() == owner;
     std::lock_guard<std::mutex> lock(m_);
     if (ok) {
       current_ = std::move(next);
