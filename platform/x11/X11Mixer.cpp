@@ -14,6 +14,12 @@ constexpr std::uint32_t kSpeakersLine = 1, kSynthLine = 2;
 // Control ids: the line times 16 plus the kind.
 std::uint32_t ControlId(std::uint32_t line, MixerControlKind kind) { return line * 16 + static_cast<std::uint32_t>(kind); }
 
+// The element's channel behind our channel i (0 left, 1 right); a mono element has only the one.
+snd_mixer_selem_channel_id_t ChannelOf(snd_mixer_elem_t* e, std::uint32_t i) {
+  if (snd_mixer_selem_is_playback_mono(e)) return SND_MIXER_SCHN_MONO;
+  return i == 0 ? SND_MIXER_SCHN_FRONT_LEFT : SND_MIXER_SCHN_FRONT_RIGHT;
+}
+
 }  // namespace
 
 struct X11Mixer::Session {
@@ -165,9 +171,8 @@ std::uint32_t X11Mixer::GetValues(Handle handle, std::uint32_t control, std::uin
   snd_mixer_elem_t* e = s->Elem(control, kind);
   if (!e) return mmerr::InvalidControl;
   values.clear();
-  const snd_mixer_selem_channel_id_t ch[] = {SND_MIXER_SCHN_FRONT_LEFT, SND_MIXER_SCHN_FRONT_RIGHT};
   for (std::uint32_t i = 0; i < std::min<std::uint32_t>(channels, 2); ++i) {
-    snd_mixer_selem_channel_id_t c = snd_mixer_selem_is_playback_mono(e) ? SND_MIXER_SCHN_MONO : ch[i];
+    const snd_mixer_selem_channel_id_t c = ChannelOf(e, i);
     if (kind == MixerControlKind::Mute) {
       int on = 1;
       if (snd_mixer_selem_get_playback_switch(e, c, &on) < 0) return mmerr::Error;
@@ -189,11 +194,9 @@ std::uint32_t X11Mixer::SetValues(Handle handle, std::uint32_t control, const st
   snd_mixer_elem_t* e = s->Elem(control, kind);
   if (!e) return mmerr::InvalidControl;
   if (values.empty()) return mmerr::InvalParam;
-  const snd_mixer_selem_channel_id_t ch[] = {SND_MIXER_SCHN_FRONT_LEFT, SND_MIXER_SCHN_FRONT_RIGHT};
-  bool mono = snd_mixer_selem_is_playback_mono(e);
-  for (std::size_t i = 0; i < (mono ? 1 : 2); ++i) {
-    std::uint32_t v = values[std::min(i, values.size() - 1)];
-    snd_mixer_selem_channel_id_t c = mono ? SND_MIXER_SCHN_MONO : ch[i];
+  for (std::uint32_t i = 0; i < s->Channels(e); ++i) {
+    std::uint32_t v = values[std::min<std::size_t>(i, values.size() - 1)];
+    const snd_mixer_selem_channel_id_t c = ChannelOf(e, i);
     int rc = 0;
     if (kind == MixerControlKind::Mute) {
       rc = snd_mixer_selem_set_playback_switch(e, c, v ? 0 : 1);
