@@ -24,6 +24,17 @@ std::string Names(const std::vector<TSwitchArg>& parsed) {
   return out;
 }
 
+TEST(CommandSwitches, ParametersAreTheFirstSwitchThatFits) {
+  const std::pair<const char*, TSwitch> cases[] = {
+      {"/b", TSwitch::Browse},       {"/BA", TSwitch::Browse},       {"/BX", TSwitch::None},
+      {"/S", TSwitch::AutoSync},     {"/SM5", TSwitch::SyncMinutes}, {"/F/tmp/x.klx", TSwitch::File},
+      {"/Anick", TSwitch::Nickname}, {"/qlxfile", TSwitch::QlxFile}, {"/N", TSwitch::NetworkMode},
+      {"/NSE", TSwitch::NoEditor},   {"/NOINI", TSwitch::NoIni},     {"/T", TSwitch::TrayOn},
+      {"/H", TSwitch::TrayOff},      {"/en", TSwitch::EditorOff},    {"/EY", TSwitch::EditorOn},
+      {"", TSwitch::None},           {"hello", TSwitch::None}};
+  for (const auto& [param, expected] : cases) EXPECT_EQ(SwitchOf(param), expected) << param;
+}
+
 TEST(CommandSwitches, ArgumentsBecomeSwitchesAndValues) {
   struct TCase {
     std::vector<std::string> Args;
@@ -78,8 +89,8 @@ TEST(CommandSwitches, TheProgramsPathIsNeverASwitch) {
 }
 
 TEST(CommandSwitches, SyncMinutesOnlyFromOneTo98) {
-  const std::pair<const char*, int> cases[] = {{"/SM5", 5},  {"/SM98", 98}, {"/SM0", 0},   {"/SM99", 0},
-                                               {"/SMx", 0},  {"/SM 7", 7},  {"/SM", 0},    {"/SM123", 0}};
+  const std::pair<const char*, int> cases[] = {{"/SM1", 1}, {"/SM5", 5},  {"/SM98", 98}, {"/SM0", 0},  {"/SM99", 0},
+                                               {"/SMx", 0}, {"/SM 7", 7}, {"/SM", 0},     {"/SM123", 0}};
   for (const auto& [arg, minutes] : cases) EXPECT_EQ(SyncMinutesOf(arg), minutes) << arg;
 }
 

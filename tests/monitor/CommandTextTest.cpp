@@ -2,19 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace monitor {
 namespace {
-
-TEST(CommandTextTest, ParametersAreTheFirstSwitchThatFits) {
-  const std::pair<const char*, TSwitch> cases[] = {
-      {"/b", TSwitch::Browse},       {"/BA", TSwitch::Browse},       {"/BX", TSwitch::None},
-      {"/S", TSwitch::AutoSync},     {"/SM5", TSwitch::SyncMinutes}, {"/F/tmp/x.klx", TSwitch::File},
-      {"/Anick", TSwitch::Nickname}, {"/qlxfile", TSwitch::QlxFile}, {"/N", TSwitch::NetworkMode},
-      {"/NSE", TSwitch::NoEditor},   {"/NOINI", TSwitch::NoIni},     {"/T", TSwitch::TrayOn},
-      {"/H", TSwitch::TrayOff},      {"/en", TSwitch::EditorOff},    {"/EY", TSwitch::EditorOn},
-      {"", TSwitch::None},           {"hello", TSwitch::None}};
-  for (const auto& [param, expected] : cases) EXPECT_EQ(SwitchOf(param), expected) << param;
-}
 
 TEST(CommandTextTest, SwitchValuesRunToTheNextSwitchWithoutOuterBlanks) {
   struct Case {
@@ -41,12 +32,6 @@ TEST(CommandTextTest, SwitchValuesRunToTheNextSwitchWithoutOuterBlanks) {
       EXPECT_EQ(value, c.value) << c.line;
     }
   }
-}
-
-TEST(CommandTextTest, SyncMinutesFromOneToNinetyEight) {
-  const std::pair<const char*, int> cases[] = {{"/SM1", 1}, {"/SM98", 98}, {"/SM0", 0},  {"/SM99", 0},
-                                               {"/SMx", 0}, {"/SM", 0},    {"/SM123", 0}};
-  for (const auto& [param, minutes] : cases) EXPECT_EQ(SyncMinutesOf(param), minutes) << param;
 }
 
 }  // namespace
