@@ -17,14 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& word : foundation::SplitAtBlanks(value))
       if (line.find(word) == std::string_view::npos) std::abort();
   }
-  std::size_t start = 0;
-  while (start <= line.size()) {
-    const std::size_t end = std::min(line.find(' ', start), line.size());
-    const std::string_view param = line.substr(start, end - start);
+  for (const std::string& param : foundation::SplitAtBlanks(line)) {
     (void)monitor::SwitchOf(param);
     const int minutes = monitor::SyncMinutesOf(param);
     if (minutes < 0 || minutes > 98) std::abort();
-    start = end + 1;
   }
   return 0;
 }
