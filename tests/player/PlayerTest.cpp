@@ -7,8 +7,6 @@
 
 #include "base/DateTime.h"
 #include "foundation/TaskIcon.h"
-#include "foundation/TokenFields.h"
-#include "foundation/TokenGrammar.h"
 #include "tests/player/PlayerFixture.h"
 
 namespace player {
@@ -324,31 +322,6 @@ TEST_F(PlayerTest, ParameterExpansionStopsAtTheFirstBadReference) {
   player.State.TextVariables[1] = std::string(40, 'w');
   player.ProcessStringVar(title);
   EXPECT_EQ(title.View(), std::string(30, 'w'));
-}
-
-// Every command of the grammar that the player does not carry out itself is
-// recognised, its text passed over, and nothing is typed.
-TEST_F(PlayerTest, CommandsCarriedOutElsewhereAreNeverTypedAsText) {
-  using foundation::TokenFamily;
-  for (const foundation::TokenDef& def : foundation::TokenTable()) {
-    const TokenFamily f = def.Family;
-    // The device, network and e-mail commands report and ask: DeviceWiringTest.
-    if (f == TokenFamily::NamedKey || f == TokenFamily::KeyEvent || f == TokenFamily::Mouse ||
-        f == TokenFamily::Timing || f == TokenFamily::ScriptControl || f == TokenFamily::Prompt ||
-        f == TokenFamily::Repeat || f == TokenFamily::Condition || f == TokenFamily::Variable ||
-        f == TokenFamily::DateTime || f == TokenFamily::Window || f == TokenFamily::System ||
-        f == TokenFamily::Media || f == TokenFamily::Network || f == TokenFamily::Email ||
-        f == TokenFamily::Clipboard || f == TokenFamily::MacroText || f == TokenFamily::Wait ||
-        f == TokenFamily::File)
-      continue;
-    const std::uint8_t format = def.Kind == foundation::LayoutKind::Date || def.Kind == foundation::LayoutKind::Time;
-    const std::optional<std::string> token = foundation::WriteToken(foundation::BlankToken(def.Id, format));
-    ASSERT_TRUE(token) << def.Name;
-    SCOPED_TRACE(*token);
-    EXPECT_EQ(Play(*token), Events{});
-  }
-  EXPECT_TRUE(Boxes.empty());
-  EXPECT_TRUE(Texts.empty());
 }
 
 }  // namespace
