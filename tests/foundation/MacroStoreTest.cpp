@@ -12,10 +12,13 @@
 #include "foundation/ProgramContext.h"
 #include "hook/HookLibrary.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/MacroFileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace foundation {
 namespace {
+
+using testsupport::MacroFileBytes;
 
 using namespace hook::gd;
 
@@ -40,15 +43,6 @@ TMacroRec Macro(std::string_view nickname, TScopeCode scope = scGlobal, TActivat
 }
 TMacroRec SystemMacro(char digit, std::string_view nickname, TActivationCode activation) {
   return Macro(nickname, scSystem, activation, std::string(1, digit));
-}
-
-std::string Bytes(const std::vector<TMacroRec>& recs) {
-  std::string out;
-  for (const TMacroRec& r : recs) {
-    const TMacroRecBytes b = r.Encode();
-    out.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return out;
 }
 
 std::vector<TMacroRec> FiveSystemMacros() {
@@ -126,9 +120,9 @@ TEST_F(MacroStoreTest, MissingFileGetsTheFiveSystemMacrosInOrderWithTheirHotKeys
 
 TEST_F(MacroStoreTest, SystemMacrosTakeFreeHotKeysAndKeepTheirFixedNamesInMemoryOnly) {
   // Hot keys 261 and 262 are taken, and macro "3" was renamed in the file.
-  temp.Write("MACROS.KLX", Bytes({Macro("x", scGlobal, 262), Macro("y", scGlobal, 261),
-                                  SystemMacro('3', "My pause", 10), SystemMacro('2', "b", 263),
-                                  SystemMacro('4', "d", 265)}));
+  temp.Write("MACROS.KLX", MacroFileBytes({Macro("x", scGlobal, 262), Macro("y", scGlobal, 261),
+                                           SystemMacro('3', "My pause", 10), SystemMacro('2', "b", 263),
+                                           SystemMacro('4', "d", 265)}));
   store.LoadMacroFile(file);
 
   ASSERT_EQ(FileRecords(), 7);
@@ -147,7 +141,7 @@ TEST_F(TrayStoreTest, TrayProgramNamesItsSystemMacrosAndAlwaysTellsTheEditor) {
   recs.erase(recs.begin());  // no "1"
   recs[0].SnipCase = 0;
   ctx.Settings.CaseSensative = 2;
-  temp.Write("MACROS.KLX", Bytes(recs));
+  temp.Write("MACROS.KLX", MacroFileBytes(recs));
   store.LoadMacroFile(file);
 
   ASSERT_EQ(FileRecords(), 5);
@@ -164,7 +158,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirror
   const std::vector<TMacroRec> sys = FiveSystemMacros();
   const std::vector<TMacroRec> recs = {sys[0], sys[1], Macro("third", scWindow, 12, "Notepad"),
                                        Macro("fourth", scProgram, 13, "WORDPAD.EXE"), fifth, sys[2], sys[3], sys[4]};
-  temp.Write("MACROS.KLX", Bytes(recs));
+  temp.Write("MACROS.KLX", MacroFileBytes(recs));
   store.LoadMacroFile(file);
   ASSERT_EQ(FileRecords(), 8);
   const std::string before = FileBytes();
@@ -191,7 +185,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirror
 }
 
 TEST_F(MacroStoreTest, DeletingMacroThreeOfAFileOfFive) {
-  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   const std::string before = FileBytes();
   ASSERT_TRUE(store.DeleteMacroRec(3));
@@ -209,7 +203,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfAFileOfFive) {
 }
 
 TEST_F(MacroStoreTest, PutWritesOneRecordInPlaceBeforeTellingAndGetReadsItBack) {
-  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   const std::string before = FileBytes();
 
@@ -261,7 +255,7 @@ TEST_F(MacroStoreTest, MenuShowsNineIconsPerRowWhenItsRecordSaysNoneOrTooMany) {
     menu.MenuPerRow = static_cast<std::uint16_t>(perRow);
     recs.push_back(menu);
   }
-  temp.Write("MACROS.KLX", Bytes(recs));
+  temp.Write("MACROS.KLX", MacroFileBytes(recs));
   store.LoadMacroFile(file);
   TMacroRec r;
   for (auto [n, perRow] : {std::pair{6, 9}, {7, 9}, {8, 20}}) {
@@ -292,7 +286,7 @@ TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
       {"Icons/x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
       {"..\\x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
   };
-  temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -306,11 +300,11 @@ TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
     EXPECT_EQ(FileRecord(1).IconName, c.Stored);
 
     // The loader corrects only its own copy.
-    temp.Write("MACROS.KLX", Bytes({r}));
+    temp.Write("MACROS.KLX", MacroFileBytes({r}));
     store.LoadMacroFile(file);
     EXPECT_EQ(store.Icon(1).Kind, c.Kind);
     EXPECT_EQ(FileRecord(1).IconName, c.Name);
-    temp.Write("MACROS.KLX", Bytes(FiveSystemMacros()));
+    temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
     store.LoadMacroFile(file);
   }
 }
@@ -337,7 +331,7 @@ class FileSizeLimit {
 };
 
 TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
-  const std::string five = Bytes(FiveSystemMacros());
+  const std::string five = MacroFileBytes(FiveSystemMacros());
   struct Case {
     const char* Name;
     std::function<void()> Arrange;
@@ -358,13 +352,13 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
        {unreadable},
        [&] { EXPECT_TRUE(std::filesystem::is_directory(file)); }},
       {"501 records: the first 500 load, the file keeps all",
-       [&] { temp.Write("MACROS.KLX", Bytes(many)); },
+       [&] { temp.Write("MACROS.KLX", MacroFileBytes(many)); },
        [&] { store.LoadMacroFile(file); },
        500,
        {std::string(kTooManyMacrosText)},
        [&] { EXPECT_EQ(FileRecords(), 501); }},
       {"a full file gets no system macro",
-       [&] { temp.Write("MACROS.KLX", Bytes(fullNoSystem)); },
+       [&] { temp.Write("MACROS.KLX", MacroFileBytes(fullNoSystem)); },
        [&] { store.LoadMacroFile(file); },
        500,
        {std::string(kNoRoomForSystemMacroText) + "\"Terminate Keyloom\".",

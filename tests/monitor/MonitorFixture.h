@@ -19,6 +19,7 @@
 #include "monitor/MainWin.h"
 #include "platform/sim/SimDesktop.h"
 #include "player/RunTimeWindows.h"
+#include "tests/support/MacroFileBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHost.h"
 
@@ -64,12 +65,7 @@ class MonitorFixture : public ::testing::Test {
       all.push_back(Macro(std::string("System ") + jobs[i], 262 + i, "", foundation::scSystem,
                           std::string(1, jobs[i])));
     all.insert(all.end(), macros.begin(), macros.end());
-    std::string bytes;
-    for (const foundation::TMacroRec& r : all) {
-      const foundation::TMacroRecBytes b = r.Encode();
-      bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }
-    folder.Write(name, bytes);
+    folder.Write(name, testsupport::MacroFileBytes(all));
   }
   // Macro n of `macros` given to WriteMacros is macro n + 5 of the file.
   static constexpr int kFirst = 6;

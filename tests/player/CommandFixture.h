@@ -13,6 +13,7 @@
 #include "hook/GlobData.h"
 #include "hook/HookLibrary.h"
 #include "tests/player/PlayerFixture.h"
+#include "tests/support/MacroFileBytes.h"
 
 namespace player {
 
@@ -55,11 +56,7 @@ class CommandFixture : public PlayerFixture {
   // A macro file of these macros (after the five system macros, so the
   // first one given is macro 6), loaded by the store.
   void LoadMacros(const std::vector<foundation::TMacroRec>& macros) {
-    std::string bytes;
-    auto add = [&](const foundation::TMacroRec& r) {
-      const foundation::TMacroRecBytes b = r.Encode();
-      bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    };
+    std::vector<foundation::TMacroRec> all;
     const char digits[] = "12345";
     const foundation::TActivationCode keys[] = {262, 263, 264, 265, 261};
     for (int i = 0; i < 5; ++i) {
@@ -67,10 +64,10 @@ class CommandFixture : public PlayerFixture {
       s.Scope = foundation::scSystem;
       s.Activation = keys[i];
       s.Title = std::string_view(&digits[i], 1);
-      add(s);
+      all.push_back(s);
     }
-    for (const foundation::TMacroRec& r : macros) add(r);
-    folder.Write("MACROS.KLX", bytes);
+    all.insert(all.end(), macros.begin(), macros.end());
+    folder.Write("MACROS.KLX", testsupport::MacroFileBytes(all));
     store.LoadMacroFile(program.Settings.CurrentFile.View());
     monitor.Calls.clear();
   }
