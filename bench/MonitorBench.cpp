@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,21 +15,14 @@
 #include "hook/HotKeyCodes.h"
 #include "monitor/MainWin.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/MacroFileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace vk = platform::vk;
 
 using bench::NoHost;
-
-struct Folder {
-  std::string Path;
-  Folder() {
-    char name[] = "/tmp/keyloom-bench-XXXXXX";
-    Path = ::mkdtemp(name);
-  }
-  ~Folder() { std::filesystem::remove_all(Path); }
-};
 
 std::string MacroFile() {
   foundation::TMacroRec r;
@@ -40,13 +32,12 @@ std::string MacroFile() {
   r.Active = 1;
   r.IconName = "MAIN";
   r.Script = "h";
-  const foundation::TMacroRecBytes b = r.Encode();
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  return testsupport::MacroFileBytes({r});
 }
 
 struct World {
-  Folder folder;
-  platform::sim::Desktop desktop{folder.Path};
+  testsupport::TempFolder folder;
+  platform::sim::Desktop desktop{folder.Path()};
   platform::sim::Program& run = desktop.AddProgram("LOOMRUN.EXE");
   NoHost host;
   std::unique_ptr<monitor::TMainWin> main;
@@ -57,14 +48,10 @@ struct World {
     spec.Visible = true;
     spec.Bounds = {100, 50, 600, 450};
     desktop.CreateWindow(desktop.AddProcess("notepad.exe"), spec);
-    const std::string file = folder.Path + "/MACROS.KLX";
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    const std::string bytes = MacroFile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    run.Profile().WriteString("Misc", "Current File", file, foundation::kSettingsFile);
+    folder.Write("MACROS.KLX", MacroFile());
+    run.Profile().WriteString("Misc", "Current File", folder.File("MACROS.KLX"), foundation::kSettingsFile);
     run.Profile().WriteString("Misc", "Start Editor", "No", foundation::kSettingsFile);
-    main = std::make_unique<monitor::TMainWin>(run, host, folder.Path, std::vector<std::string>{"LoomRun"});
+    main = std::make_unique<monitor::TMainWin>(run, host, folder.Path(), std::vector<std::string>{"LoomRun"});
     if (main->Start() != monitor::TMainWin::TStart::Running) std::abort();
     desktop.RunFor(6000);  // past the start-up plays
   }

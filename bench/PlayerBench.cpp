@@ -5,9 +5,6 @@
 // time per script byte.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -18,6 +15,7 @@
 #include "foundation/ProgramContext.h"
 #include "platform/sim/SimDesktop.h"
 #include "player/Player.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -91,22 +89,15 @@ constexpr int kFileLines = 100000;
 class LoopFile {
  public:
   LoopFile() {
-    std::string dir = (std::filesystem::temp_directory_path() / "keyloom-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) return;
-    dir_ = dir;
-    path_ = dir + "/data.csv";
     std::ofstream out(path_, std::ios::binary);
     for (int i = 0; i < kFileLines; ++i)
       out << "\"" << i << "\",\"Smith, John\",\"12 Main Street\",\"Springfield\",\"" << i * 7 << "\"\r\n";
   }
-  ~LoopFile() {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string dir_, path_;
+  testsupport::TempFolder folder_;
+  std::string path_ = folder_.File("data.csv");
 };
 
 const LoopFile& TheLoopFile() {
