@@ -16,13 +16,21 @@ namespace {
 
 using namespace platform;
 
-TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
+class X11Clipboard : public ::testing::Test {
+ protected:
+  // Sleeps, dispatching nothing, until the peer has ended.
+  void SleepWhileRunning(std::uint32_t peer) {
+    for (int i = 0; i < 1000 && processes.IsRunning(peer); ++i) x11::X11Clock().Sleep(10);
+  }
+
   x11test::AppArgs args;
-  QGuiApplication app(args.argc, args.argv);
+  QGuiApplication app{args.argc, args.argv};
   testsupport::TempFolder folder;
   x11::X11Processes processes{{}, {}};
   x11::X11Clipboard clipboard;
-  x11::X11Clock clock;
+};
+
+TEST_F(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
   const std::string text = "Gr\xFC\xDF" "e \x80 100 \x93quoted\x94\r\nline two";  // 1252
 
   // Ours to the peer, while this program sleeps.
@@ -30,7 +38,7 @@ TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
   EXPECT_EQ(clipboard.GetText(), text);
   const std::uint32_t reader = x11test::StartPeer(processes, folder.Path(), {"clip-read", folder.File("read")});
   ASSERT_NE(reader, 0u);
-  for (int i = 0; i < 1000 && processes.IsRunning(reader); ++i) clock.Sleep(10);
+  SleepWhileRunning(reader);
   ASSERT_FALSE(processes.IsRunning(reader));
   EXPECT_EQ(folder.Read("read"), text);
 
@@ -49,12 +57,7 @@ TEST(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
   EXPECT_TRUE(processes.Terminate(writer));
 }
 
-TEST(X11Clipboard, PictureCrossesBetweenProgramsAndTextReplacesIt) {
-  x11test::AppArgs args;
-  QGuiApplication app(args.argc, args.argv);
-  testsupport::TempFolder folder;
-  x11::X11Processes processes{{}, {}};
-  x11::X11Clipboard clipboard;
+TEST_F(X11Clipboard, PictureCrossesBetweenProgramsAndTextReplacesIt) {
   // Three by two, one pixel half transparent.
   const Picture picture{3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0x80FFFFFF, 0xFF000000}};
 
@@ -63,7 +66,7 @@ TEST(X11Clipboard, PictureCrossesBetweenProgramsAndTextReplacesIt) {
   EXPECT_EQ(clipboard.GetPicture(), picture);
   const std::uint32_t reader = x11test::StartPeer(processes, folder.Path(), {"clip-picture", folder.File("seen")});
   ASSERT_NE(reader, 0u);
-  for (int i = 0; i < 1000 && processes.IsRunning(reader); ++i) x11::X11Clock().Sleep(10);
+  SleepWhileRunning(reader);
   EXPECT_EQ(folder.Read("seen"), "3 2 ffff0000 ff00ff00 ff0000ff ff123456 80ffffff ff000000");
 
   EXPECT_FALSE(clipboard.SetPicture(Picture{2, 2, {1, 2, 3}}));  // pixels missing

@@ -12,23 +12,14 @@
 #include <vector>
 
 #include "platform/x11/X11Desktop.h"
-#include "tests/support/TempFolder.h"
 #include "tests/x11/PeerSupport.h"
+#include "tests/x11/X11TestSupport.h"
 
 namespace {
 
 using namespace platform;
 
-// Each test meets its peers in a runtime folder of its own.
-class X11DesktopTest : public ::testing::Test {
- protected:
-  X11DesktopTest() { ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
-  ~X11DesktopTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
-
-  x11test::AppArgs args;
-  QApplication app{args.argc, args.argv};
-  testsupport::TempFolder session, settings;
-};
+using X11DesktopTest = x11test::DesktopFixture;
 
 TEST_F(X11DesktopTest, TimedWaitsKeepTheProgramResponsive) {
   x11::X11Desktop desktop({settings.Path()});

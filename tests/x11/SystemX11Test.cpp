@@ -7,23 +7,16 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Sound.h"
 #include "platform/x11/X11System.h"
-#include "tests/support/TempFolder.h"
+#include "tests/x11/X11TestSupport.h"
 
 namespace {
 
 using namespace platform;
 
-class SystemX11Test : public ::testing::Test {
+class SystemX11Test : public x11test::DesktopFixture {
  protected:
-  SystemX11Test() { ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
-  ~SystemX11Test() override { ::unsetenv("XDG_RUNTIME_DIR"); }
   x11::X11System& System() { return static_cast<x11::X11System&>(desktop.System()); }
 
-  int argc = 1;
-  char name[16] = "keyloom-test";
-  char* argv[2] = {name, nullptr};
-  QApplication app{argc, argv};
-  testsupport::TempFolder session, settings;
   x11::X11Desktop desktop{{settings.Path()}};
 };
 

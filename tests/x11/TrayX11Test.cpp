@@ -12,18 +12,15 @@
 
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Tray.h"
-#include "tests/support/TempFolder.h"
 #include "tests/x11/PeerSupport.h"
+#include "tests/x11/X11TestSupport.h"
 
 namespace {
 
 using namespace platform;
 
-class X11TrayTest : public ::testing::Test {
+class X11TrayTest : public x11test::DesktopFixture {
  protected:
-  X11TrayTest() { ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
-  ~X11TrayTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
-
   Hwnd IconWindow() {
     return desktop.Windows().CreateWindow({"", "TTaskIcon", false}, [this](Hwnd, std::uint32_t msg, WParam wp, LParam lp) -> LResult {
       if (msg == WM_USER) heard.push_back(std::to_string(wp) + " " + std::to_string(lp));
@@ -31,9 +28,6 @@ class X11TrayTest : public ::testing::Test {
     });
   }
 
-  x11test::AppArgs args;
-  QApplication app{args.argc, args.argv};
-  testsupport::TempFolder session, settings;
   x11::X11Desktop desktop{{settings.Path()}};
   std::vector<std::string> said, heard;
 };

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/TempFolder.h"
+#include "tests/x11/PeerSupport.h"
 
 extern char** environ;
 
@@ -63,6 +65,19 @@ class Session {
  private:
   testsupport::TempFolder folder_;
   std::unique_ptr<QApplication> app_;
+};
+
+// A test of one program's desktop: its Qt application, a settings folder and
+// a runtime folder of its own, set before the test's own members are made so
+// its desktop and its peers meet there and nowhere else.
+class DesktopFixture : public ::testing::Test {
+ protected:
+  DesktopFixture() { setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1); }
+  ~DesktopFixture() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+  AppArgs args;
+  QApplication app{args.argc, args.argv};
+  testsupport::TempFolder session, settings;
 };
 
 }  // namespace x11test
