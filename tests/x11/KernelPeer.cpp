@@ -28,6 +28,7 @@
 #include "platform/x11/X11Clock.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Kernel.h"
+#include "tests/x11/PeerSupport.h"
 
 using namespace platform;
 
@@ -140,12 +141,7 @@ int main(int argc, char** argv) {
   if (command == "remap" && argc == 5) {
     auto input = x11::X11Input::Open(x11::TickNow, nullptr);
     if (!input) return 1;
-    KeyRemapTable table;
-    for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-    const std::string pairs = argv[4];
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
-      table[static_cast<std::uint8_t>(pairs[i])] = static_cast<std::uint8_t>(pairs[i + 1]);
-    if (!input->SetKeyRemap(table)) return 1;
+    if (!input->SetKeyRemap(x11test::RemapOf(argv[4]))) return 1;
     Touch(name);
     WaitToBeKilled();
   }

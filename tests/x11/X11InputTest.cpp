@@ -16,6 +16,7 @@
 #include "RecorderWindow.h"
 #include "platform/x11/X11Input.h"
 #include "platform/x11/X11Keymap.h"
+#include "tests/x11/PeerSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -46,6 +47,12 @@ struct Post {
   std::uint32_t Msg;
   WParam W;
   LParam L;
+};
+
+// Runs `Run` when the test ends, whichever way it ends.
+struct AtEnd {
+  std::function<void()> Run;
+  ~AtEnd() { Run(); }
 };
 
 void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << "xdotool failed"; }
@@ -307,10 +314,7 @@ TEST_F(X11InputFixture, SparesAKilledProgramLeftBoundAreFreedAtTheNextStart) {
     peer->waitForFinished(5000);
   };
   std::vector<KeyCode> untouched;  // bound by "another program" below; put back at the end
-  struct Cleanup {
-    std::function<void()> Run;
-    ~Cleanup() { Run(); }
-  } cleanup{[&] {
+  const AtEnd cleanup{[&] {
     for (QProcess* p : peers) {
       if (p->state() != QProcess::NotRunning) killPeer(p);
       delete p;
@@ -376,10 +380,7 @@ TEST_F(X11InputFixture, MouseMovesOnThePrimaryOutputScaleAndIsHeard) {
 }
 
 TEST_F(X11InputFixture, RemapChangesWhatKeysTypeUntilAnyProgramClearsIt) {
-  KeyRemapTable table;
-  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-  table['a'] = 'b';
-  table['e'] = 0xE9;
+  const KeyRemapTable table = x11test::RemapOf("ab" "e\xE9");
   ASSERT_TRUE(input->SetKeyRemap(table));
   EXPECT_EQ(TypeAndRead("ae!"), "b\xE9!");
   // The layout answers stay those of the keys; TypeChar's characters arrive as they are.
@@ -415,10 +416,7 @@ TEST_F(X11InputFixture, ARemapAKilledProgramLeftIsUndoneAtTheNextStart) {
     const char* Want;  // for "abc"; remapped twice it would be "ccc"
   };
   const Case cases[] = {{"no table", false, "abc"}, {"the same table", true, "bcc"}};
-  KeyRemapTable table;
-  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-  table['a'] = 'b';
-  table['b'] = 'c';
+  const KeyRemapTable table = x11test::RemapOf("abbc");  // as the peer's
   Display* other = XOpenDisplay(nullptr);
   ASSERT_TRUE(other);
   auto saved = [&] {
@@ -427,10 +425,7 @@ TEST_F(X11InputFixture, ARemapAKilledProgramLeftIsUndoneAtTheNextStart) {
   };
   QTemporaryDir folder;
   QProcess peer;
-  struct Cleanup {
-    std::function<void()> Run;
-    ~Cleanup() { Run(); }
-  } cleanup{[&] {
+  const AtEnd cleanup{[&] {
     if (peer.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
     peer.waitForFinished(5000);
     if (input) input->ClearKeyRemap();
