@@ -52,20 +52,7 @@ std::uint16_t HotKeyCode(std::string_view name) {
   return 0;
 }
 
-foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::string script,
-                            foundation::TScopeCode scope = foundation::scGlobal, std::string title = {}) {
-  foundation::TMacroRec m;
-  m.Nickname = nickname;
-  m.Activation = HotKeyCode(hotKey);
-  m.Scope = scope;
-  m.Title = title;
-  m.Active = 1;
-  m.Script = std::move(script);
-  m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
-  return m;
-}
-
-// A macro started by something other than a hot key.
+// An active global macro with the given activation and script.
 foundation::TMacroRec Activated(std::string nickname, foundation::TActivationCode activation, std::string script) {
   foundation::TMacroRec m;
   m.Nickname = nickname;
@@ -74,6 +61,15 @@ foundation::TMacroRec Activated(std::string nickname, foundation::TActivationCod
   m.Active = 1;
   m.Script = std::move(script);
   m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
+  return m;
+}
+
+// A macro started by a hot key, in the given scope.
+foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::string script,
+                            foundation::TScopeCode scope = foundation::scGlobal, std::string title = {}) {
+  foundation::TMacroRec m = Activated(std::move(nickname), HotKeyCode(hotKey), std::move(script));
+  m.Scope = scope;
+  m.Title = std::move(title);
   return m;
 }
 
