@@ -18,35 +18,27 @@ constexpr std::string_view kDialError = "Dial-Up Error";
 
 struct StatusText {
   std::uint32_t Code;
-  std::string_view LogLine;  // follows the caption in the error log
   std::string_view Shown;
+  // Between the caption and the text in the error log: two of the texts
+  // have always been logged with a single space there.
+  std::string_view LogGap = ".  ";
 };
 
 constexpr StatusText kMapTexts[] = {
-    {neterr::AccessDenied, ". Map Failed.  Access to the nework device was denied.",
-     "Map Failed.  Access to the nework device was denied."},
-    {neterr::BadDevType, ".  Map Failed.  Nework device specified is not compatible with a drive.",
-     "Map Failed.  Nework device specified is not compatible with a drive."},
-    {neterr::BadNetName, ".  Map Failed.  The specified networkd device was invalid.",
-     "Map Failed.  The specified networkd device was invalid."},
-    {neterr::AlreadyAssigned, ". Map Failed.  Drive was already assigned to a nework device.",
-     "Map Failed.  Drive was already assigned to a nework device."},
-    {neterr::InvalidPassword, ".  Map Failed.  The specified password was invalid.",
-     "Map Failed.  The specified password was invalid."},
-    {neterr::Busy, ".  Map Failed.  The network router was busy--possibly initializing.  Try again.",
-     "Map Failed.  The network router was busy--possibly initializing.  Try again."},
-    {neterr::BadDevice, ".  Map Failed.  The specified drive was invalid.", "Map Failed.  The specified drive was invalid."},
-    {neterr::NoNetwork, ".  Map Failed.  No network exists.", "Map Failed.  No network exists."},
+    {neterr::AccessDenied, "Map Failed.  Access to the nework device was denied.", ". "},
+    {neterr::BadDevType, "Map Failed.  Nework device specified is not compatible with a drive."},
+    {neterr::BadNetName, "Map Failed.  The specified networkd device was invalid."},
+    {neterr::AlreadyAssigned, "Map Failed.  Drive was already assigned to a nework device.", ". "},
+    {neterr::InvalidPassword, "Map Failed.  The specified password was invalid."},
+    {neterr::Busy, "Map Failed.  The network router was busy--possibly initializing.  Try again."},
+    {neterr::BadDevice, "Map Failed.  The specified drive was invalid."},
+    {neterr::NoNetwork, "Map Failed.  No network exists."},
 };
 
 constexpr StatusText kUnmapTexts[] = {
-    {neterr::DeviceInUse, ".  Unmap Failed.  Nework device is in use by an active process.",
-     "Unmap Failed.  Nework device is in use by an active process."},
-    {neterr::NotConnected, ".  Unmap Failed.  Drive is not currently connected to a nework device.",
-     "Unmap Failed.  Drive is not currently connected to a nework device."},
-    {neterr::OpenFiles,
-     ".  Unmap Failed.  There are open files on the network device and the \"Force\" option was not used.",
-     "Unmap Failed.  There are open files on the network device and the \"Force\" option was not used."},
+    {neterr::DeviceInUse, "Unmap Failed.  Nework device is in use by an active process."},
+    {neterr::NotConnected, "Unmap Failed.  Drive is not currently connected to a nework device."},
+    {neterr::OpenFiles, "Unmap Failed.  There are open files on the network device and the \"Force\" option was not used."},
 };
 
 // The status of a map or unmap: the box whatever ShowErrors says, the log
@@ -57,16 +49,11 @@ void ShowStatus(CommandHost& host, std::span<const StatusText> texts, std::strin
     host.DoAMessage(caption, success);
     return;
   }
-  std::string log, shown;
-  auto known = std::find_if(texts.begin(), texts.end(), [&](const StatusText& t) { return t.Code == result; });
-  if (known != texts.end()) {
-    log = std::string(caption) + std::string(known->LogLine);
-    shown = known->Shown;
-  } else {
-    shown = std::string(unknown) + std::to_string(result);
-    log = std::string(caption) + ".  " + shown;
-  }
-  if (host.LogErrors()) host.LogError(log);
+  const auto known = std::find_if(texts.begin(), texts.end(), [&](const StatusText& t) { return t.Code == result; });
+  const bool listed = known != texts.end();
+  const std::string shown = listed ? std::string(known->Shown) : std::string(unknown) + std::to_string(result);
+  const std::string_view gap = listed ? known->LogGap : StatusText{}.LogGap;
+  if (host.LogErrors()) host.LogError(std::string(caption) + std::string(gap) + shown);
   host.DoAMessage(caption, shown);
 }
 
