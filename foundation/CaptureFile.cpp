@@ -9,19 +9,12 @@
 #include "base/OsPath.h"
 #include "foundation/FileBytes.h"
 #include "foundation/MacroRec.h"
+#include "platform/ReplaceFile.h"
 
 namespace foundation {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+using platform::WriteAll;
 
 std::string Join(std::string_view dir, std::string_view name) { return std::string(dir) + "/" + std::string(name); }
 

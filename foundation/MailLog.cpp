@@ -6,19 +6,10 @@
 
 #include "base/ByteCodec.h"
 #include "base/OsPath.h"
+#include "platform/ReplaceFile.h"
 
 namespace foundation {
 namespace {
-
-// Appends all of `bytes`; false when the file could not take them.
-bool AppendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 void AddressLines(std::string& out, std::string_view head, const std::vector<platform::MailAddress>& list,
                   std::size_t indent) {
@@ -98,7 +89,7 @@ void WriteEmailLog(const std::string& logFile, const platform::MailMessage& m, d
   struct stat st {};
   bool ok = ::fstat(log, &st) == 0;
   off_t offset = st.st_size;
-  ok = ok && AppendAll(log, MailLogBlock(m));
+  ok = ok && platform::WriteAll(log, MailLogBlock(m));
   struct stat after {};
   ok = ok && ::fstat(log, &after) == 0;
   ok = ::close(log) == 0 && ok;
@@ -120,7 +111,7 @@ void WriteEmailLog(const std::string& logFile, const platform::MailMessage& m, d
                      0600);
   if (index < 0) return;
   TMailIndexBytes bytes = EncodeMailIndex(rec);
-  AppendAll(index, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  platform::WriteAll(index, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   ::close(index);
 }
 

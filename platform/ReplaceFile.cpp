@@ -10,7 +10,6 @@
 #include <string>
 
 namespace platform {
-namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
@@ -22,8 +21,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool ReplaceFileAtomically(std::string_view osPath, std::string_view bytes, unsigned mode) {
   const std::string target(osPath);

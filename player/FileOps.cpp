@@ -11,29 +11,17 @@
 
 #include "base/OsPath.h"
 #include "foundation/Utils.h"
+#include "platform/ReplaceFile.h"
 
 namespace player {
 namespace {
-
-// Writes all of `bytes` to `fd`; false on any failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 bool WriteLineTo(std::string_view path, std::string_view text, int flags, mode_t mode) {
   const int fd = ::open(base::ToOsPath(path).c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return false;
   std::string line(text);
   line += "\r\n";
-  const bool ok = WriteAll(fd, line);
+  const bool ok = platform::WriteAll(fd, line);
   return ::close(fd) == 0 && ok;
 }
 
