@@ -62,18 +62,6 @@ void AddEntries(QMenu& menu, const std::vector<MenuItem>& items, std::map<QActio
   }
 }
 
-// Runs `loop` (a nested Qt loop) while the program's messages keep coming, as
-// in its own loop: re-entrancy is the same for a modal window as anywhere
-// else. (Where the Qt loop already carries our messages this finds nothing
-// waiting.)
-template <class Loop>
-void WithMessages(platform::WindowService& windows, Loop loop) {
-  QTimer pump;
-  QObject::connect(&pump, &QTimer::timeout, [&windows] { windows.ProcessMessages(); });
-  pump.start(kModalPumpMs);
-  loop();
-}
-
 }  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
@@ -91,7 +79,14 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 ModalResult QtHost::ShowModal(Form& form) {
-  WithMessages(form.Ctx().Platform().Windows(), [&form] { form.Dialog()->exec(); });
+  // The program's messages keep coming while the form is up, as in its own
+  // loop: re-entrancy is the same for a modal form as anywhere else. (Where
+  // the Qt loop already carries our messages this finds nothing waiting.)
+  platform::WindowService& windows = form.Ctx().Platform().Windows();
+  QTimer pump;
+  QObject::connect(&pump, &QTimer::timeout, [&windows] { windows.ProcessMessages(); });
+  pump.start(kModalPumpMs);
+  form.Dialog()->exec();
   return form.ModalResult();
 }
 
