@@ -48,4 +48,7 @@ struct TokenParam {
 };
 TokenParam ParamAfter(std::string_view text, std::size_t from);
 
+// `s` with its "%T" references expanded, when it has any.
+std::string ExpandIf(CommandHost& host, std::string_view s);
+
 }  // namespace player

@@ -113,7 +113,7 @@ CollectedEmail CollectEmailToken(CommandHost& host, std::string_view text, std::
     take(soh == std::string_view::npos ? text.size() - at : soh + 1 - at);
   };
   auto expand = [&] {
-    if (out.find("%T") != std::string::npos) out = host.Expand(out);
+    out = ExpandIf(host, out);
   };
   take(2);  // return receipt
   std::string_view code = take(2);

@@ -57,10 +57,6 @@ void ShowStatus(CommandHost& host, std::span<const StatusText> texts, std::strin
   host.DoAMessage(caption, shown);
 }
 
-std::string ExpandIf(CommandHost& host, std::string_view s) {
-  return s.find("%T") == std::string_view::npos ? std::string(s) : host.Expand(s);
-}
-
 // user "><PASS:" password ">" third ">", starting at `from`.
 struct Credentials {
   std::string_view User, Password, Third;

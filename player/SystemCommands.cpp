@@ -134,10 +134,6 @@ void RunShellCode(platform::SystemService& system, int code) {
     system.ExploreSpecialFolder(kFolders[code - 12]);
 }
 
-std::string ExpandIf(CommandHost& host, std::string_view s) {
-  return s.find("%T") == std::string_view::npos ? std::string(s) : host.Expand(s);
-}
-
 // A mixer control of the player: opened on first use, with the report for a
 // control the device lacks.
 foundation::TMidiMixer* MixerWith(CommandHost& host, TDeviceState& state, int control, std::string_view missing) {
@@ -216,6 +212,10 @@ void PlayVideo(CommandHost& host, TDeviceState& state, std::string_view file, in
 }
 
 }  // namespace
+
+std::string ExpandIf(CommandHost& host, std::string_view s) {
+  return s.find("%T") == std::string_view::npos ? std::string(s) : host.Expand(s);
+}
 
 TokenParam ParamAfter(std::string_view text, std::size_t from) {
   std::size_t close = text.find('>', from);
