@@ -96,7 +96,6 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     const std::int64_t v = f.Int();
     return v >= 1 && v < kNumberVariables ? State.IntegerVariables[v] : f.Number;
   };
-  auto expanded = [&](const foundation::FieldValue& f, std::size_t cap) { return ExpandedField(f, cap); };
 
   switch (id) {
     // ---- single key events and modifiers ----
@@ -191,7 +190,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
       break;
     }
     case TokenId::Wav1:
-    case TokenId::Wav2: DoWave(expanded(fields().Values[0], 255), id == TokenId::Wav1); break;
+    case TokenId::Wav2: DoWave(ExpandedField(fields().Values[0], 255), id == TokenId::Wav1); break;
 
     // ---- script control and the error log ----
     case TokenId::MStop:
@@ -208,7 +207,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     // ---- the text box ----
     case TokenId::TBox: {
       const foundation::TokenFields f = fields();
-      MyMessage(expanded(f.Values[0], 255), expanded(f.Values[1], std::string::npos));
+      MyMessage(ExpandedField(f.Values[0], 255), ExpandedField(f.Values[1], std::string::npos));
       break;
     }
 
