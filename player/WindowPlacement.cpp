@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/OsPath.h"
+#include "foundation/Utils.h"
 
 namespace player {
 namespace {
@@ -60,11 +61,6 @@ bool IsExecutableFile(const std::string& path) {
   const std::string os = base::ToOsPath(path);
   struct stat st {};
   return ::stat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0;
-}
-
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(base::ToOsPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool Exists(std::string_view path) {
@@ -126,7 +122,7 @@ std::optional<std::string> FindOnPath(std::string_view file, std::string_view pa
     std::string folder(pathVariable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
     if (folder.empty()) folder = ".";
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(file);
-    if (executable ? IsExecutableFile(candidate) : IsFile(candidate)) return candidate;
+    if (executable ? IsExecutableFile(candidate) : foundation::FileExists(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     from = colon + 1;
   }
