@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
@@ -63,6 +64,7 @@ class FormWindow : public QDialog {
     if (form_ && (type == QEvent::Move || type == QEvent::UpdateRequest || type == QEvent::WindowActivate))
       form_->FrameChanged();
     if (form_ && type == QEvent::WindowActivate) form_->FormActivate();
+    if (form_ && type == QEvent::WinIdChange) form_->NativeWindowChanged();
     return result;
   }
   void keyPressEvent(QKeyEvent* event) override {
@@ -130,6 +132,7 @@ Form::Form(Owner owner)
 
 Form::~Form() {
   keyPreview_.reset();
+  Unregister();
   if (owner_) std::erase(owner_->owned_, this);
   // Owned forms close with their owner, but their objects may live on: their
   // windows are taken out of this one before Qt would delete them with it.
@@ -150,7 +153,54 @@ QDialog* Form::Dialog() const { return window_; }
 QWidget* Form::ClientWidget() const { return window_; }
 
 std::string Form::Caption() const { return FromQt(window_->windowTitle()); }
-void Form::SetCaption(std::string_view caption) { window_->setWindowTitle(ToQt(caption)); }
+void Form::SetCaption(std::string_view caption) {
+  window_->setWindowTitle(ToQt(caption));
+  if (handle_ != platform::kNoWindow) context_.Platform().Windows().SetWindowText(handle_, caption);
+}
+
+namespace {
+// Qt's windows are the desktop's own only on X11; elsewhere (offscreen) the
+// desktop stands in with a window of its own.
+bool QtWindowsOnDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+}  // namespace
+
+platform::Hwnd Form::RegisterWindow(std::string_view className, platform::MessageHandler handler) {
+  Unregister();
+  windowClass_ = className;
+  handler_ = std::move(handler);
+  Register();
+  return handle_;
+}
+
+void Form::Register() {
+  const std::uintptr_t native = QtWindowsOnDesktop() ? window_->winId() : 0;
+  // Making the toolkit window (winId) has registered it already.
+  if (handle_ != platform::kNoWindow) return;
+  platform::WindowSpec spec;
+  spec.Title = Caption();
+  spec.ClassName = windowClass_;
+  spec.Visible = Visible();
+  spec.ToolWindow = toolWindow_;
+  spec.Bounds = {Left(), Top(), Left() + Width(), Top() + Height()};
+  handle_ = context_.Platform().Windows().RegisterWindow(native, spec, handler_);
+}
+
+void Form::Unregister() {
+  if (handle_ == platform::kNoWindow) return;
+  platform::WindowService& windows = context_.Platform().Windows();
+  // The form goes on: its handler hears of no window's end.
+  windows.SetHandler(handle_, {});
+  windows.DestroyWindow(handle_);
+  handle_ = platform::kNoWindow;
+}
+
+void Form::NativeWindowChanged() {
+  if (!handler_ || !QtWindowsOnDesktop()) return;
+  const WId now = window_->internalWinId();
+  if (now == handle_) return;
+  Unregister();
+  if (now != 0) Register();
+}
 
 int Form::Left() const { return window_->frameGeometry().x(); }
 int Form::Top() const { return window_->frameGeometry().y(); }

@@ -114,6 +114,16 @@ class Form : public Container {
   // The control that has (or will get, once the form is active) the focus.
   Control* ActiveControl() const;
 
+  // Makes the form's window one of the program's windows on the desktop
+  // (WindowService::RegisterWindow) with the window class given: our other
+  // programs find it by its caption, post and send to it, and `handler` gets
+  // what they send; the desktop's caption follows the form's. It stays
+  // registered while the form lives, also when its toolkit window is made
+  // anew (new window flags make a new one).
+  platform::Hwnd RegisterWindow(std::string_view className, platform::MessageHandler handler);
+  // The registered window; kNoWindow before RegisterWindow.
+  platform::Hwnd Handle() const { return handle_; }
+
   // Boxes and dialogs owned by this form, through the program's host.
   forms::ModalResult MessageBox(std::string_view text, std::string_view caption,
                                 MessageButtons buttons = MessageButtons::Ok,
@@ -147,6 +157,10 @@ class Form : public Container {
   void FinishClose();
   void ApplyWindowFlags();
   void FrameChanged();
+  // The registration on the desktop, made and ended as the toolkit window comes and goes.
+  void Register();
+  void Unregister();
+  void NativeWindowChanged();
   // The owner is being destroyed: close and keep the window for this object.
   void OwnerGone();
   // The first visible, enabled button with the flag (default, cancel).
@@ -166,6 +180,9 @@ class Form : public Container {
   };
   std::optional<Centring> centring_;
   std::unique_ptr<QObject> keyPreview_;
+  platform::Hwnd handle_ = platform::kNoWindow;
+  std::string windowClass_;
+  platform::MessageHandler handler_;  // set once the form asked to be registered
   forms::ModalResult modalResult_ = mrNone;
   forms::BorderStyle borderStyle_ = BorderStyle::Dialog;
   bool stayOnTop_ = false;

@@ -13,6 +13,9 @@ inline constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
 // The tray program starts the editor with this as its first argument; the
 // editor refuses to start without it.
 inline constexpr std::string_view kEditorLaunchToken = "KLED";
+// The editor's program file, in the tray program's own folder; file names
+// are case-sensitive here, so this is exactly the name the build gives it.
+inline constexpr std::string_view kEditorProgramFile = "LoomEdit";
 
 // The mouse locator, a program of the data folder, is started with this
 // argument; it refuses to start without it.

@@ -148,8 +148,10 @@ bool THookEngine::Capture(const TEngineEvent& e) {
   // Without a capture window of its own, the capture goes to the tray program.
   const std::uint32_t to = table.Get(gd::CaptureWindowSet) != 0 ? table.Get(gd::CaptureWindow) : table.Get(gd::PlayerWindow);
   const std::uint32_t macro = table.Get(gd::CaptureMacro);
-  for (const char c : step.Text) windows.PostMessage(to, kWmUser + 3, macro, static_cast<std::uint8_t>(c));
-  if (step.Done) windows.PostMessage(to, kWmUser + 4, macro, 0);
+  bool delivered = true;
+  for (const char c : step.Text) delivered &= windows.PostMessage(to, kWmUser + 3, macro, static_cast<std::uint8_t>(c));
+  if (step.Done) delivered &= windows.PostMessage(to, kWmUser + 4, macro, 0);
+  if (!delivered) DropDeadWindows();
   return step.Done;
 }
 
@@ -210,6 +212,9 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
 }
 
 void THookEngine::OnWindow(const platform::WindowEvent& e) {
+  // A program that ended took its windows along: its registrations go now,
+  // so that its hot keys are taken before the next key is pressed.
+  if (e.Type == platform::WindowEvent::Kind::Destroyed) DropDeadWindows();
   if (!klx_.Hooked(THookKind::CBT)) return;
   TEngineEvent ev;
   switch (e.Type) {
@@ -223,7 +228,26 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
   Decide(ev);
 }
 
+void THookEngine::DropDeadWindows() {
+  TGlobTable& table = klx_.Table();
+  platform::WindowService& windows = desktop_.Windows();
+  const bool entryGone = table.Get(gd::HotKeyEntrySet) != 0 && !windows.IsWindow(table.Get(gd::HotKeyEntryWindow));
+  const bool captureGone = table.Get(gd::CaptureWindowSet) != 0 && !windows.IsWindow(table.Get(gd::CaptureWindow));
+  if (!entryGone && !captureGone) return;
+  if (entryGone) table.Set(gd::HotKeyEntrySet, 0);
+  // A capture into a window that is gone was that program's, and ends with
+  // it: left on, it would keep the tray program refusing what a capture forbids.
+  const bool captureEnded = captureGone && table.Get(gd::CaptureOn) != 0;
+  if (captureGone) table.Set(gd::CaptureWindowSet, 0);
+  if (captureEnded) table.Set(gd::CaptureOn, 0);
+  Sync();
+  if (!OnGroupChanged) return;
+  OnGroupChanged(ggWindows);
+  if (captureEnded) OnGroupChanged(ggCaptureOn);
+}
+
 void THookEngine::Decide(const TEngineEvent& e) {
+  DropDeadWindows();
   // A push of another program reaches the table without telling us.
   Sync();
   if (Capture(e)) return;
@@ -234,6 +258,7 @@ void THookEngine::Decide(const TEngineEvent& e) {
     table.Set(gd::IdleFired, 0);
   }
   platform::WindowService& windows = desktop_.Windows();
+  bool failed = false;
   const bool input = e.Kind == TEngineEvent::KeyDown || e.Kind == TEngineEvent::KeyUp ||
                      e.Kind == TEngineEvent::ButtonDown || e.Kind == TEngineEvent::ButtonUp;
   for (TPost p : d) {
@@ -241,8 +266,10 @@ void THookEngine::Decide(const TEngineEvent& e) {
     // Asking the desktop costs a round trip to the display, which every key
     // a macro types would pay: the focus is asked for when a hot key goes.
     if (input && p.Msg == lmHotKey) p.LParam = static_cast<std::int32_t>(windows.GetFocus());
-    windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam);
+    if (!windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam)) failed = true;
   }
+  // A window that takes no post may have gone since the check above.
+  if (failed) DropDeadWindows();
 }
 
 }  // namespace hook

@@ -51,6 +51,10 @@ class THookEngine {
   // they count as refused from then on and are asked for at the next retry.
   std::function<void()> OnGrabsLost;
   bool RemapInstalled() const { return remap_.has_value(); }
+  // Told (from inside an event's handling) when the engine itself changed a
+  // group of the table: a hot-key entry or capture window whose program has
+  // ended was taken out. The program pulls the group into its image.
+  std::function<void(TGlobGroup group)> OnGroupChanged;
 
  private:
   void Listen();
@@ -58,6 +62,10 @@ class THookEngine {
   void OnInput(const platform::InputEvent& e);
   void OnWindow(const platform::WindowEvent& e);
   void Decide(const TEngineEvent& e);
+  // A program registers its hot-key entry and capture windows in the table
+  // and may end (killed, crashed) before it takes them out: a window that is
+  // gone counts as unregistered, or every hot key would go to a dead window.
+  void DropDeadWindows();
   std::uint8_t CharOf(const platform::InputEvent& e);
   void SyncRemap();
 

@@ -32,7 +32,7 @@ constexpr std::string_view kCapturePicture = "keyloom-capture";
 
 // The editor's window title holds this, upper-cased; its program is ours.
 constexpr std::string_view kEditorTitle = "KEYLOOM EDITOR";
-constexpr std::string_view kEditorProgram = "LOOMEDIT";
+constexpr std::string_view kEditorProgram = "LOOMEDIT";  // kEditorProgramFile, upper-cased
 
 // The program name without folder and without ".EXE", upper-cased.
 std::string ProgramNameOf(std::string_view exe) {
@@ -143,6 +143,10 @@ bool TMainWin::MainBlock() {
   // The library's engine runs in this program: it is what installs the hooks.
   engine_ = std::make_unique<hook::THookEngine>(*klx_, platform_);
   engine_->OnGrabsLost = [this] { ReportHeldHotKeys(); };
+  // The engine dropped a dead program's window from the table: our image follows.
+  engine_->OnGroupChanged = [this](hook::TGlobGroup group) {
+    TellSelf(static_cast<std::uint32_t>(TRunCommand::ReadGroup), group);
+  };
 
   foundation::LoadSettings(program_);
   foundation::LoadFloatingMenuSettings(program_);
@@ -527,7 +531,7 @@ void TMainWin::ActivateMe() {
     return;
   }
   platform::LaunchRequest launch;
-  launch.Program = platform_.Processes().ExecutableDir() + "/loomedit";
+  launch.Program = platform_.Processes().ExecutableDir() + "/" + std::string(foundation::kEditorProgramFile);
   launch.Args = {std::string(foundation::kEditorLaunchToken), "/RH" + std::to_string(window_)};
   // A missing editor program makes the start fail silently.
   platform_.Processes().Launch(launch);

@@ -88,6 +88,18 @@ class WindowService {
     spec.TopLevel = false;
     return CreateWindow(spec, std::move(handler));
   }
+  // A top-level window that the form layer draws, made one of this
+  // program's windows: listed among the desktop's windows, found by its
+  // title, reached by what our other programs post and send to it (the
+  // handler gets it). `native` is the toolkit's id of that window on this
+  // desktop (an X window id), 0 where the toolkit's windows are not on it
+  // (offscreen widgets, the simulated desktop): the desktop then gives the
+  // window one of its own, as CreateWindow does. DestroyWindow ends the
+  // registration and leaves a native window to its toolkit.
+  virtual Hwnd RegisterWindow(std::uintptr_t native, const WindowSpec& spec, MessageHandler handler) {
+    (void)native;
+    return CreateWindow(spec, std::move(handler));
+  }
   virtual void DestroyWindow(Hwnd w) = 0;
   // Replaces a window's procedure and returns the previous one (subclassing).
   // Only for this program's own windows; others give an empty handler.

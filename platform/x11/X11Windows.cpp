@@ -112,7 +112,7 @@ X11Windows::~X11Windows() {
   unlink(WindowListPath(folder_, pid_).c_str());
   if (display_) {
     for (auto& [h, w] : windows_)
-      if (w.XWindow) XDestroyWindow(D(display_), h);
+      if (w.XWindow && !w.Borrowed) XDestroyWindow(D(display_), h);
     XDestroyWindow(D(display_), timeWindow_);
     XCloseDisplay(D(display_));
   }
@@ -171,11 +171,7 @@ Hwnd X11Windows::CreateWindow(const WindowSpec& spec, MessageHandler handler) {
     size.x = b.Left;
     size.y = b.Top;
     XSetWMNormalHints(d, w, &size);
-    const long pid = pid_;
-    XChangeProperty(d, w, atoms_->NetWmPid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    XChangeProperty(d, w, atoms_->Channel, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    MarkOurs(w);
     Atom protocols[] = {atoms_->DeleteWindow};
     XSetWMProtocols(d, w, protocols, 1);
     if (spec.ToolWindow) {
@@ -198,13 +194,40 @@ Hwnd X11Windows::CreateWindow(const WindowSpec& spec, MessageHandler handler) {
   return h;
 }
 
+void X11Windows::MarkOurs(unsigned long w) {
+  Display* d = D(display_);
+  const long pid = pid_;
+  XChangeProperty(d, w, atoms_->NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XChangeProperty(d, w, atoms_->Channel, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+Hwnd X11Windows::RegisterWindow(std::uintptr_t native, const WindowSpec& spec, MessageHandler handler) {
+  if (native == 0 || !display_) return CreateWindow(spec, std::move(handler));
+  const Hwnd h = static_cast<Hwnd>(native);
+  if (h != native || IsMessageWindowHandle(h) || windows_.count(h)) return kNoWindow;
+  {
+    // The toolkit's window may have gone meanwhile: then it is no window of ours.
+    ErrorTrap trap(D(display_));
+    MarkOurs(native);
+    XSync(D(display_), False);
+    if (trap.Failed()) return kNoWindow;
+  }
+  OwnWindow own{spec, std::move(handler), true};
+  own.Borrowed = true;
+  windows_[h] = std::move(own);
+  PublishWindows();
+  return h;
+}
+
 void X11Windows::DestroyWindow(Hwnd w) {
   if (!windows_.count(w)) return;
   // The handler still sees its window while WM_DESTROY runs.
   CallLocal(w, WM_DESTROY, 0, 0);
   auto it = windows_.find(w);
   if (it == windows_.end()) return;  // the WM_DESTROY handler destroyed it already
-  const bool xWindow = it->second.XWindow;
+  const bool xWindow = it->second.XWindow && !it->second.Borrowed;
   windows_.erase(it);
   std::erase_if(timers_, [w](const Timer& t) { return t.Window == w; });
   std::erase_if(posted_, [w](const Queued& q) { return q.Window == w; });

@@ -55,6 +55,7 @@ class X11Windows final : public WindowService {
   bool Connected() const { return display_ != nullptr && listenFd_ >= 0; }
 
   Hwnd CreateWindow(const WindowSpec& spec, MessageHandler handler) override;
+  Hwnd RegisterWindow(std::uintptr_t native, const WindowSpec& spec, MessageHandler handler) override;
   void DestroyWindow(Hwnd w) override;
   MessageHandler SetHandler(Hwnd w, MessageHandler handler) override;
   bool PostMessage(Hwnd w, std::uint32_t msg, WParam wp, LParam lp) override;
@@ -103,6 +104,7 @@ class X11Windows final : public WindowService {
     WindowSpec Spec;
     MessageHandler Handler;
     bool XWindow = false;  // a real top-level X window (handle = X id)
+    bool Borrowed = false;  // the toolkit's window: its toolkit destroys it, never we
   };
   struct Connection {
     int Fd = -1;
@@ -149,6 +151,9 @@ class X11Windows final : public WindowService {
   void PublishWindows();
   std::optional<PublishedWindow> PublishedOf(Hwnd w);
   Hwnd NewMessageHandle();
+  // Marks an X window as one of this program's: its pid for the window
+  // manager and our channel property for our other programs.
+  void MarkOurs(unsigned long w);
 
   // --- the X side ---
   void DrainXEvents();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,23 @@ const std::string kHelloScript = "Hello, World!\xE9\xDF\x80<TAB><ENTER>";
 const std::string kHelloText = "Hello, World!\xE9\xDF\x80\t\r";
 constexpr char kTargetTitle[] = "E2E Target Window";
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What `program args` prints, without the line break; empty when it is not installed or fails.
+std::string Output(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
+}
+
+bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
 class LoomRunE2E : public ::testing::Test {
  protected:
   LoomRunE2E() {
@@ -87,12 +105,16 @@ class LoomRunE2E : public ::testing::Test {
     ::setenv("KEYLOOM_CONFIG", config_.Path().c_str(), 1);
     WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
                  Macro("Scoped", "Ctrl+Alt+J", "scoped", foundation::scWindow, kTargetTitle)});
+    // The editor only where a test asks for it.
+    StartEditor(false);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     display_ = XOpenDisplay(nullptr);
     recorder_ = std::make_unique<testing_x11::RecorderWindow>();
     recorder_->setWindowTitle(kTargetTitle);
   }
   ~LoomRunE2E() override {
+    // Editors LoomRun started are LoomRun's children, not ours.
+    for (pid_t pid : editors_) ::kill(pid, SIGKILL);
     for (pid_t pid : children_) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
@@ -114,17 +136,30 @@ class LoomRunE2E : public ::testing::Test {
     }
   }
 
+  void StartEditor(bool yes) { std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=" << (yes ? "Yes" : "No") << "\n"; }
+
   pid_t Start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), KEYLOOM_LOOMRUN);
     return Spawn(std::move(args));
   }
-  // A program from the path, ended with the test.
-  pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
+  // A program from the path, ended with the test; its standard error goes to
+  // `errors` when given, and `env` replaces the test's environment when given.
+  pid_t Spawn(std::vector<std::string> args, const std::string& errors = {},
+              std::optional<std::vector<std::string>> env = {}) {
+    std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (env) {
+      for (std::string& e : *env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return -1;
     children_.push_back(pid);
     return pid;
   }
@@ -251,6 +286,35 @@ class LoomRunE2E : public ::testing::Test {
     return w != platform::kNoWindow && desktop_->Windows().PostMessage(w, msg, wp, 0);
   }
 
+  // The editor's window as a user's tools find it by its caption, once it is there.
+  platform::Hwnd EditorWindow() {
+    platform::Hwnd found = platform::kNoWindow;
+    testing_x11::WaitFor(
+        [&] {
+          const std::string ids = Output("xdotool", {"search", "--name", "^Keyloom Editor \\("});
+          found = static_cast<platform::Hwnd>(std::strtoul(ids.c_str(), nullptr, 10));
+          return found != platform::kNoWindow;
+        },
+        kWaitMs);
+    return found;
+  }
+  // The program behind a window, and its executable file.
+  static pid_t PidOf(platform::Hwnd w) {
+    return static_cast<pid_t>(std::atoi(Output("xdotool", {"getwindowpid", QString::number(w)}).c_str()));
+  }
+  static std::string ProgramOf(pid_t pid) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+  }
+  // Ended: gone, or a zombie its parent did not collect yet.
+  static bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+  }
+
   int argc_ = 1;
   char name_[8] = "e2e";
   char* argv_[2] = {name_, nullptr};
@@ -259,6 +323,7 @@ class LoomRunE2E : public ::testing::Test {
   Display* display_ = nullptr;
   std::unique_ptr<testing_x11::RecorderWindow> recorder_;
   std::vector<pid_t> children_;
+  std::vector<pid_t> editors_;
   std::unique_ptr<platform::x11::X11Desktop> desktop_;
 };
 
@@ -459,23 +524,6 @@ TEST_F(LoomRunE2E, AClickInAScreenAreaOrOnATitleBarPlaysItsMacro) {
   }
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// What `program args` prints, without the line break; empty when it is not installed or fails.
-std::string Output(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
-}
-
-bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
-
 TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem) {
   // A blank in the user's data folder and in the macro file's folder.
   struct DataHome {
@@ -527,6 +575,80 @@ TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem
     ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 11; }, kWaitMs));
     EXPECT_EQ(recorder_->Text, "from a file");
   }
+}
+
+TEST_F(LoomRunE2E, LoomRunStartsTheEditorFindsItTellsItRaisesItAndEndsIt) {
+  foundation::TMacroRec activate = Macro("Activate Editor", "Ctrl+Alt+E", "", foundation::scSystem, "1");
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), activate});
+  StartEditor(true);
+  // The editor says what LoomRun tells it in its developer log, which goes
+  // where LoomRun's does.
+  const std::string log = home_.File("loomrun.log");
+  ::setenv("QT_LOGGING_RULES", "keyloom.editor.debug=true", 1);
+  const pid_t run = Spawn({KEYLOOM_LOOMRUN}, log);
+  ::unsetenv("QT_LOGGING_RULES");
+
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const pid_t editorPid = PidOf(editor);
+  ASSERT_GT(editorPid, 0);
+  editors_.push_back(editorPid);
+  EXPECT_EQ(std::filesystem::path(ProgramOf(editorPid)).filename(), "LoomEdit");
+  EXPECT_EQ(Output("xdotool", {"getwindowname", QString::number(editor)}), "Keyloom Editor (KLOOM)");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
+
+  // A reload makes LoomRun tell the editor of its hot keys (group 14).
+  ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
+  EXPECT_TRUE(testing_x11::WaitFor(
+      [&] { return ReadText(log).find("LoomRun's command 6 (14)") != std::string::npos; }, kWaitMs))
+      << ReadText(log);
+
+  // The system key "Activate Editor" brings it to the front.
+  ASSERT_TRUE(WaitHeld(XK_e, true));
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+e");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs));
+
+  // LoomRun's close ends the editor too.
+  ASSERT_TRUE(Post(kCommandMessage, kTerminate));
+  EXPECT_EQ(WaitExit(run), 0);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs));
+  EXPECT_EQ(Output("xdotool", {"search", "--name", "^Keyloom Editor \\("}), "");
+}
+
+TEST_F(LoomRunE2E, AKilledHotKeyEntryWindowGivesTheHotKeysBack) {
+  StartReady();
+  const std::string ready = home_.File("peer.ready");
+  const pid_t peer = Spawn({KEYLOOM_ENTRY_PEER, ready});
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(ready); }, kWaitMs));
+  // While it is registered, the combination goes to it and plays nothing.
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+h");
+  testing_x11::WaitFor([] { return false; }, 700);
+  EXPECT_EQ(recorder_->Text.find("Hello"), std::string::npos) << "the entry window had the hot key";
+
+  ASSERT_EQ(::kill(peer, SIGKILL), 0);
+  EXPECT_TRUE(WaitExit(peer));
+  // Its window went with it: LoomRun takes its keys again before the next press.
+  EXPECT_TRUE(WaitHeld(XK_h, true));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+}
+
+TEST_F(LoomRunE2E, TheEditorComesUpInAFreshHomeWithoutOurVariables) {
+  const testsupport::TempFolder home;
+  std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_RUNTIME_DIR=" + runtime_.Path()};
+  for (const char* name : {"DISPLAY", "PATH", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  const pid_t editor = Spawn({KEYLOOM_LOOMEDIT}, {}, env);
+  const platform::Hwnd w = EditorWindow();
+  ASSERT_NE(w, platform::kNoWindow) << "no editor window";
+  EXPECT_EQ(PidOf(w), editor);
+  EXPECT_EQ(Output("xdotool", {"getwindowname", QString::number(w)}), "Keyloom Editor (KLOOM)");
+  EXPECT_FALSE(WaitExit(editor, 0));
+  // A termination signal ends it in order.
+  ASSERT_EQ(::kill(editor, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(editor), 0);
 }
 
 }  // namespace

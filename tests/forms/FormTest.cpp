@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "FormsFixture.h"
 #include "foundation/ProgramContext.h"
@@ -365,6 +368,41 @@ TEST_F(FormTest, ScaleByScalesControlsAndTheClientArea) {
   EXPECT_EQ(dlg.WinTitle.Bounds(), (forms::Bounds{12, 156, 300, 32}));
   EXPECT_EQ(dlg.ClientWidth(), 480);
   EXPECT_EQ(dlg.ClientHeight(), 300);
+}
+
+TEST_F(FormTest, ARegisteredFormIsAWindowOfTheDesktopThatOurOtherProgramsReach) {
+  std::vector<std::pair<std::uint32_t, platform::WParam>> received;
+  std::optional<TWindowCommand> dlg(std::in_place, context);
+  const platform::Hwnd w = dlg->RegisterWindow("TWindowCommand", [&](platform::Hwnd, std::uint32_t msg,
+                                                                    platform::WParam wp, platform::LParam) {
+    received.emplace_back(msg, wp);
+    return platform::LResult{0};
+  });
+  ASSERT_NE(w, platform::kNoWindow);
+  EXPECT_EQ(dlg->Handle(), w);
+
+  // Another of our programs finds it among the desktop's windows by its
+  // caption, which follows the form's, and with its program.
+  platform::WindowService& other = desktop.AddProgram("LoomRun").Windows();
+  EXPECT_EQ(other.GetWindowText(w), "Window Controls");
+  dlg->SetCaption("Keyloom Editor (KLOOM)");
+  EXPECT_EQ(other.GetWindowText(w), "Keyloom Editor (KLOOM)");
+  const auto all = other.EnumWindows();
+  EXPECT_NE(std::find(all.begin(), all.end(), w), all.end());
+  EXPECT_EQ(other.GetWindowProcessId(w), program.Pid());
+
+  // What it posts reaches the form's handler; WM_QUIT ends the program's loop.
+  constexpr std::uint32_t kCommand = 0x0400 + 11;
+  EXPECT_TRUE(other.PostMessage(w, kCommand, 6, 14));
+  EXPECT_TRUE(other.PostMessage(w, platform::WM_QUIT, 10, 0));
+  desktop.RunFor(0);
+  EXPECT_EQ(received, (std::vector<std::pair<std::uint32_t, platform::WParam>>{{kCommand, 6}}));
+  EXPECT_TRUE(program.Windows().QuitReceived());
+
+  // Gone with the form, and its handler told of no end.
+  dlg.reset();
+  EXPECT_FALSE(other.IsWindow(w));
+  EXPECT_EQ(received.size(), 1u);
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ struct EngineWorld {
     klx->KlxHookKeyboard();
     klx->KlxHookMouse();
     klx->KlxHookCBT();
+    engine->OnGroupChanged = [this](TGlobGroup group) {
+      transcript.push_back("@" + std::to_string(desktop.Ms()) + " pull " + std::to_string(group));
+    };
   }
 
   // Changes of the table, as the programs push them.
@@ -127,6 +130,14 @@ struct EngineWorld {
       image->Set(gd::HotKeyEntryWindow, value ? entry : 0);
       image->Set(gd::HotKeyEntrySet, static_cast<std::uint8_t>(value));
       klx->KlxUpWindow2(*image);
+      return;
+    }
+    if (what == "capture") {  // a capture into the editor's window
+      image->Set(gd::CaptureWindow, value ? entry : 0);
+      image->Set(gd::CaptureWindowSet, static_cast<std::uint8_t>(value));
+      klx->KlxUpWindow2(*image);
+      image->Set(gd::CaptureOn, static_cast<std::uint8_t>(value));
+      klx->KlxUpCaptureOn(*image);
       return;
     }
     struct TFlag {
@@ -178,6 +189,8 @@ struct EngineWorld {
         desktop.UserClick(std::stoi(b), std::stoi(c), button);
       } else if (verb == "set") {
         Set(a, b);
+      } else if (verb == "kill") {  // the editor ends without a word
+        desktop.Terminate(edit.Pid());
       } else if (verb == "open") {  // a program starts with a window
         Window(desktop.AddProcess(a), a.c_str());
       } else {
@@ -244,6 +257,22 @@ const Scenario kScenarios[] = {
      R"(grabs EXECUTE Ctrl+Alt+A
         @10 entry +1 144
         reached CONTROL MENU A)"},
+    {"an entry or capture window whose program ended counts as unregistered", R"(
+       set inuse 144
+       set entry 1
+       set capture 1
+       +10
+       kill
+       down CONTROL
+       down MENU
+       tap A
+       up MENU
+       up CONTROL)",
+     R"(grabs EXECUTE Ctrl+Alt+A
+        @10 pull 6
+        @10 pull 1
+        @10 +2 144 focus
+        reached CONTROL MENU)"},
     {"Caps Lock on sets the high bit of the code", R"(
        set inuse 144
        tap CAPITAL

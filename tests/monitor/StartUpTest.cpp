@@ -317,7 +317,7 @@ TEST_F(StartUpTest, EditorStartsUnlessForbidden) {
       ASSERT_EQ(launches.size() - before, c.Started ? 1u : 0u);
       if (c.Started) {
         const platform::LaunchRequest& r = launches.back().Request;
-        EXPECT_TRUE(r.Program.ends_with("/loomedit"));
+        EXPECT_TRUE(r.Program.ends_with("/LoomEdit")) << "the name the build gives the editor";
         EXPECT_EQ(r.Args, (std::vector<std::string>{std::string(foundation::kEditorLaunchToken),
                                                     "/RH" + std::to_string(program.Handle())}));
       }
