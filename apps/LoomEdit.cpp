@@ -1,29 +1,18 @@
 // LoomEdit: the macro editor on the real desktop. LoomRun starts it.
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "apps/ProgramStart.h"
 #include "editor/main/MainWin.h"
 #include "forms/Context.h"
 #include "forms/QtHost.h"
-#include "foundation/Utils.h"
 #include "platform/x11/QuitSignals.h"
 #include "platform/x11/X11Desktop.h"
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    std::fprintf(stderr, "LoomEdit needs an X11 desktop: DISPLAY is not set.\n");
-    return 2;
-  }
-  std::string refusal;
-  const std::optional<std::string> progDir = foundation::ResolveProgDir(&refusal);
-  if (!progDir) {
-    std::fprintf(stderr, "LoomEdit: %s\n", refusal.c_str());
-    return 2;
-  }
+  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomEdit");
+  if (!progDir) return 2;
   std::vector<std::string> commandLine(argv, argv + argc);
   QApplication app(argc, argv);
   // The editor ends when its main window is closed or LoomRun ends it, never

@@ -1,29 +1,18 @@
 // LoomRun: the tray program on the real desktop.
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "apps/ProgramStart.h"
 #include "forms/QtHost.h"
 #include "foundation/CommandCodes.h"
-#include "foundation/Utils.h"
 #include "monitor/MainWin.h"
 #include "platform/x11/QuitSignals.h"
 #include "platform/x11/X11Desktop.h"
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    std::fprintf(stderr, "LoomRun needs an X11 desktop: DISPLAY is not set.\n");
-    return 2;
-  }
-  std::string refusal;
-  const std::optional<std::string> progDir = foundation::ResolveProgDir(&refusal);
-  if (!progDir) {
-    std::fprintf(stderr, "LoomRun: %s\n", refusal.c_str());
-    return 2;
-  }
+  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomRun");
+  if (!progDir) return 2;
   std::vector<std::string> commandLine(argv, argv + argc);
   QApplication app(argc, argv);
   // The program lives in the tray: closing a window of it ends nothing.
