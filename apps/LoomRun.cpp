@@ -1,25 +1,18 @@
 // LoomRun: the tray program on the real desktop.
-#include <QApplication>
 #include <string>
 #include <vector>
 
 #include "apps/ProgramStart.h"
-#include "forms/QtHost.h"
 #include "foundation/CommandCodes.h"
 #include "monitor/MainWin.h"
 #include "platform/x11/QuitSignals.h"
-#include "platform/x11/X11Desktop.h"
 
 int main(int argc, char** argv) {
   const std::optional<std::string> progDir = apps::ProgDirForStart("LoomRun");
   if (!progDir) return 2;
   std::vector<std::string> commandLine(argv, argv + argc);
-  QApplication app(argc, argv);
-  // The program lives in the tray: closing a window of it ends nothing.
-  QApplication::setQuitOnLastWindowClosed(false);
-  platform::x11::X11Desktop desktop;
-  forms::QtHost host;
-  monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
+  apps::DesktopProgram program(argc, argv);
+  monitor::TMainWin main(program.Desktop, program.Host, *progDir, std::move(commandLine));
   // A termination signal closes the program as the editor's "end both
   // programs" does, through the main window's queue; one that comes before
   // the window exists is passed on once it does.
