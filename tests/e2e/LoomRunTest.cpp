@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,10 +154,12 @@ class LoomRunE2E : public ::testing::Test {
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::FILE* errorFile = errors.empty() ? nullptr : std::fopen(errors.c_str(), "w");
+    if (errorFile) posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), 2);
     pid_t pid = 0;
     const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (errorFile) std::fclose(errorFile);
     if (err != 0) return -1;
     children_.push_back(pid);
     return pid;
@@ -524,59 +525,6 @@ TEST_F(LoomRunE2E, AClickInAScreenAreaOrOnATitleBarPlaysItsMacro) {
   }
 }
 
-TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem) {
-  // A blank in the user's data folder and in the macro file's folder.
-  struct DataHome {
-    std::string Saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    ~DataHome() { ::setenv("XDG_DATA_HOME", Saved.c_str(), 1); }
-  } restore;
-  const std::string data = home_.File("data home");
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  std::filesystem::create_directories(home_.File("Icons"));
-  std::ofstream(home_.File("Icons/keyloom.svg")) << "<svg/>";
-  std::filesystem::create_directories(home_.File("My Macros"));
-  const std::string qlx = home_.File("My Macros/a b.qlx");
-  std::ofstream(qlx, std::ios::binary) << "from a file";
-  StartReady();
-
-  const std::string program = std::filesystem::canonical(KEYLOOM_LOOMRUN).string();
-  const std::string multi = data + "/applications/keyloom-multi.desktop", single = data + "/applications/keyloom-single.desktop";
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(multi) && std::filesystem::exists(single); }, kWaitMs));
-  auto entry = [&](const char* sw, const char* type) {
-    return "[Desktop Entry]\nType=Application\nName=Keyloom\nExec=" + program + " " + sw + " %f\nIcon=" +
-           home_.File("Icons/keyloom.svg") + "\nMimeType=" + type + ";\nNoDisplay=true\nTerminal=false\n";
-  };
-  EXPECT_EQ(ReadText(multi), entry("/F", "application/x-keyloom-macros"));
-  EXPECT_EQ(ReadText(single), entry("/QLX", "application/x-keyloom-single-macro"));
-  EXPECT_NE(ReadText(data + "/mime/packages/keyloom.xml").find("<glob pattern=\"*.qlx\"/>"), std::string::npos);
-
-  // The desktop's tools, where installed, know the types and make our entries their openers.
-  if (Installed("update-mime-database")) {
-    EXPECT_TRUE(testing_x11::WaitFor(
-        [&] { return ReadText(data + "/mime/globs2").find("application/x-keyloom-single-macro:*.qlx") != std::string::npos; },
-        kWaitMs));
-  }
-  if (Installed("xdg-mime")) {
-    const struct {
-      const char* Type;
-      const char* Entry;
-    } defaults[] = {{"application/x-keyloom-macros", "keyloom-multi.desktop"},
-                    {"application/x-keyloom-single-macro", "keyloom-single.desktop"}};
-    for (const auto& d : defaults)
-      EXPECT_TRUE(testing_x11::WaitFor([&] { return Output("xdg-mime", {"query", "default", d.Type}) == d.Entry; }, kWaitMs))
-          << d.Type;
-  }
-
-  // The single-macro file opened as a file manager opens it: a second start
-  // hands it to the running copy, which plays it into the window in front.
-  if (Installed("gio")) {
-    ASSERT_TRUE(Focused());
-    EXPECT_EQ(QProcess::execute("gio", {"launch", QString::fromStdString(single), QString::fromStdString(qlx)}), 0);
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 11; }, kWaitMs));
-    EXPECT_EQ(recorder_->Text, "from a file");
-  }
-}
-
 TEST_F(LoomRunE2E, LoomRunStartsTheEditorFindsItTellsItRaisesItAndEndsIt) {
   foundation::TMacroRec activate = Macro("Activate Editor", "Ctrl+Alt+E", "", foundation::scSystem, "1");
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), activate});
@@ -649,6 +597,59 @@ TEST_F(LoomRunE2E, TheEditorComesUpInAFreshHomeWithoutOurVariables) {
   // A termination signal ends it in order.
   ASSERT_EQ(::kill(editor, SIGTERM), 0);
   EXPECT_EQ(WaitExit(editor), 0);
+}
+
+TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem) {
+  // A blank in the user's data folder and in the macro file's folder.
+  struct DataHome {
+    std::string Saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ~DataHome() { ::setenv("XDG_DATA_HOME", Saved.c_str(), 1); }
+  } restore;
+  const std::string data = home_.File("data home");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::filesystem::create_directories(home_.File("Icons"));
+  std::ofstream(home_.File("Icons/keyloom.svg")) << "<svg/>";
+  std::filesystem::create_directories(home_.File("My Macros"));
+  const std::string qlx = home_.File("My Macros/a b.qlx");
+  std::ofstream(qlx, std::ios::binary) << "from a file";
+  StartReady();
+
+  const std::string program = std::filesystem::canonical(KEYLOOM_LOOMRUN).string();
+  const std::string multi = data + "/applications/keyloom-multi.desktop", single = data + "/applications/keyloom-single.desktop";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(multi) && std::filesystem::exists(single); }, kWaitMs));
+  auto entry = [&](const char* sw, const char* type) {
+    return "[Desktop Entry]\nType=Application\nName=Keyloom\nExec=" + program + " " + sw + " %f\nIcon=" +
+           home_.File("Icons/keyloom.svg") + "\nMimeType=" + type + ";\nNoDisplay=true\nTerminal=false\n";
+  };
+  EXPECT_EQ(ReadText(multi), entry("/F", "application/x-keyloom-macros"));
+  EXPECT_EQ(ReadText(single), entry("/QLX", "application/x-keyloom-single-macro"));
+  EXPECT_NE(ReadText(data + "/mime/packages/keyloom.xml").find("<glob pattern=\"*.qlx\"/>"), std::string::npos);
+
+  // The desktop's tools, where installed, know the types and make our entries their openers.
+  if (Installed("update-mime-database")) {
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] { return ReadText(data + "/mime/globs2").find("application/x-keyloom-single-macro:*.qlx") != std::string::npos; },
+        kWaitMs));
+  }
+  if (Installed("xdg-mime")) {
+    const struct {
+      const char* Type;
+      const char* Entry;
+    } defaults[] = {{"application/x-keyloom-macros", "keyloom-multi.desktop"},
+                    {"application/x-keyloom-single-macro", "keyloom-single.desktop"}};
+    for (const auto& d : defaults)
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return Output("xdg-mime", {"query", "default", d.Type}) == d.Entry; }, kWaitMs))
+          << d.Type;
+  }
+
+  // The single-macro file opened as a file manager opens it: a second start
+  // hands it to the running copy, which plays it into the window in front.
+  if (Installed("gio")) {
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(QProcess::execute("gio", {"launch", QString::fromStdString(single), QString::fromStdString(qlx)}), 0);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 11; }, kWaitMs));
+    EXPECT_EQ(recorder_->Text, "from a file");
+  }
 }
 
 }  // namespace
