@@ -265,9 +265,7 @@ const Scenario kScenarios[] = {
        kill
        down CONTROL
        down MENU
-       tap A
-       up MENU
-       up CONTROL)",
+       tap A)",
      R"(grabs EXECUTE Ctrl+Alt+A
         @10 pull 6
         @10 pull 1
