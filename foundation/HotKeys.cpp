@@ -113,4 +113,30 @@ void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx) {
   klx.KlxUpKeys(glob);
 }
 
+THotKeyUse CountHotKeyUse(const hook::TGlobData& glob, std::initializer_list<std::uint16_t> heldScopes, int skip) {
+  using namespace hook::gd;
+  THotKeyUse use;
+  const int count = CountOf(glob);
+  for (int n = 1; n <= count; ++n) {
+    const TActivationCode code = glob.Get(MacroActivation, n);
+    if (code > kLastHotKeyCode || n == skip) continue;
+    ++use.InUse[code];
+    const auto scope = static_cast<TScopeCode>(glob.Get(MacroScope, n));
+    if (std::find(heldScopes.begin(), heldScopes.end(), scope) != heldScopes.end()) use.Held[code] = 1;
+  }
+  return use;
+}
+
+std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCodeCount>& inUse) {
+  const THotKeyNames& names = HotKeyNames();
+  std::vector<std::string> items;
+  items.reserve(names.size());
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    const int n = inUse[c];
+    const std::string use = n == 0 ? "Not in Use" : n == 1 ? "1 macro in use" : std::to_string(n) + " macros in use";
+    items.push_back(names[c].Str() + "  (" + use + ")");
+  }
+  return items;
+}
+
 }  // namespace foundation

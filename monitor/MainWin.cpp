@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/CompanionFiles.h"
+#include "foundation/FileAssociation.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
@@ -269,7 +270,7 @@ bool TMainWin::FormCreate() {
 
   // 17 … 18
   if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed) ActivateMe();
-  if (!program_.Settings.FileAssociationCreated) CreateFileAssociation();
+  if (!program_.Settings.FileAssociationCreated) foundation::CreateFileAssociation(program_, platform_);
   platform::InputService& input = platform_.Input();
   CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
   NumLockOn = (input.GetKeyState(platform::vk::NUMLOCK) & 1) != 0;
@@ -279,20 +280,6 @@ bool TMainWin::FormCreate() {
 
   Timer2.SetEnabled(true);
   return true;
-}
-
-void TMainWin::CreateFileAssociation() {
-  program_.Settings.FileAssociationCreated = true;
-  foundation::SaveMiscSettings(program_);
-  const std::string program = platform_.Processes().ExecutableDir() + "/" + std::string(kLoomRunProgram);
-  std::string icon = program_.InProgDir(kLoomRunIcon);
-  if (!foundation::FileExists(icon)) icon.clear();
-  // A file of macros is loaded ("/F"), a single macro played ("/QLX"); the
-  // file follows as an argument of its own, which the switches take whole.
-  platform_.Shell().AssociateFileTypes(
-      kFileTypesPackage,
-      {{"klx", "application/x-keyloom-macros", "Keyloom", "keyloom-multi", program, {"/F"}, icon},
-       {"qlx", "application/x-keyloom-single-macro", "Keyloom", "keyloom-single", program, {"/QLX"}, icon}});
 }
 
 void TMainWin::StartValues() {

@@ -87,11 +87,6 @@ inline constexpr std::string_view kHotKeyHeldText = "Keyloom could not take the 
 inline constexpr std::string_view kHotKeyHeldOne = ": another program holds it.";
 inline constexpr std::string_view kHotKeyHeldMany = ": another program holds them.";
 inline constexpr std::string_view kHotKeyHeldTail = "  Keyloom tries again each time the macros are reloaded.";
-// Our file types: the package that names them, the program that opens them
-// (in the folder of this program) and its picture (in the data folder).
-inline constexpr std::string_view kFileTypesPackage = "keyloom";
-inline constexpr std::string_view kLoomRunProgram = "LoomRun";
-inline constexpr std::string_view kLoomRunIcon = "Icons/keyloom.svg";
 // The hook library's trace lines go here when [Misc] "Hook Trace" is on.
 inline constexpr std::string_view kHookTraceFile = "HOOKTRACE.TXT";
 
@@ -184,10 +179,6 @@ class TMainWin final : public player::TMonitorLink {
   // Asks again for the hot keys that another program held, and tells the
   // user (once for each, until it is taken) of those it still holds.
   void RetakeHotKeys();
-
-  // Associates the macro files and single-macro files with this program, once
-  // per user: the flag is set and saved first.
-  void CreateFileAssociation();
 
   // --- the editor ---
   // Brings the editor forward, or starts it.

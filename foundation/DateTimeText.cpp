@@ -1,4 +1,4 @@
-#include "player/DateTimeText.h"
+#include "foundation/DateTimeText.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "base/Text1252.h"
 #include "foundation/DateTimeFormats.h"
 
-namespace player {
+namespace foundation {
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
@@ -84,4 +84,4 @@ std::string TimeText(int format, bool leadingZeros, double when) {
                        {"a", pm ? "p" : "a"}});
 }
 
-}  // namespace player
+}  // namespace foundation
