@@ -710,6 +710,11 @@ bool X11Input::KeyGrabbed(unsigned keycode) const {
                      [keycode](const auto& entry) { return !entry.second.Button && entry.second.Detail == keycode; });
 }
 
+// The grab's own event of a press. Hot keys are not driven from here: the
+// hook engine hears the same press on the raw input stream (HandleRaw, then
+// the listeners) and decides there; the WM_HOTKEY posted here goes to its
+// notify window "KLXHOOK", which ignores it. The grab only keeps the key
+// from the focused window. See docs/architecture.md.
 void X11Input::PostGrab(bool button, unsigned detail, unsigned state, unsigned long time) {
   int id = 0;
   const Grab* g = GrabOf(button, detail, state, &id);
