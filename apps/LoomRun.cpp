@@ -11,6 +11,7 @@
 #include "monitor/MainWin.h"
 #include "platform/x11/QuitSignals.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Runtime.h"
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The program lives in the tray: closing a window of it ends nothing.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Whether another copy runs is known only from its lock in the private
+  // runtime folder: without one, the user is told and nothing starts.
+  if (std::string problem; platform::x11::RuntimeFolder(&problem).empty()) {
+    std::fprintf(stderr, "LoomRun: %s\n", problem.c_str());
+    forms::QtHost().MessageBox({problem, "System Error", forms::MessageButtons::Ok, forms::MessageIcon::Error}, nullptr);
+    return 1;
+  }
   platform::x11::X11Desktop desktop;
   forms::QtHost host;
   monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
