@@ -12,11 +12,8 @@
 namespace player {
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
-                                                       "May",     "June",     "July",      "August",
-                                                       "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                    "Thursday", "Friday", "Saturday"};
+using foundation::kDayNames;
+using foundation::kMonthNames;
 
 std::string Number(int value, bool pad, std::size_t width) {
   std::string s = std::to_string(value);
