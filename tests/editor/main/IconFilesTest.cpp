@@ -43,7 +43,9 @@ TEST(ChooseIcon, CopiesUnderAUniqueShortName) {
     EXPECT_EQ(got.IconName, c.IconName);
     EXPECT_EQ(got.Error, c.Error);
     EXPECT_LE(got.IconName.size(), kMaxIconName);
-    if (!got.IconName.empty()) EXPECT_EQ(tmp.Read("data/Icons/" + got.IconName), c.Content);
+    if (!got.IconName.empty()) {
+      EXPECT_EQ(tmp.Read("data/Icons/" + got.IconName), c.Content);
+    }
   }
 
   // Different pictures of one name get numbered names.

@@ -20,14 +20,14 @@ TActivationCode Key(std::string_view name) {
   return 0;
 }
 
-struct Run {
+struct ImportRun {
   TextImportResult Result;
   std::vector<TMacroRec> Added;
   std::vector<std::string> Boxes;  // "caption: text"
 };
 
-Run Import(std::string_view bytes, int count = 3, std::vector<TActivationCode> inUse = {}, int failAt = -1) {
-  Run run;
+ImportRun Import(std::string_view bytes, int count = 3, std::vector<TActivationCode> inUse = {}, int failAt = -1) {
+  ImportRun run;
   run.Result = ImportAbbreviationText(
       bytes, count, std::move(inUse), kNow,
       [&](const ImportMessage& m) { run.Boxes.push_back(m.Caption + ": " + m.Text); },
@@ -40,7 +40,7 @@ Run Import(std::string_view bytes, int count = 3, std::vector<TActivationCode> i
 }
 
 // "activation/snipword/nickname/script length" of each added macro.
-std::vector<std::string> Summary(const Run& run) {
+std::vector<std::string> Summary(const ImportRun& run) {
   std::vector<std::string> out;
   for (const TMacroRec& r : run.Added)
     out.push_back(std::to_string(r.Activation) + "/" + r.Snipword.Str() + "/" + r.Nickname.Str() + "/" +
@@ -65,8 +65,6 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
     std::string File;
     std::vector<std::string> Macros;
     std::vector<std::string> Boxes;
-    int Count = 3;
-    std::vector<TActivationCode> InUse;
   };
   const std::vector<Case> cases = {
       {"two items, CR LF lines, contents joined with line breaks",
@@ -81,12 +79,6 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
        "<ITEM NAME>ctrl+a\r\nHot\r\nbody",
        {ctrlA + "//Hot/4"},
        {}},
-      {"a hot key the file already uses is warned about and left out",
-       "<ITEM NAME>Ctrl+A\r\nHot\r\nbody\r\n<ITEM NAME>b\r\nB\r\nx",
-       {Snip("b", "B", 1)},
-       {"Warning: A Global Hot Key for Ctrl+A already exists.  This macro will not be imported."},
-       3,
-       {Key("Ctrl+A")}},
       {"the same hot key twice in one file: the second is left out",
        "<ITEM NAME>ctrl+a\r\nOne\r\n1\r\n<ITEM NAME>CTRL+A\r\nTwo\r\n2",
        {ctrlA + "//One/1"},
@@ -131,23 +123,36 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
        "",
        {},
        {"Error: The text file chosen does not appear to have the correct format required by Snipwords."}},
-      {"the file fills up at 500 macros",
-       "<ITEM NAME>a\r\nA\r\n1\r\n<ITEM NAME>b\r\nB\r\n2\r\n<ITEM NAME>c\r\nC\r\n3",
-       {Snip("a", "A", 1)},
-       {"Error: Maximum number of Macros has been reached.  Add not allowed."},
-       499},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Run run = Import(c.File, c.Count, c.InUse);
+    const ImportRun run = Import(c.File);
     EXPECT_EQ(Summary(run), c.Macros);
     EXPECT_EQ(run.Boxes, c.Boxes);
     EXPECT_EQ(run.Result.Added, static_cast<int>(c.Macros.size()));
   }
 }
 
+TEST(TextImport, TheOpenFileLimitsWhatIsAdded) {
+  // A hot key some macro of the file has already.
+  ImportRun run = Import("<ITEM NAME>Ctrl+A\r\nHot\r\nbody\r\n<ITEM NAME>b\r\nB\r\nx", 3, {Key("Ctrl+A")});
+  EXPECT_EQ(Summary(run), (std::vector<std::string>{Snip("b", "B", 1)}));
+  EXPECT_EQ(run.Boxes, (std::vector<std::string>{
+                           "Warning: A Global Hot Key for Ctrl+A already exists.  This macro will not be imported."}));
+  // The file fills up at 500 macros.
+  const std::string three = "<ITEM NAME>a\r\nA\r\n1\r\n<ITEM NAME>b\r\nB\r\n2\r\n<ITEM NAME>c\r\nC\r\n3";
+  const std::string full = "Error: Maximum number of Macros has been reached.  Add not allowed.";
+  run = Import(three, 499);
+  EXPECT_EQ(Summary(run), (std::vector<std::string>{Snip("a", "A", 1)}));
+  EXPECT_EQ(run.Boxes, std::vector<std::string>{full});
+  EXPECT_TRUE(run.Result.Full);
+  run = Import("no marker", 500);
+  EXPECT_TRUE(run.Added.empty());
+  EXPECT_EQ(run.Boxes, std::vector<std::string>{full});
+}
+
 TEST(TextImport, ANewMacroStartsFromAClearedRecord) {
-  const Run run = Import("<ITEM NAME>sig\r\nSignature\r\nRegards\r\n");
+  const ImportRun run = Import("<ITEM NAME>sig\r\nSignature\r\nRegards\r\n");
   ASSERT_EQ(run.Added.size(), 1u);
   TMacroRec want = NewMacro();
   want.Nickname = "Signature";
@@ -169,7 +174,7 @@ TEST(TextImport, ANewMacroStartsFromAClearedRecord) {
 }
 
 TEST(TextImport, AFailedWriteEndsTheImport) {
-  const Run run = Import("<ITEM NAME>a\r\nA\r\n1\r\n<ITEM NAME>b\r\nB\r\n2", 3, {}, 1);
+  const ImportRun run = Import("<ITEM NAME>a\r\nA\r\n1\r\n<ITEM NAME>b\r\nB\r\n2", 3, {}, 1);
   EXPECT_EQ(Summary(run), (std::vector<std::string>{Snip("a", "A", 1)}));
   EXPECT_EQ(run.Result.Added, 1);
 }
