@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace editor {
 namespace {

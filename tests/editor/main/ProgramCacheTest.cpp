@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace editor {
 namespace {
