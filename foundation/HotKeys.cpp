@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text1252.h"
 #include "foundation/MacroRec.h"
 #include "platform/InputService.h"
 
@@ -111,6 +112,15 @@ void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx) {
   }
   glob.Set(SnipwordsExist, ThereAreSnipwords(glob) ? 1 : 0);
   klx.KlxUpKeys(glob);
+}
+
+int HotKeyCodeOfName(std::string_view name) {
+  if (name.empty()) return -1;
+  const std::string wanted = base::UpperCase1252(name);
+  const THotKeyNames& names = HotKeyNames();
+  for (std::size_t code = 0; code < names.size(); ++code)
+    if (base::UpperCase1252(names[code].View()) == wanted) return static_cast<int>(code);
+  return -1;
 }
 
 }  // namespace foundation

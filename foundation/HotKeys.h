@@ -5,6 +5,7 @@
 // macros mirrored in it.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/ShortString.h"
 #include "hook/GlobData.h"
@@ -18,6 +19,9 @@ using THotKeyNames = std::array<THotKeyName, hook::kHotKeyCodeCount>;
 
 // "Ctrl+A" … "Win+Space", indexed by code.
 const THotKeyNames& HotKeyNames();
+
+// The code whose name equals `name` in any case; -1 when none does.
+int HotKeyCodeOfName(std::string_view name);
 
 // Codes the desktop may use itself: the activation dialogs warn before giving
 // one to a macro. Alt+F6, Ctrl+Alt+F6, Alt+Shift+F6, Win+F1, Win+D, Win+E,

@@ -33,15 +33,6 @@ class LineReader {
 
 bool StartsWithMarker(std::string_view line) { return line.starts_with(kItemMarker); }
 
-int HotKeyOf(std::string_view keys) {
-  if (keys.empty()) return -1;
-  const std::string wanted = base::UpperCase1252(keys);
-  const THotKeyNames& names = HotKeyNames();
-  for (std::size_t code = 0; code < names.size(); ++code)
-    if (!names[code].Empty() && base::UpperCase1252(names[code].View()) == wanted) return static_cast<int>(code);
-  return -1;
-}
-
 }  // namespace
 
 bool ReadAbbreviationFile(std::string_view bytes, std::vector<AbbreviationItem>& items) {
@@ -83,7 +74,7 @@ bool ImportedMacro(const AbbreviationItem& item, const std::vector<TActivationCo
   TMacroRec rec = NewMacro();
   rec.Nickname = item.Nickname;
   rec.LastModified = now;
-  const int hotKey = HotKeyOf(item.Keys);
+  const int hotKey = HotKeyCodeOfName(item.Keys);
   if (hotKey >= 0) {
     if (std::find(inUse.begin(), inUse.end(), hotKey) != inUse.end()) {
       messages.push_back({"A Global Hot Key for " + HotKeyNames()[static_cast<std::size_t>(hotKey)].Str() +

@@ -11,13 +11,7 @@ namespace {
 
 using namespace foundation;
 
-TActivationCode Key(std::string_view name) {
-  const THotKeyNames& names = HotKeyNames();
-  for (std::size_t c = 0; c < names.size(); ++c)
-    if (names[c] == name) return static_cast<TActivationCode>(c);
-  ADD_FAILURE() << "no hot key " << name;
-  return 0;
-}
+TActivationCode Key(std::string_view name) { return static_cast<TActivationCode>(HotKeyCodeOfName(name)); }
 
 MacroListItem Item(int n, TActivationCode a, std::string nick, TScopeCode scope = scGlobal, std::string title = {},
                    std::string snip = {}, std::int32_t category = 0, bool active = true) {

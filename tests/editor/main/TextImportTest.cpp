@@ -12,13 +12,7 @@ using namespace foundation;
 
 constexpr double kNow = 46000.5;
 
-TActivationCode Key(std::string_view name) {
-  const THotKeyNames& names = HotKeyNames();
-  for (std::size_t c = 0; c < names.size(); ++c)
-    if (names[c] == name) return static_cast<TActivationCode>(c);
-  ADD_FAILURE() << "no hot key " << name;
-  return 0;
-}
+TActivationCode Key(std::string_view name) { return static_cast<TActivationCode>(HotKeyCodeOfName(name)); }
 
 struct ImportRun {
   TextImportResult Result;
