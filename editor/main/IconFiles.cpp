@@ -1,9 +1,8 @@
 #include "editor/main/IconFiles.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
 
 #include "base/OsPath.h"
@@ -38,7 +37,8 @@ IconChoice ChooseIcon(std::string_view progDir, std::string_view picture) {
 
   const std::optional<std::string> bytes = foundation::ReadFileBytes(picture);
   if (!bytes) return {{}, std::string(kIconOpenText)};
-  if (!foundation::DirExists(folder)) ::mkdir(base::ToOsPath(folder).c_str(), 0755);
+  std::error_code ec;
+  std::filesystem::create_directories(base::ToOsPath(folder), ec);
 
   // Only characters that stay the same in every file system and in the
   // record; the rest of the name is dropped.

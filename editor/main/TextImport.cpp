@@ -17,9 +17,12 @@ class LineReader {
  public:
   explicit LineReader(std::string_view bytes) : rest_(bytes) {}
   bool AtEnd() const { return rest_.empty(); }
+  // Whether the last line read was longer than the limit.
+  bool Cut() const { return cut_; }
   std::string Next() {
     std::size_t end = rest_.find_first_of("\r\n");
     if (end == std::string_view::npos) end = rest_.size();
+    cut_ = end > kImportLineLimit;
     std::string line(rest_.substr(0, std::min(end, kImportLineLimit)));
     std::size_t skip = end;
     if (skip < rest_.size()) skip += rest_.compare(skip, 2, "\r\n") == 0 ? 2 : 1;
@@ -29,6 +32,7 @@ class LineReader {
 
  private:
   std::string_view rest_;
+  bool cut_ = false;
 };
 
 bool StartsWithMarker(std::string_view line) { return line.starts_with(kItemMarker); }
@@ -48,7 +52,8 @@ bool ReadAbbreviationFile(std::string_view bytes, std::vector<AbbreviationItem>&
     item.Nickname = in.Next();
     if (in.AtEnd()) break;
     // The line after the nickname is content whatever it holds.
-    item.Content = in.Next().substr(0, kImportItemLimit);
+    item.Content = in.Next();
+    item.Cut = in.Cut();
     bool more = false;
     while (!in.AtEnd()) {
       std::string line = in.Next();
@@ -57,6 +62,8 @@ bool ReadAbbreviationFile(std::string_view bytes, std::vector<AbbreviationItem>&
         more = true;
         break;
       }
+      item.Cut = item.Cut || in.Cut();
+      if (item.Content.size() + 2 + line.size() > kImportItemLimit) item.Cut = true;
       if (item.Content.size() < kImportItemLimit) {
         item.Content += "\r\n";
         item.Content.append(line, 0, kImportItemLimit - std::min(item.Content.size(), kImportItemLimit));
@@ -101,7 +108,7 @@ bool ImportedMacro(const AbbreviationItem& item, const std::vector<TActivationCo
     rec.Activation = acSnipword;
     rec.Snipword = keys;
   }
-  if (item.Content.size() > kMaxScriptLength) {
+  if (item.Content.size() > kMaxScriptLength || item.Cut) {
     const std::string limit = NumToStrCommas(1, 0, kMaxScriptLength).Str();
     messages.push_back({"The size of the macro contents \"" + item.Content.substr(0, 51) + "...\" exceeds the " +
                             limit + " character limit.  The macro contents keys will be truncated to " + limit +

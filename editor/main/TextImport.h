@@ -36,6 +36,7 @@ struct AbbreviationItem {
   std::string Keys;
   std::string Nickname;
   std::string Content;  // the content lines joined with CR LF
+  bool Cut = false;     // a line or the content was longer than its limit
   friend bool operator==(const AbbreviationItem&, const AbbreviationItem&) = default;
 };
 
