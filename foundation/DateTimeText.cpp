@@ -12,12 +12,6 @@
 namespace foundation {
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
-                                                       "May",     "June",     "July",      "August",
-                                                       "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                    "Thursday", "Friday", "Saturday"};
-
 std::string Number(int value, bool pad, std::size_t width) {
   std::string s = std::to_string(value);
   if (pad && s.size() < width) s.insert(0, width - s.size(), '0');

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text1252.h"
 #include "foundation/MacroRec.h"
 #include "platform/InputService.h"
 
@@ -137,6 +138,15 @@ std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCode
     items.push_back(names[c].Str() + "  (" + use + ")");
   }
   return items;
+}
+
+int HotKeyCodeOfName(std::string_view name) {
+  if (name.empty()) return -1;
+  const std::string wanted = base::UpperCase1252(name);
+  const THotKeyNames& names = HotKeyNames();
+  for (std::size_t code = 0; code < names.size(); ++code)
+    if (base::UpperCase1252(names[code].View()) == wanted) return static_cast<int>(code);
+  return -1;
 }
 
 }  // namespace foundation

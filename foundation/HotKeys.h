@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ShortString.h"
@@ -22,6 +23,9 @@ using THotKeyNames = std::array<THotKeyName, hook::kHotKeyCodeCount>;
 
 // "Ctrl+A" … "Win+Space", indexed by code.
 const THotKeyNames& HotKeyNames();
+
+// The code whose name equals `name` in any case; -1 when none does.
+int HotKeyCodeOfName(std::string_view name);
 
 // Codes the desktop may use itself: the activation dialogs warn before giving
 // one to a macro. Alt+F6, Ctrl+Alt+F6, Alt+Shift+F6, Win+F1, Win+D, Win+E,
