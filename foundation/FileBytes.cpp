@@ -15,10 +15,12 @@ namespace foundation {
 
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes, bool* tooLong) {
   if (tooLong) *tooLong = false;
-  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a plain file is read: a pipe would hold the open (hence no waiting
+  // for a writer), a device like /dev/zero never ends, a folder has no bytes.
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }

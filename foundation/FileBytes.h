@@ -8,7 +8,8 @@
 
 namespace foundation {
 
-// The file's bytes; null when it cannot be opened or read. With `maxBytes`,
+// The file's bytes; null when it cannot be opened or read, or is no plain
+// file (a folder, a pipe, a device). With `maxBytes`,
 // a longer file gives null and sets `tooLong` instead of being read.
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes = SIZE_MAX,
                                          bool* tooLong = nullptr);

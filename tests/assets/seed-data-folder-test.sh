@@ -10,6 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 progdir=$(env -u KEYLOOM_HOME HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" "$root/scripts/seed-data-folder" "$root/assets")
 [ "$progdir" = "$tmp/data/keyloom" ] || fail "data folder $progdir"
 [ -f "$progdir/Icons/keyloom.svg" ] || fail "the icons were not seeded"
+[ -f "$progdir/help/index.html" ] || fail "the help pages were not seeded"
 for templates in applications mime; do
   [ ! -e "$progdir/$templates" ] || fail "$templates/ was copied into the data folder"
 done

@@ -371,6 +371,18 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
   NextStartPlays();
 }
 
+// A device handed in as a single-macro file is refused, not read for ever;
+// hot keys play while the box that says so is up.
+TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {
+  const pid_t pid = StartReady({"/QLX", "/dev/zero"});
+  // The start-up play comes 5 s after the start.
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return desktop_->Windows().FindWindow({}, "Error") != platform::kNoWindow; }, kWaitMs));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(pid, 0));
+}
+
 TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   // Another client holds Ctrl+Alt+H when LoomRun starts.
   const KeyCode h = XKeysymToKeycode(display_, XK_h);
