@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/OsPath.h"
 #include "forms/QtHost.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/Utils.h"
@@ -29,12 +28,10 @@ int main(int argc, char** argv) {
   platform::x11::X11Desktop desktop;
   forms::QtHost host;
   // A new account has neither folder yet; without them nothing could be saved.
-  for (const std::string& folder : {*progDir, desktop.SettingsDir()}) {
-    if (std::optional<std::string> problem = platform::x11::MakeOwnFolder(base::ToOsPath(folder))) {
-      std::fprintf(stderr, "LoomRun: %s\n", problem->c_str());
-      host.MessageBox({.Text = *problem, .Caption = "Error"}, nullptr);
-      return 1;
-    }
+  if (std::optional<std::string> problem = platform::x11::MakeProgramFolders(*progDir, desktop)) {
+    std::fprintf(stderr, "LoomRun: %s\n", problem->c_str());
+    host.MessageBox({.Text = *problem, .Caption = "Error"}, nullptr);
+    return 1;
   }
   monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
   // A termination signal closes the program as the editor's "end both

@@ -45,11 +45,10 @@ bool Writable(std::string_view section, std::string_view key, std::optional<std:
 ProfileText::Line ProfileText::Parse(std::string text) {
   Line line;
   const std::string_view t = Trim(text);
-  if (t.size() >= 2 && t.front() == '[') {
-    if (const std::size_t close = t.find(']'); close != std::string_view::npos) {
-      line.kind = Kind::Section;
-      line.name = Trim(t.substr(1, close - 1));
-    }
+  const std::size_t close = t.size() >= 2 && t.front() == '[' ? t.find(']') : std::string_view::npos;
+  if (close != std::string_view::npos) {
+    line.kind = Kind::Section;
+    line.name = Trim(t.substr(1, close - 1));
   } else if (!t.empty() && t.front() != ';') {
     if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
       line.kind = Kind::Key;

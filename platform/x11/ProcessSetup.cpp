@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/OsPath.h"
+#include "platform/x11/X11Desktop.h"
+
 namespace platform::x11 {
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
@@ -50,6 +53,12 @@ std::optional<std::string> MakeOwnFolder(const std::string& osPath) {
     if (slash == std::string::npos) break;
   }
   if (::stat(osPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failed(ENOTDIR);
+  return std::nullopt;
+}
+
+std::optional<std::string> MakeProgramFolders(std::string_view progDir, const X11Desktop& desktop) {
+  for (const std::string_view folder : {progDir, std::string_view(desktop.SettingsDir())})
+    if (std::optional<std::string> problem = MakeOwnFolder(base::ToOsPath(folder))) return problem;
   return std::nullopt;
 }
 

@@ -7,6 +7,8 @@
 
 namespace platform::x11 {
 
+class X11Desktop;
+
 // A write past the file-size limit (`ulimit -f`) fails with its error, which
 // the programs report, instead of ending the program with SIGXFSZ.
 void IgnoreFileSizeSignal();
@@ -26,5 +28,8 @@ std::optional<int> SetUpProcess(std::string_view program);
 // Nothing when the folder is there, else the sentence that says which folder
 // could not be made.
 std::optional<std::string> MakeOwnFolder(const std::string& osPath);
+// The data folder (1252 text) and the settings folder of `desktop`, made as
+// above before the first settings load: a new account has neither.
+std::optional<std::string> MakeProgramFolders(std::string_view progDir, const X11Desktop& desktop);
 
 }  // namespace platform::x11
