@@ -83,10 +83,17 @@ class FirstStart : public ::testing::Test {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  // Whether the program has taken SIGTERM over, so that it runs the orderly close.
+  bool CatchesTerm() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+  }
   // Started, up (its macro file has the system macros), then closed the way a log-out closes it.
   void RunAndClose() {
     Start(std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(Klx()).size() == 5 * foundation::kMacroRecSize; }))
+    ASSERT_TRUE(WaitFor([&] { return CatchesTerm() && ReadFile(Klx()).size() == 5 * foundation::kMacroRecSize; }))
         << "no macro file in " << Data() << "; stderr: " << ReadFile(errors_);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
