@@ -1,7 +1,7 @@
 // LoomRun: the tray program on the real desktop.
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,16 +9,13 @@
 #include "foundation/CommandCodes.h"
 #include "foundation/Utils.h"
 #include "monitor/MainWin.h"
+#include "platform/x11/ProcessSetup.h"
 #include "platform/x11/QuitSignals.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Runtime.h"
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    std::fprintf(stderr, "LoomRun needs an X11 desktop: DISPLAY is not set.\n");
-    return 2;
-  }
+  if (const std::optional<int> exitCode = platform::x11::SetUpProcess("LoomRun")) return *exitCode;
   std::string refusal;
   const std::optional<std::string> progDir = foundation::ResolveProgDir(&refusal);
   if (!progDir) {
@@ -38,6 +35,12 @@ int main(int argc, char** argv) {
   }
   platform::x11::X11Desktop desktop;
   forms::QtHost host;
+  // A new account has neither folder yet; without them nothing could be saved.
+  if (std::optional<std::string> problem = platform::x11::MakeProgramFolders(*progDir, desktop)) {
+    std::fprintf(stderr, "LoomRun: %s\n", problem->c_str());
+    host.MessageBox({.Text = *problem, .Caption = "Error"}, nullptr);
+    return 1;
+  }
   monitor::TMainWin main(desktop, host, *progDir, std::move(commandLine));
   // A termination signal closes the program as the editor's "end both
   // programs" does, through the main window's queue; one that comes before

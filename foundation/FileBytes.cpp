@@ -46,6 +46,15 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxB
   return bytes;
 }
 
+bool AppendFileLine(std::string_view path, std::string_view line) {
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::string text(line);
+  text += "\r\n";
+  const bool ok = platform::WriteAll(fd, text);
+  return ::close(fd) == 0 && ok;
+}
+
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode) {
   return platform::ReplaceFileAtomically(base::ToOsPath(path), bytes, mode);
 }

@@ -16,8 +16,13 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxB
 
 // Writes a sibling file and moves it over `path`, so a reader sees the old
 // file or the new one, never half of either. The file gets `mode` (or the
-// mode of the file it replaces) from its first byte. False when nothing could
-// be written; the old file is then untouched.
-bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+// mode of the file it replaces) from its first byte: a new file is private to
+// the user, since macros type passwords and addresses. False when nothing
+// could be written; the old file is then untouched.
+bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0600);
+
+// Adds `line` and a CR LF at the end of a log file, making a private one when
+// there is none. False when the line could not be written.
+bool AppendFileLine(std::string_view path, std::string_view line);
 
 }  // namespace foundation

@@ -314,8 +314,7 @@ void TMainWin::WMHookTrace(platform::WParam wp, platform::LParam lp) {
     case 32: break;
     default: return;
   }
-  std::ofstream out(base::ToOsPath(program_.InProgDir(kHookTraceFile)), std::ios::app | std::ios::binary);
-  out << line << "\r\n";
+  foundation::AppendFileLine(program_.InProgDir(kHookTraceFile), line);
 }
 
 // ---- hot keys ---------------------------------------------------------------------
