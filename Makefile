@@ -1,8 +1,10 @@
 # Keyloom: `make test` installs what it needs, builds with sanitizers and runs
 # every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
 # targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
-# and runs the benchmarks; `make run` builds LoomRun and starts it on this
-# X11 desktop (scripts/run-loomrun).
+# and runs the benchmarks; `make install` builds the programs and installs
+# them with their data under PREFIX (~/.local unless given); `make run`
+# installs and starts the installed LoomRun on this X11 desktop
+# (scripts/run-loomrun).
 JOBS       ?= $(shell nproc)
 BUILD      ?= build/asan
 BENCHBUILD ?= build/bench
@@ -10,12 +12,13 @@ DEVBUILD   ?= build/dev
 RUNBUILD   ?= build/run
 FUZZBUILD  ?= build/fuzz
 FUZZ_SECONDS ?= 10
+PREFIX     ?= $(HOME)/.local
 FUZZERS     = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 export ASAN_OPTIONS  ?= detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test bench dev fuzz run clean
+.PHONY: all deps configure build test bench dev fuzz install run clean
 
 all: build
 
@@ -39,8 +42,11 @@ dev: deps
 	cmake --build $(DEVBUILD) -j $(JOBS)
 	ctest --test-dir $(DEVBUILD) -LE x11 -j $(JOBS) --output-on-failure
 
+install:
+	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/install-keyloom $(RUNBUILD) >/dev/null
+
 run:
-	JOBS=$(JOBS) scripts/run-loomrun $(RUNBUILD)
+	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/run-loomrun $(RUNBUILD)
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_TESTS=OFF -DKEYLOOM_BENCH=ON

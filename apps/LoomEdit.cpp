@@ -8,13 +8,15 @@
 #include "platform/x11/QuitSignals.h"
 
 int main(int argc, char** argv) {
-  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomEdit");
-  if (!progDir) return 2;
+  int exitCode = 0;
+  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomEdit", exitCode);
+  if (!progDir) return exitCode;
   std::vector<std::string> commandLine(argv, argv + argc);
   apps::DesktopProgram program(argc, argv);
-  forms::Context context(program.Desktop, program.Host);
+  if (const std::optional<int> code = program.Open("LoomEdit", *progDir)) return *code;
+  forms::Context context(*program.Desktop, program.Host);
   editor::TMainWin main(context, *progDir, std::move(commandLine));
   // A termination signal ends the message loop as LoomRun's close does.
-  platform::x11::QuitSignals quitSignals([&program] { program.Desktop.Windows().PostQuitMessage(0); });
+  platform::x11::QuitSignals quitSignals([&program] { program.Desktop->Windows().PostQuitMessage(0); });
   return main.Run();
 }

@@ -8,11 +8,13 @@
 #include "platform/x11/QuitSignals.h"
 
 int main(int argc, char** argv) {
-  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomRun");
-  if (!progDir) return 2;
+  int exitCode = 0;
+  const std::optional<std::string> progDir = apps::ProgDirForStart("LoomRun", exitCode);
+  if (!progDir) return exitCode;
   std::vector<std::string> commandLine(argv, argv + argc);
   apps::DesktopProgram program(argc, argv);
-  monitor::TMainWin main(program.Desktop, program.Host, *progDir, std::move(commandLine));
+  if (const std::optional<int> code = program.Open("LoomRun", *progDir)) return *code;
+  monitor::TMainWin main(*program.Desktop, program.Host, *progDir, std::move(commandLine));
   // A termination signal closes the program as the editor's "end both
   // programs" does, through the main window's queue; one that comes before
   // the window exists is passed on once it does.

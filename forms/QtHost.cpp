@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <map>
 #include <QMessageBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QTimer>
 
@@ -108,7 +109,7 @@ ModalResult QtHost::MessageBox(const MessageBoxRequest& request, Form* owner) {
     case MessageButtons::YesNo: choices = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
   }
   for (const Choice& choice : choices) box.addButton(choice.Button);
-  box.setDefaultButton(choices.front().Button);
+  box.setDefaultButton(choices[std::min(request.DefaultButton, choices.size() - 1)].Button);
   box.exec();
   const auto clicked = box.standardButton(box.clickedButton());
   for (const Choice& choice : choices) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plain values shared by forms, controls and hosts. Every text is Windows-1252
 // bytes; conversion to UTF-8 happens only where a Qt widget is touched.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -79,6 +80,9 @@ struct MessageBoxRequest {
   std::string Caption;
   MessageButtons Buttons = MessageButtons::Ok;
   MessageIcon Icon = MessageIcon::None;
+  // The button Enter presses, counted from the first: a box that asks before
+  // something risky defaults to its refusing button.
+  std::size_t DefaultButton = 0;
 };
 
 }  // namespace forms

@@ -45,6 +45,7 @@ std::string_view CipherResultText(TCipherResult result) {
     case TCipherResult::Ok: return "";
     case TCipherResult::TooLong: return "The text is too long to encrypt.  At most 126 characters can be encrypted.";
     case TCipherResult::Malformed: return "The encrypted text is damaged and cannot be decrypted.";
+    case TCipherResult::HoldsNul: return "The text holds a character with code 0, which cannot be encrypted.";
   }
   return "";
 }
@@ -74,6 +75,8 @@ std::string_view TBrisEncryption::EffectiveKey() const {
 
 TCipherResult TBrisEncryption::Encipher() {
   if (Input.Length() > kMaxPlainLength) return TCipherResult::TooLong;
+  // Sums are kept modulo 255, so byte 0 would decipher as byte 255.
+  if (Input.View().find('\0') != std::string_view::npos) return TCipherResult::HoldsNul;
   const std::string_view key = EffectiveKey();
   std::uint8_t s = random_();
   std::string out;

@@ -24,6 +24,7 @@ enum TActionType { atEncryption = 0, atDecryption = 1 };
 enum class TCipherResult {
   Ok,
   TooLong,    // the plain text does not fit the cipher text
+  HoldsNul,   // the plain text holds byte 0, which would come back as byte 255
   Malformed,  // the cipher text is not what enciphering writes
 };
 

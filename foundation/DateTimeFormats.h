@@ -28,6 +28,13 @@ inline constexpr std::array<std::string_view, 26> kTimeFormatNames{
 
 inline constexpr std::size_t kFormatNameCapacity = 15;
 
+// Month names, January first, and weekday names, Sunday first.
+inline constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
+                                                              "May",     "June",     "July",      "August",
+                                                              "September", "October", "November", "December"};
+inline constexpr std::array<std::string_view, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                           "Thursday", "Friday", "Saturday"};
+
 // The name of a 1-based format; empty outside the table.
 constexpr std::string_view DateFormatName(int format) {
   return format >= 1 && format <= static_cast<int>(kDateFormatNames.size()) ? kDateFormatNames[format - 1]

@@ -15,10 +15,12 @@ namespace foundation {
 
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes, bool* tooLong) {
   if (tooLong) *tooLong = false;
-  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a plain file is read: a pipe would hold the open (hence no waiting
+  // for a writer), a device like /dev/zero never ends, a folder has no bytes.
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }
@@ -42,6 +44,15 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxB
   }
   ::close(fd);
   return bytes;
+}
+
+bool AppendFileLine(std::string_view path, std::string_view line) {
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::string text(line);
+  text += "\r\n";
+  const bool ok = platform::WriteAll(fd, text);
+  return ::close(fd) == 0 && ok;
 }
 
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode) {

@@ -8,15 +8,21 @@
 
 namespace foundation {
 
-// The file's bytes; null when it cannot be opened or read. With `maxBytes`,
+// The file's bytes; null when it cannot be opened or read, or is no plain
+// file (a folder, a pipe, a device). With `maxBytes`,
 // a longer file gives null and sets `tooLong` instead of being read.
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes = SIZE_MAX,
                                          bool* tooLong = nullptr);
 
 // Writes a sibling file and moves it over `path`, so a reader sees the old
 // file or the new one, never half of either. The file gets `mode` (or the
-// mode of the file it replaces) from its first byte. False when nothing could
-// be written; the old file is then untouched.
-bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+// mode of the file it replaces) from its first byte: a new file is private to
+// the user, since macros type passwords and addresses. False when nothing
+// could be written; the old file is then untouched.
+bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0600);
+
+// Adds `line` and a CR LF at the end of a log file, making a private one when
+// there is none. False when the line could not be written.
+bool AppendFileLine(std::string_view path, std::string_view line);
 
 }  // namespace foundation

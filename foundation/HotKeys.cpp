@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text1252.h"
 #include "foundation/MacroRec.h"
 #include "platform/InputService.h"
 
@@ -111,6 +112,41 @@ void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx) {
   }
   glob.Set(SnipwordsExist, ThereAreSnipwords(glob) ? 1 : 0);
   klx.KlxUpKeys(glob);
+}
+
+THotKeyUse CountHotKeyUse(const hook::TGlobData& glob, std::initializer_list<std::uint16_t> heldScopes, int skip) {
+  using namespace hook::gd;
+  THotKeyUse use;
+  const int count = CountOf(glob);
+  for (int n = 1; n <= count; ++n) {
+    const TActivationCode code = glob.Get(MacroActivation, n);
+    if (code > kLastHotKeyCode || n == skip) continue;
+    ++use.InUse[code];
+    const auto scope = static_cast<TScopeCode>(glob.Get(MacroScope, n));
+    if (std::find(heldScopes.begin(), heldScopes.end(), scope) != heldScopes.end()) use.Held[code] = 1;
+  }
+  return use;
+}
+
+std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCodeCount>& inUse) {
+  const THotKeyNames& names = HotKeyNames();
+  std::vector<std::string> items;
+  items.reserve(names.size());
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    const int n = inUse[c];
+    const std::string use = n == 0 ? "Not in Use" : n == 1 ? "1 macro in use" : std::to_string(n) + " macros in use";
+    items.push_back(names[c].Str() + "  (" + use + ")");
+  }
+  return items;
+}
+
+int HotKeyCodeOfName(std::string_view name) {
+  if (name.empty()) return -1;
+  const std::string wanted = base::UpperCase1252(name);
+  const THotKeyNames& names = HotKeyNames();
+  for (std::size_t code = 0; code < names.size(); ++code)
+    if (base::UpperCase1252(names[code].View()) == wanted) return static_cast<int>(code);
+  return -1;
 }
 
 }  // namespace foundation

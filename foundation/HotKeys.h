@@ -2,9 +2,14 @@
 // Hot-key names and decoding for both programs: the 721 names indexed by
 // hot-key code, the codes the desktop may take for itself, `DecipherKey`, and
 // `SetHotKeys`, which rebuilds the activation table's in-use bytes from the
-// macros mirrored in it.
+// macros mirrored in it, and the key list with its use counts that the
+// activation dialogs of both programs show.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/ShortString.h"
 #include "hook/GlobData.h"
@@ -18,6 +23,9 @@ using THotKeyNames = std::array<THotKeyName, hook::kHotKeyCodeCount>;
 
 // "Ctrl+A" … "Win+Space", indexed by code.
 const THotKeyNames& HotKeyNames();
+
+// The code whose name equals `name` in any case; -1 when none does.
+int HotKeyCodeOfName(std::string_view name);
 
 // Codes the desktop may use itself: the activation dialogs warn before giving
 // one to a macro. Alt+F6, Ctrl+Alt+F6, Alt+Shift+F6, Win+F1, Win+D, Win+E,
@@ -40,5 +48,21 @@ bool ThereAreSnipwords(const hook::TGlobData& glob);
 // `SnipwordsExist` from the macros mirrored in the table, and pushes them to
 // the hook library. Telling the other program (code 6 with 14) is the caller's.
 void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx);
+
+// How the macros of the table use each hot-key code: `InUse` counts the
+// macros whose activation is the code, whatever their scope and whether they
+// are active; `Held` marks a code taken by a macro whose scope is one of
+// `heldScopes`, which a new global hot key may not share. Special
+// activations (Snipword, timed, none, …) are no codes; macro `skip` (the one
+// being edited) is left out.
+struct THotKeyUse {
+  std::array<int, hook::kHotKeyCodeCount> InUse{};
+  std::array<std::uint8_t, hook::kHotKeyCodeCount> Held{};
+};
+THotKeyUse CountHotKeyUse(const hook::TGlobData& glob, std::initializer_list<std::uint16_t> heldScopes, int skip = 0);
+
+// The key list's rows, one per code in code order: the name followed by
+// "  (Not in Use)", "  (1 macro in use)" or "  (n macros in use)".
+std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCodeCount>& inUse);
 
 }  // namespace foundation

@@ -197,4 +197,23 @@ TMacroRec TMacroRec::Decode(const std::uint8_t* in) {
   return r;
 }
 
+TMacroRec NewMacro() {
+  TMacroRec rec;
+  rec.Scope = scGlobal;
+  rec.Active = 1;
+  rec.IconName = "MAIN";
+  rec.SchedKind = skOnce;
+  rec.SchedMonth = 1;
+  rec.SchedDay = 1;
+  rec.SchedPastHour = 15;
+  rec.SchedMinutes = 15;
+  rec.SchedWeekday = 1;
+  rec.SchedYear = 1998;
+  rec.SchedPM = 1;
+  rec.TopmostOnly = 1;
+  rec.SnipCase = 3;
+  rec.SnipKeep = 1;
+  return rec;
+}
+
 }  // namespace foundation

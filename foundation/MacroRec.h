@@ -125,6 +125,12 @@ struct TMacroRec {
   static TMacroRec Decode(const std::uint8_t* in);
 };
 
+// A new macro as every routine that adds one starts it: a cleared record with
+// the values a fresh macro carries (global, active, the default picture, the
+// schedule block of a fresh record, Snipword case "none", typed keys removed).
+// `LastModified` stays 0 for the caller, who knows the clock.
+TMacroRec NewMacro();
+
 // Where macro n (1-based) starts in its file, and how many a file holds.
 inline std::uint64_t MacroRecOffset(int n) { return static_cast<std::uint64_t>(n - 1) * kMacroRecSize; }
 inline int MacroCountOfFileSize(std::uint64_t size) { return static_cast<int>(size / kMacroRecSize); }

@@ -97,7 +97,7 @@ class TMacroFile {
 
 bool CreateEmptyFile(std::string_view path) {
   // Only a file that does not exist is made: one that exists must never be emptied.
-  const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }

@@ -1,6 +1,7 @@
 #include "foundation/Schedule.h"
 
 #include "base/DateTime.h"
+#include "foundation/DateTimeFormats.h"
 
 namespace foundation {
 namespace {
@@ -86,6 +87,50 @@ bool IdleDue(TScheduleEntry& e, std::int32_t idleSeconds) {
   if (e.Fired || static_cast<std::int64_t>(e.Minutes) * 60 >= idleSeconds) return false;
   e.Fired = true;
   return true;
+}
+
+namespace {
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<std::string_view, N>& names, int oneBased) {
+  return oneBased >= 1 && oneBased <= static_cast<int>(N) ? names[static_cast<std::size_t>(oneBased - 1)]
+                                                          : std::string_view{};
+}
+
+}  // namespace
+
+std::string ScheduleText(const TMacroRec& rec) {
+  using std::to_string;
+  std::string minute = to_string(rec.SchedMinute);
+  if (minute.size() < 2) minute.insert(0, 1, '0');
+  const std::string time = to_string(rec.SchedHour) + ":" + minute + (rec.SchedPM ? "PM" : "AM");
+  switch (rec.SchedKind) {
+    case skAtStartUp:
+      return "At Startup";
+    case skOnce:
+      return "Once at " + time + " on " + to_string(rec.SchedDay) + " " +
+             std::string(NameOf(kMonthNames, rec.SchedMonth)) + " " + to_string(rec.SchedYear);
+    case skHourly:
+      return "Hourly at " + to_string(rec.SchedPastHour) + " minutes past the hour";
+    case skDaily: {
+      std::string text = "Daily at " + time;
+      // The record keeps Monday first; the text goes from Sunday.
+      for (int day = 1; day <= 7; ++day)
+        if (rec.SchedDays[static_cast<std::size_t>((day + 5) % 7)])
+          text += "," + std::string(kDayNames[static_cast<std::size_t>(day - 1)].substr(0, 3));
+      return text;
+    }
+    case skWeekly:
+      return "Weekly at " + time + " on " + std::string(NameOf(kDayNames, rec.SchedWeekday));
+    case skMonthly:
+      return "Monthly at " + time + " on day " + to_string(rec.SchedDay) + " of each month";
+    case skEveryMinutes:
+      return "every " + to_string(rec.SchedMinutes) + " minutes";
+    case skAfterIdle:
+      return "after " + to_string(rec.SchedMinutes) + " minutes of idle time";
+    default:
+      return {};
+  }
 }
 
 }  // namespace foundation

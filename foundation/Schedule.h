@@ -6,6 +6,7 @@
 // that weeks of checks can be tried in a moment.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/MacroRec.h"
@@ -43,5 +44,10 @@ bool ScheduleDue(TScheduleEntry& entry, double last, double now);
 // An idle schedule: plays once the user has been idle longer than its
 // minutes, then not again until the user was active (its Fired flag goes).
 bool IdleDue(TScheduleEntry& entry, std::int32_t idleSeconds);
+
+// The one-line description of a record's schedule, as the macro dialogs, the
+// report and quick info show it ("Daily at 9:05AM,Mon,Fri"); empty for an
+// unknown kind. A month or weekday outside its range has no name.
+std::string ScheduleText(const TMacroRec& rec);
 
 }  // namespace foundation

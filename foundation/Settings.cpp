@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/Number.h"
+#include "foundation/FileSwitch.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
 #include "platform/ProfileService.h"
+#include "platform/ProfileText.h"
 
 namespace foundation {
 namespace {
@@ -27,11 +30,11 @@ std::int64_t CaseNumber(std::string_view text) { return text == "Yes" ? 2 : base
 
 std::string Numbered(std::string_view key, int n) { return std::string(key) + std::to_string(n); }
 
-// Reads a section into the record.
+// Reads sections into the record from one read of the file.
 class Reader {
  public:
   static constexpr bool kReading = true;
-  explicit Reader(TProgramContext& ctx) : ctx_(ctx) {}
+  explicit Reader(TProgramContext& ctx) : ctx_(ctx), text_(ctx.Profile.ReadText(kSettingsFile)) {}
 
   void Section(std::string_view name, std::size_t numberCap = kNumberCap) {
     section_ = name;
@@ -56,18 +59,21 @@ class Reader {
   // at an end by cutting the value (which a read of the saved value would
   // trim) go too.
   std::string Get(std::string_view key, std::string_view def, std::size_t cap) {
-    std::string value = ctx_.Profile.GetString(section_, key, def, cap, kSettingsFile);
+    std::string value = text_.GetString(section_, key, def, cap);
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return TrimStr(value).Str();
   }
 
   TProgramContext& ctx_;
+  const platform::ProfileText text_;
   std::string section_;
   std::size_t numberCap_ = kNumberCap;
 };
 
-// Writes sections from the record. The first failed write ends the save and
-// is reported once, however many keys and sections were still to come.
+// Writes sections from the record, all in one write of the file when the
+// save finishes. The first refused entry ends the save (what came before it
+// is still written) and is reported once, however many keys and sections
+// were still to come.
 class Writer {
  public:
   static constexpr bool kReading = false;
@@ -88,21 +94,34 @@ class Writer {
   }
 
   bool Finish() {
-    if (!failed_) return true;
+    if (!ctx_.SaveAllowed) return true;
+    bool refused = false;
+    const bool written = ctx_.Profile.ChangeText(kSettingsFile, [&](platform::ProfileText& text) {
+      for (const Entry& e : entries_) {
+        if (!text.WriteString(e.section, e.key, e.value)) {
+          refused = true;
+          break;
+        }
+      }
+      return true;
+    });
+    if (written && !refused) return true;
     if (ctx_.ReportError)
       ctx_.ReportError("The settings could not be saved in " + ctx_.Profile.ResolvePath(kSettingsFile) + ".");
     return false;
   }
 
  private:
+  struct Entry {
+    std::string section, key, value;
+  };
   void Put(std::string_view key, std::string_view value) {
-    if (!ctx_.SaveAllowed || failed_) return;
-    failed_ = !ctx_.Profile.WriteString(section_, key, value, kSettingsFile);
+    if (ctx_.SaveAllowed) entries_.push_back({section_, std::string(key), std::string(value)});
   }
 
   TProgramContext& ctx_;
   std::string section_;
-  bool failed_ = false;
+  std::vector<Entry> entries_;
 };
 
 // Completes a sort order of the digits 1 … N: a value of at least
@@ -197,7 +216,19 @@ void CurrentFile(Io& io) {
   io.Text("Current File", s.CurrentFile, kPathCap);
   if constexpr (Io::kReading) {
     TProgramContext& ctx = io.Ctx();
-    if (s.CurrentFile.Empty() || !FileExists(s.CurrentFile.Str())) s.CurrentFile = ctx.InProgDir("KLOOM.KLX");
+    const std::string named = s.CurrentFile.Str();
+    if (named.empty() || !FileExists(named)) {
+      s.CurrentFile = ctx.InProgDir("KLOOM.KLX");
+      // A file on a drive not yet mounted, or renamed away: the user hears of
+      // it, and it stays first among the recent files to go back to.
+      if (!named.empty() && named != s.CurrentFile.View()) {
+        DoLastFiles(s.LastFiles, {}, named);
+        DoLastFiles(s.LastFiles, named, s.CurrentFile.View());
+        if (ctx.ReportError)
+          ctx.ReportError("The macro file " + named + " could not be found, so " + s.CurrentFile.Str() +
+                          " is used instead.  The missing file stays in the list of recent files.");
+      }
+    }
     s.ProgDir = ctx.ProgDir;
   } else {
     io.Text("Prog Dir", s.ProgDir, kPathCap);
@@ -344,10 +375,10 @@ void FloatingMenu(Io& io) {
   }
 }
 
-template <void (*Section)(Reader&)>
-void LoadSection(TProgramContext& ctx) {
+template <void (*... Sections)(Reader&)>
+void LoadSections(TProgramContext& ctx) {
   Reader io(ctx);
-  Section(io);
+  (Sections(io), ...);
 }
 
 template <void (*... Sections)(Writer&)>
@@ -366,33 +397,23 @@ bool IsYes(std::string_view text) {
 
 std::string_view YesNoText(bool flag) { return flag ? "Yes" : "No"; }
 
-void LoadMiscSettings(TProgramContext& ctx) { LoadSection<Misc>(ctx); }
-void LoadCurrentFile(TProgramContext& ctx) { LoadSection<CurrentFile>(ctx); }
-void LoadCaptureSettings(TProgramContext& ctx) { LoadSection<Capture>(ctx); }
-void LoadSnipwordSettings(TProgramContext& ctx) { LoadSection<Snipwords>(ctx); }
-void LoadMainWindowSettings(TProgramContext& ctx) { LoadSection<MainWindow>(ctx); }
-void LoadGridTitleFontSettings(TProgramContext& ctx) { LoadSection<GridTitleFont>(ctx); }
-void LoadGridFontSettings(TProgramContext& ctx) { LoadSection<GridFont>(ctx); }
-void LoadScriptPageSettings(TProgramContext& ctx) { LoadSection<ScriptPage>(ctx); }
-void LoadNetworkSettings(TProgramContext& ctx) { LoadSection<Network>(ctx); }
-void LoadPrintListFontSettings(TProgramContext& ctx) { LoadSection<PrintListFont>(ctx); }
-void LoadSchedulerSettings(TProgramContext& ctx) { LoadSection<Scheduler>(ctx); }
-void LoadEMailSettings(TProgramContext& ctx) { LoadSection<EMail>(ctx); }
-void LoadFloatingMenuSettings(TProgramContext& ctx) { LoadSection<FloatingMenu>(ctx); }
+void LoadMiscSettings(TProgramContext& ctx) { LoadSections<Misc>(ctx); }
+void LoadCurrentFile(TProgramContext& ctx) { LoadSections<CurrentFile>(ctx); }
+void LoadCaptureSettings(TProgramContext& ctx) { LoadSections<Capture>(ctx); }
+void LoadSnipwordSettings(TProgramContext& ctx) { LoadSections<Snipwords>(ctx); }
+void LoadMainWindowSettings(TProgramContext& ctx) { LoadSections<MainWindow>(ctx); }
+void LoadGridTitleFontSettings(TProgramContext& ctx) { LoadSections<GridTitleFont>(ctx); }
+void LoadGridFontSettings(TProgramContext& ctx) { LoadSections<GridFont>(ctx); }
+void LoadScriptPageSettings(TProgramContext& ctx) { LoadSections<ScriptPage>(ctx); }
+void LoadNetworkSettings(TProgramContext& ctx) { LoadSections<Network>(ctx); }
+void LoadPrintListFontSettings(TProgramContext& ctx) { LoadSections<PrintListFont>(ctx); }
+void LoadSchedulerSettings(TProgramContext& ctx) { LoadSections<Scheduler>(ctx); }
+void LoadEMailSettings(TProgramContext& ctx) { LoadSections<EMail>(ctx); }
+void LoadFloatingMenuSettings(TProgramContext& ctx) { LoadSections<FloatingMenu>(ctx); }
 
 void LoadSettings(TProgramContext& ctx) {
-  LoadMiscSettings(ctx);
-  LoadCurrentFile(ctx);
-  LoadCaptureSettings(ctx);
-  LoadSnipwordSettings(ctx);
-  LoadMainWindowSettings(ctx);
-  LoadGridTitleFontSettings(ctx);
-  LoadGridFontSettings(ctx);
-  LoadScriptPageSettings(ctx);
-  LoadNetworkSettings(ctx);
-  LoadPrintListFontSettings(ctx);
-  LoadSchedulerSettings(ctx);
-  LoadEMailSettings(ctx);
+  LoadSections<Misc, CurrentFile, Capture, Snipwords, MainWindow, GridTitleFont, GridFont, ScriptPage, Network,
+               PrintListFont, Scheduler, EMail>(ctx);
 }
 
 bool SaveMiscSettings(TProgramContext& ctx) { return SaveSections<Misc>(ctx); }

@@ -22,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   base::ShortString<> plain("stale");
   if (DecryptIt(cipher, settings, text, plain) != TCipherResult::Ok && !plain.Empty()) std::abort();
 
-  // Plain texts never hold byte 0 (it comes back as 255).
-  if (text.find('\0') != std::string_view::npos) return 0;
+  // A text is refused only when it is too long or holds byte 0 (which would
+  // come back as 255); whatever is accepted comes back as it was.
   base::ShortString<> cipherText("stale");
   const TCipherResult result = EncryptIt(cipher, settings, text, cipherText);
   if (result != TCipherResult::Ok) {
-    if (!cipherText.Empty() || text.size() <= kMaxPlainLength) std::abort();
+    const bool refusable = text.size() > kMaxPlainLength || text.find('\0') != std::string_view::npos;
+    if (!cipherText.Empty() || !refusable) std::abort();
     return 0;
   }
   base::ShortString<> back;

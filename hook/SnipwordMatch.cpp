@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "base/Text1252.h"
+#include "hook/SnipwordChars.h"
 
 namespace hook {
 namespace {
 
-constexpr std::string_view kWordSigns = "@!#$%^&_=<>?.;,*-/\\+)]`\"'";
 // Ends a Snipword with the suffix rule: these are word characters themselves.
 constexpr std::string_view kSuffixWordPunctuation = ".,:;?!-)]`\"'";
 // ... and these end it from outside the word characters.
@@ -19,9 +19,8 @@ bool In(std::string_view set, std::uint8_t c) { return c != 0 && set.find(static
 // Every key passes here, so the word characters are a table.
 constexpr std::array<bool, 256> kWordChars = [] {
   std::array<bool, 256> t{};
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = true;
-  for (int c = '0'; c <= '9'; ++c) t[c] = true;
-  for (const char c : kWordSigns) t[static_cast<std::uint8_t>(c)] = true;
+  for (int c = 0; c < 256; ++c) t[c] = IsSnipwordTextChar(static_cast<std::uint8_t>(c));
+  for (const char c : kSnipwordClosingSigns) t[static_cast<std::uint8_t>(c)] = true;
   return t;
 }();
 

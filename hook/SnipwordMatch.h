@@ -38,8 +38,8 @@ struct TSnipwordEntry {
 inline constexpr std::size_t kMaxSnipwordMatches = 50;
 inline constexpr std::size_t kSnipwordBufferCapacity = 20;
 
-// A word character: letters, digits and the 25 signs that may be part of a
-// Snipword.
+// A word character: every character a Snipword may hold, and the closing
+// signs (SnipwordChars.h).
 bool IsSnipwordChar(std::uint8_t c);
 
 class TSnipwordMatcher {

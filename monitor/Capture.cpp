@@ -123,14 +123,8 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
 
     TCapComplete form(forms::Owner(forms_), rec, CaptureProgram);
     form.HotKey.OnEntryWindow = [this](platform::Hwnd w, bool on) { SetSecWind(w, on); };
-    for (int n = 1; n <= count; ++n) {
-      const int code = glob_->Get(MacroActivation, n);
-      if (code < 0 || code >= hook::kHotKeyCodeCount || n == CurrentMacro) continue;
-      ++form.InUse[static_cast<std::size_t>(code)];
-      const std::int16_t scope = glob_->Get(MacroScope, n);
-      if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem)
-        form.Held[static_cast<std::size_t>(code)] = 1;
-    }
+    form.Use = foundation::CountHotKeyUse(*glob_, {foundation::scGlobal, foundation::scPopupMenu, foundation::scSystem},
+                                          CurrentMacro);
     form.DefaultGlobal = program_.Settings.CaptureGlobal;
     form.ShowModal();
     store_->PutMacroRec(CurrentMacro, rec);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "foundation/CompanionFiles.h"
+#include "foundation/FileAssociation.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
@@ -53,7 +55,17 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
       player_(forms_, program_),
       commandLine_(std::move(commandLine)) {
   if (commandLine_.empty()) commandLine_.emplace_back("LoomRun");
-  program_.ReportError = [this](std::string_view message) { forms_.MessageBox(message, "Error"); };
+  program_.ReportError = [this](std::string_view message) {
+    if (!HoldNotice("Error", message)) forms_.MessageBox(message, "Error");
+  };
+  NoticeTimer.OnTimer = [this] {
+    if (!up_) return;
+    NoticeTimer.SetEnabled(false);
+    // Shown one after another; the box's own loop keeps serving hot keys.
+    const auto notices = std::exchange(notices_, {});
+    for (const auto& [caption, text] : notices)
+      if (!Closing) player_.DoAMessage(caption, text);
+  };
   Timer2.OnTimer = [this] { Timer2Timer(); };
   ClearTimer.OnTimer = [this] {
     ClearTimer.SetEnabled(false);
@@ -273,7 +285,7 @@ bool TMainWin::FormCreate() {
 
   // 17 … 18
   if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed) ActivateMe();
-  if (!program_.Settings.FileAssociationCreated) CreateFileAssociation();
+  if (!program_.Settings.FileAssociationCreated) foundation::CreateFileAssociation(program_, platform_);
   platform::InputService& input = platform_.Input();
   CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
   NumLockOn = (input.GetKeyState(platform::vk::NUMLOCK) & 1) != 0;
@@ -282,21 +294,17 @@ bool TMainWin::FormCreate() {
   LoadUpMouse();
 
   Timer2.SetEnabled(true);
+  up_ = true;
   return true;
 }
 
-void TMainWin::CreateFileAssociation() {
-  program_.Settings.FileAssociationCreated = true;
-  foundation::SaveMiscSettings(program_);
-  const std::string program = platform_.Processes().ExecutableDir() + "/" + std::string(kLoomRunProgram);
-  std::string icon = program_.InProgDir(kLoomRunIcon);
-  if (!foundation::FileExists(icon)) icon.clear();
-  // A file of macros is loaded ("/F"), a single macro played ("/QLX"); the
-  // file follows as an argument of its own, which the switches take whole.
-  platform_.Shell().AssociateFileTypes(
-      kFileTypesPackage,
-      {{"klx", "application/x-keyloom-macros", "Keyloom", "keyloom-multi", program, {"/F"}, icon},
-       {"qlx", "application/x-keyloom-single-macro", "Keyloom", "keyloom-single", program, {"/QLX"}, icon}});
+bool TMainWin::HoldNotice(std::string_view caption, std::string_view text) {
+  if (up_) return false;
+  // A file that is loaded twice while starting ("/F") says the same once.
+  const auto same = [&](const auto& n) { return n.first == caption && n.second == text; };
+  if (std::ranges::find_if(notices_, same) == notices_.end()) notices_.emplace_back(caption, text);
+  NoticeTimer.SetEnabled(true);
+  return true;
 }
 
 void TMainWin::StartValues() {
@@ -583,7 +591,8 @@ void TMainWin::ReportHookFailure(int which, std::string_view name) {
   // Once per hook and run: the repair may try again without a box each time.
   if (hookFailureShown_[which]) return;
   hookFailureShown_[which] = true;
-  player_.DoAMessage("Error", std::string(kHookFailedText) + std::string(name) + std::string(kHookFailedTail));
+  const std::string text = std::string(kHookFailedText) + std::string(name) + std::string(kHookFailedTail);
+  if (!HoldNotice("Error", text)) player_.DoAMessage("Error", text);
 }
 
 void TMainWin::HookTheKeyboard() {

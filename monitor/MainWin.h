@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/ShortString.h"
@@ -78,6 +79,11 @@ inline constexpr std::string_view kPausedText =
     "either cancelled or resumed.";
 inline constexpr std::string_view kQlxOpenFailedText = "Error opening the specified QLX file.  Macro aborted.";
 inline constexpr std::string_view kQlxNickname = "QLX Macro File";
+// Asked before a macro file from outside the data folder plays; the file's path goes between the two.
+inline constexpr std::string_view kOutsideQlxText = "Play the macro file \"";
+inline constexpr std::string_view kOutsideQlxTail =
+    "\"?\n\nIt is not in the Keyloom data folder. A macro types keys and starts programs as if you did: "
+    "play it only if you trust where it came from.";
 // Followed by the hook's name.
 inline constexpr std::string_view kHookFailedText = "Keyloom could not install its hook for the ";
 inline constexpr std::string_view kHookFailedTail =
@@ -87,11 +93,6 @@ inline constexpr std::string_view kHotKeyHeldText = "Keyloom could not take the 
 inline constexpr std::string_view kHotKeyHeldOne = ": another program holds it.";
 inline constexpr std::string_view kHotKeyHeldMany = ": another program holds them.";
 inline constexpr std::string_view kHotKeyHeldTail = "  Keyloom tries again each time the macros are reloaded.";
-// Our file types: the package that names them, the program that opens them
-// (in the folder of this program) and its picture (in the data folder).
-inline constexpr std::string_view kFileTypesPackage = "keyloom";
-inline constexpr std::string_view kLoomRunProgram = "LoomRun";
-inline constexpr std::string_view kLoomRunIcon = "Icons/keyloom.svg";
 // The hook library's trace lines go here when [Misc] "Hook Trace" is on.
 inline constexpr std::string_view kHookTraceFile = "HOOKTRACE.TXT";
 
@@ -185,10 +186,6 @@ class TMainWin final : public player::TMonitorLink {
   // user (once for each, until it is taken) of those it still holds.
   void RetakeHotKeys();
 
-  // Associates the macro files and single-macro files with this program, once
-  // per user: the flag is set and saved first.
-  void CreateFileAssociation();
-
   // --- the editor ---
   // Brings the editor forward, or starts it.
   void ActivateMe();
@@ -249,6 +246,7 @@ class TMainWin final : public player::TMonitorLink {
   // The main icon's menu.
   std::vector<forms::MenuItem> MyPopUp();
   void LaunchMouseLocator();
+  void ShowHelp();
   void ShowAbout();
   bool AboutOpen = false;
 
@@ -344,6 +342,8 @@ class TMainWin final : public player::TMonitorLink {
   // Tells of hot keys another program holds once the handler that found them
   // is done, so that neither the start nor a reload waits for the box.
   forms::Timer HotKeyHeldTimer{forms_, 1, false};
+  // Tells the problems found while starting once the program is up.
+  forms::Timer NoticeTimer{forms_, 1, false};
 
  private:
   // The macros in the activation table, never past its end.
@@ -358,6 +358,10 @@ class TMainWin final : public player::TMonitorLink {
   void ProcessParam(const foundation::TSwitchArg& param);
   void ReceiveCommandLine(std::string_view text);
   void Warn(std::string_view text);
+  // While the program starts, a problem waits (each text once) until it is
+  // up, so that no box holds up the start and hot keys work while one is
+  // shown; true when held. Afterwards nothing is held.
+  bool HoldNotice(std::string_view caption, std::string_view text);
   void ReportHookFailure(int which, std::string_view name);
   void ReportHeldHotKeys();
   bool EditorStillThere();
@@ -370,6 +374,9 @@ class TMainWin final : public player::TMonitorLink {
   void RePressHotKey(int code);
   void Timer2Timer();
   void PlayText(std::string_view text, std::string_view nickname);
+  // Whether a macro file handed in from outside may play: always from the
+  // data folder, else only when the user confirms (the box defaults to No).
+  bool ConfirmOutsideMacroFile(std::string_view path);
   // The program of window `w`, upper-cased; empty when unknown.
   std::string ProgramOfWindow(platform::Hwnd w);
   std::unique_ptr<TDoAMenu> MakeMenu(bool floating, int macro);
@@ -403,6 +410,8 @@ class TMainWin final : public player::TMonitorLink {
   std::string heldNames_;                              // waiting for HotKeyHeldTimer
   int heldCount_ = 0;
   bool started_ = false, closed_ = false;
+  bool up_ = false;  // the start is done: grabs taken, tray shown
+  std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
 };
 
 }  // namespace monitor

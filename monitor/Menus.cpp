@@ -269,7 +269,7 @@ std::vector<forms::MenuItem> TMainWin::MyPopUp() {
                {MenuItem{"&Restore Keyboard and Mouse Hooks", {}, [this] { RestoreHooks(); }},
                 MenuItem{"&Launch Mouse Locator", {}, [this] { LaunchMouseLocator(); }}},
                {}},
-      MenuItem{"&Help", {}, [this] { platform_.Shell().ShellOpen({program_.InProgDir(kHelpContents), {}, {}, false, false}); }},
+      MenuItem{"&Help", {}, [this] { ShowHelp(); }},
       MenuItem{"&About", {}, [this] { ShowAbout(); }},
       MenuItem{"-", {}, {}},
       MenuItem{"&Keyloom Home Page", {},
@@ -289,6 +289,14 @@ void TMainWin::LaunchMouseLocator() {
   launch.Args = {std::string(foundation::kMouseLocatorArg)};
   if (!foundation::FileExists(launch.Program) || !platform_.Processes().Launch(launch).Ok())
     player_.DoAMessage("Launch Error", "\"" + launch.Program + "\" failed to launch.");
+}
+
+void TMainWin::ShowHelp() {
+  // The pages come with the data folder; one the user removed is said, not
+  // left to the browser's own "file not found".
+  const std::string page = program_.InProgDir(kHelpContents);
+  if (!foundation::FileExists(page) || !platform_.Shell().ShellOpen({page, {}, {}, false, false}).Ok())
+    player_.DoAMessage("Error", "The help page \"" + page + "\" could not be opened.");
 }
 
 void TMainWin::ShowAbout() {

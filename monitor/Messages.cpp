@@ -1,8 +1,12 @@
 // The messages of LoomRun's main window: from the hook library, the editor,
 // a second start and outside programs; and what a hot key sets going.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/OsPath.h"
+#include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/TaskIcon.h"
 #include "foundation/MacroStore.h"
@@ -236,14 +240,17 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
     case 2: {
       const std::string path = CommandQLXPath.Str();
       CommandQLXPath = std::string_view{};
-      std::ifstream in(base::ToOsPath(path), std::ios::binary);
-      if (!in) {
+      // A plain file of at most one script: anything else is no macro file,
+      // and a device or a pipe would never end.
+      const std::optional<std::string> bytes = foundation::ReadFileBytes(path, foundation::kMaxScriptLength);
+      const std::optional<std::string> text = bytes ? foundation::QlxScriptOfBytes(*bytes) : std::nullopt;
+      if (!text) {
         forms_.MessageBox(kQlxOpenFailedText, "Error");
         return;
       }
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!ConfirmOutsideMacroFile(path)) return;
       SetMacroInUse(true);
-      PlayText(text, kQlxNickname);
+      PlayText(*text, kQlxNickname);
       PressMarkerKey();
       ClearTimer.SetEnabled(false);
       ClearTimer.SetEnabled(true);
@@ -251,6 +258,26 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
     }
     default: return;
   }
+}
+
+bool TMainWin::ConfirmOutsideMacroFile(std::string_view path) {
+  // The user's own folder is trusted; a file handed in from anywhere else
+  // (a download opened from a browser, a file manager) could start any
+  // program, so it plays only when the user says so.
+  std::error_code fileError, folderError;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(base::ToOsPath(path), fileError);
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(base::ToOsPath(program_.ProgDir), folderError);
+  if (!fileError && !folderError && !folder.empty()) {
+    const auto [f, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (f == folder.end()) return true;
+  }
+  forms::MessageBoxRequest box;
+  box.Caption = "Warning";
+  box.Text = std::string(kOutsideQlxText) + std::string(path) + std::string(kOutsideQlxTail);
+  box.Buttons = forms::MessageButtons::YesNo;
+  box.Icon = forms::MessageIcon::Warning;
+  box.DefaultButton = 1;  // No
+  return forms_.Host().MessageBox(box, nullptr) == forms::mrYes;
 }
 
 void TMainWin::PlayText(std::string_view text, std::string_view nickname) {
@@ -287,8 +314,7 @@ void TMainWin::WMHookTrace(platform::WParam wp, platform::LParam lp) {
     case 32: break;
     default: return;
   }
-  std::ofstream out(base::ToOsPath(program_.InProgDir(kHookTraceFile)), std::ios::app | std::ios::binary);
-  out << line << "\r\n";
+  foundation::AppendFileLine(program_.InProgDir(kHookTraceFile), line);
 }
 
 // ---- hot keys ---------------------------------------------------------------------

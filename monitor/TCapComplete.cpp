@@ -27,15 +27,7 @@ TCapComplete::TCapComplete(forms::Owner owner, foundation::TMacroRec& rec, std::
 
 void TCapComplete::FormShow() {
   NickName.SetText(rec_.Nickname.View());
-  const foundation::THotKeyNames& names = foundation::HotKeyNames();
-  std::vector<std::string> items;
-  items.reserve(names.size());
-  for (std::size_t c = 0; c < names.size(); ++c) {
-    const int n = InUse[c];
-    const std::string use = n == 0 ? "Not in Use" : n == 1 ? "1 macro in use" : std::to_string(n) + " macros in use";
-    items.push_back(std::string(names[c].View()) + "  (" + use + ")");
-  }
-  KeyList.SetItems(items);
+  KeyList.SetItems(foundation::HotKeyListItems(Use.InUse));
   if (DefaultGlobal)
     GlobalButton.SetChecked(true);
   else
@@ -67,7 +59,7 @@ void TCapComplete::OkButtonClick() {
       MessageBox("No hot key selected.  Please select one.", "Error");
       return;
     }
-    if (GlobalButton.Checked() && Held[static_cast<std::size_t>(code)] != 0) {
+    if (GlobalButton.Checked() && Use.Held[static_cast<std::size_t>(code)] != 0) {
       MessageBox("A Global Hot Key is already in use for the selected hot key.  Please select a different one or "
                  "choose the Program specific option.",
                  "Error");

@@ -4,14 +4,12 @@
 // whether it is global or bound to the program that was in front. The form
 // edits the capture's record in place; closing it with the window's close
 // button keeps the record's defaults.
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "forms/Forms.h"
 #include "foundation/HotKeyEdit.h"
+#include "foundation/HotKeys.h"
 #include "foundation/MacroRec.h"
-#include "hook/HotKeyCodes.h"
 
 namespace monitor {
 
@@ -37,11 +35,9 @@ class TCapComplete : public forms::Form {
   forms::Button HelpButton{*this, "&Help", {90, 408, 75, 25}};
 
   // The opener sets HotKey.OnEntryWindow to its SetSecWind.
-  // Hot-key codes held by a macro of scope global, pop-up menu or system;
-  // set by the opener.
-  std::array<std::uint8_t, hook::kHotKeyCodeCount> Held{};
-  // Macros bound to each hot-key code, for the list's counts; set by the opener.
-  std::array<int, hook::kHotKeyCodeCount> InUse{};
+  // Macros bound to each hot-key code, for the list's counts, and the codes
+  // held by a macro of scope global, pop-up menu or system; set by the opener.
+  foundation::THotKeyUse Use;
   bool DefaultGlobal = true;
 
   void OkButtonClick();

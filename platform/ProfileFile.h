@@ -19,6 +19,8 @@ class ProfileFile : public ProfileService {
                         std::size_t capacity, std::string_view file) override;
   bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                    std::string_view file) override;
+  ProfileText ReadText(std::string_view file) override;
+  bool ChangeText(std::string_view file, const std::function<bool(ProfileText&)>& change) override;
   std::string ResolvePath(std::string_view file) override;
 
   const std::string& SettingsDir() const { return dir_; }

@@ -13,6 +13,7 @@ bool WriteAll(int fd, std::string_view bytes);
 // `osPath` is the operating system's form of the path. The file gets `mode`
 // (or the mode of the file it replaces) from its first byte. False when
 // nothing could be written; the old file is then untouched.
-bool ReplaceFileAtomically(std::string_view osPath, std::string_view bytes, unsigned mode = 0644);
+// A new file is private to the user unless `mode` says otherwise.
+bool ReplaceFileAtomically(std::string_view osPath, std::string_view bytes, unsigned mode = 0600);
 
 }  // namespace platform

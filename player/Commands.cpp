@@ -120,7 +120,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
       level.AltPressed = !level.AltPressed;
       break;
     case TokenId::AltCode:
-    case TokenId::AltCode4: TypeAltCode(fields().Values[0].Text); break;
+    case TokenId::AltCode4: TypeAltCode(level, fields().Values[0].Text, id == TokenId::AltCode4); break;
     case TokenId::Tog: SetLockKey(IntOf(fields().Values[0])); break;
     case TokenId::RightMouse:
     case TokenId::MiddleMouse: {

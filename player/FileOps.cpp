@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/OsPath.h"
+#include "foundation/FileBytes.h"
 #include "foundation/Utils.h"
 #include "platform/ReplaceFile.h"
 
@@ -86,8 +87,6 @@ bool WriteTextLine(std::string_view path, std::string_view text, bool append) {
   return append ? WriteLineTo(path, text, O_APPEND, 0600) : WriteLineTo(path, text, O_CREAT | O_TRUNC, 0600);
 }
 
-bool AppendLogLine(std::string_view path, std::string_view line) {
-  return WriteLineTo(path, line, O_APPEND | O_CREAT, 0666);
-}
+bool AppendLogLine(std::string_view path, std::string_view line) { return foundation::AppendFileLine(path, line); }
 
 }  // namespace player

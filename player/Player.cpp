@@ -10,6 +10,7 @@
 #include "foundation/TaskIcon.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
+#include "player/FileOps.h"
 
 namespace player {
 namespace {
@@ -224,9 +225,7 @@ void TPlayer::LogError(std::string_view text) {
   const double now = platform_.Clock().Now();
   // Appends, creating the file when there is none; a line that can be
   // written nowhere is lost.
-  std::ofstream log(base::ToOsPath(path), std::ios::binary | std::ios::app);
-  if (!log) return;
-  log << base::ShortDateText(now) << ' ' << base::LongTimeText(now) << ' ' << text << "\r\n";
+  AppendLogLine(path, base::ShortDateText(now) + ' ' + base::LongTimeText(now) + ' ' + std::string(text));
 }
 
 void TPlayer::ReportError(std::string_view caption, std::string_view text) {

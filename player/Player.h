@@ -146,9 +146,9 @@ class TPlayer {
 
   // --- keys and mouse ---
   void PostVKey(std::uint8_t key, bool up);
-  void PostAltVKey(std::uint8_t key, bool up) { PostVKey(key, up); }
   void TypeChar(PlayLevel& level, unsigned char c);
-  void TypeAltCode(std::string_view digits);
+  // "<ALT4:" (`windowsCode`) and "<ALT:": the character the code names.
+  void TypeAltCode(PlayLevel& level, std::string_view digits, bool windowsCode);
   void ReleaseModifiers(PlayLevel& level);
   // A named key: the keystroke delay, down, up, the modifiers released.
   void PressNamedKey(PlayLevel& level, std::uint8_t key);

@@ -6,16 +6,18 @@
 #include "base/OsPath.h"
 #include "base/Text1252.h"
 #include "forms/Context.h"
+#include "foundation/DateTimeText.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 #include "foundation/Utils.h"
-#include "player/DateTimeText.h"
 #include "player/FileOps.h"
 #include "player/Player.h"
 
 namespace player {
 namespace {
 
+using foundation::DateText;
+using foundation::TimeText;
 using foundation::TokenId;
 
 constexpr std::string_view kSetVariableCaption = "Set Variable";

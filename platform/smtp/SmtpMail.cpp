@@ -100,11 +100,14 @@ std::string QuotedPrintable(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      // A blank at the end of a line would be lost on the way.
-      if (!out.empty() && (out.back() == ' ' || out.back() == '\t')) {
-        char last = out.back();
+      // A blank at the end of a line would be lost on the way: it goes
+      // encoded, and on the next line when the encoding makes this one too long.
+      if (col > 0 && (out.back() == ' ' || out.back() == '\t')) {
+        const char last = out.back();
         out.pop_back();
-        out += std::string("=") + kHex[last >> 4] + kHex[last & 15];
+        --col;
+        const char enc[3] = {'=', kHex[last >> 4], kHex[last & 15]};
+        put(std::string_view(enc, 3));
       }
       out += "\r\n";
       col = 0;
@@ -261,6 +264,11 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   long timeout = std::max(server.TimeoutSeconds, 1);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+  // STARTTLS whenever the server offers it, with the server's certificate and
+  // name checked; a server that offers none (a local relay) gets plain SMTP.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);

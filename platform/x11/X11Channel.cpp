@@ -1,6 +1,8 @@
 #include "platform/x11/X11Channel.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -51,22 +53,38 @@ int ListenChannel(const std::string& path) {
   return fd;
 }
 
-bool PeerIsOurs(int fd, std::uint32_t pid) {
+namespace {
+
+// The peer's process when it runs under our user id, else 0.
+std::uint32_t OurPeer(int fd) {
   ucred cred{};
   socklen_t len = sizeof cred;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
-  if (cred.uid != getuid()) return false;
-  return pid == 0 || static_cast<std::uint32_t>(cred.pid) == pid;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return 0;
+  if (cred.uid != getuid() || cred.pid <= 0) return 0;
+  return static_cast<std::uint32_t>(cred.pid);
 }
 
-int AcceptChannel(int listenFd) {
+}  // namespace
+
+bool PeerIsOurs(int fd, std::uint32_t pid) {
+  const std::uint32_t peer = OurPeer(fd);
+  return peer != 0 && (pid == 0 || peer == pid);
+}
+
+Accepted AcceptChannel(int listenFd) {
+  Accepted a;
   const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd < 0) return -1;
-  if (!PeerIsOurs(fd, 0)) {
-    close(fd);
-    return -1;
+  if (fd < 0) {
+    a.Error = errno;
+    return a;
   }
-  return fd;
+  a.Pid = OurPeer(fd);
+  if (a.Pid == 0) {
+    close(fd);
+    return a;
+  }
+  a.Fd = fd;
+  return a;
 }
 
 int ConnectChannel(const std::string& folder, std::uint32_t pid) {
@@ -128,6 +146,43 @@ bool ReadAvailable(int fd, std::string& buffer, std::size_t limit) {
     return errno == EAGAIN || errno == EWOULDBLOCK;
   }
   return true;
+}
+
+long SendAvailable(int fd, std::string& out) {
+  long sent = 0;
+  while (!out.empty()) {
+    const ssize_t n = send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      out.erase(0, static_cast<std::size_t>(n));
+      sent += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    return -1;
+  }
+  return sent;
+}
+
+void RemoveStaleChannels(const std::string& folder) {
+  if (folder.empty()) return;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = readdir(dir)) {
+    // win-<pid>, win-<pid>.windows and its half-written .new
+    const std::string_view name = e->d_name;
+    if (!name.starts_with("win-")) continue;
+    std::size_t end = 4;
+    std::uint64_t pid = 0;
+    while (end < name.size() && end < 14 && name[end] >= '0' && name[end] <= '9')
+      pid = pid * 10 + static_cast<std::uint64_t>(name[end++] - '0');
+    const std::string_view rest = name.substr(end);
+    if (end == 4 || pid == 0 || pid > 0x7FFFFFFF) continue;
+    if (!rest.empty() && rest != ".windows" && rest != ".windows.new") continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -20,9 +20,16 @@ std::string WindowListPath(const std::string& folder, std::uint32_t pid);  // it
 
 // Listens on `path` (a stale socket there is replaced); -1 on failure.
 int ListenChannel(const std::string& path);
-// Accepts one waiting connection; -1 when none waits or the peer is another
-// user (that connection is closed at once).
-int AcceptChannel(int listenFd);
+// One connection taken off the listening socket.
+struct Accepted {
+  int Fd = -1;            // -1: none taken
+  std::uint32_t Pid = 0;  // the peer process
+  // With no connection: 0 when the peer was another user's (its connection
+  // is closed at once), else accept's errno (EAGAIN: none waits; EMFILE,
+  // ENFILE: no descriptor left to take one with).
+  int Error = 0;
+};
+Accepted AcceptChannel(int listenFd);
 // Connects to the program `pid`; -1 when it does not listen or the listener
 // is not that process of our user.
 int ConnectChannel(const std::string& folder, std::uint32_t pid);
@@ -35,6 +42,14 @@ bool WriteAll(int fd, std::string_view bytes, Deadline deadline);
 // Appends what can be read now without blocking, until `buffer` holds
 // `limit` bytes (the rest waits in the socket); false when the peer has gone.
 bool ReadAvailable(int fd, std::string& buffer, std::size_t limit);
+
+// Sends what of `out` the socket takes now, without waiting, and removes it
+// from `out`; the number of bytes sent, -1 when the peer has gone.
+long SendAvailable(int fd, std::string& out);
+
+// Removes the sockets and window lists that programs no longer running left
+// in the runtime folder (a program killed has no chance to).
+void RemoveStaleChannels(const std::string& folder);
 
 // Milliseconds left until `deadline` for poll(): -1 for "no deadline", 0 once passed.
 int PollTimeout(Deadline deadline);

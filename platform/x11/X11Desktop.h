@@ -54,6 +54,8 @@ class X11Desktop final : public Platform {
   // Where our programs meet (kernel objects, message sockets): RuntimeFolder(),
   // from $XDG_RUNTIME_DIR; empty when there is no private one.
   const std::string& RuntimeDir() const { return runtimeDir_; }
+  // Where KLOOM.INI lives (1252).
+  const std::string& SettingsDir() const { return profile_.SettingsDir(); }
 
  private:
   std::string runtimeDir_;

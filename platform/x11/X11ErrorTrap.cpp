@@ -1,3 +1,5 @@
+// Qt first: Xlib defines macros (None, Bool, Status …) that Qt's headers use as names.
+#include "platform/Log.h"
 #include "platform/x11/X11ErrorTrap.h"
 
 namespace platform::x11 {
@@ -6,6 +8,8 @@ namespace {
 int g_xError = 0;
 
 int TrapError(Display*, XErrorEvent* e) {
+  qCWarning(LogX11, "X error %u trapped: request %u.%u on resource 0x%lx", static_cast<unsigned>(e->error_code),
+            static_cast<unsigned>(e->request_code), static_cast<unsigned>(e->minor_code), e->resourceid);
   if (!g_xError) g_xError = e->error_code;
   return 0;
 }

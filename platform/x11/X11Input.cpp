@@ -1,3 +1,5 @@
+// Qt first: Xlib defines macros (None, Bool, Status …) that Qt's headers use as names.
+#include "platform/Log.h"
 #include "platform/x11/X11Input.h"
 
 #include <utility>
@@ -58,6 +60,16 @@ constexpr ButtonMap kButtons[] = {
 bool IsLockVk(std::uint8_t key) { return key == vk::CAPITAL || key == vk::NUMLOCK || key == vk::SCROLL; }
 bool Down(const KeyboardState& keys, std::uint8_t key) { return (keys[key] & 0x80) != 0; }
 
+// The X server gone: Xlib would end the process inside the call that met it.
+// The call returns instead; the window service's own connection sees the
+// same loss and ends the program through its loop. The watcher of our
+// socket (`watcher`, when there is one) goes quiet, or the closed socket
+// would wake the loop for ever.
+void ServerLost(Display*, void* watcher) {
+  qCWarning(platform::LogX11, "the input connection to the X server broke");
+  if (watcher) static_cast<QSocketNotifier*>(watcher)->setEnabled(false);
+}
+
 }  // namespace
 
 std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, const char* display) {
@@ -65,6 +77,7 @@ std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, c
   if (!XkbLibraryVersion(&xkbMajor, &xkbMinor)) return nullptr;
   Display* dpy = XkbOpenDisplay(const_cast<char*>(display), nullptr, nullptr, &xkbMajor, &xkbMinor, nullptr);
   if (!dpy) return nullptr;
+  XSetIOErrorExitHandler(dpy, ServerLost, nullptr);
   int event = 0, error = 0, major = 0, minor = 0;
   int xiOpcode = 0;
   int xiMajor = 2, xiMinor = 2;
@@ -134,6 +147,7 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
 }
 
 X11Input::~X11Input() {
+  XSetIOErrorExitHandler(dpy_, ServerLost, nullptr);  // its watcher goes now
   qt_.reset();
   for (auto& [id, g] : grabs_) Release(g);
   // Our table goes with us; another program's stays.
@@ -154,6 +168,7 @@ void X11Input::WatchWithQt() {
   qt_ = std::make_unique<QObject>();
   auto* notifier = new QSocketNotifier(ConnectionNumber(dpy_), QSocketNotifier::Read, qt_.get());
   QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
+  XSetIOErrorExitHandler(dpy_, ServerLost, notifier);
 }
 
 void X11Input::ScheduleDispatch() {
@@ -210,6 +225,7 @@ void X11Input::KeymapChanged() {
   // All given up first: two of our grabs may have swapped places.
   for (const int id : moved) {
     if (Take(grabs_[id])) continue;
+    qCWarning(LogX11, "grab %d lost: its key moved with the keyboard layout and another client holds it there", id);
     lostGrabs_.push_back(id);
     grabs_.erase(id);
   }
@@ -223,13 +239,15 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch) {
   if (!code) return;
   ForgetExpired();
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_()});
-  XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+  if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
+    qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
   ForgetExpired();
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
-  XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
+  if (!XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime))
+    qCWarning(LogX11, "button %u %s not made: the server refused it", button, down ? "down" : "up");
 }
 
 void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags) {
@@ -323,7 +341,10 @@ bool X11Input::TypeChar(std::uint8_t c) {
   const KeySym sym = c < 0x20 || c == 0x7F ? NoSymbol : KeysymOf1252(c);
   if (sym == NoSymbol) return false;
   const KeyCode code = BindFree(sym);
-  if (!code) return false;
+  if (!code) {
+    qCWarning(LogX11, "character 0x%02x not typed: no keycode is free to carry it", c);
+    return false;
+  }
   FakeKey(code, true, c);
   FakeKey(code, false, c);
   Flush();
@@ -710,6 +731,11 @@ bool X11Input::KeyGrabbed(unsigned keycode) const {
                      [keycode](const auto& entry) { return !entry.second.Button && entry.second.Detail == keycode; });
 }
 
+// The grab's own event of a press. Hot keys are not driven from here: the
+// hook engine hears the same press on the raw input stream (HandleRaw, then
+// the listeners) and decides there; the WM_HOTKEY posted here goes to its
+// notify window "KLXHOOK", which ignores it. The grab only keeps the key
+// from the focused window. See docs/architecture.md.
 void X11Input::PostGrab(bool button, unsigned detail, unsigned state, unsigned long time) {
   int id = 0;
   const Grab* g = GrabOf(button, detail, state, &id);
@@ -834,7 +860,10 @@ void X11Input::Place(Grab& g) {
 
 bool X11Input::Take(Grab& g) {
   Place(g);
-  if (!g.Detail) return false;
+  if (!g.Detail) {
+    qCWarning(LogX11, "grab refused: no key of this keyboard makes it");
+    return false;
+  }
   const std::vector<unsigned> locks = LockCombos();
   ErrorTrap trap(dpy_);
   for (unsigned lock : locks) {
@@ -845,6 +874,8 @@ bool X11Input::Take(Grab& g) {
       XGrabKey(dpy_, static_cast<int>(g.Detail), g.Mods | lock, root_, False, GrabModeAsync, GrabModeAsync);
   }
   if (!trap.Failed()) return true;
+  qCWarning(LogX11, "grab of %s %u with modifiers 0x%x refused: another client holds it", g.Button ? "button" : "keycode",
+            g.Detail, g.Mods);
   // Someone else holds one of the variants: hold none of them. Ungrabbing
   // what another client holds does nothing.
   Release(g);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -100,6 +101,66 @@ std::string Encode(std::string_view name) {
   }
   if (out.size() > 160) out = out.substr(0, 120) + "~" + Hex(Fnv1a(name), 16);
   return out;
+}
+
+// The secret part of every object name: random, made once per runtime folder
+// (once per login where the session clears it) and kept there, where only
+// this user can read it. The objects live in a folder all users share; a
+// name nobody else can know is a name nobody else can take first.
+constexpr std::size_t kTokenLength = 32;
+
+bool ValidToken(std::string_view t) {
+  return t.size() == kTokenLength &&
+         std::all_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::string ReadToken(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {};
+  struct stat st {};
+  char buf[kTokenLength] = {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+                  (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(kTokenLength) &&
+                  ::read(fd, buf, sizeof buf) == static_cast<ssize_t>(sizeof buf);
+  ::close(fd);
+  const std::string token(buf, sizeof buf);
+  return ok && ValidToken(token) ? token : std::string();
+}
+
+std::string MakeToken(const std::string& folder) {
+  const std::string path = folder + "/names.token";
+  if (std::string token = ReadToken(path); !token.empty()) return token;
+  unsigned char random[kTokenLength / 2];
+  std::size_t got = 0;
+  while (got < sizeof random) {
+    const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    got += static_cast<std::size_t>(n);
+  }
+  std::string token;
+  for (unsigned char b : random) token += Hex(b, 2);
+  // Written whole under a name of our own, then linked into place: a program
+  // starting beside us either makes it first or reads what we made, never
+  // half of it.
+  const std::string temp = path + "." + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return {};
+  const bool written = ::write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
+  ::close(fd);
+  // When another program linked its own first, that one counts.
+  if (written) (void)::link(temp.c_str(), path.c_str());
+  ::unlink(temp.c_str());
+  return ReadToken(path);
+}
+
+// Under registryLock.
+const std::string& TokenOf(const std::string& folder) {
+  static std::map<std::string, std::string> tokens;
+  std::string& token = tokens[folder];
+  if (token.empty()) token = MakeToken(folder);
+  return token;
 }
 
 const char* KindWord(Kind kind) {
@@ -231,11 +292,12 @@ bool MapShm(Object& o, int shmFd, std::size_t size) {
 std::shared_ptr<Object> Acquire(const std::string& folder, const Request& r, bool* existed) {
   if (existed) *existed = false;
   if (folder.empty() || r.Name.empty()) return nullptr;
-  const std::string enc = Encode(r.Name);
-  const std::string shmName =
-      "/keyloom-" + Hex(Fnv1a(folder), 8) + "-" + static_cast<char>(r.Type) + "-" + enc;
-
   std::lock_guard<std::mutex> lock(registryLock);
+  const std::string& token = TokenOf(folder);
+  if (token.empty()) return nullptr;
+  const std::string enc = Encode(r.Name);
+  const std::string shmName = "/keyloom-" + token + "-" + static_cast<char>(r.Type) + "-" + enc;
+
   auto& registry = Registry();
   if (auto it = registry.find(shmName); it != registry.end()) {
     if (std::shared_ptr<Object> live = it->second.lock()) {
@@ -284,8 +346,11 @@ std::shared_ptr<Object> Acquire(const std::string& folder, const Request& r, boo
     const int shmFd = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (shmFd < 0) return nullptr;
     struct stat st {};
-    // Only an object of this user counts; the name lives in a folder all users share.
-    const bool mapped = ::fstat(shmFd, &st) == 0 && st.st_uid == ::getuid() && st.st_size > 0 &&
+    // Only an object of this user, closed to others, counts; the name lives
+    // in a folder all users share.
+    const bool mapped = ::fstat(shmFd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
+                        st.st_size > 0 && (r.Type != Kind::Memory || !r.Create ||
+                                           static_cast<std::size_t>(st.st_size) >= r.Size) &&
                         MapShm(*o, shmFd, static_cast<std::size_t>(st.st_size));
     ::close(shmFd);
     if (!mapped || !ValidBlock(*o)) return nullptr;

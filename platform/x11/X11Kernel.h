@@ -2,8 +2,12 @@
 // Named kernel objects between our programs on the real desktop.
 //
 // Each object is a POSIX shared memory object (/dev/shm) whose name carries
-// a tag of the runtime folder, so programs meeting in one runtime folder meet
-// in the same objects and nobody else's. Who holds an object open is kept by
+// the runtime folder's random token (names.token, made once per runtime
+// folder and readable by this user alone), so programs meeting in one
+// runtime folder meet in the same objects and nobody else's, and no other
+// user can know a name to take it first. Objects are mode 0600, made
+// exclusively, and one found under a name is used only when it is this
+// user's, closed to others and of the size asked for. Who holds an object open is kept by
 // a shared flock on its lifetime file in the runtime folder; the last one to
 // close removes the object, and a create that finds the lifetime file free
 // treats what is left (of a program that died) as stale and makes it afresh.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Types.h"
@@ -22,16 +23,52 @@ bool EnsurePrivateFolder(const std::string& path) {
   return (st.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
 }
 
-std::string RuntimeFolder() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    base = "/tmp";
+namespace {
+
+// A folder of this user's that nobody else may write to (so nobody else can
+// put or swap anything in it), not a link.
+bool OwnClosedFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+}
+
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string RuntimeFolder(std::string* problem) {
+  if (const std::string xdg = AbsoluteEnv("XDG_RUNTIME_DIR"); !xdg.empty() && OwnClosedFolder(xdg)) {
+    const std::string folder = xdg + "/keyloom";
+    if (EnsurePrivateFolder(folder)) return folder;
+    if (problem) *problem = "The folder " + folder + " cannot be made, or it is not a private folder of this user.";
+    return {};
   }
-  const std::string folder =
-      base == "/tmp" ? "/tmp/keyloom-" + std::to_string(::getuid()) : base + "/keyloom";
-  return EnsurePrivateFolder(folder) ? folder : std::string();
+  // A shared folder such as /tmp would let another user make our folder
+  // first; the cache home is the user's alone.
+  std::string cache = AbsoluteEnv("XDG_CACHE_HOME");
+  if (cache.empty()) {
+    const std::string home = AbsoluteEnv("HOME");
+    if (!home.empty()) cache = home + "/.cache";
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || !*host) std::snprintf(host, sizeof host, "local");
+  for (char* c = host; *c; ++c)
+    if (*c == '/') *c = '_';
+  // The cache home may be shared between machines; sockets and locks are not.
+  const std::string folder = cache.empty() ? std::string() : cache + "/keyloom-run-" + host;
+  // The cache home itself is made when missing but otherwise left as it is.
+  if (!cache.empty() && (::mkdir(cache.c_str(), 0700) == 0 || errno == EEXIST) && OwnClosedFolder(cache) &&
+      EnsurePrivateFolder(folder))
+    return folder;
+  if (problem) {
+    *problem = "Keyloom has no private folder to run in: XDG_RUNTIME_DIR does not name a folder of this user's own, ";
+    *problem += folder.empty() ? std::string("and neither XDG_CACHE_HOME nor HOME is set.")
+                               : "and " + folder + " cannot be made, or it is not a private folder of this user.";
+  }
+  return {};
 }
 
 bool PumpingWait(const Pump& pump, std::uint32_t timeoutMs, const std::function<bool(std::uint32_t ms)>& attempt) {

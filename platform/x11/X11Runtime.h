@@ -7,11 +7,15 @@
 
 namespace platform::x11 {
 
-// $XDG_RUNTIME_DIR/keyloom, or /tmp/keyloom-<uid> where the session has no
-// runtime folder; created with mode 0700. Empty when the folder cannot be
-// made or is not this user's (someone else's, or a link), so that nothing of
-// ours ever lands in a folder another user controls.
-std::string RuntimeFolder();
+// $XDG_RUNTIME_DIR/keyloom, created with mode 0700. Where the session has
+// no runtime folder of this user's own (unset, another user's, a link, or
+// one others may write to such as the shared temporary folder), a folder
+// only this user can make: keyloom-run-<host> in the user's cache home
+// ($XDG_CACHE_HOME, else ~/.cache). Empty when neither can be had or the
+// one chosen is not this user's (someone else's, or a link), so that nothing
+// of ours ever lands in a folder another user controls; `problem` then says
+// why, for the user.
+std::string RuntimeFolder(std::string* problem = nullptr);
 
 // Makes `path` (one level) with mode 0700 when missing, and closes an
 // existing folder of ours that others may enter; true when it is then a real

@@ -62,10 +62,10 @@ bool X11Shell::AssociateFileTypes(std::string_view package, const std::vector<Fi
   std::filesystem::create_directories(mime + "/packages", ec);
   std::filesystem::create_directories(applications, ec);
 
-  bool ok = ReplaceFileAtomically(mime + "/packages/" + packageFile, MimePackageText(types));
+  bool ok = ReplaceFileAtomically(mime + "/packages/" + packageFile, MimePackageText(types), 0644);
   for (const FileAssociation& type : types) {
     const std::string entry = DesktopEntryFileName(type);
-    ok = !entry.empty() && ReplaceFileAtomically(applications + "/" + entry, DesktopEntryText(type)) && ok;
+    ok = !entry.empty() && ReplaceFileAtomically(applications + "/" + entry, DesktopEntryText(type), 0644) && ok;
   }
   if (!ok) return false;
 

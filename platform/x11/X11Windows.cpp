@@ -2,6 +2,7 @@
 
 // Qt first: Xlib defines macros (None, Bool, Status …) that Qt's headers use as names.
 #include <QCoreApplication>
+#include "platform/Log.h"
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,6 +38,20 @@ namespace {
 
 // A peer that writes faster than we handle waits in its socket, not in our memory.
 constexpr std::size_t kReadLimit = 2 * (kFrameHeader + kMaxFramePayload);
+// Answers a peer leaves untaken: past this it is not reading them, and goes.
+constexpr std::size_t kMaxUntaken = 64 * 1024;
+// A peer that stops in the middle of a frame, or stops taking its answers,
+// for this long has hung or means harm; it goes.
+constexpr std::chrono::milliseconds kStallLimit{2000};
+constexpr int kStallCheckMs = 250;
+// Our programs keep one connection to each other; a few more allow for a
+// program that reconnects before we heard its old one close.
+constexpr int kMaxConnectionsPerPeer = 8;
+// Connections taken at one go before the other work of the loop has its turn.
+constexpr int kAcceptBatch = 32;
+// How soon a listening socket that ran out of descriptors tries again when
+// none of ours frees meanwhile.
+constexpr int kAcceptRetryMs = 500;
 
 }  // namespace
 
@@ -46,6 +61,7 @@ X11Windows::X11Windows(std::string runtimeDir)
   display_ = reinterpret_cast<_XDisplay*>(XOpenDisplay(nullptr));
   if (display_) {
     Display* d = D(display_);
+    XSetIOErrorExitHandler(d, &X11Windows::ServerLostExit, this);
     root_ = DefaultRootWindow(d);
     const char* names[] = {"_NET_CLIENT_LIST",         "_NET_CLIENT_LIST_STACKING",   "_NET_ACTIVE_WINDOW",
                            "_NET_CLOSE_WINDOW",        "_NET_MOVERESIZE_WINDOW",      "_NET_FRAME_EXTENTS",
@@ -69,6 +85,7 @@ X11Windows::X11Windows(std::string runtimeDir)
                                 CWOverrideRedirect | CWEventMask, &attrs);
     XFlush(d);
   }
+  RemoveStaleChannels(folder_);
   listenFd_ = ListenChannel(ChannelPath(folder_, pid_));
   PublishWindows();
 
@@ -84,6 +101,12 @@ X11Windows::X11Windows(std::string runtimeDir)
       listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
       QObject::connect(listenNotifier_, &QSocketNotifier::activated, [this] { AcceptWaiting(); });
     }
+    acceptRetry_ = new QTimer;
+    acceptRetry_->setSingleShot(true);
+    QObject::connect(acceptRetry_, &QTimer::timeout, [this] { ResumeAccepting(); });
+    stallCheck_ = new QTimer;
+    stallCheck_->setInterval(kStallCheckMs);
+    QObject::connect(stallCheck_, &QTimer::timeout, [this] { DropStalled(); });
     if (display_) {
       xNotifier_ = new QSocketNotifier(ConnectionNumber(D(display_)), QSocketNotifier::Read);
       QObject::connect(xNotifier_, &QSocketNotifier::activated, [this] {
@@ -99,12 +122,18 @@ X11Windows::~X11Windows() {
   delete xNotifier_;
   delete dispatchTimer_;
   delete timerWake_;
+  delete acceptRetry_;
+  delete stallCheck_;
   for (auto& [fd, c] : served_) {
     delete c->Notifier;
+    delete c->OutNotifier;
     close(fd);
   }
   for (auto& [pid, c] : outgoing_) close(c->Fd);
-  for (auto& c : retired_) delete c->Notifier;
+  for (auto& c : retired_) {
+    delete c->Notifier;
+    delete c->OutNotifier;
+  }
   if (listenFd_ >= 0) {
     close(listenFd_);
     unlink(ChannelPath(folder_, pid_).c_str());
@@ -388,16 +417,30 @@ void X11Windows::DropOutgoing(std::uint32_t pid) {
 }
 
 void X11Windows::AcceptWaiting() {
-  for (;;) {
-    const int fd = AcceptChannel(listenFd_);
-    if (fd < 0) {
-      // A refused peer leaves nothing behind; stop once no connection waits.
-      pollfd p{listenFd_, POLLIN, 0};
-      if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) continue;
+  if (acceptPaused_) return;
+  for (int taken = 0; taken < kAcceptBatch; ++taken) {
+    const Accepted a = AcceptChannel(listenFd_);
+    if (a.Fd < 0) {
+      if (a.Error == 0) {  // another user's: refused and gone
+        qCWarning(LogChannel, "connection of another user refused");
+        continue;
+      }
+      if (a.Error == EINTR || a.Error == ECONNABORTED) continue;
+      if (a.Error != EAGAIN && a.Error != EWOULDBLOCK) PauseAccepting(a.Error);
       return;
     }
+    acceptTroubleTold_ = false;
+    const auto fromPeer = std::count_if(served_.begin(), served_.end(),
+                                        [&](const auto& s) { return s.second->Pid == a.Pid; });
+    if (fromPeer >= kMaxConnectionsPerPeer) {
+      qCWarning(LogChannel, "connection of process %u refused: it holds %d already", a.Pid, kMaxConnectionsPerPeer);
+      close(a.Fd);
+      continue;
+    }
+    const int fd = a.Fd;
     auto c = std::make_unique<Connection>();
     c->Fd = fd;
+    c->Pid = a.Pid;
     if (QCoreApplication::instance()) {
       c->Notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
       QObject::connect(c->Notifier, &QSocketNotifier::activated, [this, fd] { ServeConnection(fd); });
@@ -407,40 +450,119 @@ void X11Windows::AcceptWaiting() {
   }
 }
 
+void X11Windows::PauseAccepting(int error) {
+  // Trying again at once would find no more descriptors than now and spin:
+  // the listening socket rests (its callers wait in the backlog) until one of
+  // ours closes or a while has passed; the connections we have are served on.
+  if (!acceptTroubleTold_)
+    qCWarning(LogChannel, "no connection taken (%s): accepting rests until a descriptor frees", std::strerror(error));
+  acceptTroubleTold_ = true;
+  acceptPaused_ = true;
+  if (listenNotifier_) listenNotifier_->setEnabled(false);
+  if (acceptRetry_) acceptRetry_->start(kAcceptRetryMs);
+}
+
+void X11Windows::ResumeAccepting() {
+  if (!acceptPaused_) return;
+  acceptPaused_ = false;
+  if (acceptRetry_) acceptRetry_->stop();
+  if (listenNotifier_) listenNotifier_->setEnabled(true);
+}
+
 void X11Windows::ServeConnection(int fd) {
   auto it = served_.find(fd);
   if (it == served_.end()) return;
   Connection& c = *it->second;
+  const std::size_t had = c.In.size();
   const bool open = ReadAvailable(fd, c.In, kReadLimit);
+  const bool moved = c.In.size() != had;
+  const char* why = open ? nullptr : "the peer closed it";
   // Frames are taken off the buffer before they are handled: a handler that
   // sends waits, and the wait serves the frames that follow.
   for (;;) {
-    if (c.Dead) return;
+    if (c.Dead) break;
     Frame f;
     const DecodeResult r = DecodeFrame(c.In, f);
     if (r.State == DecodeResult::Outcome::Incomplete) break;
     if (r.State == DecodeResult::Outcome::Bad) {
       c.In.clear();
       c.Dead = true;
+      why = "a malformed frame";
       break;
     }
     c.In.erase(0, r.Used);
     HandleFrame(c, f);
   }
+  // A nested call may have retired it already, and the fd be reused since.
+  auto again = served_.find(fd);
+  if (again == served_.end() || again->second.get() != &c) return;
+  if (!c.Dead && !SendAnswers(c, moved)) why = "its answers were not taken";
   if (!open) c.Dead = true;
-  if (c.Dead) {
-    auto again = served_.find(fd);
-    // A nested call may have retired it already, and the fd be reused since.
-    if (again == served_.end() || again->second.get() != &c) return;
-    if (c.Notifier) {
-      c.Notifier->setEnabled(false);
-      c.Notifier->deleteLater();
-      c.Notifier = nullptr;
-    }
-    close(fd);
-    retired_.push_back(std::move(again->second));
-    served_.erase(again);
+  if (c.Dead) CloseServed(fd, why ? why : "a frame it may not send");
+}
+
+bool X11Windows::SendAnswers(Connection& c, bool moved) {
+  const long sent = SendAvailable(c.Fd, c.Out);
+  if (sent < 0 || c.Out.size() > kMaxUntaken) {
+    c.Dead = true;
+    return false;
   }
+  moved = moved || sent > 0;
+  if (c.Out.empty() && c.In.empty()) {
+    c.Stalled = Clock::time_point::max();
+  } else if (moved || c.Stalled == Clock::time_point::max()) {
+    c.Stalled = Clock::now();
+    if (stallCheck_ && !stallCheck_->isActive()) stallCheck_->start();
+  }
+  if (QCoreApplication::instance()) {
+    // Told when the peer makes room for what waits; silent otherwise, so a
+    // full socket never wakes the loop in vain.
+    if (!c.OutNotifier && !c.Out.empty()) {
+      const int fd = c.Fd;
+      c.OutNotifier = new QSocketNotifier(fd, QSocketNotifier::Write);
+      QObject::connect(c.OutNotifier, &QSocketNotifier::activated, [this, fd] { ServeConnection(fd); });
+    }
+    if (c.OutNotifier) c.OutNotifier->setEnabled(!c.Out.empty());
+  }
+  return true;
+}
+
+void X11Windows::CloseServed(int fd, const char* why) {
+  auto it = served_.find(fd);
+  if (it == served_.end()) return;
+  Connection& c = *it->second;
+  qCWarning(LogChannel, "connection of process %u closed: %s", c.Pid, why);
+  c.Dead = true;
+  for (QSocketNotifier** n : {&c.Notifier, &c.OutNotifier}) {
+    if (!*n) continue;
+    (*n)->setEnabled(false);
+    (*n)->deleteLater();
+    *n = nullptr;
+  }
+  close(fd);
+  retired_.push_back(std::move(it->second));
+  served_.erase(it);
+  // A descriptor is free again: a connection waiting in the backlog can have it.
+  ResumeAccepting();
+}
+
+void X11Windows::DropStalled() {
+  const auto now = Clock::now();
+  std::vector<int> stalled;
+  bool waiting = false;
+  for (const auto& [fd, c] : served_) {
+    if (c->Stalled == Clock::time_point::max()) continue;
+    waiting = true;
+    if (now - c->Stalled >= kStallLimit) stalled.push_back(fd);
+  }
+  for (int fd : stalled) {
+    // What came meanwhile counts: only a peer that is still stuck goes.
+    ServeConnection(fd);
+    auto it = served_.find(fd);
+    if (it != served_.end() && Clock::now() - it->second->Stalled >= kStallLimit)
+      CloseServed(fd, it->second->In.empty() ? "its answers were not taken" : "it stopped halfway through a frame");
+  }
+  if (!waiting && stallCheck_) stallCheck_->stop();
 }
 
 void X11Windows::HandleFrame(Connection& c, const Frame& f) {
@@ -449,10 +571,13 @@ void X11Windows::HandleFrame(Connection& c, const Frame& f) {
     if (windows_.count(f.Window)) {
       posted_.push_back({f.Window, f.Msg, static_cast<WParam>(f.W), static_cast<LParam>(f.L)});
       ScheduleDispatch();
+    } else {
+      qCWarning(LogChannel, "message 0x%x of process %u dropped: window 0x%x is not ours", f.Msg, c.Pid, f.Window);
     }
     return;
   }
   if (f.Kind == FrameKind::Reply) {  // replies travel on the other connection
+    qCWarning(LogChannel, "process %u sent an answer where it may only ask", c.Pid);
     c.Dead = true;
     return;
   }
@@ -470,8 +595,14 @@ void X11Windows::HandleFrame(Connection& c, const Frame& f) {
       reply.L = SetWindowText(f.Window, f.Bytes) ? 1 : 0;
     }
     --serving_;
+  } else {
+    qCWarning(LogChannel, "message 0x%x of process %u refused: window 0x%x is not ours", f.Msg, c.Pid, f.Window);
   }
-  if (!c.Dead && !WriteAll(c.Fd, EncodeFrame(reply), DeadlineAfter(kWindowManagerWaitMs))) c.Dead = true;
+  // Sent as far as the peer takes it now; the rest waits for it to read.
+  if (!c.Dead) {
+    c.Out += EncodeFrame(reply);
+    SendAnswers(c, true);
+  }
 }
 
 bool X11Windows::Exchange(std::uint32_t pid, Frame frame, Deadline deadline, LResult* result) {
@@ -501,7 +632,7 @@ bool X11Windows::Exchange(std::uint32_t pid, Frame frame, Deadline deadline, LRe
     if (out == outgoing_.end() || lastLook) return false;
     const int outFd = out->second->Fd;
     std::vector<pollfd> fds{{outFd, POLLIN, 0}};
-    if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+    if (listenFd_ >= 0 && !acceptPaused_) fds.push_back({listenFd_, POLLIN, 0});
     for (const auto& [fd, s] : served_) fds.push_back({fd, POLLIN, 0});
     const int timeout = PollTimeout(deadline);
     if (timeout == 0) lastLook = true;
@@ -542,7 +673,7 @@ void X11Windows::WaitAndServe(Deadline deadline) {
     return;
   }
   std::vector<pollfd> fds;
-  if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+  if (listenFd_ >= 0 && !acceptPaused_) fds.push_back({listenFd_, POLLIN, 0});
   for (const auto& [fd, s] : served_) fds.push_back({fd, POLLIN, 0});
   if (display_) fds.push_back({ConnectionNumber(D(display_)), POLLIN, 0});
   if (poll(fds.data(), fds.size(), PollTimeout(deadline)) <= 0) return;
@@ -558,6 +689,20 @@ void X11Windows::WaitAndServe(Deadline deadline) {
 }
 
 // ---------------------------------------------------------------- the message loop
+
+void X11Windows::ServerLostExit(_XDisplay*, void* self) { static_cast<X11Windows*>(self)->ServerLost(); }
+
+void X11Windows::ServerLost() {
+  // Xlib would end the process from inside the call that met the loss, with
+  // the program's loop and objects in mid-step. The call returns instead (the
+  // display answers nothing from now on) and the program ends through its
+  // loop, closing as after WM_QUIT.
+  if (serverLost_) return;
+  serverLost_ = true;
+  qCWarning(LogX11, "the connection to the X server broke: the program ends");
+  if (xNotifier_) xNotifier_->setEnabled(false);
+  PostQuitMessage(1);
+}
 
 void X11Windows::PostQuitMessage(int exitCode) {
   quitPending_ = exitCode;

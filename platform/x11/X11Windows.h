@@ -108,8 +108,14 @@ class X11Windows final : public WindowService {
   };
   struct Connection {
     int Fd = -1;
+    std::uint32_t Pid = 0;  // the peer process (served connections)
     std::string In;
-    QSocketNotifier* Notifier = nullptr;  // served connections only
+    std::string Out;        // answers the peer has not taken yet (served connections)
+    QSocketNotifier* Notifier = nullptr;       // served connections only
+    QSocketNotifier* OutNotifier = nullptr;    // while answers wait
+    // Since when a half frame or an untaken answer has waited with no byte
+    // moving either way; max while nothing waits.
+    std::chrono::steady_clock::time_point Stalled = std::chrono::steady_clock::time_point::max();
     bool Dead = false;
   };
   struct Timer {
@@ -139,8 +145,15 @@ class X11Windows final : public WindowService {
 
   // --- the channel ---
   void AcceptWaiting();
+  void PauseAccepting(int error);         // no descriptor to take a connection with: wait for one
+  void ResumeAccepting();
   void ServeConnection(int fd);           // reads and handles what a peer sent
   void HandleFrame(Connection& c, const Frame& f);
+  bool SendAnswers(Connection& c, bool moved);  // false when the peer has gone or taken too little
+  void CloseServed(int fd, const char* why);
+  void DropStalled();                     // ends peers that stopped halfway
+  void ServerLost();                      // the X server has gone
+  static void ServerLostExit(_XDisplay* d, void* self);
   Connection* Outgoing(std::uint32_t pid);
   void DropOutgoing(std::uint32_t pid);
   // Sends a frame to program `pid` and waits for its reply, serving sends
@@ -198,6 +211,9 @@ class X11Windows final : public WindowService {
   std::set<std::uint32_t> inFlight_;  // sends still waiting for their reply
   std::uint32_t nextSeq_ = 1;
   int serving_ = 0;  // depth of frames being handled
+  bool acceptPaused_ = false;     // the listening socket rests until a descriptor frees
+  bool acceptTroubleTold_ = false;  // the developer log has heard of it since the last connection taken
+  bool serverLost_ = false;
 
   std::map<Hwnd, OwnWindow> windows_;
   std::uint32_t nextIndex_ = 1;
@@ -217,6 +233,8 @@ class X11Windows final : public WindowService {
   QSocketNotifier* xNotifier_ = nullptr;
   QTimer* dispatchTimer_ = nullptr;
   QTimer* timerWake_ = nullptr;
+  QTimer* acceptRetry_ = nullptr;  // accepting again after a while without descriptors
+  QTimer* stallCheck_ = nullptr;   // runs while a peer has something half done
 };
 
 }  // namespace platform::x11

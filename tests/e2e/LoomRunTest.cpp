@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,6 +37,7 @@
 #include "RecorderWindow.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroRec.h"
+#include "platform/x11/ChannelFrame.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "tests/support/TempFolder.h"
@@ -429,6 +437,18 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
   NextStartPlays();
 }
 
+// A device handed in as a single-macro file is refused, not read for ever;
+// hot keys play while the box that says so is up.
+TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {
+  const pid_t pid = StartReady({"/QLX", "/dev/zero"});
+  // The start-up play comes 5 s after the start.
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return desktop_->Windows().FindWindow({}, "Error") != platform::kNoWindow; }, kWaitMs));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(pid, 0));
+}
+
 TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   // Another client holds Ctrl+Alt+H when LoomRun starts.
   const KeyCode h = XKeysymToKeycode(display_, XK_h);
@@ -650,6 +670,281 @@ TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem
     ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= 11; }, kWaitMs));
     EXPECT_EQ(recorder_->Text, "from a file");
   }
+}
+
+
+// ---- the message channel and the runtime folder against other programs
+
+// A connection to LoomRun's message socket, as any program of the user can make one.
+int ConnectToChannel(const std::string& folder, pid_t pid) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = folder + "/win-" + std::to_string(pid);
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+void SendBytes(int fd, std::string_view bytes) {
+  EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+std::string FrameBytes(platform::x11::FrameKind kind) {
+  return platform::x11::EncodeFrame(platform::x11::MakeFrame(kind, 0, 0, 0, 0));
+}
+
+int OpenDescriptors(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+// Processor time the program has had, in clock ticks.
+long ProcessorTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+TEST_F(LoomRunE2E, TheMessageChannelOutlastsProgramsThatAbuseIt) {
+  using platform::x11::FrameKind;
+  const std::string folder = runtime_.File("keyloom");
+  struct Case {
+    const char* What;
+    // Does its harm to LoomRun (`pid`, `baseline` descriptors open), returning the connections it keeps.
+    std::function<std::vector<int>(pid_t pid, int baseline)> Abuse;
+    // With no descriptor left, the sanitizers' own checks fail in any code
+    // they have not seen yet: there the hot key is pressed once they are back,
+    // and while they are not the program must sit still.
+    bool PressWhileHeld = true;
+  };
+  const std::vector<Case> cases = {
+      {"answers where it may only ask",
+       [&](pid_t pid, int) {
+         std::vector<int> fds;
+         for (int i = 0; i < 3; ++i) {
+           fds.push_back(ConnectToChannel(folder, pid));
+           SendBytes(fds.back(), FrameBytes(FrameKind::Reply));
+         }
+         return fds;
+       }},
+      {"sends half a frame and stops",
+       [&](pid_t pid, int) {
+         const int fd = ConnectToChannel(folder, pid);
+         SendBytes(fd, FrameBytes(FrameKind::Send).substr(0, 20));
+         return std::vector<int>{fd};
+       }},
+      {"never reads its answers",
+       [&](pid_t pid, int) {
+         const int fd = ConnectToChannel(folder, pid);
+         const int small = 4096;
+         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+         std::string burst;
+         for (int i = 0; i < 1000; ++i) burst += FrameBytes(FrameKind::Send);
+         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         while (std::chrono::steady_clock::now() < until &&
+                ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != -1) {
+         }
+         return std::vector<int>{fd};
+       }},
+      {"opens connection after connection",
+       [&](pid_t pid, int) {
+         std::vector<int> fds;
+         for (int i = 0; i < 40; ++i) fds.push_back(ConnectToChannel(folder, pid));
+         return fds;
+       }},
+      {"leaves no descriptor free",
+       [&](pid_t pid, int baseline) {
+         // One connection dropped first: under the sanitizers, a first look
+         // at a type's vtable needs a descriptor, which is none of ours to test.
+         const int first = ConnectToChannel(folder, pid);
+         SendBytes(first, FrameBytes(FrameKind::Reply));
+         testing_x11::WaitFor([&] { return OpenDescriptors(pid) <= baseline; }, kWaitMs);
+         ::close(first);
+         rlimit low{};
+         EXPECT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &low), 0);
+         low.rlim_cur = static_cast<rlim_t>(baseline + 2);
+         EXPECT_EQ(::prlimit(pid, RLIMIT_NOFILE, &low, nullptr), 0);
+         std::vector<int> fds;
+         for (int i = 0; i < 6; ++i) fds.push_back(ConnectToChannel(folder, pid));
+         testing_x11::WaitFor([] { return false; }, 300);
+         return fds;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const pid_t pid = StartReady();
+    const int baseline = OpenDescriptors(pid);
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    const std::vector<int> held = c.Abuse(pid, baseline);
+
+    const auto hotKeyPlays = [&] {
+      ASSERT_TRUE(Focused());
+      const auto pressed = std::chrono::steady_clock::now();
+      Key("ctrl+alt+h");
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return !recorder_->Text.empty(); }, kWaitMs));
+      EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+      EXPECT_EQ(TextAfterwards(kHelloText), kHelloText);
+    };
+    const auto idles = [&] {
+      const long before = ProcessorTicks(pid);
+      testing_x11::WaitFor([] { return false; }, 1000);
+      EXPECT_LE(ProcessorTicks(pid) - before, ::sysconf(_SC_CLK_TCK) / 20) << "busy while idle";
+    };
+    // The hot key plays at once, the abuser still there.
+    if (c.PressWhileHeld)
+      hotKeyPlays();
+    else
+      idles();
+
+    // Once it has gone, so have its connections, and the program idles.
+    for (int fd : held)
+      if (fd >= 0) ::close(fd);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return OpenDescriptors(pid) <= baseline; }, kWaitMs))
+        << OpenDescriptors(pid) << " descriptors open, " << baseline << " before";
+    if (!c.PressWhileHeld) hotKeyPlays();
+    idles();
+
+    // A program of ours still reaches it, and a termination signal ends it
+    // in order (its close writes the settings: descriptors are back).
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+    EXPECT_TRUE(Post(kCommandMessage, kReloadAll));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_FALSE(HeldByAnother(XK_h));
+  }
+}
+
+// Runs `body` in a child as another user, where the test can switch to one
+// (it runs as root); false when it cannot or `body` failed.
+bool AsAnotherUser(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The object names of the first build: a hash of the runtime folder's path, which anyone can work out.
+std::string GuessableNamePrefix(const std::string& folder) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : folder) h = (h ^ c) * 0x100000001b3ull;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "keyloom-%08llx-", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+TEST_F(LoomRunE2E, NamesOthersTookFirstAndSocketsOfAKilledCopyNeverStopTheStart) {
+  const std::string folder = runtime_.File("keyloom");
+  // The names one start uses, less their secret part.
+  const pid_t first = StartReady();
+  std::ifstream tokenFile(folder + "/names.token");
+  std::string token;
+  tokenFile >> token;
+  ASSERT_EQ(token.size(), 32u);
+  std::vector<std::string> kinds;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm")) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("keyloom-" + token + "-")) kinds.push_back(name.substr(9 + token.size()));
+  }
+  ASSERT_FALSE(kinds.empty());
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first), 0);
+
+  // Another user takes every name the runtime folder's path gives away (as
+  // the test cannot be one, a planted object open to all does).
+  std::vector<std::string> planted;
+  for (const std::string& kind : kinds) planted.push_back("/" + GuessableNamePrefix(folder) + kind);
+  const auto plant = [&] {
+    for (const std::string& name : planted) {
+      const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || ::ftruncate(fd, 1) != 0) return false;
+      ::close(fd);
+    }
+    return true;
+  };
+  if (!AsAnotherUser(plant)) {
+    ASSERT_TRUE(plant());
+  }
+  // A copy killed long ago left its socket and window list.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string socketPath = folder + "/win-" + std::to_string(gone);
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    std::ofstream(socketPath + ".windows") << "";
+  }
+
+  NextStartPlays();
+  EXPECT_FALSE(std::filesystem::exists(socketPath));
+  EXPECT_FALSE(std::filesystem::exists(socketPath + ".windows"));
+  for (const std::string& name : planted) ::shm_unlink(name.c_str());
+}
+
+TEST_F(LoomRunE2E, WithoutARuntimeFolderOfItsOwnTheCacheHomeServesOrTheUserIsTold) {
+  testsupport::TempFolder cache;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+  // The old fallback, made first by another user (or, as the test cannot be
+  // one, a link the old build refused and then took for a running copy).
+  const std::string shared = "/tmp/keyloom-" + std::to_string(::getuid());
+  std::error_code ec;
+  const bool plantedShared = !std::filesystem::exists(std::filesystem::symlink_status(shared, ec));
+  if (plantedShared && !AsAnotherUser([&] { return ::mkdir(shared.c_str(), 0777) == 0; })) {
+    ASSERT_EQ(::symlink(cache.Path().c_str(), shared.c_str()), 0);
+  }
+
+  NextStartPlays();
+  EXPECT_TRUE(std::filesystem::is_directory(cache.File("keyloom-run-" + QSysInfo::machineHostName().toStdString())));
+  for (const pid_t pid : std::vector<pid_t>(children_)) {
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+  }
+
+  // No private folder can be had at all: a box says so, and the program ends
+  // with an error rather than as if another copy ran.
+  cache.Write("not-a-folder", "");
+  ::setenv("XDG_CACHE_HOME", cache.File("not-a-folder").c_str(), 1);
+  const pid_t pid = Start();
+  EXPECT_EQ(QProcess::execute("xdotool", {"search", "--sync", "--name", "^System Error$"}), 0);
+  std::optional<int> code;
+  for (int tries = 0; tries < 20 && !code; ++tries) {
+    Key("Return");
+    code = WaitExit(pid, 500);
+  }
+  EXPECT_EQ(code, 1);
+  if (plantedShared) {
+    ::rmdir(shared.c_str());
+    ::unlink(shared.c_str());
+  }
+  ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
@@ -96,6 +97,27 @@ TEST(QtHostX11, ModalFormAndBoxAreRealWindows) {
   EXPECT_TRUE(framed) << "the window manager added no frame";
   EXPECT_NEAR(frame.x(), (1024 - frame.width()) / 2, 1);
   EXPECT_NEAR(frame.y(), (768 - frame.height()) / 2, 1);
+}
+
+// A box that asks before something risky has its refusing button as the
+// default: Enter answers No.
+TEST(QtHostX11, ABoxDefaultsToTheButtonItNames) {
+  int argc = 1;
+  char name[] = "forms-x11";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  forms::QtHost host;
+  for (const std::size_t index : {std::size_t{0}, std::size_t{1}}) {
+    Poll([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return false;
+      box->defaultButton()->click();  // Enter
+      return true;
+    });
+    forms::MessageBoxRequest request{"Play it?", "Warning", forms::MessageButtons::YesNo, forms::MessageIcon::Warning};
+    request.DefaultButton = index;
+    EXPECT_EQ(host.MessageBox(request, nullptr), index == 0 ? forms::mrYes : forms::mrNo);
+  }
 }
 
 }  // namespace

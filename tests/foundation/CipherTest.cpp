@@ -106,6 +106,10 @@ TEST(Cipher, EveryFailureLeavesTheOutputEmpty) {
     TCipherResult want;
   } cases[] = {
       {"EncryptIt too long", [&](auto& out) { return EncryptIt(cipher, settings, tooLong, out); }, TCipherResult::TooLong},
+      {"EncryptIt byte 0", [&](auto& out) { return EncryptIt(cipher, settings, std::string("a\0b", 3), out); },
+       TCipherResult::HoldsNul},
+      {"EncryptIt byte 0 alone", [&](auto& out) { return EncryptIt(cipher, settings, std::string(1, '\0'), out); },
+       TCipherResult::HoldsNul},
       {"DecryptIt over 255", [&](auto& out) { return DecryptIt(cipher, settings, overlong, out); }, TCipherResult::Malformed},
       {"DecryptIt odd length", [&](auto& out) { return DecryptIt(cipher, settings, "103", out); }, TCipherResult::Malformed},
       {"DecryptIt not hex", [&](auto& out) { return DecryptIt(cipher, settings, "10g0", out); }, TCipherResult::Malformed},

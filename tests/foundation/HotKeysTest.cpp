@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/MacroRec.h"
 #include "platform/sim/SimDesktop.h"
@@ -138,6 +140,53 @@ TEST(HotKeys, SetHotKeysMarksTheCodesOfActiveMacrosAndPushesThem) {
   klx->KlxGetGlob(library);
   EXPECT_EQ(library.Get(SnipwordsExist), 0);
   EXPECT_EQ(library.Get(HotKeyInUse, 144), 1);
+}
+
+// The activation dialogs' key list: every macro with a hot key counts,
+// whatever its scope or state; only the scopes asked for hold the key.
+TEST(HotKeys, KeyListCountsEveryMacroOnACodeAndHoldsTheAskedScopes) {
+  using namespace hook::gd;
+  auto glob = std::make_unique<hook::TGlobData>();
+  struct Macro {
+    std::uint16_t Activation;
+    std::uint16_t Scope;
+    std::uint8_t Active;
+  };
+  const Macro macros[] = {
+      {0, scProgram, 0},     // Ctrl+A, inactive and program-bound: counted, not held
+      {0, scGlobal, 1},      // Ctrl+A again
+      {47, scPopupMenu, 1},  // Ctrl+F12
+      {47, scProgram, 1},    // skipped below: the macro being edited
+      {720, scSystem, 1},    // Win+Space
+      {acSnipword, scGlobal, 1},
+      {acNone, scGlobal, 1},
+  };
+  int n = 0;
+  for (const Macro& m : macros) {
+    ++n;
+    glob->Set(MacroActivation, n, m.Activation);
+    glob->Set(MacroScope, n, static_cast<std::int16_t>(m.Scope));
+    glob->Set(MacroEnabled, n, m.Active);
+  }
+  glob->Set(MacroCount, n);
+
+  const THotKeyUse use = CountHotKeyUse(*glob, {scGlobal, scPopupMenu}, 4);
+  const std::vector<std::string> rows = HotKeyListItems(use.InUse);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(hook::kHotKeyCodeCount));
+  EXPECT_EQ(rows[0], "Ctrl+A  (2 macros in use)");
+  EXPECT_EQ(rows[47], "Ctrl+F12  (1 macro in use)");
+  EXPECT_EQ(rows[720], "Win+Space  (1 macro in use)");
+  EXPECT_EQ(rows[1], "Ctrl+B  (Not in Use)");
+  EXPECT_EQ(std::accumulate(use.InUse.begin(), use.InUse.end(), 0), 4) << "special activations are no codes";
+  std::set<int> held;
+  for (int code = 0; code < hook::kHotKeyCodeCount; ++code)
+    if (use.Held[static_cast<std::size_t>(code)] != 0) held.insert(code);
+  EXPECT_EQ(held, (std::set<int>{0, 47})) << "system scope was not asked for";
+
+  // Counts of two and more digits are written whole.
+  std::array<int, hook::kHotKeyCodeCount> many{};
+  many[5] = 123;
+  EXPECT_EQ(HotKeyListItems(many)[5], "Ctrl+F  (123 macros in use)");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -9,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CaptureFile.h"
+#include "foundation/CompanionFiles.h"
+#include "foundation/FileBytes.h"
 #include "foundation/ProgramContext.h"
+#include "foundation/QlxFile.h"
+#include "foundation/Settings.h"
 #include "hook/HookLibrary.h"
+#include "platform/ProfileFile.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/support/MacroFileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -466,6 +473,58 @@ TEST_F(MacroStoreTest, FindFreeHotKeySearchesDownwardAndWrapsToTheLastCode) {
   low.push_back(720);
   use(low);
   EXPECT_EQ(store.FindFreeHotKey(5), 719);
+}
+
+}  // namespace
+}  // namespace foundation
+
+namespace foundation {
+namespace {
+
+// Macros type passwords and addresses: every file of ours that is new is the
+// user's alone, whatever the umask lets through; a file the user already had
+// keeps the mode it had.
+TEST_F(MacroStoreTest, NewFilesOfOursArePrivateAndOldOnesKeepTheirMode) {
+  const mode_t umaskBefore = ::umask(022);
+  const TSwapTableAccess live{[](const TSwapTable&) { return true; },
+                              []() -> std::optional<TSwapTable> { return IdentitySwapTable(); }};
+  const TMacroRec qlx = Macro("q");
+  TCaptureFile capture;
+  struct Kind {
+    const char* name;
+    std::function<void()> make;
+  } kinds[] = {
+      {"MACROS.KLX", [&] { store.LoadMacroFile(file); }},
+      {"MACROS.KLS", [&] { SaveSwapKeys(ctx, temp.File("MACROS.KLS"), live); }},
+      {"MACROS.KLC", [&] { TCategoryList().SaveCatFile(temp.File("MACROS.KLC")); }},
+      {"ONE.QLX", [&] { WriteQlxFile(ctx, temp.File("ONE.QLX"), qlx); }},
+      {"ERRORLOG.TXT", [&] { AppendFileLine(temp.File("ERRORLOG.TXT"), "line"); }},
+      {"KLOOM.INI", [&] {
+         platform::ProfileFile profile(temp.Path());
+         TProgramContext settings(profile, temp.Path(), screen);
+         settings.SaveAllowed = true;
+         SaveSettings(settings);
+       }},
+  };
+  for (const Kind& k : kinds) {
+    for (const mode_t had : {0, 0644}) {
+      if (had != 0) {
+        temp.Write(k.name, k.name == std::string("MACROS.KLX") ? std::string() : std::string("old"));
+        ::chmod(temp.File(k.name).c_str(), had);
+      } else {
+        std::filesystem::remove(temp.File(k.name));
+      }
+      k.make();
+      struct stat st {};
+      ASSERT_EQ(::stat(temp.File(k.name).c_str(), &st), 0) << k.name;
+      EXPECT_EQ(st.st_mode & 0777, had != 0 ? had : 0600) << k.name << (had != 0 ? " already there" : " new");
+    }
+  }
+  ASSERT_TRUE(capture.Create(temp.Path(), false, 1));
+  struct stat st {};
+  ASSERT_EQ(::stat(capture.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "capture file";
+  ::umask(umaskBefore);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -165,6 +166,45 @@ TEST(Schedule, IdleMacroPlaysOnceUntilTheUserIsBack) {
   EXPECT_FALSE(IdleDue(e, 400));
   e.Fired = false;  // the user was active
   EXPECT_TRUE(IdleDue(e, 190));
+}
+
+TEST(ScheduleText, DescribesEveryKind) {
+  struct Case {
+    TScheduleKind Kind;
+    std::array<std::uint8_t, 7> Days;  // Monday first
+    int Hour, Minute;
+    bool Pm;
+    std::string Want;
+  };
+  const std::vector<Case> cases = {
+      {skAtStartUp, {}, 9, 5, false, "At Startup"},
+      {skOnce, {}, 9, 5, false, "Once at 9:05AM on 30 March 2026"},
+      {skHourly, {}, 9, 5, false, "Hourly at 15 minutes past the hour"},
+      {skDaily, {1, 0, 0, 0, 1, 0, 1}, 12, 0, true, "Daily at 12:00PM,Sun,Mon,Fri"},
+      {skDaily, {}, 11, 59, true, "Daily at 11:59PM"},
+      {skWeekly, {}, 10, 30, false, "Weekly at 10:30AM on Saturday"},
+      {skMonthly, {}, 1, 0, true, "Monthly at 1:00PM on day 30 of each month"},
+      {skEveryMinutes, {}, 1, 0, true, "every 1440 minutes"},
+      {skAfterIdle, {}, 1, 0, true, "after 1440 minutes of idle time"},
+      {8, {}, 1, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    TMacroRec r = Rec(c.Kind, c.Hour, c.Minute, c.Pm);
+    r.SchedDays = c.Days;
+    r.SchedDay = 30;
+    r.SchedMonth = 3;
+    r.SchedYear = 2026;
+    r.SchedPastHour = 15;
+    r.SchedMinutes = 1440;
+    r.SchedWeekday = 7;
+    EXPECT_EQ(ScheduleText(r), c.Want);
+  }
+  // Values no dialog writes still give a text.
+  TMacroRec odd = Rec(skOnce, 0, 7, false);
+  odd.SchedMonth = 13;
+  EXPECT_EQ(ScheduleText(odd), "Once at 0:07AM on 0  0");
+  odd.SchedKind = skWeekly;
+  EXPECT_EQ(ScheduleText(odd), "Weekly at 0:07AM on ");
 }
 
 }  // namespace

@@ -52,6 +52,80 @@ class SettingsTest : public ::testing::Test {
   std::vector<std::string> reports;
 };
 
+// The settings functions as the programs reach them, counting the calls
+// that read or write the file.
+class CountingProfile : public platform::ProfileService {
+ public:
+  explicit CountingProfile(platform::ProfileService& inner) : inner_(inner) {}
+  std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                        std::size_t capacity, std::string_view file) override {
+    ++reads;
+    return inner_.GetString(section, key, defaultValue, capacity, file);
+  }
+  bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
+                   std::string_view file) override {
+    ++writes;
+    return inner_.WriteString(section, key, value, file);
+  }
+  platform::ProfileText ReadText(std::string_view file) override {
+    ++reads;
+    return inner_.ReadText(file);
+  }
+  bool ChangeText(std::string_view file, const std::function<bool(platform::ProfileText&)>& change) override {
+    ++writes;
+    return inner_.ChangeText(file, change);
+  }
+  std::string ResolvePath(std::string_view file) override { return inner_.ResolvePath(file); }
+  int reads = 0;
+  int writes = 0;
+
+ private:
+  platform::ProfileService& inner_;
+};
+
+TEST_F(SettingsTest, ALoadReadsTheFileOnceAndASaveWritesItOnce) {
+  temp.Write("KLOOM.INI", "[Misc]\nUse Tray=No\n[Capture]\nSpeed=3\n[Floating Menu]\nLeft 2=40\n");
+  CountingProfile counting(profile);
+  TProgramContext counted(counting, temp.File("data"), ctx.Screen);
+  LoadSettings(counted);
+  LoadFloatingMenuSettings(counted);
+  EXPECT_EQ(counting.reads, 2);
+  EXPECT_FALSE(counted.Settings.UseTray);
+  EXPECT_EQ(counted.Settings.CaptureSpeed, 3);
+  EXPECT_EQ(counted.Settings.FloatLeft[1], 40);
+
+  counted.SaveAllowed = true;
+  counted.Settings.CaptureSpeed = 5;
+  ASSERT_TRUE(SaveSettings(counted));
+  EXPECT_EQ(counting.writes, 1);
+  ASSERT_TRUE(SaveCaptureSettings(counted));
+  EXPECT_EQ(counting.writes, 2);
+  EXPECT_EQ(counting.reads, 2);  // a save reads only under its lock, inside its one write
+
+  TProgramContext again(profile, temp.File("data"), ctx.Screen);
+  LoadSettings(again);
+  LoadFloatingMenuSettings(again);
+  EXPECT_TRUE(again.Settings == counted.Settings);
+  EXPECT_EQ(SavedIni()["Floating Menu"]["Left 2"], "40");  // the section no saver wrote is kept
+}
+
+// Files written by other editors: a UTF-8 byte-order mark, lines that end in
+// a lone CR, and a mix of all three line ends.
+TEST_F(SettingsTest, AByteOrderMarkAndEveryLineEndRead) {
+  const char* files[] = {
+      "\xEF\xBB\xBF[Misc]\r\nUse Tray=No\r\n[Capture]\r\nSpeed=3\r\n",
+      "[Misc]\rUse Tray=No\r[Capture]\rSpeed=3\r",
+      "\xEF\xBB\xBF[Misc]\nUse Tray=No\r\n[Capture]\rSpeed=3",
+  };
+  for (const char* file : files) {
+    temp.Write("KLOOM.INI", file);
+    TProgramContext loaded(profile, temp.File("data"), ctx.Screen);
+    LoadSettings(loaded);
+    EXPECT_FALSE(loaded.Settings.UseTray) << file;
+    EXPECT_EQ(loaded.Settings.CaptureSpeed, 3) << file;
+  }
+}
+
 TEST_F(SettingsTest, EmptyFileGivesEveryDefault) {
   temp.Write("KLOOM.INI", "");
   LoadSettings(ctx);
@@ -197,15 +271,41 @@ TEST_F(SettingsTest, FontsReadEveryEntry) {
   EXPECT_FALSE(ctx.Settings.PrintListFont.Strikeout);  // the printed list has no such entry
 }
 
-TEST_F(SettingsTest, CurrentFileIsKeptOnlyWhileItExists) {
+// A current file that is gone (a drive not yet mounted, a folder in its
+// place) is reported once, by name, and stays first among the recent files;
+// an empty one or the default file not made yet falls back in silence.
+TEST_F(SettingsTest, AMissingCurrentFileIsReportedAndKeptAmongTheRecentOnes) {
   temp.Write("mine.klx", "");
-  temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + temp.File("mine.klx") + "\n");
-  LoadSettings(ctx);
-  EXPECT_EQ(ctx.Settings.CurrentFile, temp.File("mine.klx"));
-
-  temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + temp.File("gone.klx") + "\n");
-  LoadSettings(ctx);
-  EXPECT_EQ(ctx.Settings.CurrentFile, temp.File("data") + "/KLOOM.KLX");
+  ASSERT_TRUE(std::filesystem::create_directory(temp.File("folder.klx")));
+  const std::string fallback = temp.File("data") + "/KLOOM.KLX";
+  struct Case {
+    std::string current, lastFiles, wantCurrent, wantLast1, wantLast2;
+    bool reported;
+  } cases[] = {
+      {temp.File("mine.klx"), "", temp.File("mine.klx"), "", "", false},
+      {"", "", fallback, "", "", false},
+      {fallback, "", fallback, "", "", false},
+      {temp.File("gone.klx"), "", fallback, temp.File("gone.klx"), "", true},
+      {temp.File("folder.klx"), "Last File 1=/x/old.klx\n", fallback, temp.File("folder.klx"), "/x/old.klx", true},
+      // Already among the recent files: moved to the front, not listed twice.
+      {temp.File("gone.klx"), "Last File 1=/x/old.klx\nLast File 2=" + temp.File("gone.klx") + "\n", fallback,
+       temp.File("gone.klx"), "/x/old.klx", true},
+  };
+  for (const Case& c : cases) {
+    reports.clear();
+    temp.Write("KLOOM.INI", "[Misc]\nCurrent File=" + c.current + "\n" + c.lastFiles);
+    TProgramContext loaded(profile, temp.File("data"), ctx.Screen);
+    loaded.ReportError = ctx.ReportError;
+    LoadSettings(loaded);
+    EXPECT_EQ(loaded.Settings.CurrentFile, c.wantCurrent) << c.current;
+    EXPECT_EQ(loaded.Settings.LastFiles[0], c.wantLast1) << c.current;
+    EXPECT_EQ(loaded.Settings.LastFiles[1], c.wantLast2) << c.current;
+    EXPECT_EQ(loaded.Settings.LastFiles[2], "") << c.current;
+    ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << c.current;
+    if (c.reported) {
+      EXPECT_NE(reports[0].find(c.current), std::string::npos) << reports[0];
+    }
+  }
 }
 
 TEST_F(SettingsTest, NothingIsWrittenBeforeSavingIsAllowed) {

@@ -3,6 +3,7 @@
 // main icon's clicks.
 #include <QApplication>
 #include <QKeyEvent>
+#include <filesystem>
 
 #include "foundation/TaskIcon.h"
 #include "monitor/TDoAMenu.h"
@@ -34,6 +35,11 @@ void TypeInto(forms::Form& form, char c) {
 
 class MenuTest : public MonitorFixture {
  protected:
+  // Opens the main icon's menu, which the test's menu responder answers.
+  void RightClickMainIcon() {
+    desktop.Tray().Click(main->MainIcon().Handle(), 0, platform::WM_RBUTTONUP);
+    desktop.RunFor(500);
+  }
   // `count` macros that type "<i>." (none of them started otherwise), then
   // whatever `more` adds.
   std::vector<TMacroRec> Entries(int count) {
@@ -259,21 +265,38 @@ TEST_F(MenuTest, TheMainIconMenuStartsTheMouseLocator) {
   host.OnPopupMenu([](const std::vector<forms::MenuItem>&) { return "&Tools|&Launch Mouse Locator"; });
   Start();
   desktop.RunFor(100);
-  auto rightClick = [this] {
-    desktop.Tray().Click(main->MainIcon().Handle(), 0, platform::WM_RBUTTONUP);
-    desktop.RunFor(500);
-  };
-  rightClick();
+  RightClickMainIcon();
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_EQ(Boxes[0], "Launch Error: \"" + folder.File("PTRSPOT") + "\" failed to launch.");
 
   folder.Write("PTRSPOT", "");
-  rightClick();
+  RightClickMainIcon();
   EXPECT_EQ(host.PopupMenusShown(), 2);
   const std::vector<platform::sim::LaunchEffect> launched = desktop.Effects().LaunchEffects();
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].Request.Program, folder.File("PTRSPOT"));
   EXPECT_EQ(launched[0].Request.Args, std::vector<std::string>{"KLP"});
+}
+
+// The main icon's Help opens the index page of the data folder's help; a
+// page that is not there is said.
+TEST_F(MenuTest, TheMainIconMenuOpensTheHelpPageOrSaysItIsMissing) {
+  WriteMacros({});
+  host.OnPopupMenu([](const std::vector<forms::MenuItem>&) { return "&Help"; });
+  Start();
+  desktop.RunFor(100);
+  const std::string page = folder.File("help/index.html");
+  RightClickMainIcon();
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Error: The help page \"" + page + "\" could not be opened."});
+  EXPECT_TRUE(desktop.Effects().Of<platform::sim::ShellOpenEffect>().empty());
+
+  std::filesystem::create_directory(folder.File("help"));
+  folder.Write("help/index.html", "<html></html>");
+  RightClickMainIcon();
+  EXPECT_EQ(Boxes.size(), 1u);
+  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Request.Target, page);
 }
 
 struct WindowMenuCase {

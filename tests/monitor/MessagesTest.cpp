@@ -1,4 +1,8 @@
-// The editor's WM_USER+11 commands to LoomRun, and the hook library's trace.
+// The editor's WM_USER+11 commands to LoomRun, the hook library's trace, and
+// single-macro files handed in from outside.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "foundation/MacroStore.h"
@@ -155,6 +159,63 @@ TEST_F(MessagesTest, HookTraceIsWrittenOnlyWhenAskedForIntoTheDataFolder) {
     run.Windows().PostMessage(main->Handle(), kHookTrace, static_cast<platform::WParam>(w), l);
   desktop.RunFor(100);
   EXPECT_EQ(folder.Read("HOOKTRACE.TXT"), "FIRST THING IN HOOK\r\nKeyCode: A  65\r\nVK_CONTROL: 128\r\n\r\n");
+}
+
+// A single-macro file handed in from outside the data folder (the "/QLX"
+// switch, a second start, a file manager) plays only when the user says so;
+// one in the data folder plays at once. What is no plain file of at most one
+// script is refused before anyone is asked, and never read to its end.
+TEST_F(MessagesTest, AMacroFileFromOutsidePlaysOnlyWhenTheUserConfirms) {
+  WriteMacros({});
+  testsupport::TempFolder outside;
+  outside.Write("x.qlx", "typed");
+  const std::string file = outside.File("x.qlx");
+  Start({"LoomRun", "/QLX", file});
+  desktop.RunFor(5100);  // the start-up play asks; nobody answers, so No
+  ASSERT_EQ(host.Messages().size(), 1u);
+  const forms::MessageBoxRequest asked = host.Messages()[0];
+  EXPECT_EQ(asked.Caption, "Warning");
+  EXPECT_EQ(asked.Buttons, forms::MessageButtons::YesNo);
+  EXPECT_EQ(asked.DefaultButton, 1u) << "the default is not to play";
+  EXPECT_NE(asked.Text.find("\"" + file + "\""), std::string::npos) << asked.Text;
+  EXPECT_NE(asked.Text.find("types keys and starts programs"), std::string::npos) << asked.Text;
+  EXPECT_EQ(Typed(notepad), "");
+
+  auto play = [this](const std::string& path) {
+    host.ClearMessages();
+    main->CommandQLXPath = path;
+    main->WMExternalCommand(2);
+    desktop.RunFor(1000);
+  };
+  host.QueueAnswer(forms::mrYes);
+  play(file);
+  EXPECT_EQ(Typed(notepad), "typed");
+  EXPECT_EQ(host.Messages().size(), 1u);
+
+  folder.Write("mine.qlx", "mine");
+  play(folder.File("mine.qlx"));
+  EXPECT_EQ(Typed(notepad), "typedmine");
+  EXPECT_TRUE(host.Messages().empty());
+
+  // A link in the data folder to a file elsewhere is a file from elsewhere.
+  std::filesystem::create_symlink(file, folder.File("link.qlx"));
+  play(folder.File("link.qlx"));
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Warning");
+  EXPECT_EQ(Typed(notepad), "typedmine");
+
+  outside.Write("long.qlx", std::string(5001, 'a'));
+  ASSERT_EQ(::mkfifo(outside.File("pipe.qlx").c_str(), 0600), 0);
+  for (const std::string& refused :
+       {std::string("/dev/zero"), outside.Path(), outside.File("pipe.qlx"), outside.File("long.qlx"),
+        outside.File("none.qlx")}) {
+    SCOPED_TRACE(refused);
+    play(refused);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].Caption, "Error");
+    EXPECT_EQ(host.Messages()[0].Text, kQlxOpenFailedText);
+  }
+  EXPECT_EQ(Typed(notepad), "typedmine");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "foundation/MacroStore.h"
 #include "foundation/TaskIcon.h"
 #include "tests/monitor/MonitorFixture.h"
 
@@ -244,6 +245,8 @@ TEST_F(StartUpTest, HookThatCannotBeInstalledIsReportedOnceAndRepairedLater) {
   ASSERT_EQ(main->Start(), TMainWin::TStart::Running);
   EXPECT_FALSE(main->Klx().Hooked(hook::THookKind::Keyboard));
   EXPECT_EQ(main->Glob().Get(KeyboardHookHandle), 0u);
+  EXPECT_TRUE(Boxes.empty()) << "told only once the program is up";
+  desktop.RunFor(100);
   EXPECT_EQ(Boxes, (std::vector<std::string>{
                        "Error: " + std::string(kHookFailedText) + "keyboard" + std::string(kHookFailedTail),
                        "Error: " + std::string(kHookFailedText) + "mouse" + std::string(kHookFailedTail)}));
@@ -259,6 +262,36 @@ TEST_F(StartUpTest, HookThatCannotBeInstalledIsReportedOnceAndRepairedLater) {
   desktop.RunFor(1000);
   EXPECT_EQ(Typed(notepad), "hi");
   main.reset();  // before the desktop it sees
+}
+
+// Problems of the macro file wait until the program is up, each said once
+// however often it was found; a hot key plays while their box is up.
+TEST_F(StartUpTest, StartUpProblemsAreToldOnceTheProgramIsUpEachOnceWhileHotKeysPlay) {
+  // 600 records and no system macro among the first 500: too many macros,
+  // and no room for any of the five system macros; "/F" loads it twice.
+  std::vector<foundation::TMacroRec> macros{Macro("Hello", CtrlAlt('H'), "hi")};
+  for (int n = 2; n <= 600; ++n) macros.push_back(Macro("M" + std::to_string(n), foundation::acNone, "x"));
+  folder.Write("MACROS.KLX", testsupport::MacroFileBytes(macros));
+  std::string typedWhileUp;
+  host.OnModal<player::TOnTopMessage>([&](player::TOnTopMessage& box) {
+    Boxes.push_back(box.Caption() + ": " + box.TheMessage.Caption());
+    if (Boxes.size() == 1) {
+      PressCtrlAlt('H');
+      desktop.RunFor(1000);
+      typedWhileUp = Typed(notepad);
+    }
+    box.OkButton.Click();
+  });
+  Start({"LoomRun", "/F", folder.File("MACROS.KLX")});
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_TRUE(host.Messages().empty());
+  desktop.RunFor(2000);
+  ASSERT_EQ(Boxes.size(), 6u);
+  EXPECT_EQ(Boxes[0], "Error: " + std::string(foundation::kTooManyMacrosText));
+  for (std::size_t i = 1; i < Boxes.size(); ++i)
+    EXPECT_TRUE(Boxes[i].starts_with("Error: " + std::string(foundation::kNoRoomForSystemMacroText))) << Boxes[i];
+  EXPECT_EQ(std::set<std::string>(Boxes.begin(), Boxes.end()).size(), Boxes.size());
+  EXPECT_EQ(typedWhileUp, "hi");
 }
 
 // An editor window of our editor program, which records what it is posted.

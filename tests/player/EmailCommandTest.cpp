@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -227,10 +228,12 @@ TEST(MailIndexFileName, ReplacesAThreeLetterExtensionOrAppends) {
 // An SMTP server on the loopback address for one test, stopped after it.
 class LocalSmtpServer {
  public:
-  explicit LocalSmtpServer(std::string folder) : folder_(std::move(folder)) {
+  // `startTls`: the server offers STARTTLS with a certificate nobody trusts.
+  explicit LocalSmtpServer(std::string folder, bool startTls = false) : folder_(std::move(folder)) {
     std::filesystem::create_directory(folder_);
     std::string script = std::string(KEYLOOM_TEST_DIR) + "/smtp_sink.py";
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), folder_.c_str(), nullptr};
+    const char* argv[] = {"/usr/bin/python3", script.c_str(), folder_.c_str(), startTls ? "starttls" : nullptr,
+                          nullptr};
     if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
     // It names its port once it answers there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -329,6 +332,53 @@ TEST_F(RealMailTest, ARefusedRecipientIsReportedAndNothingLogged) {
   EXPECT_TRUE(server.Received().empty());
   EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.MCI")));
+}
+
+// A server that offers TLS gets it asked for, and its certificate checked:
+// one nobody vouches for stops the mail before a word of it goes out.
+TEST_F(RealMailTest, AServerOfferingTlsIsAskedForItWithItsCertificateChecked) {
+  LocalSmtpServer tlsServer(dir.File("tls inbox"), true);
+  ASSERT_TRUE(tlsServer.Ready());
+  player.settings.SMTPPort = tlsServer.Port();
+  Run("<EMAIL:RNR1TOann@example.org;\x01S1secret\x01s\x01" "A1>");
+  EXPECT_TRUE(tlsServer.Received().empty());
+  ASSERT_EQ(player.Shown.size(), 1u);
+  EXPECT_NE(player.Shown[0].Text.find("certificate"), std::string::npos) << player.Shown[0].Text;
+}
+
+// Quoted-printable lines stay within 76 characters wherever the line breaks,
+// blanks at a line's end included, and decode to the text sent.
+TEST(QuotedPrintableBody, LinesStayWithinSeventySixAndDecodeToTheText) {
+  for (const char blank : {' ', '\t'}) {
+    for (std::size_t length = 70; length <= 80; ++length) {
+      SCOPED_TRACE(std::to_string(length) + (blank == ' ' ? " blank" : " tab"));
+      platform::MailMessage m;
+      m.Sender = {"", "a@example.org"};
+      m.To = {{"", "b@example.org"}};
+      m.Body = std::string(length - 1, 'x') + blank + "\r\n=\xE9" + blank + "\r\n";
+      std::string composed, error;
+      ASSERT_TRUE(platform::smtp::ComposeMessage(m, composed, error)) << error;
+      const std::size_t body = composed.find("\r\n\r\n") + 4;
+      std::string decoded;
+      std::size_t start = body;
+      while (start < composed.size()) {
+        const std::size_t end = std::min(composed.find("\r\n", start), composed.size());
+        const std::string line = composed.substr(start, end - start);
+        EXPECT_LE(line.size(), 76u) << line;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+          if (line[i] != '=') {
+            decoded += line[i];
+          } else if (i + 2 < line.size()) {
+            decoded += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+          }
+        }
+        if (line.empty() || line.back() != '=') decoded += "\r\n";
+        start = end + 2;
+      }
+      EXPECT_EQ(decoded, m.Body);
+    }
+  }
 }
 
 TEST_F(RealMailTest, NoServerIsReportedAsNoConnection) {

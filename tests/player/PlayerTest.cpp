@@ -57,9 +57,13 @@ TEST_F(PlayerTest, KeysAndMouseGoOutAsExactEvents) {
       {"<ALT>a", Join({{"D 12/38"}, kA, {"U 12/38"}})},
       {"<ALT><ALT>", {"D 12/38", "U 12/38"}},
       {"<CTLD>c<CTLU>", {"D 11/1D", "D 43/2E", "U 43/2E", "U 11/1D"}},
-      {"<ALT:233>", {"D 12/38", "D 62/50", "U 62/50", "D 63/51", "U 63/51", "D 63/51", "U 63/51", "U 12/38"}},
-      {"<ALT4:0065>", {"D 12/38", "D 60/52", "U 60/52", "D 60/52", "U 60/52", "D 66/4D", "U 66/4D", "D 65/4C",
-                       "U 65/4C", "U 12/38"}},
+      // Alt codes type the character they name, as the text would: four
+      // digits a Windows-1252 one, three an OEM one; nothing beyond 255 or
+      // where Windows-1252 lacks the OEM character (233 is a Theta).
+      {"<ALT4:0065><ALT:065>", Join({{"D 10/2A"}, kA, {"U 10/2A", "D 10/2A"}, kA, {"U 10/2A"}})},
+      {"<ALT4:0233><ALT:130>", {"C E9 D", "C E9 U", "C E9 D", "C E9 U"}},
+      {"<ALT4:0128>", {"C 80 D", "C 80 U"}},
+      {"<ALT:233><ALT:999><ALT4:0256><ALT4:0000>", {}},
       {"<F12><KEYP*><PAGE UP>", {"D 7B/58", "U 7B/58", "D 6A/37", "U 6A/37", "D 21/49", "U 21/49"}},
       {"<SHFD><WIND><WINU><SHFU>", {"D 10/2A", "D 5B/5B", "U 5B/5B", "U 10/2A"}},
       {"<CTRL><RIGHT MOUSE>", {"D 11/1D", "D 02/00", "U 02/00", "U 11/1D"}},

@@ -1,6 +1,7 @@
 // The player on a real X server: a script's text, named keys, modifiers,
 // variable references and characters the layout lacks arrive in a window of
-// ours exactly and in order; mouse moves land where they aim.
+// ours exactly and in order, Alt codes as their characters; mouse moves land
+// where they aim.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +56,22 @@ TEST_F(PlayerX11Test, ScriptArrivesAsTypedAlsoWithCapsLockOn) {
                          2000);
     EXPECT_EQ((desktop.Input().GetKeyState(platform::vk::CAPITAL) & 1) != 0, capsLock);
   }
+}
+
+// Alt codes arrive as the characters they name (four digits Windows-1252,
+// three the OEM code page), never as Alt with keypad keys; beyond 255 nothing.
+TEST_F(PlayerX11Test, AltCodesTypeTheCharactersTheyName) {
+  ASSERT_TRUE(window.ShowFocused());
+  window.Clear();
+  foundation::TMacroRec macro;
+  macro.Nickname = "x11";
+  macro.Script = "<ALT4:0233><ALT4:0128><ALT:065><ALT:130><ALT:999>.";
+  const std::string expected = "\xE9\x80" "A\xE9.";
+  ASSERT_TRUE(player.PlayMacro(macro));
+  testing_x11::WaitFor([&] { return window.Text.size() >= expected.size(); }, 5000);
+  testing_x11::WaitFor([] { return false; }, 50);  // nothing more may come
+  EXPECT_EQ(window.Text, expected);
+  for (const auto& key : window.Keys) EXPECT_FALSE(key.Mods & Qt::AltModifier) << "key " << key.QtKey << " with Alt";
 }
 
 TEST_F(PlayerX11Test, MouseMovesLandOnTheirScreenPoint) {

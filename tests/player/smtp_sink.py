@@ -1,11 +1,15 @@
 """A local SMTP server for the e-mail tests: listens on a free port of
 127.0.0.1, which it writes to <folder>/port once it answers, refuses
 recipients whose address starts with "refuse", and writes each message it
-accepts as a readable summary to <folder>/<n>.txt."""
+accepts as a readable summary to <folder>/<n>.txt. With "starttls" after the
+folder it offers STARTTLS with a certificate of its own making, which no
+client trusts."""
 import email
 import email.policy
 import os
 import socket
+import ssl
+import subprocess
 import sys
 import time
 
@@ -50,12 +54,23 @@ def free_port():
         return s.getsockname()[1]
 
 
+def self_signed_context(folder):
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def main():
     folder = sys.argv[1]
+    tls = {"tls_context": self_signed_context(folder)} if sys.argv[2:3] == ["starttls"] else {}
     # Tests run side by side: a port found free may be taken before the
     # server binds it, so the server takes another and says which it got.
     for _ in range(20):
-        controller = Controller(Sink(folder), hostname="127.0.0.1", port=free_port())
+        controller = Controller(Sink(folder), hostname="127.0.0.1", port=free_port(), **tls)
         try:
             controller.start()
             break

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/Context.h"
 
 namespace forms {
@@ -82,7 +84,7 @@ ModalResult TestHost::ShowModal(Form& form) {
 ModalResult TestHost::MessageBox(const MessageBoxRequest& box, Form*) {
   messages_.push_back(box);
   const std::vector<ModalResult> buttons = ButtonsOf(box.Buttons);
-  if (answers_.empty()) return buttons.front();
+  if (answers_.empty()) return buttons[std::min(box.DefaultButton, buttons.size() - 1)];
   const ModalResult answer = answers_.front();
   answers_.pop_front();
   if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {

@@ -28,7 +28,7 @@ class TestHost : public Host {
   }
   void OnModal(const std::string& caption, std::function<void(Form&)> responder);
 
-  // Answers the next message box; with none queued a box gets its first button.
+  // Answers the next message box; with none queued a box gets its default button.
   void QueueAnswer(ModalResult answer);
   const std::vector<MessageBoxRequest>& Messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   } folders[] = {{"XDG_RUNTIME_DIR", "runtime"},
                  {"XDG_CONFIG_HOME", "config"},
                  {"XDG_DATA_HOME", "data"},
+                 {"XDG_CACHE_HOME", "cache"},
                  {"KEYLOOM_CONFIG", "config/keyloom"},
                  {"KEYLOOM_HOME", "data/keyloom"}};
   for (const auto& f : folders) {

@@ -107,8 +107,9 @@ TEST_F(X11WindowsXterm, ListenerHearsItAppearActivateRetitleAndDisappear) {
   };
   const Hwnd term = StartXterm();
   ASSERT_NE(term, kNoWindow);
-  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Created, term); }, 5000));
+  ASSERT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Created, term); }, 5000));
   const auto created = std::find_if(heard.begin(), heard.end(), [&](auto& e) { return e.Window == term; });
+  ASSERT_NE(created, heard.end());
   EXPECT_EQ(created->Pid, static_cast<std::uint32_t>(xterm_));
 
   inCall = true;
@@ -119,9 +120,10 @@ TEST_F(X11WindowsXterm, ListenerHearsItAppearActivateRetitleAndDisappear) {
   EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::TitleChanged, term); }, 5000));
 
   EXPECT_TRUE(windows_.SendMessage(term, WM_SYSCOMMAND, SC_CLOSE, 0) == 0);
-  EXPECT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Destroyed, term); }, 10000));
+  ASSERT_TRUE(windows_.PumpUntil([&] { return heardOf(WindowEvent::Kind::Destroyed, term); }, 10000));
   const auto destroyed = std::find_if(heard.begin(), heard.end(),
                                       [&](auto& e) { return e.Type == WindowEvent::Kind::Destroyed && e.Window == term; });
+  ASSERT_NE(destroyed, heard.end());
   EXPECT_EQ(destroyed->Pid, static_cast<std::uint32_t>(xterm_));
 }
 

@@ -4,7 +4,7 @@
 // whose letter groups are replaced by the parts of the date or time.
 #include <string>
 
-namespace player {
+namespace foundation {
 
 // Date format 1 … 51 of `when` (days since 1899-12-30). Day and month
 // numbers and the four-digit year get leading zeros only with
@@ -15,4 +15,4 @@ std::string DateText(int format, bool leadingZeros, double when);
 // with `leadingZeros`, minutes and seconds always have two digits.
 std::string TimeText(int format, bool leadingZeros, double when);
 
-}  // namespace player
+}  // namespace foundation

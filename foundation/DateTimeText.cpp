@@ -1,4 +1,4 @@
-#include "player/DateTimeText.h"
+#include "foundation/DateTimeText.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,8 @@
 #include "base/Text1252.h"
 #include "foundation/DateTimeFormats.h"
 
-namespace player {
+namespace foundation {
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonthNames{"January", "February", "March",     "April",
-                                                       "May",     "June",     "July",      "August",
-                                                       "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                    "Thursday", "Friday", "Saturday"};
 
 std::string Number(int value, bool pad, std::size_t width) {
   std::string s = std::to_string(value);
@@ -84,4 +78,4 @@ std::string TimeText(int format, bool leadingZeros, double when) {
                        {"a", pm ? "p" : "a"}});
 }
 
-}  // namespace player
+}  // namespace foundation

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/DateTime.h"
-#include "player/DateTimeText.h"
+#include "foundation/DateTimeText.h"
 
 namespace {
 
@@ -60,33 +60,33 @@ constexpr FormatCase kTimes[] = {
 TEST(DateTimeText, EveryDateFormat) {
   static_assert(std::size(kDates) == 51);
   for (const FormatCase& c : kDates) {
-    EXPECT_EQ(player::DateText(c.Format, true, kMoment), c.Zeros) << "format " << c.Format;
-    EXPECT_EQ(player::DateText(c.Format, false, kMoment), c.NoZeros) << "format " << c.Format;
+    EXPECT_EQ(foundation::DateText(c.Format, true, kMoment), c.Zeros) << "format " << c.Format;
+    EXPECT_EQ(foundation::DateText(c.Format, false, kMoment), c.NoZeros) << "format " << c.Format;
   }
 }
 
 TEST(DateTimeText, EveryTimeFormat) {
   static_assert(std::size(kTimes) == 26);
   for (const FormatCase& c : kTimes) {
-    EXPECT_EQ(player::TimeText(c.Format, true, kMoment), c.Zeros) << "format " << c.Format;
-    EXPECT_EQ(player::TimeText(c.Format, false, kMoment), c.NoZeros) << "format " << c.Format;
+    EXPECT_EQ(foundation::TimeText(c.Format, true, kMoment), c.Zeros) << "format " << c.Format;
+    EXPECT_EQ(foundation::TimeText(c.Format, false, kMoment), c.NoZeros) << "format " << c.Format;
   }
 }
 
 TEST(DateTimeText, HalfDaysAndShortYears) {
-  EXPECT_EQ(player::TimeText(12, false, base::EncodeDateTime(2001, 1, 5, 0, 30)), "12:30 am");
-  EXPECT_EQ(player::TimeText(12, false, base::EncodeDateTime(2001, 1, 5, 12, 30)), "12:30 pm");
-  EXPECT_EQ(player::TimeText(18, true, base::EncodeDateTime(2001, 1, 5, 9, 5)), "09:05 AM");
-  EXPECT_EQ(player::TimeText(26, false, base::EncodeDateTime(2001, 1, 5, 11, 59, 59)), "11,59a");
+  EXPECT_EQ(foundation::TimeText(12, false, base::EncodeDateTime(2001, 1, 5, 0, 30)), "12:30 am");
+  EXPECT_EQ(foundation::TimeText(12, false, base::EncodeDateTime(2001, 1, 5, 12, 30)), "12:30 pm");
+  EXPECT_EQ(foundation::TimeText(18, true, base::EncodeDateTime(2001, 1, 5, 9, 5)), "09:05 AM");
+  EXPECT_EQ(foundation::TimeText(26, false, base::EncodeDateTime(2001, 1, 5, 11, 59, 59)), "11,59a");
   // The four-digit year is padded only on request; the two-digit one always.
   const double early = base::EncodeDateTime(987, 5, 3);
-  EXPECT_EQ(player::DateText(47, true, early), "0987");
-  EXPECT_EQ(player::DateText(47, false, early), "987");
-  EXPECT_EQ(player::DateText(46, false, base::EncodeDateTime(2005, 5, 3)), "05");
-  EXPECT_EQ(player::DateText(42, true, base::EncodeDateTime(2005, 5, 3)), "05");
-  EXPECT_EQ(player::DateText(43, true, base::EncodeDateTime(2005, 5, 3)), "May");
-  EXPECT_EQ(player::DateText(0, true, kMoment), "");
-  EXPECT_EQ(player::TimeText(27, true, kMoment), "");
+  EXPECT_EQ(foundation::DateText(47, true, early), "0987");
+  EXPECT_EQ(foundation::DateText(47, false, early), "987");
+  EXPECT_EQ(foundation::DateText(46, false, base::EncodeDateTime(2005, 5, 3)), "05");
+  EXPECT_EQ(foundation::DateText(42, true, base::EncodeDateTime(2005, 5, 3)), "05");
+  EXPECT_EQ(foundation::DateText(43, true, base::EncodeDateTime(2005, 5, 3)), "May");
+  EXPECT_EQ(foundation::DateText(0, true, kMoment), "");
+  EXPECT_EQ(foundation::TimeText(27, true, kMoment), "");
 }
 
 }  // namespace
