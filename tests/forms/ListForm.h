@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Buttons.h"
-#include "forms/DrawGrid.h"
 #include "forms/Forms.h"
-#include "forms/MainMenu.h"
 
 class TListForm : public forms::Form {
  public:
