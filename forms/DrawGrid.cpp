@@ -88,10 +88,15 @@ class DrawGrid::View : public QAbstractScrollArea {
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (!grid_) return;
-    // The second press of a double-click starts no drag.
-    grid_->drag_.Cancel();
-    if (grid_->OnDblClick) grid_->OnDblClick();
-    (void)event;
+    if (event->button() == Qt::LeftButton && grid_->OnDblClick) grid_->OnDblClick();
+    if (grid_ && grid_->OnMouseDown) {
+      const QPoint at = event->position().toPoint();
+      grid_->OnMouseDown(ButtonOf(event->button()), at.x(), at.y());
+    }
+    // The second press of a double-click begins no drag, even when the
+    // owner asks for one as on every press: the double-click may have opened
+    // a window, and the button that would end the drag is already up.
+    if (grid_) grid_->drag_.Cancel();
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (!grid_ || !grid_->HandleKey(event->key(), event->modifiers(), FromQt(event->text())))

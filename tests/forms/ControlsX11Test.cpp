@@ -149,8 +149,11 @@ TEST_F(ControlsX11, ARowDraggedOntoAListEntryDropsThere) {
     WaitFor([&] { return form.MyGrid.Dragging(); });
   }
   EXPECT_TRUE(form.MyGrid.Dragging());
-  EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
-            Qt::DragMoveCursor);
+  // Over the entry the pointer says the list takes the row (once the last
+  // move has come in).
+  EXPECT_TRUE(WaitFor([] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::DragMoveCursor;
+  }));
   Xdotool({"mouseup", "1"});
   ASSERT_TRUE(WaitFor([&] { return !form.Drops.empty(); }));
   EXPECT_EQ(form.Drops, (std::vector<std::pair<int, int>>{{5, 102}}));

@@ -134,6 +134,23 @@ TEST_F(EditorControlsTest, ARowDropsOnlyOnAListEntry) {
   EXPECT_FALSE(forms::DropOn(form.CatList, form.MyGrid, 10, 145));
   EXPECT_FALSE(forms::DropOn(form.CatList, form.CatList, 10, games));
   EXPECT_EQ(form.Drops, (std::vector<std::pair<int, int>>{{7, 102}}));
+
+  // The second press of a double-click, held and moved well past the
+  // threshold, drags nothing.
+  int doubleClicks = 0;
+  form.MyGrid.OnDblClick = [&] { ++doubleClicks; };
+  QWidget* view = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+  const QPoint at = form.MyGrid.CellRect(2, 4).center();
+  QTest::mousePress(view, Qt::LeftButton, {}, at);
+  QMouseEvent dclick(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(view, &dclick);
+  QMouseEvent move(QEvent::MouseMove, at + QPoint(40, 0), view->mapToGlobal(at + QPoint(40, 0)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  EXPECT_FALSE(form.MyGrid.Dragging());
+  EXPECT_GE(doubleClicks, 1);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at + QPoint(40, 0));
 }
 
 TEST_F(EditorControlsTest, MenuPicksByPathHonoursEnablingAndLeavesChecksToTheHandler) {
