@@ -137,35 +137,46 @@ void DrawGrid::CheckRow(int row) const {
   if (row < 0 || row >= RowCount()) throw GridError("Grid index out of range");
 }
 
-void DrawGrid::SetColCount(int count) {
+namespace {
+
+constexpr const char* kFixedColsError = "Fixed column count must be less than column count";
+constexpr const char* kFixedRowsError = "Fixed row count must be less than row count";
+
+// Columns and rows keep the same rules: one axis of sizes, its fixed count
+// and the current index on it.
+void SetAxisCount(std::vector<int>& sizes, int fixed, int& current, int newSize, int count, const char* fixedError) {
   if (count < 1) throw GridError("Too many rows or columns deleted");
-  if (fixedCols_ >= count) throw GridError("Fixed column count must be less than column count");
-  colWidths_.resize(static_cast<std::size_t>(count), defaultColWidth_);
-  col_ = std::min(col_, count - 1);
+  if (fixed >= count) throw GridError(fixedError);
+  sizes.resize(static_cast<std::size_t>(count), newSize);
+  current = std::min(current, count - 1);
+}
+
+void SetAxisFixed(int& fixed, int& current, int count, int total, const char* fixedError) {
+  if (count < 0) throw GridError("Grid index out of range");
+  if (count >= total) throw GridError(fixedError);
+  fixed = count;
+  current = std::max(current, count);
+}
+
+}  // namespace
+
+void DrawGrid::SetColCount(int count) {
+  SetAxisCount(colWidths_, fixedCols_, col_, defaultColWidth_, count, kFixedColsError);
   UpdateScroll();
 }
 
 void DrawGrid::SetRowCount(int count) {
-  if (count < 1) throw GridError("Too many rows or columns deleted");
-  if (fixedRows_ >= count) throw GridError("Fixed row count must be less than row count");
-  rowHeights_.resize(static_cast<std::size_t>(count), defaultRowHeight_);
-  row_ = std::min(row_, count - 1);
+  SetAxisCount(rowHeights_, fixedRows_, row_, defaultRowHeight_, count, kFixedRowsError);
   UpdateScroll();
 }
 
 void DrawGrid::SetFixedCols(int count) {
-  if (count < 0) throw GridError("Grid index out of range");
-  if (count >= ColCount()) throw GridError("Fixed column count must be less than column count");
-  fixedCols_ = count;
-  col_ = std::max(col_, count);
+  SetAxisFixed(fixedCols_, col_, count, ColCount(), kFixedColsError);
   UpdateScroll();
 }
 
 void DrawGrid::SetFixedRows(int count) {
-  if (count < 0) throw GridError("Grid index out of range");
-  if (count >= RowCount()) throw GridError("Fixed row count must be less than row count");
-  fixedRows_ = count;
-  row_ = std::max(row_, count);
+  SetAxisFixed(fixedRows_, row_, count, RowCount(), kFixedRowsError);
   UpdateScroll();
 }
 
