@@ -1,6 +1,7 @@
 #include "forms/Context.h"
 
 #include "forms/Form.h"
+#include "forms/Printing.h"
 #include "forms/Timer.h"
 
 namespace forms {
@@ -8,6 +9,11 @@ namespace forms {
 Context::Context(platform::Platform& platform, forms::Host& host) : platform_(platform), host_(host) {
   const platform::Size screen = platform.Windows().ScreenSize();
   screen_ = base::ScreenMetricsOf(screen.Width, screen.Height);
+}
+
+forms::Printer& Context::Printer() {
+  if (!printer_) printer_ = std::make_unique<forms::Printer>();
+  return *printer_;
 }
 
 Context::~Context() {

@@ -4,6 +4,7 @@
 // programs with their own contexts live side by side in one process.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "base/ScreenMetrics.h"
@@ -14,6 +15,7 @@
 namespace forms {
 
 class Form;
+class Printer;
 class Timer;
 
 class Context {
@@ -38,6 +40,9 @@ class Context {
   forms::ModalResult MessageBox(std::string_view text, std::string_view caption,
                                 MessageButtons buttons = MessageButtons::Ok,
                                 MessageIcon icon = MessageIcon::None, Form* owner = nullptr);
+  // The program's printer, made on first use.
+  forms::Printer& Printer();
+
   // Pops up the menu through the host and runs the chosen entry's OnClick.
   void PopupMenu(const std::vector<MenuItem>& items, int x, int y);
 
@@ -57,6 +62,7 @@ class Context {
   platform::Hwnd timerWindow_ = platform::kNoWindow;
   std::map<std::uintptr_t, Timer*> timers_;
   std::uintptr_t nextTimerId_ = 1;
+  std::unique_ptr<forms::Printer> printer_;
 };
 
 // Who creates a form or a timer: the program's context directly, or a form

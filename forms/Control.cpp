@@ -8,6 +8,10 @@
 
 namespace forms {
 
+namespace {
+constexpr const char* kControlProperty = "keyloomControl";
+}  // namespace
+
 class Control::Guard : public QObject {
  public:
   explicit Guard(Control& control) : control_(control) {}
@@ -20,9 +24,18 @@ class Control::Guard : public QObject {
 Control::Control(Container& parent, QWidget* widget, const forms::Bounds& bounds)
     : form_(parent.ParentForm()), widget_(widget), guard_(std::make_unique<Guard>(*this)) {
   Watch(widget);
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
   SetBounds(bounds);
   widget->show();  // shown with its parent, like every control designed on a form
   form_.controls_.push_back(this);
+}
+
+Control* Control::Of(QWidget* widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    if (void* control = widget->property(kControlProperty).value<void*>()) return static_cast<Control*>(control);
+    if (widget->isWindow()) break;
+  }
+  return nullptr;
 }
 
 Control::~Control() {
@@ -31,6 +44,7 @@ Control::~Control() {
   // Cut the handlers first: deleting a focused widget moves the focus, and
   // no handler of a control being destroyed may run.
   guard_.reset();
+  if (widget_) widget_->setProperty(kControlProperty, QVariant());
   delete widget_.data();
 }
 

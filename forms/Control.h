@@ -5,6 +5,7 @@
 // (`OnClick`, `OnChange`, `OnEnter`, `OnExit` …) that the form assigns.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,16 @@ class Control {
   // whole window is activated or deactivated).
   Event OnEnter;
   Event OnExit;
+
+  // Dropping something dragged from `source` at (x, y), in this control's
+  // pixels: OnDragOver says whether the control would take it, OnDragDrop
+  // takes it (see forms/Drag.h).
+  std::function<bool(Control& source, int x, int y)> OnDragOver;
+  std::function<void(Control& source, int x, int y)> OnDragDrop;
+
+  // The control whose widget (or one of its inner widgets) this is; nullptr
+  // for a widget of no control.
+  static Control* Of(QWidget* widget);
 
  protected:
   Control(Container& parent, QWidget* widget, const forms::Bounds& bounds);

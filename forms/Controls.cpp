@@ -360,11 +360,13 @@ ComboBox::ComboBox(Container& parent, const forms::Bounds& bounds, ComboStyle st
 
 QComboBox* ComboBox::combo() const { return static_cast<QComboBox*>(Widget()); }
 
-void ComboBox::AddItem(std::string_view item) {
+void ComboBox::AddItem(std::string_view item) { AddObject(item, 0); }
+
+void ComboBox::AddObject(std::string_view item, std::int64_t object) {
   // Adding to an empty list must not choose the first item.
   const int index = ItemIndex();
   const QString text = combo()->currentText();
-  combo()->addItem(ToQt(item));
+  combo()->addItem(ToQt(item), QVariant::fromValue<qint64>(object));
   if (index < 0) {
     combo()->setCurrentIndex(-1);
     if (combo()->isEditable()) combo()->setEditText(text);
@@ -376,6 +378,8 @@ void ComboBox::Clear() {
   combo()->clear();
   if (combo()->isEditable()) combo()->setEditText(text);
 }
+
+std::int64_t ComboBox::Objects(int index) const { return combo()->itemData(index).value<qint64>(); }
 
 int ComboBox::Count() const { return combo()->count(); }
 std::string ComboBox::Item(int index) const { return FromQt(combo()->itemText(index)); }  // "" out of range
@@ -442,10 +446,25 @@ void ListBox::SetOwnerDraw(int itemHeight) {
 
 QListWidget* ListBox::list() const { return static_cast<QListWidget*>(Widget()); }
 
-void ListBox::AddItem(std::string_view item) {
+void ListBox::AddItem(std::string_view item) { AddObject(item, 0); }
+
+void ListBox::AddObject(std::string_view item, std::int64_t object) {
   fromCode_ = true;
-  list()->addItem(ToQt(item));
+  auto* entry = new QListWidgetItem(ToQt(item));
+  entry->setData(Qt::UserRole, QVariant::fromValue<qint64>(object));
+  list()->addItem(entry);
   fromCode_ = false;
+}
+
+std::int64_t ListBox::Objects(int index) const {
+  const QListWidgetItem* item = list()->item(index);
+  return item ? item->data(Qt::UserRole).value<qint64>() : 0;
+}
+
+int ListBox::ItemAtPos(int x, int y) const {
+  const QPoint at = list()->viewport()->mapFrom(list(), QPoint(x, y));
+  const QListWidgetItem* item = list()->itemAt(at);
+  return item ? list()->row(item) : -1;
 }
 
 void ListBox::Clear() {

@@ -2,6 +2,7 @@
 // The standard controls: label, edit, memo, buttons, check and radio boxes,
 // combo and list boxes. Texts are Windows-1252 bytes; a '&' in a caption marks
 // the accelerator ("&&" is a plain '&').
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -198,6 +199,11 @@ class ItemList : public Control {
   virtual int Count() const = 0;
   // Empty for an index out of range.
   virtual std::string Item(int index) const = 0;
+  // An item carrying a number of the owner's (a command kind, a macro
+  // number) that stays with it wherever the item goes; plain items carry 0.
+  virtual void AddObject(std::string_view item, std::int64_t object) = 0;
+  // 0 for an index out of range.
+  virtual std::int64_t Objects(int index) const = 0;
 
  protected:
   using Control::Control;
@@ -213,6 +219,8 @@ class ComboBox : public ItemList {
   void Clear() override;
   int Count() const override;
   std::string Item(int index) const override;
+  void AddObject(std::string_view item, std::int64_t object) override;
+  std::int64_t Objects(int index) const override;
   // -1: none, also while the typed text matches no chosen item.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -236,6 +244,10 @@ class ListBox : public ItemList {
   void Clear() override;
   int Count() const override;
   std::string Item(int index) const override;
+  void AddObject(std::string_view item, std::int64_t object) override;
+  std::int64_t Objects(int index) const override;
+  // The item at (x, y) in the list's pixels; -1 where there is none.
+  int ItemAtPos(int x, int y) const;
   // The focused item (the selected one unless MultiSelect); -1: none.
   int ItemIndex() const;
   void SetItemIndex(int index);

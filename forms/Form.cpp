@@ -413,5 +413,7 @@ std::optional<std::string> Form::SelectFolder(const FolderDialog& dialog) {
   return context_.Host().SelectFolder(dialog, this);
 }
 std::optional<FontSpec> Form::ChooseFont(const FontDialog& dialog) { return context_.Host().ChooseFont(dialog, this); }
+bool Form::PrintDialog(forms::PrintDialog& dialog) { return context_.Host().PrintDialog(dialog, context_.Printer(), this); }
+bool Form::PrinterSetup() { return context_.Host().PrinterSetup(context_.Printer(), this); }
 
 }  // namespace forms

@@ -132,6 +132,8 @@ class Form : public Container {
   std::optional<std::string> SaveFile(const FileDialog& dialog);
   std::optional<std::string> SelectFolder(const FolderDialog& dialog);
   std::optional<FontSpec> ChooseFont(const FontDialog& dialog);
+  bool PrintDialog(forms::PrintDialog& dialog);
+  bool PrinterSetup();
 
  protected:
   // Runs FormCreate once. Derived constructors end with it, so that the

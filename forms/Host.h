@@ -11,6 +11,8 @@
 namespace forms {
 
 class Form;
+class Printer;
+struct PrintDialog;
 
 class Host {
  public:
@@ -24,6 +26,17 @@ class Host {
   virtual std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) = 0;
   virtual std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) = 0;
   virtual std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) = 0;
+  // The print dialog (copies, and which printer) and the printer-setup
+  // dialog for the program's printer; false when the user cancelled. A host
+  // that shows no dialogs cancels them.
+  virtual bool PrintDialog(forms::PrintDialog& dialog, Printer& printer, Form* owner) {
+    (void)dialog, (void)printer, (void)owner;
+    return false;
+  }
+  virtual bool PrinterSetup(Printer& printer, Form* owner) {
+    (void)printer, (void)owner;
+    return false;
+  }
   // Pops up a menu at the screen point (x, y) until the user chooses an entry
   // or leaves it; the chosen entry (one without a sub-menu), or nullptr. A
   // host that shows no menus chooses nothing.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "forms/Canvas.h"
 #include "forms/Context.h"
 #include "forms/Form.h"
 #include "forms/Text.h"
@@ -39,16 +40,6 @@ std::optional<std::string> RunFileDialog(const FileDialog& spec, Form* owner, bo
   if (!spec.FileName.empty()) dialog.selectFile(ToQt(spec.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FromQt(dialog.selectedFiles().first());
-}
-
-QFont ToQFont(const FontSpec& spec) {
-  QFont font(ToQt(spec.Name));
-  if (spec.Size > 0) font.setPointSize(spec.Size);
-  font.setBold(spec.Bold);
-  font.setItalic(spec.Italic);
-  font.setUnderline(spec.Underline);
-  font.setStrikeOut(spec.StrikeOut);
-  return font;
 }
 
 void AddEntries(QMenu& menu, const std::vector<MenuItem>& items, std::map<QAction*, const MenuItem*>& actions) {

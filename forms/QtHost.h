@@ -15,6 +15,9 @@ class QtHost : public Host {
   std::optional<std::string> SaveFile(const FileDialog& dialog, Form* owner) override;
   std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) override;
   std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) override;
+  // In Printing.cpp, with the rest of the printing.
+  bool PrintDialog(forms::PrintDialog& dialog, Printer& printer, Form* owner) override;
+  bool PrinterSetup(Printer& printer, Form* owner) override;
   const MenuItem* PopupMenu(const std::vector<MenuItem>& items, int x, int y) override;
 };
 

@@ -112,6 +112,22 @@ std::optional<FontSpec> TestHost::ChooseFont(const FontDialog& dialog, Form*) {
   return chooseFont_(dialog);
 }
 
+bool TestHost::PrintDialog(forms::PrintDialog& dialog, Printer& printer, Form*) {
+  if (!printDialog_) {
+    ADD_FAILURE() << "TestHost: no responder for the print dialog";
+    return false;
+  }
+  return printDialog_(dialog, printer);
+}
+
+bool TestHost::PrinterSetup(Printer& printer, Form*) {
+  if (!printerSetup_) {
+    ADD_FAILURE() << "TestHost: no responder for the printer setup dialog";
+    return false;
+  }
+  return printerSetup_(printer);
+}
+
 const MenuItem* TestHost::PopupMenu(const std::vector<MenuItem>& items, int, int) {
   ++popupMenusShown_;
   if (!popupMenu_) {

@@ -14,6 +14,7 @@
 
 #include "forms/Form.h"
 #include "forms/Host.h"
+#include "forms/Printing.h"
 
 namespace forms {
 
@@ -43,6 +44,11 @@ class TestHost : public Host {
     chooseFont_ = std::move(responder);
   }
 
+  // Answers the print dialog (may change the copies, and send the program's
+  // printer to a file) and the printer setup; false is the user's Cancel.
+  void OnPrintDialog(std::function<bool(forms::PrintDialog&, forms::Printer&)> responder) { printDialog_ = std::move(responder); }
+  void OnPrinterSetup(std::function<bool(Printer&)> responder) { printerSetup_ = std::move(responder); }
+
   // Answers pop-up menus: the responder gets the menu's entries and returns
   // the captions that lead to the entry chosen, sub-menus first, joined by
   // '|' ("&Tools|&Launch Mouse Locator"); empty leaves the menu.
@@ -58,8 +64,12 @@ class TestHost : public Host {
   std::optional<std::string> SelectFolder(const FolderDialog& dialog, Form* owner) override;
   std::optional<FontSpec> ChooseFont(const FontDialog& dialog, Form* owner) override;
   const MenuItem* PopupMenu(const std::vector<MenuItem>& items, int x, int y) override;
+  bool PrintDialog(forms::PrintDialog& dialog, Printer& printer, Form* owner) override;
+  bool PrinterSetup(Printer& printer, Form* owner) override;
 
  private:
+  std::function<bool(forms::PrintDialog&, forms::Printer&)> printDialog_;
+  std::function<bool(Printer&)> printerSetup_;
   std::function<std::string(const std::vector<MenuItem>&)> popupMenu_;
   int popupMenusShown_ = 0;
   std::map<std::type_index, std::function<void(Form&)>> byClass_;

@@ -1,0 +1,172 @@
+// The editor's controls on a real X server, driven by xdotool as a user would:
+// a grid row clicked and moved with the arrow keys, a column border dragged,
+// menus opened with Alt and a letter, and a grid row dragged onto a list entry.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+
+#include "ListForm.h"
+#include "forms/QtHost.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace {
+
+// Runs Qt's events until `done` holds or 5 s have passed.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    QApplication::processEvents();
+    if (done()) return true;
+    QThread::msleep(10);
+  }
+  return done();
+}
+
+// Lets the window take in what the X server sent meanwhile.
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+// With KEYLOOM_SCREENSHOT naming a folder, saves the whole screen there, to
+// look at what a user would see.
+void Screenshot(const char* name) {
+  const char* folder = std::getenv("KEYLOOM_SCREENSHOT");
+  if (!folder) return;
+  Settle();
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QString(folder) + '/' + name);
+}
+
+void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
+
+QStringList At(const QPoint& p) { return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}; }
+
+class ControlsX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] {
+      QWindow* window = form.Dialog()->windowHandle();
+      return window && window->isExposed() && QApplication::activeWindow() == form.Dialog();
+    })) << "the window never became active";
+    viewport = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(viewport, nullptr);
+  }
+  // The screen point of a grid cell's centre.
+  QPoint Cell(int col, int row) const { return viewport->mapToGlobal(form.MyGrid.CellRect(col, row).center()); }
+
+  static inline int argc = 1;
+  static inline char name[] = "forms-x11";
+  static inline char* argv[] = {name, nullptr};
+  QApplication app{argc, argv};
+  platform::sim::Desktop desktop;
+  forms::QtHost host;
+  forms::Context context{desktop.AddProgram("LoomEdit"), host};
+  TListForm form{context};
+  QWidget* viewport = nullptr;
+};
+
+TEST_F(ControlsX11, ClickARowThenMoveWithTheArrowKeys) {
+  Xdotool(At(Cell(2, 3)) << "click" << "1");
+  ASSERT_TRUE(WaitFor([&] { return form.MyGrid.Row() == 3; })) << form.MyGrid.Row();
+  Xdotool({"key", "Down"});
+  EXPECT_TRUE(WaitFor([&] { return form.MyGrid.Row() == 4; })) << form.MyGrid.Row();
+  Xdotool({"key", "End"});
+  EXPECT_TRUE(WaitFor([&] { return form.MyGrid.Row() == 20; })) << form.MyGrid.Row();
+  EXPECT_EQ(form.Clicks, (std::vector<int>{3, 4, 20}));
+  Screenshot("grid.png");
+}
+
+TEST_F(ControlsX11, DraggingAColumnBorderReportsItsNewWidth) {
+  const QRect head = form.MyGrid.CellRect(2, 0);
+  const QPoint border = viewport->mapToGlobal(QPoint(head.right() + 1, head.center().y()));
+  Xdotool(At(border) << "mousedown" << "1");
+  Xdotool(At(border + QPoint(15, 0)));
+  Xdotool(At(border + QPoint(30, 0)) << "mouseup" << "1");
+  ASSERT_TRUE(WaitFor([&] { return !form.Sized.empty(); }));
+  EXPECT_EQ(form.Sized, (std::vector<std::pair<int, int>>{{2, head.width() + 30}}));
+  EXPECT_EQ(form.MyGrid.ColWidths(2), head.width() + 30);
+}
+
+TEST_F(ControlsX11, AltAndALetterOpenAMenuAndTheBareLetterPicks) {
+  // Without Alt a letter goes to the focused control, not to the menu.
+  std::string typed;
+  form.MyGrid.OnKeyPress = [&](char& c) { typed += c; };
+  form.MyGrid.SetFocus();
+  Xdotool({"key", "e"});
+  ASSERT_TRUE(WaitFor([&] { return typed == "e"; }));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  Xdotool({"key", "alt+e"});
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  Xdotool({"key", "t"});
+  ASSERT_TRUE(WaitFor([&] { return !form.Picked.empty(); }));
+  EXPECT_EQ(form.Picked, (std::vector<std::string>{"cut"}));
+
+  // Down a sub-menu: Alt+F, V for "&View", I for "Show &Icons" ticks it.
+  Xdotool({"key", "alt+f"});
+  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  Xdotool({"key", "v"});
+  Screenshot("menu.png");
+  Xdotool({"key", "i"});
+  EXPECT_TRUE(WaitFor([&] { return form.MenuShowIcons.Checked(); }));
+  // A disabled entry is not picked by its letter.
+  form.MenuSortClick.SetEnabled(false);
+  Xdotool({"key", "alt+f"});
+  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  Xdotool({"key", "o"});
+  Xdotool({"key", "Escape"});
+  WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+  // The shortcut, with the menu closed.
+  Xdotool({"key", "ctrl+x"});
+  EXPECT_TRUE(WaitFor([&] { return form.Picked.size() == 2; }));
+  EXPECT_EQ(form.Picked, (std::vector<std::string>{"cut", "cut"}));
+}
+
+TEST_F(ControlsX11, ARowDraggedOntoAListEntryDropsThere) {
+  QWidget* list = form.CatList.Widget();
+  int games = 0;  // the third entry ("Games", object 102)
+  while (games < 150 && form.CatList.ItemAtPos(10, games) != 2) ++games;
+  ASSERT_LT(games, 150);
+  const QPoint target = list->mapToGlobal(QPoint(20, games));
+  const QPoint from = Cell(2, 5);
+  Xdotool(At(from) << "mousedown" << "1");
+  ASSERT_TRUE(WaitFor([&] { return form.MyGrid.Row() == 5; }));
+  // A small move starts no drag.
+  Xdotool(At(from + QPoint(5, 0)));
+  Settle();
+  EXPECT_FALSE(form.MyGrid.Dragging());
+  for (int step = 1; step <= 4; ++step) {
+    Xdotool(At(from + (target - from) * step / 4));
+    WaitFor([&] { return form.MyGrid.Dragging(); });
+  }
+  EXPECT_TRUE(form.MyGrid.Dragging());
+  // Over the entry the pointer says the list takes the row (once the last
+  // move has come in).
+  EXPECT_TRUE(WaitFor([] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::DragMoveCursor;
+  }));
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return !form.Drops.empty(); }));
+  EXPECT_EQ(form.Drops, (std::vector<std::pair<int, int>>{{5, 102}}));
+  EXPECT_FALSE(form.MyGrid.Dragging());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Released below the last entry: no drop.
+  Xdotool(At(Cell(2, 6)) << "mousedown" << "1");
+  Xdotool(At(list->mapToGlobal(QPoint(20, 60))));
+  Xdotool(At(list->mapToGlobal(QPoint(20, 140))) << "mouseup" << "1");
+  WaitFor([&] { return !form.MyGrid.Dragging(); });
+  Settle();
+  EXPECT_EQ(form.Drops.size(), 1u);
+}
+
+}  // namespace
