@@ -15,20 +15,24 @@ using F = TokenFamily;
 
 constexpr LayoutItem Lit(std::string_view chars) { return {K::Literal, chars}; }
 constexpr LayoutItem OptLit(std::string_view chars) { return {K::OptLiteral, chars}; }
-constexpr LayoutItem Num(std::string_view name, std::uint8_t width) { return {K::Int, name, width}; }
-constexpr LayoutItem NumOrVar(std::string_view name, std::uint8_t width) { return {K::IntOrVar, name, width}; }
-constexpr LayoutItem Dec(std::string_view name, std::uint8_t width, std::uint8_t decimals) {
-  return {K::Real, name, width, decimals};
+constexpr LayoutItem Keyed(LayoutItem field) {
+  field.Key = FieldKey(field.Name);
+  return field;
 }
-constexpr LayoutItem DecOrVar(std::string_view name, std::uint8_t width) { return {K::RealOrVar, name, width}; }
-constexpr LayoutItem Chars(std::string_view name, std::uint8_t width) { return {K::Chars, name, width}; }
+constexpr LayoutItem Num(std::string_view name, std::uint8_t width) { return Keyed({K::Int, name, width}); }
+constexpr LayoutItem NumOrVar(std::string_view name, std::uint8_t width) { return Keyed({K::IntOrVar, name, width}); }
+constexpr LayoutItem Dec(std::string_view name, std::uint8_t width, std::uint8_t decimals) {
+  return Keyed({K::Real, name, width, decimals});
+}
+constexpr LayoutItem DecOrVar(std::string_view name, std::uint8_t width) { return Keyed({K::RealOrVar, name, width}); }
+constexpr LayoutItem Chars(std::string_view name, std::uint8_t width) { return Keyed({K::Chars, name, width}); }
 constexpr LayoutItem Text(std::string_view name, char term = '>', std::uint8_t flags = 0) {
-  return {K::Text, name, 0, 0, term, flags};
+  return Keyed({K::Text, name, 0, 0, term, flags});
 }
 constexpr LayoutItem TextX(std::string_view name, char term = '>', std::uint8_t flags = 0) {
   return Text(name, term, static_cast<std::uint8_t>(flags | kExpands));
 }
-constexpr LayoutItem Prog() { return {K::Program, "program", 0, 0, '>', kExpands}; }
+constexpr LayoutItem Prog() { return Keyed({K::Program, "program", 0, 0, '>', kExpands}); }
 
 constexpr std::string_view kSohText{"\x01", 1};
 constexpr std::string_view kStxText{"\x02", 1};
@@ -525,7 +529,7 @@ constexpr bool FieldNamesAreDistinctWords() {
       if (!def.Items[i].IsField()) continue;
       if (!IsFieldName(def.Items[i].Name)) return false;
       for (std::size_t j = i + 1; j < def.Items.size(); ++j)
-        if (def.Items[j].IsField() && def.Items[j].Name == def.Items[i].Name) return false;
+        if (def.Items[j].IsField() && def.Items[j].Key == def.Items[i].Key) return false;
     }
   return true;
 }
