@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "base/Number.h"
@@ -145,24 +146,87 @@ void WriteEmail(const TokenFields& fields, std::string& out) {
   out += '>';
 }
 
+// The token as a message names it.
+std::string TokenLabel(TokenId id) {
+  if (id >= TokenId::Count_) return "a token of no kind";
+  if (id == TokenId::Date) return "the date token";
+  if (id == TokenId::Time) return "the time token";
+  return "the token " + std::string(Token(id).Name);
+}
+
 }  // namespace
 
-std::int64_t FieldValue::Int() const {
-  constexpr double kLimit = 9.2e18;  // inside the 64-bit range
-  if (std::isnan(Number)) return 0;
-  if (Number >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (Number <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(Number);
+bool LayoutHasField(TokenId id, std::string_view name) {
+  if (id >= TokenId::Count_) return false;
+  auto among = [&](std::initializer_list<const LayoutItem*> items) {
+    return std::any_of(items.begin(), items.end(), [&](const LayoutItem* item) { return item->Name == name; });
+  };
+  const TokenDef& def = Token(id);
+  switch (def.Kind) {
+    case LayoutKind::Items:
+      return std::any_of(def.Items.begin(), def.Items.end(),
+                         [&](const LayoutItem& item) { return item.IsField() && item.Name == name; });
+    case LayoutKind::Email:
+      return among({&layout::EmailReceipt, &layout::EmailRecipients, &layout::EmailGroup, &layout::EmailEntries,
+                    &layout::EmailTextKind, &layout::EmailBody, &layout::EmailSubject, &layout::EmailFile,
+                    &layout::EmailAttachKind, &layout::EmailAttachList});
+    case LayoutKind::Date:
+      return among({&layout::LeadingZeros, &layout::Direction, &layout::DayOffset, &layout::TextVariable});
+    case LayoutKind::Time:
+      return among({&layout::LeadingZeros, &layout::TextVariable});
+  }
+  return false;
 }
 
-const FieldValue* TokenFields::Find(std::string_view name) const {
-  for (const FieldValue& v : Values)
-    if (v.Spec && v.Spec->Name == name) return &v;
-  return nullptr;
+namespace detail {
+
+void FailField(TokenId id, std::string_view name, std::string_view what) {
+  throw TokenFieldError(TokenLabel(id) + ", field \"" + std::string(name) + "\": " + std::string(what));
 }
 
-FieldValue* TokenFields::Find(std::string_view name) {
-  return const_cast<FieldValue*>(static_cast<const TokenFields&>(*this).Find(name));
+void FailMissingField(TokenId id, std::string_view name) {
+  FailField(id, name, LayoutHasField(id, name) ? "absent from this token" : "not in its layout");
+}
+
+}  // namespace detail
+
+bool TokenFields::Flag(FieldName name) const {
+  const FieldValue& v = Field(name);
+  if (detail::IsNumberKind(v.Spec->Kind)) return v.Int() == 1;
+  if (v.Spec->Kind != K::Chars || v.Spec->Width != 1) detail::FailField(Id, name.Name, "not a flag");
+  return v.Text == "Y";
+}
+
+void TokenFields::SetInt(FieldName name, std::int64_t value) {
+  FieldValue& v = NumberField(name);
+  v.Number = static_cast<double>(value);
+  v.IsVariable = false;
+}
+
+void TokenFields::SetNumber(FieldName name, double value) {
+  FieldValue& v = NumberField(name);
+  v.Number = value;
+  v.IsVariable = false;
+}
+
+void TokenFields::SetVariable(FieldName name, std::int64_t n) {
+  FieldValue& v = NumberField(name);
+  if (v.Spec->Kind != K::IntOrVar && v.Spec->Kind != K::RealOrVar) detail::FailField(Id, name.Name, "cannot name a variable");
+  v.Number = static_cast<double>(n);
+  v.IsVariable = true;
+}
+
+void TokenFields::SetText(FieldName name, std::string text) { TextField(name).Text = std::move(text); }
+
+void TokenFields::SetFlag(FieldName name, bool on) {
+  FieldValue& v = Field(name);
+  if (detail::IsNumberKind(v.Spec->Kind)) {
+    v.Number = on ? 1 : 0;
+    v.IsVariable = false;
+    return;
+  }
+  if (v.Spec->Kind != K::Chars || v.Spec->Width != 1) detail::FailField(Id, name.Name, "not a flag");
+  v.Text = on ? "Y" : "N";
 }
 
 TokenFields ReadToken(std::string_view text, std::size_t pos, const TokenMatch& match) {

@@ -1,11 +1,16 @@
 #pragma once
 // Reading a recognised token's fields into values and writing values back as
 // token text, both from the layouts of the grammar table.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/TokenGrammar.h"
@@ -20,17 +25,102 @@ struct FieldValue {
   std::string Text;         // Chars, Text, Program
 
   // Number as a whole number (saturating; fractions cut toward zero).
-  std::int64_t Int() const;
+  std::int64_t Int() const {
+    constexpr double kLimit = 9.2e18;  // inside the 64-bit range
+    if (std::isnan(Number)) return 0;
+    if (Number >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (Number <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(Number);
+  }
+  // The same, saturated to 32 bits.
+  std::int32_t Int32() const {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Int(), std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  }
 };
+
+// A field name that the token's layout does not have, or a field used as
+// what it is not (a text read as a number): a fault in the calling code,
+// never in a script, so it is thrown where a test sees it.
+class TokenFieldError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Whether the layout of `id` has a field of that name, in any of its forms.
+bool LayoutHasField(TokenId id, std::string_view name);
+
+// A field name with its key worked out where the name is written: a name in
+// quotes costs nothing at run time, and finding the field compares keys.
+struct FieldName {
+  std::string_view Name;
+  std::uint64_t Key;
+  template <std::size_t N>
+  consteval FieldName(const char (&name)[N]) : Name(name, N - 1), Key(FieldKey(Name)) {}
+  constexpr FieldName(std::string_view name) : Name(name), Key(FieldKey(name)) {}
+};
+
+namespace detail {
+[[noreturn]] void FailField(TokenId id, std::string_view name, std::string_view what);
+[[noreturn]] void FailMissingField(TokenId id, std::string_view name);
+constexpr bool IsNumberKind(ItemKind kind) { return kind >= ItemKind::Int && kind <= ItemKind::RealOrVar; }
+}  // namespace detail
 
 struct TokenFields {
   TokenId Id = TokenId::Count_;
   std::uint8_t Format = 0;         // Date and Time tokens: the format number
   std::vector<FieldValue> Values;  // one per field, in layout order
 
-  // The first field of that name, or null.
-  const FieldValue* Find(std::string_view name) const;
-  FieldValue* Find(std::string_view name);
+  // The first field of that name, or null when this token goes without it:
+  // for code that serves several layouts or the optional parts of the date,
+  // time and e-mail tokens. A misspelt name finds nothing here, unseen.
+  const FieldValue* Find(FieldName name) const {
+    for (const FieldValue& v : Values)
+      if (v.Spec && v.Spec->Key == name.Key) return &v;
+    return nullptr;
+  }
+  FieldValue* Find(FieldName name) { return const_cast<FieldValue*>(std::as_const(*this).Find(name)); }
+
+  // The field of that name; throws when the token goes without it, saying
+  // whether the layout lacks the name or only this token the field.
+  const FieldValue& Field(FieldName name) const {
+    const FieldValue* v = Find(name);
+    if (!v) detail::FailMissingField(Id, name.Name);
+    return *v;
+  }
+  FieldValue& Field(FieldName name) { return const_cast<FieldValue&>(std::as_const(*this).Field(name)); }
+
+  // A number field as a whole number or as it stands; a character, text or
+  // program field's text; a flag: "Y" in a one-character field, 1 in a
+  // number. Each throws on a field of another kind.
+  std::int64_t Int(FieldName name) const { return NumberField(name).Int(); }
+  std::int32_t Int32(FieldName name) const { return NumberField(name).Int32(); }
+  double Number(FieldName name) const { return NumberField(name).Number; }
+  const std::string& Text(FieldName name) const { return TextField(name).Text; }
+  bool Flag(FieldName name) const;
+
+  // The same for filling a token by name: SetVariable makes a number field
+  // that may name a variable name integer variable `n`; SetFlag writes "Y"
+  // or "N" in a character field and 1 or 0 in a number.
+  void SetInt(FieldName name, std::int64_t value);
+  void SetNumber(FieldName name, double value);
+  void SetVariable(FieldName name, std::int64_t n);
+  void SetText(FieldName name, std::string text);
+  void SetFlag(FieldName name, bool on);
+
+ private:
+  const FieldValue& NumberField(FieldName name) const {
+    const FieldValue& v = Field(name);
+    if (!detail::IsNumberKind(v.Spec->Kind)) detail::FailField(Id, name.Name, "not a number");
+    return v;
+  }
+  FieldValue& NumberField(FieldName name) { return const_cast<FieldValue&>(std::as_const(*this).NumberField(name)); }
+  const FieldValue& TextField(FieldName name) const {
+    const FieldValue& v = Field(name);
+    if (detail::IsNumberKind(v.Spec->Kind)) detail::FailField(Id, name.Name, "a number, not a text");
+    return v;
+  }
+  FieldValue& TextField(FieldName name) { return const_cast<FieldValue&>(std::as_const(*this).TextField(name)); }
 };
 
 // The fields of the token that `match` recognised at text[pos]. A field reads

@@ -81,6 +81,7 @@ enum class TokenFamily : std::uint8_t {
 enum class ItemKind : std::uint8_t {
   Literal,     // written as they stand; the reader steps over their length whatever stands there
   OptLiteral,  // as Literal, but the reader steps over it only when it is there
+  // The four number kinds stand together, Int first and RealOrVar last.
   Int,         // Width characters, zero-padded, a minus sign in the first place
   IntOrVar,    // as Int, or Width - 1 digits and "N": the number of an integer variable
   Real,        // Width characters with Decimals places after a point, zero-padded
@@ -96,13 +97,22 @@ inline constexpr std::uint8_t kStopsAtClose = 2;  // a Text with another Term st
 inline constexpr char kSoh = '\x01';  // ends each text of the multi-text tokens
 inline constexpr char kStx = '\x02';  // ends the disabled-line wrapper "<DIS:"
 
+// A field name as a number, so that finding a field by name compares one
+// number per field (FNV-1a over the name's characters).
+constexpr std::uint64_t FieldKey(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 struct LayoutItem {
   ItemKind Kind = ItemKind::Literal;
-  std::string_view Name;  // the field's name; for literals, the characters themselves
+  std::string_view Name;  // the field's name, by which callers reach it; for literals, the characters themselves
   std::uint8_t Width = 0;
   std::uint8_t Decimals = 0;
   char Term = '>';
   std::uint8_t Flags = 0;
+  std::uint64_t Key = 0;  // FieldKey(Name) of a field
 
   constexpr bool IsField() const { return Kind != ItemKind::Literal && Kind != ItemKind::OptLiteral; }
   constexpr bool IsFixed() const {
