@@ -1,6 +1,8 @@
 #include "editor/script/ScriptLines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "editor/script/DisplayTexts.h"
 
@@ -59,10 +61,14 @@ std::optional<TokenFields> CurrentForm(const TokenFields& f) {
       return r;
     }
     case TokenId::Rep: {
+      // This form plays its numbers as 16 bits without a sign; a count that
+      // wraps past what the current form's four digits hold stays as it is.
+      auto word = [&](std::string_view name) { return static_cast<std::int64_t>(static_cast<std::uint16_t>(f.Int(name))); };
+      if (word("count") > 9999) return std::nullopt;
       TokenFields r = repeat(1);
-      CopyNumber(r, "count", f, "count");
-      CopyNumber(r, "start", f, "start");
-      CopyNumber(r, "step", f, "step");
+      r.SetInt("count", word("count"));
+      r.SetInt("start", word("start"));
+      r.SetInt("step", word("step"));
       return r;
     }
     case TokenId::PromptRep:
@@ -93,8 +99,10 @@ ScriptLine KeptLine(std::string_view bytes) {
   return line;
 }
 
-// The line for the recognised token `token` (its whole text).
-ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m) {
+// The line for the recognised token `token` (its whole text). With
+// `modernise`, an older form becomes its current form; `modernised` is set
+// when it did.
+ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m, bool modernise, bool& modernised) {
   TokenFields fields = foundation::ReadToken(token, 0, m);
   if (fields.Id == TokenId::Dis) return MakeDisabledLine(fields.Text("command"));
   std::optional<LineLook> look = LookOf(fields);
@@ -104,9 +112,10 @@ ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m) {
   line.Kind = look->Kind;
   line.Display = std::move(look->Display);
   // An older form is written in its current form, which plays the same.
-  if (std::optional<TokenFields> current = CurrentForm(fields)) {
+  if (std::optional<TokenFields> current = modernise ? CurrentForm(fields) : std::nullopt) {
     if (foundation::WriteToken(*current)) {
       line.Record = std::move(*current);
+      modernised = true;
       return line;
     }
   }
@@ -114,6 +123,57 @@ ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m) {
   if (!written || *written != token) line.Bytes = std::string(token);
   line.Record = std::move(fields);
   return line;
+}
+
+// The lines of a script, in order.
+std::vector<ScriptLine> ReadLines(std::string_view text, bool modernise, bool& modernised) {
+  std::vector<ScriptLine> lines;
+  std::string run;
+  auto flush = [&] {
+    if (run.empty()) return;
+    lines.push_back(MakeTextLine(std::move(run)));
+    run.clear();
+  };
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] != '<') {
+      const std::size_t next = std::min(text.find('<', pos), text.size());
+      run.append(text.substr(pos, next - pos));
+      pos = next;
+      continue;
+    }
+    const foundation::TokenMatch m = foundation::MatchToken(text, pos);
+    if (!m) {
+      run += '<';
+      ++pos;
+      continue;
+    }
+    const std::string_view token = text.substr(pos, m.Length);
+    // A token the end of the script cuts off stays as the characters it is.
+    if (JoinsTextRun(m.Id()) || (pos + m.Length == text.size() && !ClosedAtEnd(text, pos, m))) {
+      run.append(token);
+      pos += m.Length;
+      continue;
+    }
+    flush();
+    lines.push_back(TokenLine(token, m, modernise, modernised));
+    pos += m.Length;
+  }
+  flush();
+  return lines;
+}
+
+// The lines of a script. Older forms are written in their current form
+// unless that changes what the script holds: a stray "<" before such a token
+// can reach over the longer current form and start a token of its own.
+std::vector<ScriptLine> ReadScript(std::string_view text) {
+  bool modernised = false;
+  std::vector<ScriptLine> lines = ReadLines(text, true, modernised);
+  if (!modernised) return lines;
+  const std::vector<ScriptLine> again = ReadLines(ScriptText(lines), true, modernised);
+  const bool stable = again.size() == lines.size() &&
+                      std::equal(lines.begin(), lines.end(), again.begin(), SameContent);
+  return stable ? lines : ReadLines(text, false, modernised);
 }
 
 std::vector<int> SelectedIndexes(const ScriptList& list) {
@@ -191,6 +251,20 @@ std::string ScriptText(const std::vector<ScriptLine>& lines) {
   return out;
 }
 
+bool SameContent(const ScriptLine& a, const ScriptLine& b) {
+  if (a.Form != b.Form || a.Kind != b.Kind || a.Bytes != b.Bytes) return false;
+  const TokenFields& x = a.Record;
+  const TokenFields& y = b.Record;
+  if (x.Id != y.Id || x.Format != y.Format || x.Values.size() != y.Values.size()) return false;
+  for (std::size_t i = 0; i < x.Values.size(); ++i) {
+    const foundation::FieldValue& v = x.Values[i];
+    const foundation::FieldValue& w = y.Values[i];
+    const bool sameNumber = v.Number == w.Number || (std::isnan(v.Number) && std::isnan(w.Number));
+    if (v.Spec != w.Spec || !sameNumber || v.IsVariable != w.IsVariable || v.Text != w.Text) return false;
+  }
+  return true;
+}
+
 int ScriptList::SelectedCount() const {
   return static_cast<int>(std::count_if(Lines.begin(), Lines.end(), [](const ScriptLine& l) { return l.Selected; }));
 }
@@ -198,45 +272,16 @@ int ScriptList::SelectedCount() const {
 void BuildTheScript(ScriptList& list, std::string_view text, bool append) {
   const int selected = list.SelectedCount();
   if (selected > 1) list.CurLine = SelectedIndexes(list).back();
-  auto insert = [&](ScriptLine line) {
-    std::size_t at = list.Lines.size();
-    if (!append) at = selected > 1 || !list.Lines.empty() ? static_cast<std::size_t>(list.CurLine + 1) : 0;
-    list.Lines.insert(list.Lines.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.Lines.size())),
-                      std::move(line));
-    if (!append) ++list.CurLine;
-  };
-  std::string run;
-  auto flush = [&] {
-    if (run.empty()) return;
-    insert(MakeTextLine(std::move(run)));
-    run.clear();
-  };
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (text[pos] != '<') {
-      const std::size_t next = std::min(text.find('<', pos), text.size());
-      run.append(text.substr(pos, next - pos));
-      pos = next;
-      continue;
-    }
-    const foundation::TokenMatch m = foundation::MatchToken(text, pos);
-    if (!m) {
-      run += '<';
-      ++pos;
-      continue;
-    }
-    const std::string_view token = text.substr(pos, m.Length);
-    // A token the end of the script cuts off stays as the characters it is.
-    if (JoinsTextRun(m.Id()) || (pos + m.Length == text.size() && !ClosedAtEnd(text, pos, m))) {
-      run.append(token);
-      pos += m.Length;
-      continue;
-    }
-    flush();
-    insert(TokenLine(token, m));
-    pos += m.Length;
+  std::vector<ScriptLine> lines = ReadScript(text);
+  if (lines.empty()) return;
+  const int count = static_cast<int>(list.Lines.size());
+  int at = count;
+  if (!append) {
+    at = selected > 1 || count > 0 ? std::clamp(list.CurLine + 1, 0, count) : 0;
+    list.CurLine = at + static_cast<int>(lines.size()) - 1;
   }
-  flush();
+  list.Lines.insert(list.Lines.begin() + at, std::make_move_iterator(lines.begin()),
+                    std::make_move_iterator(lines.end()));
 }
 
 void DupAnItem(ScriptList& list, int insertAt, int source) {

@@ -37,6 +37,10 @@ ScriptLine MakeLine(foundation::TokenFields fields);
 ScriptLine MakeTextLine(std::string run);
 ScriptLine MakeDisabledLine(std::string tokens);
 
+// Whether two lines hold the same: form, kind, bytes and field values (the
+// display, indent and selection aside).
+bool SameContent(const ScriptLine& a, const ScriptLine& b);
+
 // The token text of one line (the "<DIS:" wrapper for a disabled line), and
 // of the whole script: the lines' texts one after another.
 std::string GetText(const ScriptLine& line);

@@ -82,6 +82,9 @@ TEST(ScriptParse, WhatTheEditorCannotShowAsACommandKeepsItsBytes) {
       {"<TVAR:01:11:x>", {LineForm::Kept}},
       {"a<RIGHT MOUSE>b<DOHOOK><EMPTYBIN><TEST>", {LineForm::Text, LineForm::Kept, LineForm::Text, LineForm::Kept,
                                                   LineForm::Kept, LineForm::Kept}},
+      // an older form stays as written where its longer current form would
+      // close a token that a stray "<" before it starts
+      {"<REP:<WPOS:0001,0002>", {LineForm::Text, LineForm::Command}},
       // a field that would be written differently keeps the token's characters
       {"<MSD: 250>", {LineForm::Command}},
       {"<SPKEY:12x4>", {LineForm::Command}},

@@ -159,8 +159,12 @@ TEST(ScriptRoundTrip, OlderFormsComeBackInTheirCurrentForm) {
   };
   const Row rows[] = {
       {"<REPEAT:0005>", "<REP3:01:000001:000001:0005:0:00:>", "Repeat Start: 5"},
-      {"<REP:0003:-00002:000004>", "<REP3:01:-00002:000004:0003:0:00:>",
+      {"<REP:0003:000002:000004>", "<REP3:01:000002:000004:0003:0:00:>",
+       "Repeat Start: 3 Times, Starting at 2 Stepping by 4"},
+      // that form plays its numbers as 16 bits without a sign
+      {"<REP:0003:-00002:000004>", "<REP3:01:065534:000004:0003:0:00:>",
        "Repeat Start: 3 Times, Starting at -2 Stepping by 4"},
+      {"<REP:-003:000001:000001>", "<REP:-003:000001:000001>", "Repeat Start: -3 Times, Starting at 1 Stepping by 1"},
       {"<PROMPTREP>", "<REP3:02:000001:000001:0000:0:00:>",
        "Repeat Prompt Start: (prompt for repeat count at macro play time)"},
       {"<WPOS:0012,007NNotepad>", "<WPOS2:00012,0007NNotepad>",
