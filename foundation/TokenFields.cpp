@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "base/Number.h"
@@ -155,6 +156,73 @@ std::int64_t FieldValue::Int() const {
   return static_cast<std::int64_t>(Number);
 }
 
+std::int32_t FieldValue::Int32() const {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(Int(), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+namespace {
+
+// The token as a message names it.
+std::string TokenLabel(TokenId id) {
+  if (id >= TokenId::Count_) return "a token of no kind";
+  if (id == TokenId::Date) return "the date token";
+  if (id == TokenId::Time) return "the time token";
+  return "the token " + std::string(Token(id).Name);
+}
+
+[[noreturn]] void Fail(TokenId id, std::string_view name, std::string_view what) {
+  throw TokenFieldError(TokenLabel(id) + ", field \"" + std::string(name) + "\": " + std::string(what));
+}
+
+bool IsNumber(ItemKind kind) {
+  return kind == K::Int || kind == K::IntOrVar || kind == K::Real || kind == K::RealOrVar;
+}
+
+const FieldValue& NumberField(const TokenFields& f, std::string_view name) {
+  const FieldValue& v = f.Field(name);
+  if (!IsNumber(v.Spec->Kind)) Fail(f.Id, name, "not a number");
+  return v;
+}
+
+FieldValue& NumberField(TokenFields& f, std::string_view name) {
+  return const_cast<FieldValue&>(NumberField(static_cast<const TokenFields&>(f), name));
+}
+
+const FieldValue& TextField(const TokenFields& f, std::string_view name) {
+  const FieldValue& v = f.Field(name);
+  if (IsNumber(v.Spec->Kind)) Fail(f.Id, name, "a number, not a text");
+  return v;
+}
+
+FieldValue& TextField(TokenFields& f, std::string_view name) {
+  return const_cast<FieldValue&>(TextField(static_cast<const TokenFields&>(f), name));
+}
+
+}  // namespace
+
+bool LayoutHasField(TokenId id, std::string_view name) {
+  if (id >= TokenId::Count_) return false;
+  auto among = [&](std::initializer_list<const LayoutItem*> items) {
+    return std::any_of(items.begin(), items.end(), [&](const LayoutItem* item) { return item->Name == name; });
+  };
+  const TokenDef& def = Token(id);
+  switch (def.Kind) {
+    case LayoutKind::Items:
+      return std::any_of(def.Items.begin(), def.Items.end(),
+                         [&](const LayoutItem& item) { return item.IsField() && item.Name == name; });
+    case LayoutKind::Email:
+      return among({&layout::EmailReceipt, &layout::EmailRecipients, &layout::EmailGroup, &layout::EmailEntries,
+                    &layout::EmailTextKind, &layout::EmailBody, &layout::EmailSubject, &layout::EmailFile,
+                    &layout::EmailAttachKind, &layout::EmailAttachList});
+    case LayoutKind::Date:
+      return among({&layout::LeadingZeros, &layout::Direction, &layout::DayOffset, &layout::TextVariable});
+    case LayoutKind::Time:
+      return among({&layout::LeadingZeros, &layout::TextVariable});
+  }
+  return false;
+}
+
 const FieldValue* TokenFields::Find(std::string_view name) const {
   for (const FieldValue& v : Values)
     if (v.Spec && v.Spec->Name == name) return &v;
@@ -163,6 +231,63 @@ const FieldValue* TokenFields::Find(std::string_view name) const {
 
 FieldValue* TokenFields::Find(std::string_view name) {
   return const_cast<FieldValue*>(static_cast<const TokenFields&>(*this).Find(name));
+}
+
+const FieldValue& TokenFields::Field(std::string_view name) const {
+  const FieldValue* v = Find(name);
+  if (!v) Fail(Id, name, LayoutHasField(Id, name) ? "absent from this token" : "not in its layout");
+  return *v;
+}
+
+FieldValue& TokenFields::Field(std::string_view name) {
+  return const_cast<FieldValue&>(static_cast<const TokenFields&>(*this).Field(name));
+}
+
+std::int64_t TokenFields::Int(std::string_view name) const { return NumberField(*this, name).Int(); }
+
+std::int32_t TokenFields::Int32(std::string_view name) const { return NumberField(*this, name).Int32(); }
+
+double TokenFields::Number(std::string_view name) const { return NumberField(*this, name).Number; }
+
+const std::string& TokenFields::Text(std::string_view name) const { return TextField(*this, name).Text; }
+
+bool TokenFields::Flag(std::string_view name) const {
+  const FieldValue& v = Field(name);
+  if (IsNumber(v.Spec->Kind)) return v.Int() == 1;
+  if (v.Spec->Kind != K::Chars || v.Spec->Width != 1) Fail(Id, name, "not a flag");
+  return v.Text == "Y";
+}
+
+void TokenFields::SetInt(std::string_view name, std::int64_t value) {
+  FieldValue& v = NumberField(*this, name);
+  v.Number = static_cast<double>(value);
+  v.IsVariable = false;
+}
+
+void TokenFields::SetNumber(std::string_view name, double value) {
+  FieldValue& v = NumberField(*this, name);
+  v.Number = value;
+  v.IsVariable = false;
+}
+
+void TokenFields::SetVariable(std::string_view name, std::int64_t n) {
+  FieldValue& v = NumberField(*this, name);
+  if (v.Spec->Kind != K::IntOrVar && v.Spec->Kind != K::RealOrVar) Fail(Id, name, "cannot name a variable");
+  v.Number = static_cast<double>(n);
+  v.IsVariable = true;
+}
+
+void TokenFields::SetText(std::string_view name, std::string text) { TextField(*this, name).Text = std::move(text); }
+
+void TokenFields::SetFlag(std::string_view name, bool on) {
+  FieldValue& v = Field(name);
+  if (IsNumber(v.Spec->Kind)) {
+    v.Number = on ? 1 : 0;
+    v.IsVariable = false;
+    return;
+  }
+  if (v.Spec->Kind != K::Chars || v.Spec->Width != 1) Fail(Id, name, "not a flag");
+  v.Text = on ? "Y" : "N";
 }
 
 TokenFields ReadToken(std::string_view text, std::size_t pos, const TokenMatch& match) {

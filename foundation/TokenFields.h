@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +22,54 @@ struct FieldValue {
 
   // Number as a whole number (saturating; fractions cut toward zero).
   std::int64_t Int() const;
+  // The same, saturated to 32 bits.
+  std::int32_t Int32() const;
 };
+
+// A field name that the token's layout does not have, or a field used as
+// what it is not (a text read as a number): a fault in the calling code,
+// never in a script, so it is thrown where a test sees it.
+class TokenFieldError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Whether the layout of `id` has a field of that name, in any of its forms.
+bool LayoutHasField(TokenId id, std::string_view name);
 
 struct TokenFields {
   TokenId Id = TokenId::Count_;
   std::uint8_t Format = 0;         // Date and Time tokens: the format number
   std::vector<FieldValue> Values;  // one per field, in layout order
 
-  // The first field of that name, or null.
+  // The first field of that name, or null when this token goes without it:
+  // for code that serves several layouts or the optional parts of the date,
+  // time and e-mail tokens. A misspelt name finds nothing here, unseen.
   const FieldValue* Find(std::string_view name) const;
   FieldValue* Find(std::string_view name);
+
+  // The field of that name; throws when the token goes without it, saying
+  // whether the layout lacks the name or only this token the field.
+  const FieldValue& Field(std::string_view name) const;
+  FieldValue& Field(std::string_view name);
+
+  // A number field as a whole number or as it stands; a character, text or
+  // program field's text; a flag: "Y" in a one-character field, 1 in a
+  // number. Each throws on a field of another kind.
+  std::int64_t Int(std::string_view name) const;
+  std::int32_t Int32(std::string_view name) const;
+  double Number(std::string_view name) const;
+  const std::string& Text(std::string_view name) const;
+  bool Flag(std::string_view name) const;
+
+  // The same for filling a token by name: SetVariable makes a number field
+  // that may name a variable name integer variable `n`; SetFlag writes "Y"
+  // or "N" in a character field and 1 or 0 in a number.
+  void SetInt(std::string_view name, std::int64_t value);
+  void SetNumber(std::string_view name, double value);
+  void SetVariable(std::string_view name, std::int64_t n);
+  void SetText(std::string_view name, std::string text);
+  void SetFlag(std::string_view name, bool on);
 };
 
 // The fields of the token that `match` recognised at text[pos]. A field reads

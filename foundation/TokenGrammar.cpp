@@ -49,9 +49,16 @@ constexpr LayoutItem kSeconds8[] = {Num("seconds", 8), Lit(">")};
 
 constexpr LayoutItem kRepeat[] = {Num("count", 4), Lit(">")};
 constexpr LayoutItem kRep[] = {Num("count", 4), Lit(":"), Num("start", 6), Lit(":"), Num("step", 6), Lit(">")};
-constexpr LayoutItem kRep3[] = {Num("kind", 2), Lit(":"),   Num("s", 6),   Lit(":"),        Num("t", 6),
-                                Lit(":"),       Num("c", 4), Lit(":"),     Num("m", 1),     Lit(":"),
-                                Num("v", 2),    Lit(":"),    Text("text"), Lit(">")};
+// The fields keep their names whatever the kind, as the repeat dialog names
+// them; kinds 5 … 7 put other things in them: kind 5 the number of the
+// integer variable holding the count in "count"; kind 6 the comparison in
+// "start", the variable kind in "step", the variable in "count" and the value
+// in "text"; kind 7 the path choice (2: full path) in "start", the text
+// variable in "count" and the folder in "text".
+constexpr LayoutItem kRep3[] = {Num("kind", 2),         Lit(":"), Num("start", 6),           Lit(":"),
+                                Num("step", 6),         Lit(":"), Num("count", 4),           Lit(":"),
+                                Num("placeCounter", 1), Lit(":"), Num("counterVariable", 2), Lit(":"),
+                                Text("text"),           Lit(">")};
 
 constexpr LayoutItem kIfVar[] = {Num("kind", 1),       Lit(":"),       Num("variable", 2), Lit(":"),
                                  Num("comparison", 1), Lit(":"),       Text("value"),      Lit(">")};
@@ -62,9 +69,9 @@ constexpr LayoutItem kIfMess[] = {Num("kind", 1),
                                   Lit(kSohText),
                                   TextX("question", kSoh),
                                   Lit(kSohText),
-                                  TextX("first button", kSoh),
+                                  TextX("firstButton", kSoh),
                                   Lit(kSohText),
-                                  TextX("second button", kSoh),
+                                  TextX("secondButton", kSoh),
                                   Lit(kSohText),
                                   Lit(">")};
 
@@ -77,7 +84,7 @@ constexpr LayoutItem kPrinterX[] = {TextX("printer"), Lit(">")};
 constexpr LayoutItem kCipher[] = {Text("cipher"), Lit(">")};
 constexpr LayoutItem kEText2[] = {Num("variable", 2), Lit(":"), Text("cipher"), Lit(">")};
 
-constexpr LayoutItem kLogErr[] = {Chars("flag", 1), Lit(">")};
+constexpr LayoutItem kLogErr[] = {Chars("logOnly", 1), Lit(">")};
 constexpr LayoutItem kRemark[] = {Text("remark"), Lit(">")};
 constexpr LayoutItem kDisabled[] = {Text("command", kStx), Lit(kStxText)};
 
@@ -98,7 +105,7 @@ constexpr LayoutItem kPassword[] = {Text("password"), Lit(">")};
 
 constexpr LayoutItem kTVar[] = {Num("variable", 2), Lit(":"), Num("source", 2), Lit(":"), TextX("text"), Lit(">")};
 constexpr LayoutItem kNVar[] = {Num("variable", 2), Lit(":"), Num("source", 2), Lit(":"), Text("text"), Lit(">")};
-constexpr LayoutItem kTMVar[] = {Num("operation", 2), Lit(":"), Num("target", 2), Lit(":"), Num("second", 2),
+constexpr LayoutItem kTMVar[] = {Num("operation", 2), Lit(":"), Num("target", 2), Lit(":"), Num("secondVariable", 2),
                                  Lit(":"),            Num("start", 3), Lit(":"), Num("count", 3), Lit(":"),
                                  Text("text"),        Lit(">")};
 constexpr LayoutItem kNMVar[] = {Num("operation", 2), Lit(":"), Num("target", 2),   Lit(":"),
@@ -143,9 +150,9 @@ constexpr LayoutItem kTrack[] = {Num("track", 2), Lit(">")};
 constexpr LayoutItem kCdSeconds[] = {Num("seconds", 3), Lit(">")};
 
 constexpr LayoutItem kTwoFiles[] = {TextX("source", ';', kStopsAtClose), OptLit(";"), TextX("target"), Lit(">")};
-constexpr LayoutItem kFileLoop[] = {Num("variable", 3), Lit(":"), Num("first", 6), Lit(":"), Num("count", 6),
+constexpr LayoutItem kFileLoop[] = {Num("variable", 3), Lit(":"), Num("start", 6), Lit(":"), Num("count", 6),
                                     Lit(":"),           TextX("file"), Lit(">")};
-constexpr LayoutItem kLogFile[] = {Chars("error log", 1),  Chars("time stamp", 1),  Lit(":"),
+constexpr LayoutItem kLogFile[] = {Chars("errorLog", 1),  Chars("timeStamp", 1),  Lit(":"),
                                    TextX("file", kSoh),    Lit(kSohText),           TextX("message", kSoh),
                                    Lit(kSohText),          Lit(">")};
 
@@ -504,6 +511,26 @@ constexpr bool RowsInIdOrder() {
 }
 static_assert(RowsInIdOrder(), "the rows of the token table follow TokenId");
 
+// Callers reach fields by name, so within a layout every name is one word in
+// camelCase and no two fields share one.
+constexpr bool IsFieldName(std::string_view name) {
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+constexpr bool FieldNamesAreDistinctWords() {
+  for (const TokenDef& def : kTable)
+    for (std::size_t i = 0; i < def.Items.size(); ++i) {
+      if (!def.Items[i].IsField()) continue;
+      if (!IsFieldName(def.Items[i].Name)) return false;
+      for (std::size_t j = i + 1; j < def.Items.size(); ++j)
+        if (def.Items[j].IsField() && def.Items[j].Name == def.Items[i].Name) return false;
+    }
+  return true;
+}
+static_assert(FieldNamesAreDistinctWords(), "each field of a layout has a name of its own, one camelCase word");
+
 constexpr bool NamesFitFormats() {
   for (std::string_view n : kDateFormatNames)
     if (n.size() > kFormatNameCapacity) return false;
@@ -668,7 +695,7 @@ std::size_t WalkDateTime(bool date, std::size_t nameLength, std::string_view tex
 }  // namespace
 
 namespace layout {
-const LayoutItem LeadingZeros = Chars("leading zeros", 1);
+const LayoutItem LeadingZeros = Chars("leadingZeros", 1);
 const LayoutItem Direction = Chars("direction", 1);
 const LayoutItem DayOffset = Num("days", 3);
 const LayoutItem TextVariable = Num("variable", 2);
@@ -676,12 +703,12 @@ const LayoutItem EmailReceipt = Chars("receipt", 2);
 const LayoutItem EmailRecipients = Chars("recipients", 2);
 const LayoutItem EmailGroup = Chars("group", 2);
 const LayoutItem EmailEntries = Text("entries", kSoh);
-const LayoutItem EmailTextKind = Chars("text kind", 2);
+const LayoutItem EmailTextKind = Chars("textKind", 2);
 const LayoutItem EmailBody = TextX("body", kSoh);
 const LayoutItem EmailSubject = Text("subject", kSoh);
 const LayoutItem EmailFile = TextX("file", kSoh);
 const LayoutItem EmailAttachKind = Chars("attachments", 2);
-const LayoutItem EmailAttachList = Text("attachment list", kSoh);
+const LayoutItem EmailAttachList = Text("attachmentList", kSoh);
 }  // namespace layout
 
 std::span<const TokenDef> TokenTable() { return kTable; }

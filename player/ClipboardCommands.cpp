@@ -60,7 +60,7 @@ std::optional<std::string> TPlayer::AskFileName(std::string_view title, std::str
 std::size_t TPlayer::RunClipboardToken(std::string_view text, std::size_t pos, const foundation::TokenMatch& match) {
   const std::size_t end = pos + match.Length;
   platform::ClipboardService& clipboard = platform_.Clipboard();
-  auto file = [&] { return ExpandedField(foundation::ReadToken(text, pos, match).Values[0], 255); };
+  auto file = [&] { return ExpandedField(foundation::ReadToken(text, pos, match).Field("file"), 255); };
 
   switch (match.Id()) {
     case TokenId::ClipF:

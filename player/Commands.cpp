@@ -52,12 +52,6 @@ constexpr std::uint32_t kLeftDown = platform::MOUSEEVENTF_LEFTDOWN, kLeftUp = pl
                         kRightDown = platform::MOUSEEVENTF_RIGHTDOWN, kRightUp = platform::MOUSEEVENTF_RIGHTUP,
                         kMiddleDown = platform::MOUSEEVENTF_MIDDLEDOWN, kMiddleUp = platform::MOUSEEVENTF_MIDDLEUP;
 
-// The whole-number value of a numeric field, saturated to 32 bits.
-std::int32_t IntOf(const foundation::FieldValue& field) {
-  const std::int64_t n = field.Int();
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 std::string TPlayer::ExpandedField(const foundation::FieldValue& f, std::size_t cap) const {
@@ -120,8 +114,8 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
       level.AltPressed = !level.AltPressed;
       break;
     case TokenId::AltCode:
-    case TokenId::AltCode4: TypeAltCode(fields().Values[0].Text); break;
-    case TokenId::Tog: SetLockKey(IntOf(fields().Values[0])); break;
+    case TokenId::AltCode4: TypeAltCode(fields().Text("digits")); break;
+    case TokenId::Tog: SetLockKey(fields().Int32("lock")); break;
     case TokenId::RightMouse:
     case TokenId::MiddleMouse: {
       const std::uint8_t button = id == TokenId::RightMouse ? vk::RBUTTON : vk::MBUTTON;
@@ -146,7 +140,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     case TokenId::MDClk: MouseAction({kMiddleDown, kMiddleUp, kMiddleDown, kMiddleUp}); break;
     case TokenId::Wfw:
     case TokenId::Wbw: {
-      const std::int32_t notches = IntOf(fields().Values[0]);
+      const std::int32_t notches = fields().Int32("notches");
       MouseAction({platform::MOUSEEVENTF_WHEEL}, (id == TokenId::Wfw ? 1 : -1) * notches * platform::kWheelDelta);
       break;
     }
@@ -162,35 +156,36 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
         if (rect) origin = {rect->Left, rect->Top};
       }
       const foundation::TokenFields f = fields();
-      MoveMouseTo(origin.X + moveValue(f.Values[0]), origin.Y + moveValue(f.Values[1]));
+      MoveMouseTo(origin.X + moveValue(f.Field("x")), origin.Y + moveValue(f.Field("y")));
       break;
     }
     case TokenId::Mmc: MoveMouseToCaret(); break;
 
     // ---- timing and sounds ----
-    case TokenId::Delay: PauseFor(fields().Values[0].Number); break;
-    case TokenId::TDelay: TimedPauseFor(fields().Values[0].Number); break;
+    case TokenId::Delay: PauseFor(fields().Number("seconds")); break;
+    case TokenId::TDelay: TimedPauseFor(fields().Number("seconds")); break;
     case TokenId::Speed: {
-      const foundation::FieldValue factor = fields().Values[0];
+      const foundation::TokenFields f = fields();
+      const foundation::FieldValue& factor = f.Field("factor");
       if (factor.Whole) State.SpeedFactor = factor.Number;
       break;
     }
     case TokenId::SpKey:
     case TokenId::SpMse: {
-      const auto ms = static_cast<std::uint16_t>(IntOf(fields().Values[0]));
+      const auto ms = static_cast<std::uint16_t>(fields().Int32("milliseconds"));
       (id == TokenId::SpKey ? State.KeystrokeDelay : State.MouseDelay) = ms;
       (id == TokenId::SpKey ? State.KeystrokeDelayOn : State.MouseDelayOn) = ms != 0;
       break;
     }
-    case TokenId::Msd: KeyDelay(IntOf(fields().Values[0])); break;
+    case TokenId::Msd: KeyDelay(fields().Int32("milliseconds")); break;
     case TokenId::WaitTime: {
       // Up to 99999999 seconds: counted in 64 bits.
-      const std::int64_t seconds = std::max<std::int64_t>(fields().Values[0].Int(), 0);
+      const std::int64_t seconds = std::max<std::int64_t>(fields().Int("seconds"), 0);
       WaitForTimer(seconds * 1000);
       break;
     }
     case TokenId::Wav1:
-    case TokenId::Wav2: DoWave(ExpandedField(fields().Values[0], 255), id == TokenId::Wav1); break;
+    case TokenId::Wav2: DoWave(ExpandedField(fields().Field("file"), 255), id == TokenId::Wav1); break;
 
     // ---- script control and the error log ----
     case TokenId::MStop:
@@ -200,14 +195,14 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
       return text.size();
     case TokenId::LogErr:
       State.LogErrors = true;
-      if (fields().Values[0].Text == "Y") State.ShowErrors = false;
+      if (fields().Flag("logOnly")) State.ShowErrors = false;
       LogError("Start of Macro \"" + State.MacroNickname.Str() + "\"");
       break;
 
     // ---- the text box ----
     case TokenId::TBox: {
       const foundation::TokenFields f = fields();
-      MyMessage(ExpandedField(f.Values[0], 255), ExpandedField(f.Values[1], std::string::npos));
+      MyMessage(ExpandedField(f.Field("caption"), 255), ExpandedField(f.Field("text"), std::string::npos));
       break;
     }
 

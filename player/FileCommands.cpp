@@ -57,11 +57,11 @@ std::size_t TPlayer::FileLoop(std::string_view text, std::size_t pos, std::size_
   const bool delimited = match.Id() == TokenId::AdfBeg;
   const LoopTexts& texts = delimited ? kDelimitedLoop : kTextLoop;
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-  const std::int64_t first = f.Values[0].Int();
-  State.FileLoopStart = static_cast<std::int32_t>(f.Values[1].Int());
-  State.FileLoopCount = static_cast<std::int32_t>(f.Values[2].Int());
+  const std::int64_t first = f.Int("variable");
+  State.FileLoopStart = static_cast<std::int32_t>(f.Int("start"));
+  State.FileLoopCount = static_cast<std::int32_t>(f.Int("count"));
   State.FileLoopToEnd = State.FileLoopCount == 0;
-  const std::string file = ExpandedField(f.Values[3], 255);
+  const std::string file = ExpandedField(f.Field("file"), 255);
 
   // The messages that end in "Macro will abort." stop the macro, not only
   // the text in hand.
@@ -146,20 +146,20 @@ std::size_t TPlayer::RunFileToken(std::string_view text, std::size_t pos, const 
   }
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
   switch (match.Id()) {
-    case TokenId::ChDir: ChangeDir(ExpandedField(f.Values[0], 255)); break;
+    case TokenId::ChDir: ChangeDir(ExpandedField(f.Field("folder"), 255)); break;
     case TokenId::MkDir: {
-      const std::string folder = ExpandedField(f.Values[0], 255);
+      const std::string folder = ExpandedField(f.Field("folder"), 255);
       if (FolderExists(folder)) break;
       if (const std::optional<std::string> failed = CreateFolder(folder))
         ReportError("Create Folder Failed", "Folder \"" + *failed + "\" could not be created.");
       break;
     }
-    case TokenId::DelFile: DeleteFile(ExpandedField(f.Values[0], 255)); break;
-    case TokenId::CopyFile: CopyFileOver(ExpandedField(f.Values[0], 255), ExpandedField(f.Values[1], 255)); break;
-    case TokenId::RenFile: RenameFile(ExpandedField(f.Values[0], 255), ExpandedField(f.Values[1], 255)); break;
+    case TokenId::DelFile: DeleteFile(ExpandedField(f.Field("file"), 255)); break;
+    case TokenId::CopyFile: CopyFileOver(ExpandedField(f.Field("source"), 255), ExpandedField(f.Field("target"), 255)); break;
+    case TokenId::RenFile: RenameFile(ExpandedField(f.Field("source"), 255), ExpandedField(f.Field("target"), 255)); break;
     case TokenId::LogFile:
-      LogToFile(f.Values[0].Text == "Y", f.Values[1].Text == "Y", ExpandedField(f.Values[2], 255),
-                ExpandedField(f.Values[3], std::string::npos));
+      LogToFile(f.Flag("errorLog"), f.Flag("timeStamp"), ExpandedField(f.Field("file"), 255),
+                ExpandedField(f.Field("message"), std::string::npos));
       break;
     default: break;
   }

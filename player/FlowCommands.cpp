@@ -31,12 +31,8 @@ constexpr std::string_view kConditionCaption = "If / Then Error";
 constexpr std::string_view kNoEndIf =
     "No \"EndIf\" statement that matches the initial if condition in the macro. Macro will abort.";
 
-std::int32_t Int32(const foundation::FieldValue& f) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(f.Int(), INT32_MIN, INT32_MAX));
-}
-
 // The counter fields of "<REP:" are unsigned 16-bit values (070000 is 4464).
-std::int32_t Word(const foundation::FieldValue& f) { return static_cast<std::uint16_t>(f.Int()); }
+std::int32_t Word(std::int64_t n) { return static_cast<std::uint16_t>(n); }
 
 // The files of a folder, by name: the files only (no folders), hidden ones
 // too; names the code page cannot hold are left out rather than damaged.
@@ -99,7 +95,7 @@ std::size_t TPlayer::RepeatBlock(PlayLevel&, std::string_view text, std::size_t 
   const TokenId id = match.Id();
   const std::size_t end = pos + match.Length;
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-  const int kind = id == TokenId::Rep3 ? Int32(f.Values[0]) : 1;
+  const int kind = id == TokenId::Rep3 ? f.Int32("kind") : 1;
   // Kinds the editor never writes: the token up to the character before its
   // ">" is passed over, so that character, the ">" and the body are played
   // as they stand.
@@ -122,17 +118,17 @@ std::size_t TPlayer::RepeatBlock(PlayLevel&, std::string_view text, std::size_t 
   std::int32_t count = 0, start = 1, step = 1, variable = 0;
   bool store = false;
   switch (id) {
-    case TokenId::Repeat: count = Int32(f.Values[0]); break;
+    case TokenId::Repeat: count = f.Int32("count"); break;
     case TokenId::Rep:
-      count = Word(f.Values[0]);
-      start = Word(f.Values[1]);
-      step = Word(f.Values[2]);
+      count = Word(f.Int("count"));
+      start = Word(f.Int("start"));
+      step = Word(f.Int("step"));
       break;
     case TokenId::PromptRep: count = DoRepPrompt(); break;
     default: {
-      const std::int64_t s = f.Values[1].Int(), t = f.Values[2].Int(), c = f.Values[3].Int();
-      store = f.Values[4].Int() == 1;
-      variable = Int32(f.Values[5]);
+      const std::int64_t s = f.Int("start"), t = f.Int("step"), c = f.Int("count");
+      store = f.Flag("placeCounter");
+      variable = f.Int32("counterVariable");
       if (kind == 6) {
         // Until a variable comparison holds; the body runs at least once.
         if (t < 1 || t > 3) {
@@ -146,7 +142,7 @@ std::size_t TPlayer::RepeatBlock(PlayLevel&, std::string_view text, std::size_t 
           DoMacro(body);
           platform_.Windows().ProcessMessages();
         } while (!State.AbortFlag &&
-                 !VariableConditionHolds(Banks(), static_cast<int>(t), c, static_cast<int>(s), f.Values[6].Text));
+                 !VariableConditionHolds(Banks(), static_cast<int>(t), c, static_cast<int>(s), f.Text("text")));
         return after();
       }
       if (kind == 7) {
@@ -155,7 +151,7 @@ std::size_t TPlayer::RepeatBlock(PlayLevel&, std::string_view text, std::size_t 
           VariableFailed(InvalidVariableText('T', c), kRepeatCaption);
           return text.size();
         }
-        const std::string& folder = f.Values[6].Text;
+        const std::string& folder = f.Text("text");
         const auto files = FolderFiles(folder);
         if (!files || files->empty()) {
           ReportError(kFolderCaption, kBadFolder);
@@ -206,25 +202,25 @@ std::size_t TPlayer::ConditionBlock(std::string_view text, std::size_t pos, cons
   bool holds = false;
   switch (match.Id()) {
     case TokenId::IfVar:
-      holds = VariableConditionHolds(Banks(), Int32(f.Values[0]), f.Values[1].Int(), Int32(f.Values[2]),
-                                     f.Values[3].Text);
+      holds = VariableConditionHolds(Banks(), f.Int32("kind"), f.Int("variable"), f.Int32("comparison"),
+                                     f.Text("value"));
       break;
     case TokenId::IfOth:
-      holds = OtherConditionHolds(Int32(f.Values[0]), f.Values[1].Int() == 1, ExpandedField(f.Values[2], 255));
+      holds = OtherConditionHolds(f.Int32("condition"), f.Flag("option"), ExpandedField(f.Field("text"), 255));
       break;
     default: {
       static constexpr std::string_view kButtons[][2] = {{"&Yes", "&No"}, {"&Ok", "&Cancel"}, {"&True", "&False"}};
-      const int kind = Int32(f.Values[0]);
+      const int kind = f.Int32("kind");
       PauseForNoSpeed(0.3);
       TShowAQuestion question(forms_);
-      question.SetCaption(ExpandedField(f.Values[1], 255));
-      question.PromptText = ExpandedField(f.Values[2], 255);
+      question.SetCaption(ExpandedField(f.Field("caption"), 255));
+      question.PromptText = ExpandedField(f.Field("question"), 255);
       if (kind >= 1 && kind <= 3) {
         question.OkButton.SetCaption(kButtons[kind - 1][0]);
         question.CancelButton.SetCaption(kButtons[kind - 1][1]);
       } else {
-        question.OkButton.SetCaption(ExpandedField(f.Values[3], 255));
-        question.CancelButton.SetCaption(ExpandedField(f.Values[4], 255));
+        question.OkButton.SetCaption(ExpandedField(f.Field("firstButton"), 255));
+        question.CancelButton.SetCaption(ExpandedField(f.Field("secondButton"), 255));
       }
       question.ShowModal();
       holds = question.QuestionOk;

@@ -81,20 +81,20 @@ std::size_t TPlayer::RunMacroToken(std::string_view text, std::size_t pos, const
 
   switch (match.Id()) {
     case TokenId::MacRun: {
-      const int n = MacroOfNickname(ExpandedField(f.Values[0], 255));
+      const int n = MacroOfNickname(ExpandedField(f.Field("nickname"), 255));
       foundation::TMacroRec rec;
       if (n == 0 || !Links.Store || !Links.Store->GetMacroRec(n, rec)) break;
       // The nesting limit ends every level of the chain without a word more.
       if (!PlaySourceText(rec.Script)) return text.size();
       break;
     }
-    case TokenId::MacDel: DeleteMacro(ExpandedField(f.Values[0], 255)); break;
+    case TokenId::MacDel: DeleteMacro(ExpandedField(f.Field("nickname"), 255)); break;
     case TokenId::MacAct:
-    case TokenId::MacDeact: ActivateMacro(ExpandedField(f.Values[0], 255), match.Id() == TokenId::MacAct); break;
-    case TokenId::Swap: SwapMacroFile(ExpandedField(f.Values[0], 255)); break;
+    case TokenId::MacDeact: ActivateMacro(ExpandedField(f.Field("nickname"), 255), match.Id() == TokenId::MacAct); break;
+    case TokenId::Swap: SwapMacroFile(ExpandedField(f.Field("file"), 255)); break;
     case TokenId::DoHook: RenewHooks(); break;
     case TokenId::TFile:
-      if (const std::optional<std::string> bytes = ReadScriptTextFile(ExpandedField(f.Values[0], 255))) {
+      if (const std::optional<std::string> bytes = ReadScriptTextFile(ExpandedField(f.Field("file"), 255))) {
         if (!PlaySourceText(*bytes)) return text.size();
       }
       break;
@@ -103,12 +103,12 @@ std::size_t TPlayer::RunMacroToken(std::string_view text, std::size_t pos, const
       foundation::TBrisEncryption cipher;
       base::ShortString<> plain;
       const bool second = match.Id() == TokenId::EText2;
-      foundation::DecryptIt(cipher, program_.Settings, f.Values[second ? 1 : 0].Text, plain);
+      foundation::DecryptIt(cipher, program_.Settings, f.Text("cipher"), plain);
       if (!second) {
         if (!PlaySourceText(plain.View())) return text.size();
         break;
       }
-      const std::int64_t var = f.Values[0].Int();
+      const std::int64_t var = f.Int("variable");
       if (var >= 0 && var < kTextVariables) State.TextVariables[static_cast<std::size_t>(var)] = plain.Str();
       break;
     }

@@ -97,9 +97,9 @@ std::size_t TPlayer::PromptCommand(std::string_view text, std::size_t pos, const
       std::string message;
       if (match.Id() == TokenId::PauseAt) {
         const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-        message = ExpandedField(f.Values[2], 255);
-        top = static_cast<int>(std::min<std::int64_t>(f.Values[0].Int(), forms_.ScreenHeight() - PauseWindowHeight(message)));
-        left = static_cast<int>(std::min<std::int64_t>(f.Values[1].Int(), forms_.ScreenWidth() - kPauseWindowWidth));
+        message = ExpandedField(f.Field("message"), 255);
+        top = static_cast<int>(std::min<std::int64_t>(f.Int("top"), forms_.ScreenHeight() - PauseWindowHeight(message)));
+        left = static_cast<int>(std::min<std::int64_t>(f.Int("left"), forms_.ScreenWidth() - kPauseWindowWidth));
       }
       // Abort ends the text in hand only. Caps Lock is left alone here: the
       // top-level play turns it back on once, at its end.
@@ -107,15 +107,15 @@ std::size_t TPlayer::PromptCommand(std::string_view text, std::size_t pos, const
     }
     case TokenId::Menu: {
       const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-      ShowChoiceMenu(static_cast<int>(f.Values[0].Int()), f.Values[1].Int(), ExpandedField(f.Values[2], 255),
-                     ExpandedField(f.Values[3], 255), ExpandedField(f.Values[4], std::string::npos));
+      ShowChoiceMenu(static_cast<int>(f.Int("kind")), f.Int("variable"), ExpandedField(f.Field("title"), 255),
+                     ExpandedField(f.Field("prompt"), 255), ExpandedField(f.Field("items"), std::string::npos));
       return end;
     }
     case TokenId::PassP: {
       const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
       foundation::TBrisEncryption cipher;
       base::ShortString<> password;
-      foundation::DecryptIt(cipher, program_.Settings, f.Values[0].Text, password);
+      foundation::DecryptIt(cipher, program_.Settings, f.Text("password"), password);
       if (AskMacroPassword(password.View())) return end;
       // Nothing of the protected macro may play, at this level or any other.
       ReportError("Password Protection", "Password input aborted. Macro will abort.");

@@ -22,10 +22,6 @@ using foundation::TokenId;
 
 constexpr std::string_view kSetVariableCaption = "Set Variable";
 
-std::int32_t Int32(const foundation::FieldValue& f) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(f.Int(), INT32_MIN, INT32_MAX));
-}
-
 // The clipboard's text as the number sources read it: at most 255
 // characters without blanks at either end, without line breaks.
 std::string ClipboardNumberText(platform::ClipboardService& clipboard) {
@@ -51,23 +47,25 @@ std::string CurrentFolder() {
 std::size_t TPlayer::VariableCommand(std::string_view text, std::size_t pos, const foundation::TokenMatch& match) {
   const std::size_t end = pos + match.Length;
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-  const auto& v = f.Values;
   switch (match.Id()) {
-    case TokenId::TVar: SetTextVariable(v[0].Int(), Int32(v[1]), ExpandedField(v[2], std::string::npos)); break;
-    case TokenId::IVar: SetIntegerVariable(v[0].Int(), Int32(v[1]), v[2].Text); break;
-    case TokenId::DVar: SetDecimalVariable(v[0].Int(), Int32(v[1]), v[2].Text); break;
+    case TokenId::TVar:
+      SetTextVariable(f.Int("variable"), f.Int32("source"), ExpandedField(f.Field("text"), std::string::npos));
+      break;
+    case TokenId::IVar: SetIntegerVariable(f.Int("variable"), f.Int32("source"), f.Text("text")); break;
+    case TokenId::DVar: SetDecimalVariable(f.Int("variable"), f.Int32("source"), f.Text("text")); break;
     case TokenId::TMVar:
-      VariableFailed(TextManipulation(Banks(), Int32(v[0]), v[1].Int(), v[2].Int(), v[5].Text, v[3].Int(), v[4].Int()),
+      VariableFailed(TextManipulation(Banks(), f.Int32("operation"), f.Int("target"), f.Int("secondVariable"),
+                                      f.Text("text"), f.Int("start"), f.Int("count")),
                      kSetVariableCaption);
       break;
     case TokenId::NMVar:
-      VariableFailed(IntegerArithmetic(Banks(), Int32(v[0]), v[1].Int(), Int32(v[2]), v[3].Int(), Int32(v[4]),
-                                       v[5].Int()),
+      VariableFailed(IntegerArithmetic(Banks(), f.Int32("operation"), f.Int("target"), f.Int32("kind1"),
+                                       f.Int("operand1"), f.Int32("kind2"), f.Int("operand2")),
                      kSetVariableCaption);
       break;
     case TokenId::DMVar:
-      VariableFailed(DecimalArithmetic(Banks(), Int32(v[0]), v[1].Int(), Int32(v[2]), v[3].Number, Int32(v[4]),
-                                       v[5].Number),
+      VariableFailed(DecimalArithmetic(Banks(), f.Int32("operation"), f.Int("target"), f.Int32("kind1"),
+                                       f.Number("operand1"), f.Int32("kind2"), f.Number("operand2")),
                      kSetVariableCaption);
       break;
     default: break;
@@ -216,13 +214,12 @@ std::size_t TPlayer::DateTimeCommand(PlayLevel& level, std::string_view text, st
   const std::size_t end = pos + match.Length;
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
   const bool date = match.Id() == TokenId::Date;
-  const auto* zeros = f.Find("leading zeros");
   const auto* direction = f.Find("direction");
   const auto* days = f.Find("days");
   const auto* variable = f.Find("variable");
   double when = platform_.Clock().Now();
   if (date && days) when += static_cast<double>(direction && direction->Text == "P" ? -days->Int() : days->Int());
-  const bool pad = zeros && zeros->Text == "Y";
+  const bool pad = f.Flag("leadingZeros");
   const std::string value = date ? DateText(match.Format, pad, when) : TimeText(match.Format, pad, when);
   if (variable) {
     if (std::string* slot = Banks().TextSlot(variable->Int())) *slot = value;

@@ -229,14 +229,14 @@ std::size_t TPlayer::RunWaitToken(std::string_view text, std::size_t pos, const 
     return end;
   }
   const foundation::TokenFields f = foundation::ReadToken(text, pos, match);
-  const std::int64_t minutes = std::max<std::int64_t>(f.Values[0].Int(), 0);
+  const std::int64_t minutes = std::max<std::int64_t>(f.Int("minutes"), 0);
   switch (match.Id()) {
-    case TokenId::WaitWin: WaitForWindow(ExpandedField(f.Values[1], 255), minutes, false); break;
-    case TokenId::WaitWlf: WaitForWindow(ExpandedField(f.Values[1], 255), minutes, true); break;
-    case TokenId::WaitProg: WaitForProgramEnd(ExpandedField(f.Values[1], 255), minutes); break;
+    case TokenId::WaitWin: WaitForWindow(ExpandedField(f.Field("title"), 255), minutes, false); break;
+    case TokenId::WaitWlf: WaitForWindow(ExpandedField(f.Field("title"), 255), minutes, true); break;
+    case TokenId::WaitProg: WaitForProgramEnd(ExpandedField(f.Field("program"), 255), minutes); break;
     case TokenId::WaitTxtY:
-    case TokenId::WaitTxtN: WaitForTypedText(ExpandedField(f.Values[1], 255), minutes, match.Id() == TokenId::WaitTxtY); break;
-    case TokenId::WaitKey: WaitForKeyPress(base::ReadLenientInt(f.Values[1].Text), minutes); break;
+    case TokenId::WaitTxtN: WaitForTypedText(ExpandedField(f.Field("text"), 255), minutes, match.Id() == TokenId::WaitTxtY); break;
+    case TokenId::WaitKey: WaitForKeyPress(base::ReadLenientInt(f.Text("key")), minutes); break;
     case TokenId::WaitLM: WaitForMouseClick(1, minutes); break;
     case TokenId::WaitRM: WaitForMouseClick(2, minutes); break;
     case TokenId::WaitMM: WaitForMouseClick(3, minutes); break;

@@ -177,7 +177,7 @@ std::size_t TPlayer::WindowCommand(std::string_view text, std::size_t pos, const
     return text.size();
   }
   if (id == TokenId::Http || id == TokenId::Ftp) {
-    OpenWebAddress(ExpandedField(f.Values[0], 255));
+    OpenWebAddress(ExpandedField(f.Field("address"), 255));
     return end;
   }
 
@@ -186,7 +186,7 @@ std::size_t TPlayer::WindowCommand(std::string_view text, std::size_t pos, const
   if (launch != std::end(kLaunchRows)) {
     const foundation::FieldValue* delay = f.Find("delay");
     const foundation::FieldValue* timeout = f.Find("timeout");
-    const std::string program = ExpandedField(*f.Find("program"), std::string::npos);
+    const std::string program = ExpandedField(f.Field("program"), std::string::npos);
     if (launch->Wait) {
       const std::string t = ExpandedField(*title, 255);
       State.LaunchTitle = t;
