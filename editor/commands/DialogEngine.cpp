@@ -18,15 +18,8 @@ using foundation::LayoutItem;
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 TypedNumber ReadTyped(std::string_view raw, bool decimal) {
-  const std::string text = Trim(raw);
+  const std::string text = TrimBlanks(raw);
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const std::size_t digitsFrom = i;
@@ -99,6 +92,13 @@ bool ShowsText(const Binding& b) {
 
 }  // namespace
 
+std::string TrimBlanks(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
 std::vector<std::string> VariableNames(VarList list) {
   std::vector<std::string> out;
   auto run = [&](char letter, int count) {
@@ -152,7 +152,7 @@ TypedNumber ReadDecimal(std::string_view text) { return ReadTyped(text, true); }
 namespace check {
 
 Check Required(forms::Control& control, std::string message) {
-  return {&control, std::move(message), [&control] { return !Trim(ControlText(control)).empty(); }};
+  return {&control, std::move(message), [&control] { return !TrimBlanks(ControlText(control)).empty(); }};
 }
 
 Check Integer(forms::Control& control, std::string message, double low, double high) {
@@ -187,7 +187,7 @@ Check Chosen(forms::Control& list, std::string message) {
 namespace {
 Check Exists(forms::Control& control, std::string message, bool folder) {
   return {&control, std::move(message), [&control, folder] {
-            const std::string path = Trim(ControlText(control));
+            const std::string path = TrimBlanks(ControlText(control));
             if (path.empty()) return false;
             std::error_code ec;
             const std::filesystem::path os(base::ToOsPath(path));
@@ -358,7 +358,11 @@ std::string CommandDialog::SplitMessage(std::string_view what) {
 
 std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
   // The checks the token's layout asks for, per control.
-  std::vector<std::pair<forms::Control*, Check>> generated;
+  struct Generated {
+    Check Rule;
+    bool Splits;
+  };
+  std::vector<std::pair<forms::Control*, Generated>> generated;
   const TokenId id = choice.Ids.empty() ? TokenId::Count_ : choice.Ids.front();
   for (const Binding& b : choice.Bindings) {
     if (!b.Control || id == TokenId::Count_) continue;
@@ -370,10 +374,12 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
       if (spec->Term != '>' && spec->Term != foundation::kSoh) pieces.emplace_back(1, spec->Term);
       for (const std::string& s : b.Separators) pieces.push_back(s);
       for (const std::string& piece : pieces)
-        generated.push_back({&control, check::Rule(control, SplitMessage(piece), [&control, piece, current = b.Current] {
-                               if (current && current->Checked()) return true;
-                               return ControlText(control).find(piece) == std::string::npos;
-                             })});
+        generated.push_back({&control, {check::Rule(control, SplitMessage(piece),
+                                                    [&control, piece, current = b.Current] {
+                                                      if (current && current->Checked()) return true;
+                                                      return ControlText(control).find(piece) == std::string::npos;
+                                                    }),
+                                        true}});
     } else if (b.From == Binding::Source::Number && IsNumberField(spec->Kind)) {
       const bool whole = spec->Kind == ItemKind::Int || spec->Kind == ItemKind::IntOrVar;
       const int decimals = whole ? 0 : spec->Decimals;
@@ -383,29 +389,36 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
         const double scale = std::pow(10.0, decimals);
         return std::round(v * scale) / scale;
       };
-      generated.push_back({&control, check::Rule(control, "Value must be no larger than " + NumberText(high, decimals) + ".",
-                                                 [value, high] { return value() <= high; })});
-      generated.push_back({&control, check::Rule(control, "Value must be no smaller than " + NumberText(low, decimals) + ".",
-                                                 [value, low] { return value() >= low; })});
+      generated.push_back({&control, {check::Rule(control, "Value must be no larger than " + NumberText(high, decimals) + ".",
+                                                  [value, high] { return value() <= high; }),
+                                      false}});
+      generated.push_back({&control, {check::Rule(control, "Value must be no smaller than " + NumberText(low, decimals) + ".",
+                                                  [value, low] { return value() >= low; }),
+                                      false}});
     }
   }
+  // A text that would split its token is refused before the control's own
+  // rules (it could never be used); a number too wide after them.
   std::vector<Check> out;
-  for (std::size_t i = 0; i < choice.Checks.size(); ++i) {
-    out.push_back(choice.Checks[i]);
-    forms::Control* focus = choice.Checks[i].Focus;
-    const bool last = std::none_of(choice.Checks.begin() + static_cast<std::ptrdiff_t>(i) + 1, choice.Checks.end(),
-                                   [focus](const Check& c) { return c.Focus == focus; });
-    if (!last) continue;
+  auto take = [&](forms::Control* focus, bool splits) {
     for (auto it = generated.begin(); it != generated.end();) {
-      if (it->first == focus) {
-        out.push_back(std::move(it->second));
+      if (it->first == focus && it->second.Splits == splits) {
+        out.push_back(std::move(it->second.Rule));
         it = generated.erase(it);
       } else {
         ++it;
       }
     }
+  };
+  for (std::size_t i = 0; i < choice.Checks.size(); ++i) {
+    forms::Control* focus = choice.Checks[i].Focus;
+    take(focus, true);
+    out.push_back(choice.Checks[i]);
+    const bool last = std::none_of(choice.Checks.begin() + static_cast<std::ptrdiff_t>(i) + 1, choice.Checks.end(),
+                                   [focus](const Check& c) { return c.Focus == focus; });
+    if (last) take(focus, false);
   }
-  for (auto& g : generated) out.push_back(std::move(g.second));
+  for (auto& g : generated) out.push_back(std::move(g.second.Rule));
   return out;
 }
 
@@ -417,7 +430,7 @@ std::optional<TokenFields> CommandDialog::Build(const Choice& choice) {
     using S = Binding::Source;
     switch (b.From) {
       case S::Text: fields.SetText(b.Field, ControlText(*b.Control)); break;
-      case S::Trimmed: fields.SetText(b.Field, Trim(ControlText(*b.Control))); break;
+      case S::Trimmed: fields.SetText(b.Field, TrimBlanks(ControlText(*b.Control))); break;
       case S::Number: {
         const ItemKind k = fields.Field(b.Field).Spec->Kind;
         const bool whole = k == ItemKind::Int || k == ItemKind::IntOrVar;
@@ -430,7 +443,7 @@ std::optional<TokenFields> CommandDialog::Build(const Choice& choice) {
       case S::Constant: fields.SetNumber(b.Field, b.Value); break;
       case S::ConstantText: fields.SetText(b.Field, b.ConstantText); break;
       case S::CurrentOrTitle:
-        fields.SetText(b.Field, b.Current->Checked() ? std::string(kCurrentWindow) : Trim(ControlText(*b.Control)));
+        fields.SetText(b.Field, b.Current->Checked() ? std::string(kCurrentWindow) : TrimBlanks(ControlText(*b.Control)));
         break;
       case S::Hook: b.Write(fields); break;
     }

@@ -72,6 +72,9 @@ void SetControlText(forms::Control& control, std::string_view text);
 int ControlIndex(const forms::Control& control);
 void SetControlIndex(forms::Control& control, int index);
 
+// The text without leading and trailing blanks (only the blank counts), at any length.
+std::string TrimBlanks(std::string_view text);
+
 // A number typed into an edit: the value of its leading part (sign, digits,
 // for decimals a point and digits) and whether the trimmed text is that
 // number and nothing else.

@@ -10,13 +10,6 @@ constexpr char kNoVariable[] = "No variable name selected. Please correct.";
 // The repeat-until types in the order their numbers give them.
 constexpr std::string_view kTypeLetters = "TNDFL";
 
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TDoRepeat
@@ -136,7 +129,7 @@ TDoRepeat::TDoRepeat(forms::Owner owner) : CommandDialog(owner, "Repeat Options"
             for (std::size_t i = 0; i < comparisons.size(); ++i)
               if (comparisons[i]->Checked()) f.SetInt("start", static_cast<std::int64_t>(i) + 1);
             // Numbers are compared as numbers: their blanks go.
-            if (type == 2 || type == 3) f.SetText("text", Trim(CondValue.Text()));
+            if (type == 2 || type == 3) f.SetText("text", TrimBlanks(CondValue.Text()));
           },
           [this, comparisons](const TokenFields& f) {
             RepeatStep = f.Int32("step");

@@ -3,16 +3,6 @@
 #include <algorithm>
 
 namespace editor::commands {
-namespace {
-
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- TDoRemark
 
@@ -33,7 +23,7 @@ TDoNick::TDoNick(forms::Owner owner) : CommandDialog(owner, "Macro Commands", 42
   NickList.OnDblClick = [this] { NickListDblClick(); };
   // An empty edit may take the highlighted entry, if the user says so.
   const Check named = check::Rule(ProgPath, "", [this] {
-    if (!Trim(ProgPath.Text()).empty()) return true;
+    if (!TrimBlanks(ProgPath.Text()).empty()) return true;
     if (NickList.ItemIndex() < 0) {
       MessageBox("No nickname has been entered.  Please correct.", "Error");
       return false;
@@ -64,7 +54,7 @@ TDoNick::TDoNick(forms::Owner owner) : CommandDialog(owner, "Macro Commands", 42
 void TDoNick::FormShow() {
   std::vector<std::string> names;
   for (const MacroNickname& m : Macros)
-    if (m.Scope != 5 && !Trim(m.Nickname).empty()) names.push_back(m.Nickname);
+    if (m.Scope != 5 && !TrimBlanks(m.Nickname).empty()) names.push_back(m.Nickname);
   std::sort(names.begin(), names.end());
   NickList.SetItems(names);
   CommandDialog::FormShow();
@@ -191,7 +181,7 @@ TDoLogToFile::TDoLogToFile(forms::Owner owner) : CommandDialog(owner, "Log To Fi
   data.ButtonTop = 225;
   data.ClientHeight = 248;
   data.Checks = {check::Rule(FName, "No log file name entered.  Please correct.",
-                             [this] { return DefaultFile.Checked() || !Trim(FName.Text()).empty(); }),
+                             [this] { return DefaultFile.Checked() || !TrimBlanks(FName.Text()).empty(); }),
                  check::Required(MyMemo, "No message entered.  Please correct.")};
   data.Bindings = {bind::Flag("errorLog", DefaultFile), bind::Flag("timeStamp", DateStamp),
                    bind::Trimmed("file", FName), bind::Text("message", MyMemo)};
@@ -248,7 +238,7 @@ TDoAMenu::TDoAMenu(forms::Owner owner) : CommandDialog(owner, "Create A Menu", 4
   c.Checks = {
       check::Chosen(TheVar, "No variable name selected. Please correct."),
       check::Rule(CompList, "No menu has been entered. Please correct.",
-                  [this] { return !Trim(CompList.Text().substr(0, 255)).empty(); }),
+                  [this] { return !TrimBlanks(CompList.Text().substr(0, 255)).empty(); }),
       // Typing stops at the tenth line; a pasted list may hold more.
       check::Rule(CompList, "A menu can offer at most 10 lines.  Please correct.",
                   [this] {
