@@ -304,11 +304,6 @@ const Choice* CommandDialog::ActiveChoice() const {
   return nullptr;
 }
 
-bool CommandDialog::IsVariableList(const forms::Control* control) const {
-  return std::any_of(description_.Lists.begin(), description_.Lists.end(),
-                     [control](const auto& l) { return l.first == control; });
-}
-
 void CommandDialog::FormShow() {
   TokenText.clear();
   for (auto& [list, kind] : description_.Lists) {
@@ -322,8 +317,7 @@ void CommandDialog::FormShow() {
     for (const Default& d : description_.Defaults) {
       if (auto* radio = dynamic_cast<forms::RadioButton*>(d.Control)) radio->SetChecked(d.Value == "1");
       else if (auto* box = dynamic_cast<forms::CheckBox*>(d.Control)) box->SetChecked(d.Value == "1");
-      else if (dynamic_cast<forms::ListBox*>(d.Control)) SetControlIndex(*d.Control, std::stoi(d.Value));
-      else if (IsVariableList(d.Control)) SetControlIndex(*d.Control, std::stoi(d.Value));
+      else if (dynamic_cast<forms::ItemList*>(d.Control)) SetControlIndex(*d.Control, std::stoi(d.Value));
       else SetControlText(*d.Control, d.Value);
     }
   } else {

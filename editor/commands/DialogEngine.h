@@ -35,9 +35,10 @@
 //
 // Beside the dialog's own checks the engine refuses, with one message, free
 // text that would end or split its token (">", the characters with codes 1
-// and 2, the field's own terminator and any separator a binding names) and a
-// number too wide for its field; both run after the dialog's last check of
-// that control, before any token is built.
+// and 2, the field's own terminator and any separator a binding names; before
+// the dialog's first check of that control) and a number too wide for its
+// field (after the dialog's last check of that control). Both come before any
+// token is built, so WriteToken never has to clamp or refuse.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -178,9 +179,9 @@ struct Choice {
   std::function<void(const TokenFields&)> Outputs;
 };
 
-// A control's value when the opener asks for defaults: the text of an edit,
-// memo or combo; "1" or "0" for a check box or radio; the entry's position for
-// a list box.
+// A control's value when the opener asks for defaults: the text of an edit or
+// memo; "1" or "0" for a check box or radio; the entry's position (from 0) for
+// a combo or list box.
 struct Default {
   forms::Control* Control;
   std::string Value;
@@ -244,7 +245,6 @@ class CommandDialog : public forms::Form {
   // the last check of their control.
   std::vector<Check> ChecksOf(const Choice& choice) const;
   std::optional<TokenFields> Build(const Choice& choice);
-  bool IsVariableList(const forms::Control* control) const;
   DialogDescription description_;
 };
 

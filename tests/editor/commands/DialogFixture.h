@@ -143,18 +143,20 @@ class DialogTest : public ::testing::Test {
       SCOPED_TRACE(c.Name);
       // The bindings of the choice this row checks.
       std::vector<Binding> bindings;
+      std::vector<bool> unused;  // a title the current-window choice leaves out
       TokenId id = TokenId::Count_;
       Run<D>(open, [&](D& d) {
         if (c.State) c.State(d);
         const Choice* choice = d.ActiveChoice();
         if (!choice || choice->Ids.empty()) return;
         bindings = choice->Bindings;
+        for (const Binding& b : bindings) unused.push_back(b.Current && b.Current->Checked());
         id = choice->Ids[choice->PickId ? choice->PickId() : 0];
       });
       if (id == TokenId::Count_) continue;
       for (std::size_t i = 0; i < bindings.size(); ++i) {
         const Binding& b = bindings[i];
-        if (!b.Control) continue;
+        if (!b.Control || unused[i]) continue;
         const TokenFields blank = foundation::BlankToken(id);
         const foundation::FieldValue* field = blank.Find(b.Field);
         if (!field) continue;
