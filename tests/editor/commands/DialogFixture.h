@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editor/commands/DialogEngine.h"
+#include "editor/commands/TextDialogs.h"
 #include "forms/Forms.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/support/TestHost.h"
@@ -51,6 +53,16 @@ class DialogTest : public ::testing::Test {
   platform::sim::Program& program = desktop.AddProgram("LoomEdit");
   forms::TestHost host;
   forms::Context context{program, host};
+  // The program's cipher with a fixed seed, so that a token reopens to the same bytes.
+  foundation::TSettingsRec settings;
+  foundation::TBrisEncryption cipher{[] { return std::uint8_t{0x5A}; }};
+  CipherLink link{&cipher, &settings};
+
+  template <class D>
+  std::unique_ptr<D> Make() {
+    if constexpr (std::is_constructible_v<D, forms::Context&>) return std::make_unique<D>(context);
+    else return std::make_unique<D>(context, link);
+  }
 
   // Opens a D as an opener does (`open` sets UseDefaults and the mode fields),
   // lets the user set `state`, presses OK, and cancels when OK was refused.
@@ -60,7 +72,7 @@ class DialogTest : public ::testing::Test {
               const std::function<forms::Control*(D&)>& target = {}, const std::function<void(D&)>& after = {}) {
     Outcome out;
     host.ClearMessages();
-    auto dlg = std::make_unique<D>(context);
+    auto dlg = Make<D>();
     open(*dlg);
     host.OnModal<D>([&](D& d) {
       if (state) state(d);
