@@ -476,6 +476,16 @@ void CommandDialog::OkButtonClick() {
   SetModalResult(forms::mrOk);
 }
 
+void CommandDialog::BrowseFile(forms::Edit& into, std::string title, std::string filter, std::string defaultExt,
+                               bool open) {
+  forms::FileDialog dialog;
+  dialog.Title = std::move(title);
+  dialog.Filter = std::move(filter);
+  dialog.DefaultExt = std::move(defaultExt);
+  dialog.FileMustExist = open;
+  if (auto file = open ? OpenFile(dialog) : SaveFile(dialog)) into.SetText(*file);
+}
+
 void CommandDialog::CancelButtonClick() {
   TokenText.clear();
   SetModalResult(forms::mrCancel);

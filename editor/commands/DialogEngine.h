@@ -235,6 +235,9 @@ class CommandDialog : public forms::Form {
 
  protected:
   CommandDialog(forms::Owner owner, std::string_view caption, int clientWidth, int clientHeight);
+  // A Browse button: the chosen file (an open dialog whose file must exist,
+  // or a save dialog) goes into `into`.
+  void BrowseFile(forms::Edit& into, std::string title, std::string filter, std::string defaultExt, bool open);
   // Takes the description, wires the choices' radios, OK and Cancel, and
   // ends construction (Created).
   void Describe(DialogDescription description);

@@ -79,14 +79,7 @@ TDoSwap::TDoSwap(forms::Owner owner) : CommandDialog(owner, "Load A New Macro Fi
   Describe(std::move(d));
 }
 
-void TDoSwap::BrowseButtonClick() {
-  forms::FileDialog dialog;
-  dialog.Title = "Keyloom Files";
-  dialog.Filter = "Keyloom|*.KLX;*.klx";
-  dialog.DefaultExt = "KLX";
-  dialog.FileMustExist = true;
-  if (auto file = OpenFile(dialog)) ProgPath.SetText(*file);
-}
+void TDoSwap::BrowseButtonClick() { BrowseFile(ProgPath, "Keyloom Files", "Keyloom|*.KLX;*.klx", "KLX", true); }
 
 // ------------------------------------------------------------- TDoASCIIFile
 
@@ -162,12 +155,7 @@ void TDoASCIIFile::FormShow() {
 }
 
 void TDoASCIIFile::BrowseButtonClick() {
-  forms::FileDialog dialog;
-  dialog.Title = "Text Files";
-  dialog.Filter = "Text Files|*.TXT;*.txt|Any Files|*";
-  dialog.DefaultExt = "TXT";
-  dialog.FileMustExist = true;
-  if (auto file = OpenFile(dialog)) FName.SetText(*file);
+  BrowseFile(FName, "Text Files", "Text Files|*.TXT;*.txt|Any Files|*", "TXT", true);
 }
 
 // ------------------------------------------------------------- TDoLogToFile
@@ -220,11 +208,7 @@ TDoLogToFile::TDoLogToFile(forms::Owner owner) : CommandDialog(owner, "Log To Fi
 }
 
 void TDoLogToFile::BrowseButtonClick() {
-  forms::FileDialog dialog;
-  dialog.Title = "Set From Text File";
-  dialog.Filter = "Text Files|*.TXT;*.txt";
-  dialog.FileMustExist = true;
-  if (auto file = OpenFile(dialog)) FName.SetText(*file);
+  BrowseFile(FName, "Set From Text File", "Text Files|*.TXT;*.txt", "", true);
 }
 
 // ----------------------------------------------------------------- TDoAMenu

@@ -19,9 +19,9 @@ TDoClipboard::TDoClipboard(forms::Owner owner) : CommandDialog(owner, "Clipboard
     };
     d.Choices.push_back(std::move(c));
   };
-  auto copy = [&](forms::RadioButton& radio, TokenId id, const char* missing) {
+  // The choices that name a file: the path panel, and the file as a result.
+  auto withPath = [&](forms::RadioButton& radio, TokenId id) {
     Choice c{&radio, kind++, {id}};
-    c.Checks = {check::FileExists(ProgPath, missing)};
     c.Bindings = {bind::Trimmed("file", ProgPath)};
     c.Shown = {&PathPanel};
     c.ButtonTop = 349;
@@ -30,30 +30,27 @@ TDoClipboard::TDoClipboard(forms::Owner owner) : CommandDialog(owner, "Clipboard
       IgnoreCRLF = 0;
       FileName = f.Text("file");
     };
+    return c;
+  };
+  auto copy = [&](forms::RadioButton& radio, TokenId id, const char* missing) {
+    Choice c = withPath(radio, id);
+    c.Checks = {check::FileExists(ProgPath, missing)};
     d.Choices.push_back(std::move(c));
   };
   constexpr std::string_view kPrompt = ":PROMPT:";
   auto save = [&](forms::RadioButton& radio, TokenId id) {
-    Choice c{&radio, kind++, {id}};
+    Choice c = withPath(radio, id);
     c.Checks = {check::Rule(ProgPath, "No file name specified.  Please correct.",
                             [this] { return SavePrompt.Checked() || !TrimBlanks(ProgPath.Text()).empty(); })};
-    c.Bindings = {bind::Trimmed("file", ProgPath),
-                  bind::Hook(
-                      [this, kPrompt](TokenFields& f) {
-                        if (SavePrompt.Checked()) f.SetText("file", std::string(kPrompt));
-                      },
-                      [this, kPrompt](const TokenFields& f) {
-                        const bool prompt = f.Text("file") == kPrompt;
-                        SavePrompt.SetChecked(prompt);
-                        if (prompt) ProgPath.SetText("");
-                      })};
-    c.Shown = {&PathPanel};
-    c.ButtonTop = 349;
-    c.ClientHeight = 373;
-    c.Outputs = [this](const TokenFields& f) {
-      IgnoreCRLF = 0;
-      FileName = f.Text("file");
-    };
+    c.Bindings.push_back(bind::Hook(
+        [this, kPrompt](TokenFields& f) {
+          if (SavePrompt.Checked()) f.SetText("file", std::string(kPrompt));
+        },
+        [this, kPrompt](const TokenFields& f) {
+          const bool prompt = f.Text("file") == kPrompt;
+          SavePrompt.SetChecked(prompt);
+          if (prompt) ProgPath.SetText("");
+        }));
     d.Choices.push_back(std::move(c));
   };
   plain(StartClip, TokenId::BegClip);
@@ -99,14 +96,10 @@ TDoClipboard::TDoClipboard(forms::Owner owner) : CommandDialog(owner, "Clipboard
 }
 
 void TDoClipboard::BrowseButtonClick() {
-  forms::FileDialog dialog;
   const bool graphic = CopyBit.Checked() || SaveBit.Checked();
-  dialog.Title = graphic ? "Graphic Files" : "Text Files";
-  dialog.DefaultExt = graphic ? "BMP" : "TXT";
-  dialog.Filter = graphic ? "Graphic Files|*.BMP;*.bmp;*.JPG;*.jpg;*.PNG;*.png" : "Text Files|*.TXT;*.txt";
-  const bool opening = CopyFile.Checked() || CopyBit.Checked();
-  dialog.FileMustExist = opening;
-  if (auto file = opening ? OpenFile(dialog) : SaveFile(dialog)) ProgPath.SetText(*file);
+  BrowseFile(ProgPath, graphic ? "Graphic Files" : "Text Files",
+             graphic ? "Graphic Files|*.BMP;*.bmp;*.JPG;*.jpg;*.PNG;*.png" : "Text Files|*.TXT;*.txt",
+             graphic ? "BMP" : "TXT", CopyFile.Checked() || CopyBit.Checked());
 }
 
 // ------------------------------------------------------- secrets in tokens

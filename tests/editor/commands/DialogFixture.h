@@ -14,8 +14,7 @@
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/TextDialogs.h"
 #include "forms/Forms.h"
-#include "platform/sim/SimDesktop.h"
-#include "tests/support/TestHost.h"
+#include "tests/forms/FormsFixture.h"
 
 namespace editor::commands::testing {
 
@@ -47,12 +46,14 @@ struct Case {
   Focused Focus;
 };
 
-class DialogTest : public ::testing::Test {
+// The control a refusal should focus, named by its member.
+template <class D, class C>
+std::function<forms::Control*(D&)> At(C D::*member) {
+  return [member](D& d) -> forms::Control* { return &(d.*member); };
+}
+
+class DialogTest : public FormsTest {
  protected:
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
-  forms::TestHost host;
-  forms::Context context{program, host};
   // The program's cipher with a fixed seed, so that a token reopens to the same bytes.
   foundation::TSettingsRec settings;
   foundation::TBrisEncryption cipher{[] { return std::uint8_t{0x5A}; }};

@@ -24,7 +24,6 @@ std::vector<Repeat> RepeatCases() {
       d.CondValue.SetText(value);
     };
   };
-  auto focus = [](auto member) { return [member](TDoRepeat& d) -> forms::Control* { return &(d.*member); }; };
   return {
       {"defaults", {}, "<REP3:01:000001:000001:0010:0:01:>"},
       {"negative start", start("10", "-5", "1"), "<REP3:01:-00005:000001:0010:0:01:>"},
@@ -34,23 +33,23 @@ std::vector<Repeat> RepeatCases() {
          d.CounterVar.SetItemIndex(2);
        },
        "<REP3:01:000001:000001:0010:1:03:>"},
-      {"count 0", start("0", "1", "1"), "", "Value must be greater than zero.", focus(&TDoRepeat::Count)},
+      {"count 0", start("0", "1", "1"), "", "Value must be greater than zero.", At(&TDoRepeat::Count)},
       {"count over four digits", start("10000", "1", "1"), "", "Value must be no larger than 9999.",
-       focus(&TDoRepeat::Count)},
+       At(&TDoRepeat::Count)},
       {"start not a number", start("5", "1x", "1"), "", "Invalid start counter specified.  Please Correct.",
-       focus(&TDoRepeat::CStart)},
+       At(&TDoRepeat::CStart)},
       {"start wider than six", start("5", "1000000", "1"), "", "Value must be no larger than 999999.",
-       focus(&TDoRepeat::CStart)},
+       At(&TDoRepeat::CStart)},
       {"step wider than six", start("5", "1", "-100000"), "", "Value must be no smaller than -99999.",
-       focus(&TDoRepeat::CStep)},
+       At(&TDoRepeat::CStep)},
       {"step not a number", start("5", "1", ""), "", "Invalid step counter specified.  Please Correct.",
-       focus(&TDoRepeat::CStep)},
+       At(&TDoRepeat::CStep)},
       {"counter variable unchosen",
        [](TDoRepeat& d) {
          d.PlaceVar.SetChecked(true);
          d.CounterVar.SetItemIndex(-1);
        },
-       "", "No variable name selected. Please correct.", focus(&TDoRepeat::CounterVar)},
+       "", "No variable name selected. Please correct.", At(&TDoRepeat::CounterVar)},
       {"prompt", [](TDoRepeat& d) { d.PromptRepeat.SetChecked(true); }, "<REP3:02:000001:000001:0000:0:01:>"},
       {"end", [](TDoRepeat& d) { d.EndRepeat.SetChecked(true); }, "<ENDREP>"},
       {"counter width 3",
@@ -64,13 +63,13 @@ std::vector<Repeat> RepeatCases() {
          d.RepeatCounter.SetChecked(true);
          d.CounterWidth.SetText("5");
        },
-       "", "Width must be between 1 and 4.", focus(&TDoRepeat::CounterWidth)},
+       "", "Width must be between 1 and 4.", At(&TDoRepeat::CounterWidth)},
       {"counter width 0",
        [](TDoRepeat& d) {
          d.RepeatCounter.SetChecked(true);
          d.CounterWidth.SetText("0");
        },
-       "", "Width must be between 1 and 4.", focus(&TDoRepeat::CounterWidth)},
+       "", "Width must be between 1 and 4.", At(&TDoRepeat::CounterWidth)},
       {"with variable N4",
        [](TDoRepeat& d) {
          d.VarRepeat.SetChecked(true);
@@ -82,30 +81,30 @@ std::vector<Repeat> RepeatCases() {
          d.VarRepeat.SetChecked(true);
          d.RepVar.SetItemIndex(-1);
        },
-       "", "No variable name selected. Please correct.", focus(&TDoRepeat::RepVar)},
+       "", "No variable name selected. Please correct.", At(&TDoRepeat::RepVar)},
       // N7 is entry 19 of T1, N1, D1, T2 …
       {"until N7 <= 12", until(19, &TDoRepeat::LessEqual, " 12 "), "<REP3:06:000006:000002:0007:0:01:12>"},
       {"until T7 keeps blanks", until(18, &TDoRepeat::Equal, " a b "), "<REP3:06:000001:000001:0007:0:01: a b >"},
       {"until D2 decimal", until(5, &TDoRepeat::GreaterThan, "1.5"), "<REP3:06:000004:000003:0002:0:01:1.5>"},
       {"until N1 not an integer", until(1, &TDoRepeat::Equal, "1.5"), "",
-       "Invalid integer comparison value entered. Please correct.", focus(&TDoRepeat::CondValue)},
+       "Invalid integer comparison value entered. Please correct.", At(&TDoRepeat::CondValue)},
       {"until D1 not a decimal", until(2, &TDoRepeat::Equal, "x"), "",
-       "Invalid decimal comparison value entered. Please correct.", focus(&TDoRepeat::CondValue)},
+       "Invalid decimal comparison value entered. Please correct.", At(&TDoRepeat::CondValue)},
       {"until without value", until(0, &TDoRepeat::Equal, ""), "",
-       "No conditional value has been entered. Please correct.", focus(&TDoRepeat::CondValue)},
+       "No conditional value has been entered. Please correct.", At(&TDoRepeat::CondValue)},
       {"until without comparison",
        [](TDoRepeat& d) {
          d.RepeatUntil.SetChecked(true);
          d.Equal.SetChecked(false);
          d.CondValue.SetText("1");
        },
-       "", "No comparison value has been selected. Please correct.", focus(&TDoRepeat::Equal)},
+       "", "No comparison value has been selected. Please correct.", At(&TDoRepeat::Equal)},
       {"until without variable",
        [](TDoRepeat& d) {
          d.RepeatUntil.SetChecked(true);
          d.VarList.SetItemIndex(-1);
        },
-       "", "No variable name selected. Please correct.", focus(&TDoRepeat::VarList)},
+       "", "No variable name selected. Please correct.", At(&TDoRepeat::VarList)},
       {"folder full path into T2",
        [](TDoRepeat& d) {
          d.RepeatFolder.SetChecked(true);
@@ -127,7 +126,7 @@ std::vector<Repeat> RepeatCases() {
          d.FileVar.SetItemIndex(0);
          d.FolderName.SetText("   ");
        },
-       "", "No folder name has been entered. Please correct.", focus(&TDoRepeat::FolderName)},
+       "", "No folder name has been entered. Please correct.", At(&TDoRepeat::FolderName)},
   };
 }
 
@@ -239,9 +238,9 @@ std::vector<Pause> PauseCases() {
       {"basic", [](TDoPausePos& d) { d.BasicPause.SetChecked(true); }, "<PAUSE>"},
       {"complex", at("5", "40", " Hello "), "<PAUSE:005,040Hello>"},
       {"top negative", at("-1", "40", "x"), "", "Invalid Top Window Coordinate entered.  Please correct.",
-       [](TDoPausePos& d) -> forms::Control* { return &d.TopCoord; }},
+       At(&TDoPausePos::TopCoord)},
       {"left not a number", at("1", "4x", "x"), "", "Invalid Left Window Coordinate entered.  Please correct.",
-       [](TDoPausePos& d) -> forms::Control* { return &d.LeftCoord; }},
+       At(&TDoPausePos::LeftCoord)},
   };
 }
 

@@ -12,11 +12,6 @@ namespace {
 
 using MacroDialogsTest = DialogTest;
 
-template <class D, class C>
-std::function<forms::Control*(D&)> At(C D::*member) {
-  return [member](D& d) -> forms::Control* { return &(d.*member); };
-}
-
 std::vector<Case<TDoRemark>> RemarkCases() {
   return {
       {"trimmed", [](TDoRemark& d) { d.Comments.SetText("  hello  "); }, "<REM:hello>"},

@@ -9,11 +9,6 @@
 namespace editor::commands::testing {
 namespace {
 
-template <class D, class C>
-std::function<forms::Control*(D&)> At(C D::*member) {
-  return [member](D& d) -> forms::Control* { return &(d.*member); };
-}
-
 class TextDialogsTest : public DialogTest {
  protected:
   testsupport::TempFolder folder;

@@ -7,11 +7,6 @@ namespace {
 
 using WindowDialogsTest = DialogTest;
 
-template <class D, class C>
-std::function<forms::Control*(D&)> At(C D::*member) {
-  return [member](D& d) -> forms::Control* { return &(d.*member); };
-}
-
 std::vector<Case<TDoSystemCommand>> SystemCases() {
   auto cmd = [](forms::RadioButton TDoSystemCommand::*radio, std::string title) {
     return [=](TDoSystemCommand& d) {
