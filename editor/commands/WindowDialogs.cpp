@@ -1,9 +1,111 @@
 #include "editor/commands/WindowDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <limits>
 
 namespace editor::commands {
+
+// ---------------------------------------------------------------- TDoActive
+
+TDoActive::TDoActive(forms::Owner owner) : CommandDialog(owner, "Activate/Launch Program", 440, 393) {
+  constexpr double kHuge = std::numeric_limits<double>::infinity();
+  WinTitle.SetMaxLength(100);
+  ProgPath.SetMaxLength(240);
+  Params.SetMaxLength(240);
+  DelaySecs.SetMaxLength(2);
+  MaxSecs.SetMaxLength(2);
+  RunStyle.SetItems({"Normal", "Minimized", "Maximized"});
+  BrowseButton.OnClick = [this] { BrowseButtonClick(); };
+
+  const Check titled = check::Required(WinTitle, "No entry made for Window Title.  Please correct.");
+  const Check exists = check::Rule(ProgPath, "Specified Path and Program does not exist.  Please correct.", [this] {
+    return Bypass.Checked() || check::FileExists(ProgPath, "").Passes();
+  });
+  const Check delay = check::Integer(DelaySecs, "Delay must be greater or equal to zero.", 0, kHuge);
+  // The program text: the path, "<PARAM>" and the parameters, then the run
+  // style's digit and byte 1. The path and the parameters are bound to the
+  // field as well, so that what would split it (">", and with it "<PARAM>")
+  // is refused in either edit.
+  const std::vector<Binding> program = {
+      bind::Trimmed("program", ProgPath), bind::Trimmed("program", Params),
+      bind::Hook(
+          [this](TokenFields& f) {
+            foundation::LaunchProgram p;
+            p.File = TrimBlanks(ProgPath.Text());
+            p.Params = TrimBlanks(Params.Text());
+            p.HasParams = !p.Params.empty();
+            if (RunStyle.ItemIndex() > 0) p.Style = static_cast<char>('0' + RunStyle.ItemIndex());
+            f.SetText("program", foundation::JoinLaunchProgram(p));
+          },
+          [this](const TokenFields& f) {
+            const foundation::LaunchProgram p = foundation::SplitLaunchProgram(f.Text("program"));
+            ProgPath.SetText(p.File);
+            Params.SetText(p.Params);
+            RunStyle.SetItemIndex(p.Style >= '1' && p.Style <= '2' ? p.Style - '0' : 0);
+          })};
+  auto outputs = [this](const TokenFields& f) {
+    TitleText = TrimBlanks(WinTitle.Text());
+    const bool launches = f.Id != TokenId::Activate;
+    ProgramPath = launches ? TrimBlanks(ProgPath.Text()) : std::string();
+    Parameters = launches ? TrimBlanks(Params.Text()) : std::string();
+    LaunchDelay = launches ? f.Int32("delay") : 0;
+    MaxWait = f.Find("timeout") ? f.Int32("timeout") : 0;
+    RunMode = launches ? std::max(RunStyle.ItemIndex(), 0) : 0;
+  };
+
+  DialogDescription d;
+  // Activating only takes no run style: the player's activation would keep it in the title.
+  Choice activate{&ActiveOnly, 1, {TokenId::Activate}};
+  activate.Checks = {titled};
+  activate.Bindings = {bind::Trimmed("title", WinTitle)};
+  activate.Shown = {&TitlePanel};
+  activate.ButtonTop = 190;
+  activate.ClientHeight = 214;
+  activate.Focus = &WinTitle;
+  activate.Outputs = outputs;
+  d.Choices.push_back(std::move(activate));
+
+  Choice launch{&LaunchOnly, 2, {TokenId::LaunchDel}};
+  launch.Checks = {exists, delay};
+  launch.Bindings = {bind::Number("delay", DelaySecs)};
+  launch.Bindings.insert(launch.Bindings.end(), program.begin(), program.end());
+  launch.Shown = {&ProgPanel};
+  launch.ButtonTop = 300;
+  launch.ClientHeight = 324;
+  launch.Focus = &ProgPath;
+  launch.Outputs = outputs;
+  d.Choices.push_back(std::move(launch));
+
+  for (auto [radio, kind, id] : {std::tuple{&LaunchAct, 3, TokenId::LaunchNo2}, {&ActiveLaunch, 4, TokenId::LaunchYes2}}) {
+    Choice c{radio, kind, {id}};
+    c.Checks = {titled, exists, delay,
+                check::Integer(MaxSecs, "Seconds must be greater or equal to zero.", 0, kHuge)};
+    c.Bindings = {bind::Number("delay", DelaySecs), bind::Number("timeout", MaxSecs), bind::Trimmed("title", WinTitle)};
+    c.Bindings.insert(c.Bindings.end(), program.begin(), program.end());
+    c.Shown = {&TitlePanel, &ProgPanel};
+    c.ButtonTop = 368;
+    c.ClientHeight = 393;
+    c.Focus = &WinTitle;
+    c.Outputs = outputs;
+    d.Choices.push_back(std::move(c));
+  }
+  d.Panels = {&TitlePanel, &ProgPanel};
+  d.Defaults = {{&MaxSecs, "12"}, {&ActiveLaunch, "1"}, {&RunStyle, "0"}, {&DelaySecs, "0"}};
+  d.KindOutput = &Kind;
+  d.Layout = [this] {
+    const bool waits = LaunchAct.Checked() || ActiveLaunch.Checked();
+    ProgPanel.SetTop(waits ? 188 : 120);
+    MaxSecs.SetVisible(waits);
+    MaxSecsLabel.SetVisible(waits);
+  };
+  Describe(std::move(d));
+}
+
+void TDoActive::BrowseButtonClick() {
+  BrowseFile(ProgPath, "Programs", "Programs|*|Help Files|*.HLP;*.hlp", "", true);
+}
 
 // --------------------------------------------------------- TDoSystemCommand
 

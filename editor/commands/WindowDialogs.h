@@ -6,6 +6,46 @@
 
 namespace editor::commands {
 
+class TDoActive : public CommandDialog {
+ public:
+  explicit TDoActive(forms::Owner owner);
+
+  forms::Panel ActionPanel{*this, {8, 8, 420, 100}};
+  forms::RadioButton ActiveOnly{ActionPanel, "&Activate Window Only", {0, 0, 410, 20}};
+  forms::RadioButton LaunchOnly{ActionPanel, "&Launch Program Only", {0, 22, 410, 20}};
+  forms::RadioButton LaunchAct{ActionPanel, "La&unch Program and Activate Window", {0, 44, 410, 20}};
+  forms::RadioButton ActiveLaunch{ActionPanel,
+                                  "Activate &Window if Running Otherwise Launch Program and Activate Window",
+                                  {0, 66, 410, 20}};
+  forms::Panel TitlePanel{*this, {8, 112, 420, 70}};
+  forms::Label TitleLabel{TitlePanel, "Window Title", {0, 0, 200, 16}};
+  forms::Edit WinTitle{TitlePanel, {0, 18, 410, 21}};
+  forms::Label PartialLabel{TitlePanel, "(May be partial title)", {0, 42, 200, 16}};
+  forms::Panel ProgPanel{*this, {8, 188, 420, 176}};
+  forms::Label PathLabel{ProgPanel, "Program Path/Name", {0, 0, 200, 16}};
+  forms::Edit ProgPath{ProgPanel, {0, 18, 330, 21}};
+  forms::Button BrowseButton{ProgPanel, "&Browse", {338, 16, 72, 25}};
+  forms::Label ParamsLabel{ProgPanel, "Program Parameters", {0, 44, 200, 16}};
+  forms::Edit Params{ProgPanel, {0, 62, 410, 21}};
+  forms::Label DelayLabel{ProgPanel, "Delay (in seconds)", {0, 90, 130, 16}};
+  forms::Edit DelaySecs{ProgPanel, {130, 88, 40, 21}};
+  forms::Label RunLabel{ProgPanel, "Run", {200, 90, 40, 16}};
+  forms::ComboBox RunStyle{ProgPanel, {240, 88, 120, 21}, forms::ComboStyle::DropDownList};
+  forms::Label MaxSecsLabel{ProgPanel, "Max seconds to wait for program to activate", {0, 116, 290, 16}};
+  forms::Edit MaxSecs{ProgPanel, {300, 114, 40, 21}};
+  forms::CheckBox Bypass{ProgPanel, "Bypa&ss File Existence Check", {0, 140, 300, 20}};
+
+  int Kind = 0;
+  std::string TitleText;
+  std::string ProgramPath;
+  std::string Parameters;
+  int LaunchDelay = 0;
+  int MaxWait = 0;
+  int RunMode = 0;
+
+  void BrowseButtonClick();
+};
+
 class TDoSystemCommand : public CommandDialog {
  public:
   explicit TDoSystemCommand(forms::Owner owner);

@@ -1,9 +1,11 @@
-// Clipboard, enciphered text and password protection: state → token or
+// Clipboard, enciphered text, password protection and program launch (the
+// dialogs that need a real file or the cipher): state → token or
 // message and focus; secrets reopen deciphered into masked edits.
 #include <QLineEdit>
 #include <fstream>
 
 #include "DialogFixture.h"
+#include "editor/commands/WindowDialogs.h"
 #include "tests/support/TempFolder.h"
 
 namespace editor::commands::testing {
@@ -148,6 +150,104 @@ TEST_F(TextDialogsTest, PasswordReopensIntoBothMaskedEdits) {
   EXPECT_EQ(dlg.Password.Text(), "Tiger");
   EXPECT_EQ(dlg.Pass2.Text(), "Tiger");
   EXPECT_EQ(static_cast<QLineEdit*>(dlg.Pass2.Widget())->echoMode(), QLineEdit::Password);
+}
+
+}  // namespace
+}  // namespace editor::commands::testing
+
+namespace editor::commands::testing {
+namespace {
+
+// The program dialog lives with the window dialogs; its paths need a real file.
+using ActiveTest = TextDialogsTest;
+
+TEST_F(ActiveTest, Table) {
+  auto act = [this](forms::RadioButton TDoActive::*radio, std::string title, std::string params = "",
+                    int style = 0) {
+    return [=, this](TDoActive& d) {
+      (d.*radio).SetChecked(true);
+      d.WinTitle.SetText(title);
+      d.ProgPath.SetText(" " + file + " ");
+      d.Params.SetText(params);
+      d.RunStyle.SetItemIndex(style);
+    };
+  };
+  const std::vector<Case<TDoActive>> cases = {
+      {"activate", act(&TDoActive::ActiveOnly, " Notes "), "<ACTIVATE:Notes>"},
+      // The run style belongs to launching: an activation never carries it.
+      {"activate ignores the run style", act(&TDoActive::ActiveOnly, "Notes", "", 2), "<ACTIVATE:Notes>"},
+      {"launch maximized with parameters", act(&TDoActive::LaunchOnly, "", "/X", 2),
+       "<LAUNCHDEL:00" + file + "<PARAM>/X2\x01>"},
+      {"launch and activate", act(&TDoActive::LaunchAct, "Notes"), "<LAUNCHNO2:0012Notes<LAUNCH:" + file + ">"},
+      {"activate or launch", act(&TDoActive::ActiveLaunch, "Notes", "", 1),
+       "<LAUNCHYES2:0012Notes<LAUNCH:" + file + "1\x01>"},
+      {"activate without title", act(&TDoActive::ActiveOnly, "  "), "", "No entry made for Window Title.  Please correct.",
+       At(&TDoActive::WinTitle)},
+      {"missing program",
+       [&](TDoActive& d) {
+         act(&TDoActive::LaunchOnly, "")(d);
+         d.ProgPath.SetText(file + ".gone");
+       },
+       "", "Specified Path and Program does not exist.  Please correct.", At(&TDoActive::ProgPath)},
+      {"delay -1",
+       [&](TDoActive& d) {
+         act(&TDoActive::LaunchOnly, "")(d);
+         d.DelaySecs.SetText("-1");
+       },
+       "", "Delay must be greater or equal to zero.", At(&TDoActive::DelaySecs)},
+      {"wait x",
+       [&](TDoActive& d) {
+         act(&TDoActive::LaunchAct, "T")(d);
+         d.MaxSecs.SetText("x");
+       },
+       "", "Seconds must be greater or equal to zero.", At(&TDoActive::MaxSecs)},
+      {"a title holding \"<\" would end at the launch",
+       act(&TDoActive::LaunchAct, "a<b"), "", CommandDialog::SplitMessage("<"), At(&TDoActive::WinTitle)},
+      {"a path holding the parameter mark",
+       [&](TDoActive& d) {
+         act(&TDoActive::LaunchOnly, "")(d);
+         d.ProgPath.SetText("/bin/x<PARAM>y");
+         d.Bypass.SetChecked(true);
+       },
+       "", CommandDialog::SplitMessage(">"), At(&TDoActive::ProgPath)},
+  };
+  RunTable<TDoActive>(cases);
+  Limits<TDoActive>(cases);
+}
+
+TEST_F(ActiveTest, BypassingTheCheckWritesThePathAsTyped) {
+  const Outcome got = Run<TDoActive>(DefaultOpen<TDoActive>, [](TDoActive& d) {
+    d.LaunchOnly.SetChecked(true);
+    d.ProgPath.SetText(" /opt/none/run ");
+    d.Bypass.SetChecked(true);
+  });
+  EXPECT_EQ(got.Token, "<LAUNCHDEL:00/opt/none/run>");
+}
+
+TEST_F(ActiveTest, ResultFieldsAndLayout) {
+  Run<TDoActive>(
+      DefaultOpen<TDoActive>,
+      [this](TDoActive& d) {
+        EXPECT_TRUE(d.ActiveLaunch.Checked());
+        EXPECT_EQ(d.ProgPanel.Top(), 188);
+        d.LaunchOnly.SetChecked(true);
+        EXPECT_EQ(d.ProgPanel.Top(), 120);
+        EXPECT_FALSE(d.MaxSecs.Visible());
+        EXPECT_FALSE(d.TitlePanel.Visible());
+        EXPECT_EQ(d.OkButton.Top(), 300);
+        d.ProgPath.SetText(file);
+        d.Params.SetText(" -v ");
+        d.DelaySecs.SetText("5");
+        d.RunStyle.SetItemIndex(1);
+      },
+      {},
+      [this](TDoActive& d) {
+        EXPECT_EQ(d.Kind, 2);
+        EXPECT_EQ(d.ProgramPath, file);
+        EXPECT_EQ(d.Parameters, "-v");
+        EXPECT_EQ(d.LaunchDelay, 5);
+        EXPECT_EQ(d.RunMode, 1);
+      });
 }
 
 }  // namespace
