@@ -1,0 +1,196 @@
+#include "editor/commands/TextDialogs.h"
+
+namespace editor::commands {
+
+// ------------------------------------------------------------- TDoClipboard
+
+TDoClipboard::TDoClipboard(forms::Owner owner) : CommandDialog(owner, "Clipboard", 420, 373) {
+  ProgPath.SetMaxLength(240);
+  BrowseButton.OnClick = [this] { BrowseButtonClick(); };
+  DialogDescription d;
+  int kind = 1;
+  auto plain = [&](forms::RadioButton& radio, TokenId id) {
+    Choice c{&radio, kind++, {id}};
+    c.ButtonTop = 294;
+    c.ClientHeight = 318;
+    c.Outputs = [this](const TokenFields&) {
+      IgnoreCRLF = 0;
+      FileName.clear();
+    };
+    d.Choices.push_back(std::move(c));
+  };
+  // The choices that name a file: the path panel, and the file as a result.
+  auto withPath = [&](forms::RadioButton& radio, TokenId id) {
+    Choice c{&radio, kind++, {id}};
+    c.Bindings = {bind::Trimmed("file", ProgPath)};
+    c.Shown = {&PathPanel};
+    c.ButtonTop = 349;
+    c.ClientHeight = 373;
+    c.Outputs = [this](const TokenFields& f) {
+      IgnoreCRLF = 0;
+      FileName = f.Text("file");
+    };
+    return c;
+  };
+  auto copy = [&](forms::RadioButton& radio, TokenId id, const char* missing) {
+    Choice c = withPath(radio, id);
+    c.Checks = {check::FileExists(ProgPath, missing)};
+    d.Choices.push_back(std::move(c));
+  };
+  constexpr std::string_view kPrompt = ":PROMPT:";
+  auto save = [&](forms::RadioButton& radio, TokenId id) {
+    Choice c = withPath(radio, id);
+    c.Checks = {check::Rule(ProgPath, "No file name specified.  Please correct.",
+                            [this] { return SavePrompt.Checked() || !TrimBlanks(ProgPath.Text()).empty(); })};
+    c.Bindings.push_back(bind::Hook(
+        [this, kPrompt](TokenFields& f) {
+          if (SavePrompt.Checked()) f.SetText("file", std::string(kPrompt));
+        },
+        [this, kPrompt](const TokenFields& f) {
+          const bool prompt = f.Text("file") == kPrompt;
+          SavePrompt.SetChecked(prompt);
+          if (prompt) ProgPath.SetText("");
+        }));
+    d.Choices.push_back(std::move(c));
+  };
+  plain(StartClip, TokenId::BegClip);
+  plain(EndClip, TokenId::EndClip);
+  copy(CopyFile, TokenId::ClipF, "Specified Text File does not exist.  Please correct.");
+  plain(CopyCommand, TokenId::ClipC);
+  plain(PasteCommand, TokenId::ClipP);
+  copy(CopyBit, TokenId::ClipB, "Specified Bitmap File does not exist.  Please correct.");
+  {
+    Choice c{&TypeText, kind++, {TokenId::ClipType, TokenId::ClipTypeI}};
+    kind++;  // 8: the same choice ignoring line ends
+    c.PickId = [this] { return IgnoreCR.Checked() ? std::size_t{1} : std::size_t{0}; };
+    c.Bindings = {bind::Hook([](TokenFields&) {},
+                             [this](const TokenFields& f) { IgnoreCR.SetChecked(f.Id == TokenId::ClipTypeI); })};
+    c.ButtonTop = 294;
+    c.ClientHeight = 318;
+    c.Outputs = [this](const TokenFields& f) {
+      IgnoreCRLF = f.Id == TokenId::ClipTypeI ? 1 : 0;
+      Kind = 7 + IgnoreCRLF;
+      FileName.clear();
+    };
+    d.Choices.push_back(std::move(c));
+  }
+  save(SaveText, TokenId::ClipST);
+  save(AppendText, TokenId::ClipAT);
+  save(SaveBit, TokenId::ClipSG);
+  d.Panels = {&PathPanel};
+  d.Defaults = {{&StartClip, "1"}};
+  d.KindOutput = &Kind;
+  d.Focus = &StartClip;
+  d.NoChoiceCloses = true;
+  d.LayoutBoxes = {&SavePrompt};
+  d.Layout = [this] {
+    const bool saving = SaveText.Checked() || AppendText.Checked() || SaveBit.Checked();
+    SavePrompt.SetEnabled(saving);
+    const bool typed = !(saving && SavePrompt.Checked());
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&PathLabel, &ProgPath, &BrowseButton})
+      c->SetEnabled(typed);
+    IgnoreCR.SetEnabled(TypeText.Checked());
+    PathLabel.SetCaption(CopyBit.Checked() || SaveBit.Checked() ? "Graphic File Path/Name" : "Text File Path/Name");
+  };
+  Describe(std::move(d));
+}
+
+void TDoClipboard::BrowseButtonClick() {
+  const bool graphic = CopyBit.Checked() || SaveBit.Checked();
+  BrowseFile(ProgPath, graphic ? "Graphic Files" : "Text Files",
+             graphic ? "Graphic Files|*.BMP;*.bmp;*.JPG;*.jpg;*.PNG;*.png" : "Text Files|*.TXT;*.txt",
+             graphic ? "BMP" : "TXT", CopyFile.Checked() || CopyBit.Checked());
+}
+
+// ------------------------------------------------------- secrets in tokens
+
+namespace {
+
+// The cipher text of a plain text, or nothing when it would not fit.
+std::optional<std::string> Encipher(const CipherLink& link, std::string_view plain) {
+  if (!link.Cipher || !link.Settings) return std::nullopt;
+  base::ShortString<> out;
+  if (foundation::EncryptIt(*link.Cipher, *link.Settings, plain, out) != foundation::TCipherResult::Ok)
+    return std::nullopt;
+  return out.Str();
+}
+
+std::string Decipher(const CipherLink& link, std::string_view cipherText) {
+  if (!link.Cipher || !link.Settings) return {};
+  base::ShortString<> out;
+  if (foundation::DecryptIt(*link.Cipher, *link.Settings, cipherText, out) != foundation::TCipherResult::Ok) return {};
+  return out.Str();
+}
+
+// A text whose cipher would be too long for its token is refused whole.
+Check CipherFits(forms::Edit& edit, const CipherLink& link) {
+  return check::Rule(edit, std::string(foundation::CipherResultText(foundation::TCipherResult::TooLong)),
+                     [&edit, link] { return Encipher(link, TrimBlanks(edit.Text())).has_value(); });
+}
+
+}  // namespace
+
+TDoEncrypt::TDoEncrypt(forms::Owner owner, CipherLink link)
+    : CommandDialog(owner, "Encrypted Text", 400, 120), link_(link) {
+  Password.SetPasswordChar('*');
+  Password.SetMaxLength(255);
+  auto write = [this](TokenFields& f) { f.SetText("cipher", Encipher(link_, TrimBlanks(Password.Text())).value_or("")); };
+  Choice toVar{&UseVar, 1, {TokenId::EText2}};
+  toVar.Checks = {check::Chosen(VarName, "No variable selected.  Please choose one."), CipherFits(Password, link_)};
+  toVar.Bindings = {bind::Variable("variable", VarName, &VarIndex),
+                    bind::Hook(write, [this](const TokenFields& f) { Password.SetText(Decipher(link_, f.Text("cipher"))); })};
+  toVar.Outputs = [this](const TokenFields& f) {
+    VarNo = f.Int32("variable");
+    EncText = f.Text("cipher");
+  };
+  Choice typed{nullptr, 0, {TokenId::EText}};
+  typed.Checks = {CipherFits(Password, link_)};
+  typed.Bindings = {bind::Hook(write, [this](const TokenFields& f) {
+    UseVar.SetChecked(false);
+    Password.SetText(Decipher(link_, f.Text("cipher")));
+  })};
+  typed.Outputs = [this](const TokenFields& f) {
+    VarNo = 0;
+    EncText = f.Text("cipher");
+  };
+  DialogDescription d;
+  d.Choices.push_back(std::move(toVar));
+  d.Choices.push_back(std::move(typed));
+  d.Lists = {{&VarName, VarList::Text99}};
+  d.Focus = &Password;
+  d.Layout = [this] {
+    VarLabel.SetEnabled(UseVar.Checked());
+    VarName.SetEnabled(UseVar.Checked());
+  };
+  Describe(std::move(d));
+}
+
+TDoPassProtect::TDoPassProtect(forms::Owner owner, CipherLink link)
+    : CommandDialog(owner, "Password Protection", 320, 140), link_(link) {
+  for (forms::Edit* e : {&Password, &Pass2}) {
+    e->SetPasswordChar('*');
+    e->SetMaxLength(255);
+  }
+  Choice c{nullptr, 0, {TokenId::PassP}};
+  c.Checks = {check::Rule(Password, "Typed in passwords do not match.  Please Renter.",
+                          [this] {
+                            if (TrimBlanks(Password.Text()) == TrimBlanks(Pass2.Text())) return true;
+                            Pass2.SetText("");
+                            return false;
+                          }),
+              CipherFits(Password, link_)};
+  c.Bindings = {bind::Hook(
+      [this](TokenFields& f) { f.SetText("password", Encipher(link_, TrimBlanks(Password.Text())).value_or("")); },
+      [this](const TokenFields& f) {
+        const std::string plain = Decipher(link_, f.Text("password"));
+        Password.SetText(plain);
+        Pass2.SetText(plain);
+      })};
+  c.Outputs = [this](const TokenFields& f) { EncPassword = f.Text("password"); };
+  c.Focus = &Password;
+  DialogDescription d;
+  d.Choices.push_back(std::move(c));
+  Describe(std::move(d));
+}
+
+}  // namespace editor::commands

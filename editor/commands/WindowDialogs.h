@@ -1,0 +1,119 @@
+#pragma once
+// The dialogs that act on a window and wait for something to happen.
+#include <string>
+
+#include "editor/commands/DialogEngine.h"
+
+namespace editor::commands {
+
+class TDoActive : public CommandDialog {
+ public:
+  explicit TDoActive(forms::Owner owner);
+
+  forms::Panel ActionPanel{*this, {8, 8, 420, 100}};
+  forms::RadioButton ActiveOnly{ActionPanel, "&Activate Window Only", {0, 0, 410, 20}};
+  forms::RadioButton LaunchOnly{ActionPanel, "&Launch Program Only", {0, 22, 410, 20}};
+  forms::RadioButton LaunchAct{ActionPanel, "La&unch Program and Activate Window", {0, 44, 410, 20}};
+  forms::RadioButton ActiveLaunch{ActionPanel,
+                                  "Activate &Window if Running Otherwise Launch Program and Activate Window",
+                                  {0, 66, 410, 20}};
+  forms::Panel TitlePanel{*this, {8, 112, 420, 70}};
+  forms::Label TitleLabel{TitlePanel, "Window Title", {0, 0, 200, 16}};
+  forms::Edit WinTitle{TitlePanel, {0, 18, 410, 21}};
+  forms::Label PartialLabel{TitlePanel, "(May be partial title)", {0, 42, 200, 16}};
+  forms::Panel ProgPanel{*this, {8, 188, 420, 176}};
+  forms::Label PathLabel{ProgPanel, "Program Path/Name", {0, 0, 200, 16}};
+  forms::Edit ProgPath{ProgPanel, {0, 18, 330, 21}};
+  forms::Button BrowseButton{ProgPanel, "&Browse", {338, 16, 72, 25}};
+  forms::Label ParamsLabel{ProgPanel, "Program Parameters", {0, 44, 200, 16}};
+  forms::Edit Params{ProgPanel, {0, 62, 410, 21}};
+  forms::Label DelayLabel{ProgPanel, "Delay (in seconds)", {0, 90, 130, 16}};
+  forms::Edit DelaySecs{ProgPanel, {130, 88, 40, 21}};
+  forms::Label RunLabel{ProgPanel, "Run", {200, 90, 40, 16}};
+  forms::ComboBox RunStyle{ProgPanel, {240, 88, 120, 21}, forms::ComboStyle::DropDownList};
+  forms::Label MaxSecsLabel{ProgPanel, "Max seconds to wait for program to activate", {0, 116, 290, 16}};
+  forms::Edit MaxSecs{ProgPanel, {300, 114, 40, 21}};
+  forms::CheckBox Bypass{ProgPanel, "Bypa&ss File Existence Check", {0, 140, 300, 20}};
+
+  int Kind = 0;
+  std::string TitleText;
+  std::string ProgramPath;
+  std::string Parameters;
+  int LaunchDelay = 0;
+  int MaxWait = 0;
+  int RunMode = 0;
+
+  void BrowseButtonClick();
+};
+
+class TDoSystemCommand : public CommandDialog {
+ public:
+  explicit TDoSystemCommand(forms::Owner owner);
+
+  forms::RadioButton DoMaximize{*this, "&Maximize Window", {8, 8, 180, 20}};
+  forms::RadioButton DoMinimize{*this, "M&inimize Window", {8, 30, 180, 20}};
+  forms::RadioButton DoRestore{*this, "&Restore Window", {8, 52, 180, 20}};
+  forms::RadioButton DoClose{*this, "C&lose Window", {8, 74, 180, 20}};
+  forms::RadioButton DoHide{*this, "&Hide Window", {8, 96, 180, 20}};
+  forms::RadioButton DoShow{*this, "&Show Window (unhide)", {8, 118, 180, 20}};
+  forms::RadioButton DoShutDown{*this, "Shut Down &Program", {8, 140, 180, 20}};
+  forms::GroupBox WindowBox{*this, "Window", {200, 8, 220, 70}};
+  forms::RadioButton CurrentWin{WindowBox, "Current &Window", {8, 18, 200, 20}};
+  forms::RadioButton SpecificWin{WindowBox, "Speci&fic Window", {8, 42, 200, 20}};
+  forms::Label TitleLabel{*this, "Window Title", {200, 86, 120, 16}};
+  forms::Edit WinTitle{*this, {200, 104, 220, 21}};
+  forms::Label PartialLabel{*this, "(May be partial title)", {200, 128, 220, 16}};
+
+  int Kind = 0;
+  int CurrentWindow = 0;
+  std::string TitleText;
+};
+
+class TDoWaitWin : public CommandDialog {
+ public:
+  explicit TDoWaitWin(forms::Owner owner);
+
+  forms::RadioButton WaitTitle{*this, "Wait For &Window Title To Appear", {8, 8, 250, 20}};
+  forms::RadioButton WaitLose{*this, "Wait For W&indow Title To Lose Focus", {8, 28, 250, 20}};
+  forms::RadioButton WaitProg{*this, "Wait For &Program To Terminate", {8, 48, 250, 20}};
+  forms::RadioButton WaitKey{*this, "Wait For &Key Press", {8, 68, 250, 20}};
+  forms::RadioButton WaitText{*this, "Wait For &Text", {8, 88, 250, 20}};
+  forms::RadioButton WaitLeft{*this, "Wait For &Left Mouse Click", {8, 108, 250, 20}};
+  forms::RadioButton WaitRight{*this, "Wait For &Right Mouse Click", {8, 128, 250, 20}};
+  forms::RadioButton WaitMiddle{*this, "Wait For &Middle Mouse Click", {8, 148, 250, 20}};
+  forms::RadioButton WaitPlayBack{*this, "Wait For Text To Play &Back", {8, 168, 250, 20}};
+  forms::RadioButton WaitTime{*this, "Wait For Time To &Elapse", {8, 188, 250, 20}};
+
+  forms::Panel TitlePanel{*this, {8, 210, 400, 36}};
+  forms::Label TitleLabel{TitlePanel, "Window Title", {0, 0, 100, 16}};
+  forms::Edit WinTitle{TitlePanel, {100, 0, 200, 21}};
+  forms::Label PartialTitle{TitlePanel, "(may be partial title)", {100, 22, 200, 14}};
+  forms::Panel ProgPanel{*this, {8, 210, 400, 36}};
+  forms::Label ProgLabel{ProgPanel, "Program Name", {0, 0, 100, 16}};
+  forms::Edit ProgName{ProgPanel, {100, 0, 200, 21}};
+  forms::Label PartialName{ProgPanel, "(may be partial name)", {100, 22, 200, 14}};
+  forms::Panel TextPanel{*this, {8, 210, 400, 36}};
+  forms::Label TextLabel{TextPanel, "Text To Wait For", {0, 0, 100, 16}};
+  forms::Edit TheText{TextPanel, {100, 0, 200, 21}};
+  forms::RadioButton CaseSense{TextPanel, "Case Sensiti&ve", {305, 0, 95, 20}};
+  forms::Panel KeyPanel{*this, {8, 210, 400, 36}};
+  forms::Label KeyLabel{KeyPanel, "Key To Wait For", {0, 0, 100, 16}};
+  forms::ComboBox TheKey{KeyPanel, {100, 0, 100, 21}, forms::ComboStyle::DropDownList};
+  forms::Panel ElapsePanel{*this, {8, 210, 400, 36}};
+  forms::Label MinutesLabel{ElapsePanel, "Minutes To Wait", {0, 0, 100, 16}};
+  forms::Edit Minutes{ElapsePanel, {100, 0, 60, 21}};
+  forms::Label SecondsLabel{ElapsePanel, "Seconds", {170, 0, 60, 16}};
+  forms::Edit Seconds{ElapsePanel, {230, 0, 40, 21}};
+  forms::Panel TimePanel{*this, {8, 248, 400, 48}};
+  forms::RadioButton WaitIndef{TimePanel, "Wait Indefinitely", {0, 0, 150, 20}};
+  forms::RadioButton WaitMax{TimePanel, "Wait a maximum of", {0, 24, 150, 20}};
+  forms::Edit WaitMin{TimePanel, {155, 22, 50, 21}};
+  forms::Label MinutesNote{TimePanel, "minutes", {210, 24, 60, 16}};
+
+  int WaitValue = 0;
+  std::string Subject;
+  int Kind = 0;
+  int CaseSensitive = 0;
+};
+
+}  // namespace editor::commands
