@@ -216,7 +216,7 @@ TEST(ScriptRoundTrip, ThePlayersLayoutHolds) {
     const std::vector<ScriptLine> lines = Parse(row.Script);
     ASSERT_EQ(lines.size(), 1u) << row.Script;
     ASSERT_EQ(lines[0].Form, LineForm::Command) << row.Script;
-    const FieldValue& v = lines[0].Record.Field(row.Field);
+    const FieldValue& v = lines[0].Record.Field(std::string_view(row.Field));
     if (row.Text.empty()) EXPECT_EQ(v.Number, row.Number) << row.Script;
     else EXPECT_EQ(v.Text, row.Text) << row.Script;
     EXPECT_EQ(lines[0].Display, row.Display);
