@@ -141,4 +141,34 @@ TEST_F(FirstStart, ADisplayThatDoesNotAnswerIsNamedInOneLine) {
   EXPECT_FALSE(std::filesystem::exists(Config()));
 }
 
+// The X server going away while the program runs (a session that ends under
+// it) ends it with an error code, through its own loop: no sanitizer report,
+// no signal, no hang.
+TEST_F(FirstStart, AnXServerThatGoesAwayEndsTheProgramInOrder) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string displayFd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", displayFd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t server = -1;
+  ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
+  ::close(fds[1]);
+  std::string number;
+  for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+  ::close(fds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+
+  Start(":" + number);
+  EXPECT_TRUE(WaitFor([&] { return CatchesTerm() && ReadFile(Klx()).size() == 5 * foundation::kMacroRecSize; }))
+      << ReadFile(errors_);
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  EXPECT_EQ(WaitExit(), 1) << ReadFile(errors_);
+  const std::string errors = ReadFile(errors_);
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+}
+
 }  // namespace
