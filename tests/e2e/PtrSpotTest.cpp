@@ -47,7 +47,7 @@ TEST(PtrSpotTest, ShowsThePointerAboveOtherWindowsAndCloses) {
   EXPECT_TRUE(Output("xprop", {"-id", window, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
 
   ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window}), 0);
-  ASSERT_EQ(QProcess::execute("xdotool", {"key", "--window", window, "Escape"}), 0);
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
   ASSERT_TRUE(locator.waitForFinished(10000));
   EXPECT_EQ(locator.exitCode(), 0);
 }
