@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/DateTime.h"
+#include "editor/main/DialogButtons.h"
 #include "base/OsPath.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/Cipher.h"
@@ -19,13 +20,6 @@ using foundation::TrimStr;
 
 constexpr std::string_view kPassToken = "<PASSP";
 constexpr std::size_t kPassHead = 7;  // "<PASSP:"
-
-void WireButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel, std::function<void()> okClick) {
-  ok.SetDefault(true);
-  ok.OnClick = std::move(okClick);
-  cancel.SetCancel(true);
-  cancel.OnClick = [&form] { form.SetModalResult(forms::mrCancel); };
-}
 
 constexpr std::array<std::string_view, 8> kWindowParts = {
     "Maximize Button",       "Minimize Button", "System Menu", "Vertical Scroll Bar",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Number.h"
+#include "editor/main/DialogButtons.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
 
@@ -14,13 +15,6 @@ namespace {
 using foundation::TRunCommand;
 
 constexpr int kMinCategoryWidth = 120;
-
-void WireButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel, std::function<void()> okClick) {
-  ok.SetDefault(true);
-  ok.OnClick = std::move(okClick);
-  cancel.SetCancel(true);
-  cancel.OnClick = [&form] { form.SetModalResult(forms::mrCancel); };
-}
 
 forms::FontSpec SpecOf(const foundation::TFontData& f) {
   forms::FontSpec s;
