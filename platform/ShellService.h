@@ -30,6 +30,16 @@ struct FileAssociation {
   friend bool operator==(const FileAssociation&, const FileAssociation&) = default;
 };
 
+// A launcher on the user's desktop that starts a program with its arguments.
+struct DesktopShortcut {
+  std::string Name;               // its caption, and its file's name
+  std::string Program;            // full path of the program it starts
+  std::vector<std::string> Args;  // each arrives as one argument
+  std::string Icon;               // picture file; empty: none
+  std::string WorkDir;
+  friend bool operator==(const DesktopShortcut&, const DesktopShortcut&) = default;
+};
+
 class ShellService {
  public:
   virtual ~ShellService() = default;
@@ -40,6 +50,12 @@ class ShellService {
   // programs. `package` names the set: associating it again replaces it.
   // False when the desktop could not record them.
   virtual bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) = 0;
+  // Places the shortcut on this user's desktop, replacing one of the same
+  // name. Empty when it is there; otherwise what went wrong, for the user.
+  virtual std::string PlaceOnDesktop(const DesktopShortcut& shortcut) {
+    (void)shortcut;
+    return "This desktop has no place for shortcuts.";
+  }
 };
 
 }  // namespace platform

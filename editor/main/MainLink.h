@@ -2,14 +2,19 @@
 // What the editor's dialogs ask of the main window, so that each builds and
 // is tested with a test host and no main window: the program's settings, the
 // commands posted to the tray program, and the few services the main window
-// keeps (its sync timer, the sent-mail log viewer).
+// keeps (its sync timer, the sent-mail log viewer, the macro file and its
+// lock, the macro list's selection and layout).
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/CommandCodes.h"
 
+class QPixmap;
+
 namespace foundation {
 class TProgramContext;
-}
+class TMacroStore;
+}  // namespace foundation
 
 namespace editor {
 
@@ -27,6 +32,41 @@ class MainLink {
   virtual void NetworkSettingsApplied(bool autoSyncBefore, bool networkModeBefore) = 0;
   // Shows the sent-mail log modally.
   virtual void ShowMailLog() = 0;
+
+  // The open macro file.
+  virtual foundation::TMacroStore& Store() = 0;
+  virtual int MacroCount() = 0;
+  // The network lock: false when it is ours to change the file (a refusal
+  // has been shown); given back with 1 after a change, 0 without one.
+  virtual bool FileInUse() = 0;
+  virtual void ReleaseSyncFile(int changed) = 0;
+
+  // The macro list: whether it shows no macro, and the macro of its selected
+  // row (0 when no row is selected).
+  virtual bool ListEmpty() = 0;
+  virtual int SelectedMacro() = 0;
+  // Rebuilds the list for the category shown, then sets the activate
+  // command's caption, the buttons and the timed-macro item for its row.
+  virtual void RefillList() = 0;
+  // What the list's three text columns are wide now, and the categories
+  // pane (0 while it is hidden).
+  struct ListLayout {
+    std::int32_t Col1 = 0, Col2 = 0, Col3 = 0, CatWidth = 0;
+  };
+  virtual ListLayout CurrentLayout() = 0;
+  // The appearance settings changed: the main window takes the column
+  // widths, icons, categories pane, fonts and button panels from the
+  // settings record; a pane just hidden drops the category filter.
+  virtual void AppearanceApplied(bool showCategoryBefore) = 0;
+  // The sort settings changed: the list is rebuilt in the new order with
+  // the same macro selected when it is still shown.
+  virtual void SortApplied() = 0;
+
+  // Plays a sound file of the data folder without waiting, unless "Sound
+  // Off" is set.
+  virtual void DoWave(std::string_view file) = 0;
+  // The two default pictures of the macro list.
+  virtual const QPixmap& DefaultIcon(bool menu) = 0;
 };
 
 }  // namespace editor

@@ -1,6 +1,7 @@
 #include "editor/main/OptionsDialogs.h"
 
 #include "base/Number.h"
+#include "editor/main/DialogButtons.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/SnipwordText.h"
 #include "foundation/Utils.h"
@@ -16,13 +17,6 @@ bool FolderExists(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return false;
   return slash == 0 || foundation::DirExists(std::string(path.substr(0, slash)));
-}
-
-void WireButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel, std::function<void()> okClick) {
-  ok.SetDefault(true);
-  ok.OnClick = std::move(okClick);
-  cancel.SetCancel(true);
-  cancel.OnClick = [&form] { form.SetModalResult(forms::mrCancel); };
 }
 
 }  // namespace

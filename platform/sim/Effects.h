@@ -85,6 +85,14 @@ struct FileTypesEffect {
   friend bool operator==(const FileTypesEffect&, const FileTypesEffect&) = default;
 };
 
+// A shortcut placed on the desktop (ShellService::PlaceOnDesktop); `Placed`
+// is false when the desktop refused it.
+struct ShortcutEffect {
+  DesktopShortcut Shortcut;
+  bool Placed = false;
+  friend bool operator==(const ShortcutEffect&, const ShortcutEffect&) = default;
+};
+
 struct ClipboardEffect {
   std::string Text;
   bool Cleared = false;
@@ -121,7 +129,7 @@ struct DeviceEffect {
 };
 
 using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
-                                ShellOpenEffect, FileTypesEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
+                                ShellOpenEffect, FileTypesEffect, ShortcutEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
                                 DeviceEffect>;
 
 struct Effect {

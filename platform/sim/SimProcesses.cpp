@@ -110,4 +110,9 @@ LaunchResult ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenReques
   return result;
 }
 
+std::string ProcessTable::PlaceOnDesktop(std::uint32_t caller, const DesktopShortcut& shortcut) {
+  effects_.Add(caller, ShortcutEffect{shortcut, shortcutFailure_.empty()});
+  return shortcutFailure_;
+}
+
 }  // namespace platform::sim

@@ -66,6 +66,9 @@ class ProcessTable {
   void PlanShellOpen(std::string target, LaunchPlan plan);
   LaunchResult Launch(std::uint32_t caller, const LaunchRequest& request);
   LaunchResult ShellOpen(std::uint32_t caller, const ShellOpenRequest& request);
+  // Desktop shortcuts are recorded; with a failure set each is refused with it.
+  void SetShortcutFailure(std::string why) { shortcutFailure_ = std::move(why); }
+  std::string PlaceOnDesktop(std::uint32_t caller, const DesktopShortcut& shortcut);
 
   // `pid` owns the listener; it hears each start and end on its next pump.
   int AddListener(std::uint32_t pid, ProcessListener listener) { return listeners_.Add(pid, std::move(listener)); }
@@ -85,6 +88,7 @@ class ProcessTable {
   std::uint32_t nextPid_ = 1000;
   std::string exeDir_ = "/opt/keyloom";
   Plans launchPlans_, shellPlans_;
+  std::string shortcutFailure_;
   ListenerList<ProcessEvent> listeners_;
 };
 

@@ -1,6 +1,12 @@
 #include "platform/x11/DesktopEntry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
@@ -99,6 +105,79 @@ std::string MimePackageText(const std::vector<FileAssociation>& types) {
   }
   text += "</mime-info>\n";
   return text;
+}
+
+std::string ShortcutFileName(std::string_view name) {
+  if (name.empty()) return {};
+  std::string safe;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool badDot = c == '.' && (i == 0 || name[i - 1] == '.' || i + 1 == name.size());
+    safe += c == '/' || c == '\0' || c == '\n' || c == '\r' || badDot ? '_' : c;
+  }
+  return base::ToOsPath(safe) + ".desktop";
+}
+
+std::string ShortcutEntryText(const DesktopShortcut& shortcut) {
+  std::string exec = ExecArgument(base::ToOsPath(shortcut.Program));
+  for (const std::string& arg : shortcut.Args) exec += " " + ExecArgument(base::Cp1252ToUtf8(arg));
+  std::string text = "[Desktop Entry]\nType=Application\n";
+  text += "Name=" + EntryValue(base::Cp1252ToUtf8(shortcut.Name)) + "\n";
+  text += "Exec=" + EntryValue(exec) + "\n";
+  if (!shortcut.Icon.empty()) text += "Icon=" + EntryValue(base::ToOsPath(shortcut.Icon)) + "\n";
+  if (!shortcut.WorkDir.empty()) text += "Path=" + EntryValue(base::ToOsPath(shortcut.WorkDir)) + "\n";
+  text += "Terminal=false\n";
+  return text;
+}
+
+std::string DesktopDirOf(std::string_view userDirs, std::string_view home) {
+  std::string found;
+  std::istringstream lines{std::string(userDirs)};
+  for (std::string line; std::getline(lines, line);) {
+    std::string_view v = line;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    if (!v.starts_with("XDG_DESKTOP_DIR=")) continue;
+    v.remove_prefix(16);
+    if (v.size() < 2 || v.front() != '"') continue;
+    std::string value;
+    bool closed = false;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      if (v[i] == '\\' && i + 1 < v.size()) {
+        value += v[++i];
+      } else if (v[i] == '"') {
+        closed = true;
+        break;
+      } else {
+        value += v[i];
+      }
+    }
+    if (!closed) continue;
+    // The file names the folder relative to the home folder or absolutely;
+    // anything else is not a folder of this user's.
+    if (value == "$HOME" || value.starts_with("$HOME/"))
+      found = std::string(home) + value.substr(5);
+    else if (value.starts_with("/"))
+      found = value;
+  }
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  return found.empty() ? std::string(home) + "/Desktop" : found;
+}
+
+std::string UserHome() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  const passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : std::string();
+}
+
+std::string UserDesktopFolder() {
+  const std::string home = UserHome();
+  if (home.empty()) return {};
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string dirs = (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  std::ifstream in(dirs, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return DesktopDirOf(text.str(), home);
 }
 
 }  // namespace platform::x11

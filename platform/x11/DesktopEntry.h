@@ -33,4 +33,23 @@ std::string MimePackageFileName(std::string_view package);
 std::string DesktopEntryText(const FileAssociation& type);
 std::string MimePackageText(const std::vector<FileAssociation>& types);
 
+// A desktop shortcut's file: named after the shortcut (UTF-8), with every
+// "/" and line break made "_", and so is a dot that comes first, last or
+// after another dot, so that it always lands in the desktop folder itself
+// and is never hidden; empty for an empty name.
+std::string ShortcutFileName(std::string_view name);
+// Its text: a launcher whose Exec line starts the program with its arguments.
+std::string ShortcutEntryText(const DesktopShortcut& shortcut);
+
+// The desktop folder a user-dirs.dirs text names (XDG_DESKTOP_DIR, as
+// "$HOME/..." or an absolute path, in double quotes), else `home`/Desktop.
+// `home` and the result are OS paths.
+std::string DesktopDirOf(std::string_view userDirs, std::string_view home);
+// This user's home folder: $HOME, else the account's; empty when neither.
+std::string UserHome();
+// This user's desktop folder, as `xdg-user-dir DESKTOP` names it: from
+// $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), else
+// ~/Desktop. Empty without a home folder.
+std::string UserDesktopFolder();
+
 }  // namespace platform::x11

@@ -23,12 +23,8 @@ constexpr std::uint32_t kToolTimeoutMs = 10000;
 // path (a relative one is to be ignored), else ~/.local/share.
 std::string UserDataHome() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return data;
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    const passwd* pw = ::getpwuid(::getuid());
-    home = pw ? pw->pw_dir : nullptr;
-  }
-  return home && *home ? std::string(home) + "/.local/share" : std::string();
+  const std::string home = UserHome();
+  return home.empty() ? std::string() : home + "/.local/share";
 }
 
 }  // namespace
@@ -75,6 +71,22 @@ bool X11Shell::AssociateFileTypes(std::string_view package, const std::vector<Fi
   for (const FileAssociation& type : types)
     RunTool("xdg-mime", {"default", type.Handler + ".desktop", type.MimeType});
   return true;
+}
+
+std::string X11Shell::PlaceOnDesktop(const DesktopShortcut& shortcut) {
+  const std::string folder = UserDesktopFolder();
+  if (folder.empty()) return "This account has no home folder, so it has no desktop folder.";
+  const std::string shown = base::FromOsPath(folder).value_or(folder);
+  const std::string name = ShortcutFileName(shortcut.Name);
+  if (name.empty()) return "A shortcut needs a name.";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec))
+    return "The desktop folder \"" + shown + "\" could not be made.";
+  // Launchers must be executable for the desktop to run them.
+  if (!ReplaceFileAtomically(folder + "/" + name, ShortcutEntryText(shortcut), 0755))
+    return "The shortcut could not be written into the desktop folder \"" + shown + "\".";
+  return {};
 }
 
 }  // namespace platform::x11

@@ -14,6 +14,9 @@ class X11Shell final : public ShellService {
   explicit X11Shell(ProcessService& processes) : processes_(processes) {}
   LaunchResult ShellOpen(const ShellOpenRequest& request) override;
   bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override;
+  // A launcher file, mode 0755, in the folder `xdg-user-dir DESKTOP` names,
+  // made when it is missing.
+  std::string PlaceOnDesktop(const DesktopShortcut& shortcut) override;
 
  private:
   // Runs a tool of the desktop, when installed, and waits for it to end.

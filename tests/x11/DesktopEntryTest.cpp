@@ -63,3 +63,61 @@ TEST(DesktopEntryTest, EntryAndPackageNameTheTypeItsGlobAndIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::DesktopShortcut;
+using platform::x11::DesktopDirOf;
+using platform::x11::ShortcutEntryText;
+using platform::x11::ShortcutFileName;
+
+TEST(DesktopShortcutTest, FileNameStaysInTheDesktopFolder) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Sign letter", "Sign letter.desktop"},
+      {"..", "__.desktop"},
+      {"end.", "end_.desktop"},
+      {"../../.bashrc", "___.__.bashrc.desktop"},
+      {"a/b", "a_b.desktop"},
+      {".hidden", "_hidden.desktop"},
+      {"v1..2", "v1._2.desktop"},
+      {"line\nbreak", "line_break.desktop"},
+      {"caf\xE9", "caf\xC3\xA9.desktop"},
+      {"", ""},
+  };
+  for (const auto& [name, file] : cases) EXPECT_EQ(ShortcutFileName(name), file) << name;
+}
+
+TEST(DesktopShortcutTest, ExecLineHandsTheNicknameOverAsOneArgument) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/Aletter", "/opt/keyloom/LoomRun /Aletter"},
+      {"/ASign letter", "/opt/keyloom/LoomRun \"/ASign letter\""},
+      {"/A$(rm -rf ~)", "/opt/keyloom/LoomRun \"/A\\\\$(rm -rf ~)\""},
+      {"/A100% \"done\"", "/opt/keyloom/LoomRun \"/A100%% \\\\\"done\\\\\"\""},
+      {"/Aa`b`\\c", "/opt/keyloom/LoomRun \"/Aa\\\\`b\\\\`\\\\\\\\c\""},
+  };
+  for (const auto& [arg, exec] : cases) {
+    const DesktopShortcut s{"x", "/opt/keyloom/LoomRun", {arg}, "", ""};
+    EXPECT_EQ(ExecLine(ShortcutEntryText(s)), exec) << arg;
+  }
+  const DesktopShortcut s{" Sign\tletter", "/opt/keyloom/LoomRun", {"/A Sign\tletter"}, "/d/Icons/A.PNG", "/d"};
+  EXPECT_EQ(ShortcutEntryText(s),
+            "[Desktop Entry]\nType=Application\nName=\\sSign\\tletter\nExec=/opt/keyloom/LoomRun \"/A Sign\\tletter\"\n"
+            "Icon=/d/Icons/A.PNG\nPath=/d\nTerminal=false\n");
+}
+
+TEST(DesktopShortcutTest, DesktopFolderAsUserDirsNamesIt) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "/home/ann/Desktop"},
+      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "/home/ann/Schreibtisch"},
+      {"XDG_DESKTOP_DIR=\"/srv/desk/\"\n", "/srv/desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/ann"},
+      {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", "/home/ann/My \"Desk\""},
+      {"XDG_DESKTOP_DIR=relative/Desk\n", "/home/ann/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOMEX/Desk\"\n", "/home/ann/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/unclosed\n", "/home/ann/Desktop"},
+      {"XDG_DOWNLOAD_DIR=\"$HOME/Down\"\n", "/home/ann/Desktop"},
+  };
+  for (const auto& [text, folder] : cases) EXPECT_EQ(DesktopDirOf(text, "/home/ann"), folder) << text;
+}
+
+}  // namespace

@@ -7,52 +7,19 @@
 
 #include <filesystem>
 
-#include "foundation/ProgramContext.h"
-#include "platform/ProfileFile.h"
-#include "platform/sim/SimDesktop.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestHost.h"
+#include "tests/editor/main/LinkFixture.h"
 
 namespace editor {
 namespace {
 
 using foundation::TRunCommand;
 
-class OptionsTest : public ::testing::Test, public MainLink {
+class OptionsTest : public LinkFixture {
  protected:
   OptionsTest() {
-    ctx.SaveAllowed = true;
     temp.Write("KLOOM.INI", "");
     std::filesystem::create_directories(temp.File("logs"));
   }
-
-  foundation::TProgramContext& Program() override { return ctx; }
-  void PostToPlayer(TRunCommand code, std::int32_t arg) override {
-    Posts.push_back(std::to_string(static_cast<int>(code)) + "/" + std::to_string(arg));
-  }
-  void NetworkSettingsApplied(bool autoSyncBefore, bool networkBefore) override {
-    Applied.push_back(std::string(autoSyncBefore ? "sync" : "nosync") + (networkBefore ? "+net" : "-net"));
-  }
-  void ShowMailLog() override { ++MailLogs; }
-
-  std::string Ini() const { return temp.Read("KLOOM.INI"); }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> out;
-    for (const auto& m : host.Messages()) out.push_back(m.Caption + ": " + m.Text);
-    return out;
-  }
-
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
-  forms::TestHost host;
-  forms::Context context{program, host};
-  testsupport::TempFolder temp;
-  platform::ProfileFile profile{temp.Path()};
-  const foundation::TScreenMetrics screen = foundation::ScreenMetricsOf({1024, 768});
-  foundation::TProgramContext ctx{profile, temp.File("data"), screen};
-  std::vector<std::string> Posts;
-  std::vector<std::string> Applied;
-  int MailLogs = 0;
 };
 
 TEST_F(OptionsTest, NetworkConsiderationsSavesAndTellsHoweverClosed) {

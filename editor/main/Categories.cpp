@@ -1,0 +1,168 @@
+#include "editor/main/Categories.h"
+
+#include <algorithm>
+
+#include "editor/main/InfoDialogs.h"
+#include "foundation/MacroStore.h"
+#include "foundation/ProgramContext.h"
+
+namespace editor {
+
+namespace {
+constexpr std::string_view kNoMacrosText = "No hot keys have been added yet.  Please add one first.";
+constexpr std::string_view kNoMacroSelectedText = "No hot key selected.  Please select one.";
+constexpr std::string_view kNoCategorySelectedText = "No category has been selected.";
+}  // namespace
+
+CategoryPane::CategoryPane(forms::Owner owner, MainLink& link) : owner_(owner), link_(link) {}
+
+forms::ModalResult CategoryPane::Box(std::string_view text, std::string_view caption, forms::MessageButtons buttons) {
+  return owner_.Ctx().MessageBox(text, caption, buttons, forms::MessageIcon::None, owner_.OwnerForm());
+}
+
+std::optional<std::string> CategoryPane::CatFileName() const {
+  return foundation::CompanionFileName(link_.Program().Settings.CurrentFile.View(), ".KLC");
+}
+
+void CategoryPane::Load() {
+  foundation::GetCatFile(link_.Program().Settings.CurrentFile.View(), List);
+  ItemIndex = 0;
+  CurCategory = -1;
+}
+
+bool CategoryPane::SaveCategories() {
+  const std::optional<std::string> file = CatFileName();
+  if (!file) return true;  // a macro file without companions keeps its categories in memory
+  if (List.SaveCatFile(*file)) return true;
+  Box("The category file " + *file + " could not be saved.", "Error");
+  List.LoadCatFile(*file);
+  ItemIndex = std::min(ItemIndex, static_cast<int>(List.Items.size()) - 1);
+  return false;
+}
+
+// One above every id the list or a macro uses, so a number that macros
+// still carry is never handed to a new category.
+std::int32_t CategoryPane::NextCategoryId() {
+  std::int32_t highest = std::max<std::int32_t>(List.HighestId, 1);
+  for (const foundation::TCategory& c : List.Items) highest = std::max(highest, c.Id);
+  const auto& macros = link_.Program().Settings.Macros;
+  const int count = std::clamp(link_.MacroCount(), 0, static_cast<int>(macros.size()));
+  for (int i = 0; i < count; ++i) highest = std::max(highest, macros[static_cast<std::size_t>(i)].Category);
+  return highest + 1;
+}
+
+bool CategoryPane::UserEntrySelected(std::string_view action) {
+  if (ItemIndex < 0 || ItemIndex >= static_cast<int>(List.Items.size())) {
+    Box(kNoCategorySelectedText, "Error");
+    return false;
+  }
+  if (ItemIndex <= 1) {
+    Box("Cannot " + std::string(action) + " the \"" + (ItemIndex == 0 ? "All Categories" : "Unassigned") +
+            "\" category.",
+        "Error");
+    return false;
+  }
+  return true;
+}
+
+bool CategoryPane::FileMacro(int n, std::int32_t category) {
+  foundation::TMacroRec rec;
+  if (!link_.Store().GetMacroRec(n, rec)) {
+    Box(foundation::kSavingFailedText, "Error");
+    return false;
+  }
+  rec.Category = category;
+  return link_.Store().PutMacroRec(n, rec, true);
+}
+
+void CategoryPane::CatListClick(int index) {
+  if (index < 0 || index >= static_cast<int>(List.Items.size())) return;
+  ItemIndex = index;
+  CurCategory = index == 0 ? -1 : List.Items[static_cast<std::size_t>(index)].Id;
+  link_.RefillList();
+}
+
+void CategoryPane::CatNewClick() {
+  if (link_.FileInUse()) return;
+  TDoCategory dialog(owner_);
+  dialog.ShowModal();
+  if (dialog.CategoryName.empty()) return link_.ReleaseSyncFile(0);
+  const std::int32_t id = NextCategoryId();
+  List.Items.push_back({dialog.CategoryName, id});
+  List.HighestId = id;
+  link_.ReleaseSyncFile(SaveCategories() ? 1 : 0);
+}
+
+void CategoryPane::CatRenameClick() {
+  if (!UserEntrySelected("rename")) return;
+  if (link_.FileInUse()) return;
+  // The lock may have reloaded the list: the entry must still be there.
+  if (ItemIndex >= static_cast<int>(List.Items.size())) return link_.ReleaseSyncFile(0);
+  foundation::TCategory& entry = List.Items[static_cast<std::size_t>(ItemIndex)];
+  TDoCategory dialog(owner_);
+  dialog.CategoryName = entry.Name;
+  dialog.CatName.SetText(entry.Name);
+  if (dialog.ShowModal() != forms::mrOk || dialog.CategoryName == entry.Name) return link_.ReleaseSyncFile(0);
+  entry.Name = dialog.CategoryName;
+  link_.ReleaseSyncFile(SaveCategories() ? 1 : 0);
+}
+
+void CategoryPane::CatRemoveClick() {
+  if (!UserEntrySelected("remove")) return;
+  if (link_.FileInUse()) return;
+  // Asked under the lock, so the name asked about is the one removed.
+  if (ItemIndex >= static_cast<int>(List.Items.size())) return link_.ReleaseSyncFile(0);
+  const std::string name = List.Items[static_cast<std::size_t>(ItemIndex)].Name;
+  if (Box("Are you sure you want to delete the \"" + name + "\" category?", "Remove Category",
+          forms::MessageButtons::YesNo) != forms::mrYes)
+    return link_.ReleaseSyncFile(0);
+  const std::int32_t id = List.Items[static_cast<std::size_t>(ItemIndex)].Id;
+
+  bool changed = false;
+  const auto& macros = link_.Program().Settings.Macros;
+  const int count = std::clamp(link_.MacroCount(), 0, static_cast<int>(macros.size()));
+  for (int n = 1; n <= count; ++n)
+    if (macros[static_cast<std::size_t>(n - 1)].Category == id) changed = FileMacro(n, 0) || changed;
+
+  List.Items.erase(List.Items.begin() + ItemIndex);
+  ItemIndex = std::min(ItemIndex, static_cast<int>(List.Items.size()) - 1);
+  changed = SaveCategories() || changed;
+  link_.ReleaseSyncFile(changed ? 1 : 0);
+  if (CurCategory != -1) link_.RefillList();
+}
+
+void CategoryPane::MenuAddCatClick() {
+  if (link_.ListEmpty()) return void(Box(kNoMacrosText, "Error"));
+  const int n = link_.SelectedMacro();
+  if (n <= 0) return void(Box(kNoMacroSelectedText, "Error"));
+  if (List.Items.size() <= 2) return void(Box("No categories have been created yet.", "Error"));
+  if (link_.FileInUse()) return;
+
+  TChooseCategory dialog(owner_, List);
+  dialog.ShowModal();
+  const auto entry = std::find_if(List.Items.begin(), List.Items.end(), [&](const foundation::TCategory& c) {
+    return c.Id != 0 && !dialog.ChosenCategory.empty() && c.Name == dialog.ChosenCategory;
+  });
+  if (entry == List.Items.end()) return link_.ReleaseSyncFile(0);
+  const bool written = FileMacro(n, entry->Id);
+  link_.ReleaseSyncFile(written ? 1 : 0);
+  if (CurCategory != -1) link_.RefillList();
+}
+
+bool CategoryPane::CatListDragOver(int index) const {
+  return index >= 0 && index < static_cast<int>(List.Items.size());
+}
+
+void CategoryPane::CatListDragDrop(int index) {
+  if (!CatListDragOver(index)) return;
+  const int n = link_.SelectedMacro();
+  if (n <= 0) return;
+  if (link_.FileInUse()) return;
+  if (!CatListDragOver(index)) return link_.ReleaseSyncFile(0);
+  const bool written = FileMacro(n, List.Items[static_cast<std::size_t>(index)].Id);
+  if (written) link_.DoWave(kDropSound);
+  link_.ReleaseSyncFile(written ? 1 : 0);
+  if (CurCategory != -1) link_.RefillList();
+}
+
+}  // namespace editor
