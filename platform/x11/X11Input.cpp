@@ -669,24 +669,17 @@ void X11Input::HandleRaw(int type, const void* data) {
             releasedTime_ = raw->time;
           }
       }
-      X11Keymap& map = Keymap();
-      const auto code = static_cast<KeyCode>(detail);
-      e.Vk = map.VkOfKeycode(code);
-      if (e.Mine && ch && ch != '\t' && ch != '\r') {
-        e.Vk = vk::PACKET;
-        e.Char = ch;
-      } else if (!e.Vk) {
-        // A keycode another program bound for a character of its own.
-        if (auto c = CharOfKeysym(XkbKeycodeToKeysym(dpy_, code, 0, 0))) {
-          e.Vk = vk::PACKET;
-          e.Char = *c;
-        }
-      }
-      e.Scan = e.Vk == vk::PACKET ? 0 : map.ScanOfVk(e.Vk);
-      e.Flags = (e.Up ? KEYEVENTF_KEYUP : 0) | (map.IsExtended(e.Vk) ? KEYEVENTF_EXTENDEDKEY : 0);
-      if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !map.Roles().ScrollLock)
+      const InputEvent key = KeyEventOf(detail, e.Up, e.Mine, ch);
+      e.Vk = key.Vk;
+      e.Char = key.Char;
+      e.Scan = key.Scan;
+      e.Flags = key.Flags;
+      if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !Keymap().Roles().ScrollLock)
         scrollLock_ = !scrollLock_;
-      break;
+      if (detail < streamDown_.size()) streamDown_[detail] = !e.Up;
+      pending_.push_back(e);
+      LetGoKeysUpDuringGrab(e.TimeMs);
+      return;
     }
     case XI_RawButtonPress:
     case XI_RawButtonRelease: {
@@ -712,6 +705,44 @@ void X11Input::HandleRaw(int type, const void* data) {
     default: return;
   }
   pending_.push_back(e);
+}
+
+InputEvent X11Input::KeyEventOf(unsigned detail, bool up, bool mine, std::uint8_t ch) {
+  InputEvent e;
+  e.Type = InputEvent::Kind::Key;
+  e.Up = up;
+  e.Mine = mine;
+  X11Keymap& map = Keymap();
+  const auto code = static_cast<KeyCode>(detail);
+  e.Vk = map.VkOfKeycode(code);
+  if (mine && ch && ch != '\t' && ch != '\r') {
+    e.Vk = vk::PACKET;
+    e.Char = ch;
+  } else if (!e.Vk) {
+    // A keycode another program bound for a character of its own.
+    if (auto c = CharOfKeysym(XkbKeycodeToKeysym(dpy_, code, 0, 0))) {
+      e.Vk = vk::PACKET;
+      e.Char = *c;
+    }
+  }
+  e.Scan = e.Vk == vk::PACKET ? 0 : map.ScanOfVk(e.Vk);
+  e.Flags = (up ? KEYEVENTF_KEYUP : 0) | (map.IsExtended(e.Vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+  return e;
+}
+
+void X11Input::LetGoKeysUpDuringGrab(std::uint32_t timeMs) {
+  if (!keysAfterGrab_) return;
+  const std::array<char, 32> down = *keysAfterGrab_;
+  keysAfterGrab_.reset();
+  // A key the listeners hold that was up once the grab had ended went up
+  // while it held: its release is the one the server kept from us.
+  for (unsigned code = 0; code < streamDown_.size(); ++code) {
+    if (!streamDown_[code] || (down[code / 8] & (1 << (code % 8)))) continue;
+    streamDown_[code] = false;
+    InputEvent e = KeyEventOf(code, true, false, 0);
+    e.TimeMs = timeMs;
+    pending_.push_back(e);
+  }
 }
 
 const X11Input::Grab* X11Input::GrabOf(bool button, unsigned detail, unsigned state, int* id) {
@@ -743,7 +774,10 @@ void X11Input::PostGrab(bool button, unsigned detail, unsigned state, unsigned l
   // The raw event of the same press (same key, same server time) may have
   // let the chord go already.
   const bool released = !button && releasedKey_ == detail && releasedTime_ == time;
-  if (!button && !released) ReleaseChord(detail, g->Mods);
+  if (!button && !released) {
+    ReleaseChord(detail, g->Mods);
+    LetGoKeysUpDuringGrab(static_cast<std::uint32_t>(serverTimeOffset_ + static_cast<std::int64_t>(time)));
+  }
   if (post_ && g->Notify)
     post_(g->Notify, WM_HOTKEY, static_cast<WParam>(id), static_cast<LParam>(g->Modifiers | (g->Vk << 16)));
 }
@@ -755,9 +789,18 @@ void X11Input::ReleaseChord(unsigned key, unsigned mods) {
   // chord's modifiers would turn its text into Ctrl and Alt combinations.
   // All end here; a key held on a real keyboard stays down (the server takes
   // XTest's release only for XTest's own keys).
+  //
+  // While the grab held the keyboard the server gave its key events to the
+  // grab alone, and a core grab takes no raw events: releases of the chord
+  // made meanwhile (a quick hand, or a busy machine where we come late) never
+  // reach the stream, and the listeners would hold Ctrl and Alt for ever,
+  // turning the next letters a macro types into hot keys. The keyboard as it
+  // is now tells them.
   XUngrabKeyboard(dpy_, CurrentTime);
   char down[32];
   XQueryKeymap(dpy_, down);
+  keysAfterGrab_.emplace();
+  std::copy(std::begin(down), std::end(down), keysAfterGrab_->begin());
   if (key < 256 && (down[key / 8] & (1 << (key % 8)))) FakeKey(static_cast<KeyCode>(key), false, 0);
   const X11Keymap& map = Keymap();
   for (int m = 0; m < 8; ++m) {

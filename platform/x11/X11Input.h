@@ -15,11 +15,14 @@
 // this program sent (Mine) we know by matching them, in order, against what
 // we sent; the server keeps every client's requests in order, so ours come
 // back as we sent them, whatever other programs inject between them.
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -144,6 +147,11 @@ class X11Input final : public InputService {
   bool AddGrab(int id, Grab g);
   void PostGrab(bool button, unsigned detail, unsigned state, unsigned long time);
   void ReleaseChord(unsigned key, unsigned mods);
+  // Lets go, in the stream, of the keys that went up while our grab held the
+  // keyboard (see ReleaseChord).
+  void LetGoKeysUpDuringGrab(std::uint32_t timeMs);
+  // A key event of the stream for `code`, its key and flags filled in.
+  InputEvent KeyEventOf(unsigned code, bool up, bool mine, std::uint8_t ch);
   bool KeyGrabbed(unsigned keycode) const;
   // The grab that a press of `detail` with modifier `state` sets off.
   const Grab* GrabOf(bool button, unsigned detail, unsigned state, int* id = nullptr);
@@ -185,6 +193,11 @@ class X11Input final : public InputService {
   // server time): the grab's own event for it need not do it again.
   unsigned releasedKey_ = 0;
   unsigned long releasedTime_ = 0;
+  // The keys the stream has told the listeners are down, and the keyboard
+  // as the server had it right after our grab ended (to be compared once
+  // the press that set the grab off is in the stream).
+  std::bitset<256> streamDown_;
+  std::optional<std::array<char, 32>> keysAfterGrab_;
   std::vector<int> lostGrabs_;  // taken no more after a layout change, not yet told
 
   bool remapped_ = false;  // this program installed the remap table

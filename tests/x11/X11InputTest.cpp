@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -167,6 +168,25 @@ TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
   Xdotool({"key", "ctrl+alt+h"});
   EXPECT_TRUE(WaitFor([&] { return window.SawKey(Qt::Key_H); }, 3000));
   EXPECT_TRUE(posts.empty());
+}
+
+// The whole chord goes down and up before we read the display (xdotool
+// runs to its end first): the server gives the releases made while our grab
+// held the keyboard to the grab alone, never to the stream. The stream lets
+// go of them all the same, or the listeners would hold Ctrl and Alt on and
+// take the next letters typed for hot keys.
+TEST_F(X11InputFixture, AChordLetGoWhileItsGrabHeldTheKeyboardGoesUpInTheStream) {
+  std::map<std::uint8_t, bool> down;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key) down[e.Vk] = !e.Up;
+  });
+  ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, 0x4242));
+  Xdotool({"key", "ctrl+alt+h"});
+  ASSERT_TRUE(WaitFor([&] { return !posts.empty(); }, 3000));
+  WaitFor([] { return false; }, 50);
+  EXPECT_TRUE(down.contains('H')) << "the press was heard";
+  for (const auto& [key, held] : down) EXPECT_FALSE(held) << "key " << int(key) << " still down in the stream";
+  ASSERT_TRUE(input->UngrabKey(7));
 }
 
 TEST_F(X11InputFixture, GrabbedButtonPostsItsVirtualKey) {
