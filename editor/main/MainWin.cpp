@@ -227,6 +227,8 @@ void TMainWin::FormShow() {
   FormResize();
   FillList();
   SetButtons(!list_.ListEmpty());
+  // Typing searches the list from the start.
+  MyGrid.SetFocus();
 }
 
 void TMainWin::FormResize() {
@@ -313,7 +315,7 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   const bool inRange = arg >= 1 && arg <= count;
   switch (code) {
-    case static_cast<std::uint32_t>(TEditorCommand::Repaint): MyGrid.Invalidate(); break;
+    case static_cast<std::uint32_t>(TEditorCommand::Repaint): RefreshList(); break;
     case 2:
       FillList();
       if (inRange) SelectMacro(static_cast<int>(arg));
@@ -340,7 +342,7 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
     case static_cast<std::uint32_t>(TEditorCommand::ReadGroup): GetGlobDataItem(arg, 0); break;
     case static_cast<std::uint32_t>(TEditorCommand::ReadItem):
       GetGlobDataItem(hook::ggMacroItem, arg);
-      MyGrid.Invalidate();
+      RefreshList();
       break;
     case static_cast<std::uint32_t>(TEditorCommand::ReadRecord):
       if (!inRange || !store_->RereadMacroRec(static_cast<int>(arg))) break;
@@ -371,7 +373,7 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       }
       PostToPlayer(TRunCommand::RefreshFloatingMenus);
       SetHotKeys();
-      MyGrid.Invalidate();
+      RefreshList();
       lock_->ReleaseSyncFile(1);
       break;
     }
@@ -446,6 +448,14 @@ void TMainWin::FillList() {
   MyGrid.SetRow(1);
   if (MyGrid.RowCount() == before) MyGrid.Invalidate();
   if (!list_.ListEmpty()) CheckTimeItem(1);
+}
+
+void TMainWin::RefreshList() {
+  // The rows keep what they show, the active state too: they are rebuilt,
+  // and the selection stays on its macro.
+  const int macro = list_.MacroAt(MyGrid.Row());
+  FillList();
+  if (macro > 0) SelectMacro(macro);
 }
 
 void TMainWin::SelectMacro(int macro) {
@@ -615,7 +625,7 @@ void TMainWin::DoActivate() {
       program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Snipword.View().starts_with('Y'))
     PostToPlayer(TRunCommand::RebuildTrayMenus);
   SetHotKeys();
-  MyGrid.Invalidate();
+  RefreshList();
   lock_->ReleaseSyncFile(1);
 }
 

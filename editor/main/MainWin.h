@@ -82,6 +82,8 @@ class TMainWin : public forms::Form, public MainLink {
 
   // --- the list ---
   void FillList();
+  // Rebuilds the rows after a macro's entries changed, keeping the selection.
+  void RefreshList();
   // Selects the row of macro `macro` when it is shown.
   void SelectMacro(int macro);
   const MacroList& List() const { return list_; }

@@ -320,12 +320,16 @@ TEST_F(EditorListTest, ActivateTogglesTheRecordTheTableAndLoomRun) {
   EXPECT_EQ(library->Table().Get(hook::gd::MacroEnabled, 8), 1);
   EXPECT_EQ(library->Table().Get(hook::gd::HotKeyInUse, Key("Ctrl+A")), 1);
   EXPECT_EQ(editor->MenuActivate.Caption(), "Deacti&vate Macro");
+  EXPECT_FALSE(editor->List().Inactive(editor->MyGrid.Row()));
+  EXPECT_EQ(editor->List().MacroAt(editor->MyGrid.Row()), 8);
   EXPECT_EQ(Heard(), (Told{Code(foundation::TRunCommand::ReadItem, 8),
                            Code(foundation::TRunCommand::ReadGroup, hook::ggHotKeys)}));
   // A timed macro also makes LoomRun recompute its schedule.
   editor->SelectMacro(9);
   editor->MenuActivate.Click();
   EXPECT_EQ(Record(9).Active, 0);
+  EXPECT_TRUE(editor->List().Inactive(editor->MyGrid.Row()));
+  EXPECT_EQ(editor->MenuActivate.Caption(), "Acti&vate Macro");
   EXPECT_EQ(Heard(), (Told{Code(foundation::TRunCommand::ReadItem, 9), Code(foundation::TRunCommand::RecomputeTimed),
                            Code(foundation::TRunCommand::ReadGroup, hook::ggHotKeys)}));
 }
