@@ -2,13 +2,18 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <span>
 
 #include "base/DateTime.h"
+#include "base/OsPath.h"
 #include "base/Number.h"
 #include "base/Text1252.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
+#include "foundation/CompanionFiles.h"
+#include "foundation/FileSwitch.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
@@ -34,13 +39,8 @@ constexpr std::string_view kFileChangedText =
     "file as it is.";
 constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the activation table of Keyloom.";
 
-// The file's name without its folder, less its last four characters (the
-// extension with its dot).
-std::string CaptionNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  return std::string(path.substr(0, path.size() > 4 ? path.size() - 4 : 0));
-}
+constexpr std::string_view kMacroFileFilter = "Keyloom (*.KLX)|*.KLX";
+constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
 
 // How a macro is named in the remove command's questions.
 std::string RemoveQuestion(const foundation::TMacroRec& rec) {
@@ -110,6 +110,11 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
     key = 0;
   };
   MyGrid.OnColumnSized = [this](int col, int width) { MyGridColumnSized(col, width); };
+  OpenFile1.OnClick = [this] { DoOpen(); };
+  NewFile1.OnClick = [this] { DoNew(); };
+  forms::MenuEntry* last[] = {&MenuLastFile1, &MenuLastFile2, &MenuLastFile3, &MenuLastFile4, &MenuLastFile5};
+  for (std::size_t i = 0; i < std::size(last); ++i)
+    last[i]->OnClick = [this, i] { OpenSaveFile(program_.Settings.LastFiles[i].Str()); };
   MenuTerminate.OnClick = [this] { Close(); };
   TermPlayer.OnClick = [this] { PostToPlayer(TRunCommand::Terminate); };
   MenuClear.OnClick = [this] { DoClear(); };
@@ -178,6 +183,7 @@ TMainWin::TStart TMainWin::Start() {
   SetClientSize(fit(s.MainWidth, 200, ctx.ScreenWidth()), fit(s.MainHeight, 200, ctx.ScreenHeight()));
   SetLeft(fit(s.MainLeft, 0, ctx.ScreenWidth() - 200));
   SetTop(fit(s.MainTop, 0, ctx.ScreenHeight() - 200));
+  SetMenuLastFiles();
   lock_->Start();
   RegisterWindow(kMainClass, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
     return WindowProc(msg, wp, lp);
@@ -217,7 +223,7 @@ void TMainWin::DoCaption() {
 }
 
 void TMainWin::FormShow() {
-  CaptionName = CaptionNameOf(program_.Settings.CurrentFile.View());
+  CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
   DoCaption();
   MyGrid.SetColWidths(colNumber, 30);
   MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
@@ -324,7 +330,7 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       foundation::LoadCurrentFile(program_);
       lock_->OpenSyncFile();
       store_->ReloadMacroFile(false);
-      CaptionName = CaptionNameOf(program_.Settings.CurrentFile.View());
+      CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
       DoCaption();
       FillList();
       SetButtons(!list_.ListEmpty());
@@ -532,6 +538,79 @@ void TMainWin::MyGridColumnSized(int col, int width) {
   if (col == colScope) s.Col3Width = width;
   foundation::SaveMainWindowSettings(program_);
   PostToPlayer(TRunCommand::ReadMainWindowSettings);
+}
+
+// ---- the macro file ------------------------------------------------------------
+
+void TMainWin::SetMenuLastFiles() {
+  forms::MenuEntry* last[] = {&MenuLastFile1, &MenuLastFile2, &MenuLastFile3, &MenuLastFile4, &MenuLastFile5};
+  bool any = false;
+  for (std::size_t i = 0; i < std::size(last); ++i) {
+    const std::string_view file = program_.Settings.LastFiles[i].View();
+    last[i]->SetVisible(!file.empty());
+    if (!file.empty()) last[i]->SetCaption(foundation::LastFileCaption(static_cast<int>(i + 1), file));
+    any = any || !file.empty();
+  }
+  MenuLastSep.SetVisible(any);
+}
+
+bool TMainWin::SwitchTo(const std::string& file) {
+  foundation::TMacroFileSwitch with;
+  with.Lock = lock_.get();
+  with.LoadMacroFile = [this] {
+    store_->ReloadMacroFile(true);
+    SetHotKeys();
+  };
+  with.Swap = foundation::EditorSwapAccess(Ctx().Platform().Kernel());
+  if (!foundation::SwitchMacroFile(program_, file, with)) return false;
+  CaptionName = foundation::CaptionFilePart(file);
+  DoCaption();
+  FillList();
+  SetButtons(!list_.ListEmpty());
+  SetMenuLastFiles();
+  return true;
+}
+
+std::optional<std::string> TMainWin::AskMacroFile(bool isNew) {
+  forms::FileDialog dialog;
+  dialog.Title = isNew ? "New Keyloom File" : "Open Keyloom File";
+  dialog.Filter = std::string(kMacroFileFilter);
+  dialog.FileMustExist = !isNew;
+  dialog.OverwritePrompt = isNew;
+  std::optional<std::string> file = isNew ? SaveFile(dialog) : OpenFile(dialog);
+  if (file && !foundation::UpperAscii(*file).ends_with(".KLX")) {
+    MessageBox(kInvalidTypeText, "Error");
+    return std::nullopt;
+  }
+  return file;
+}
+
+void TMainWin::DoOpen() {
+  const std::optional<std::string> file = AskMacroFile(false);
+  if (!file || !SwitchTo(*file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::RecomputeTimed);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::DoNew() {
+  // A name that exists opens that file as it is; the load makes a new one
+  // with the system macros.
+  const std::optional<std::string> file = AskMacroFile(true);
+  if (!file || !SwitchTo(*file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::OpenSaveFile(const std::string& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(base::ToOsPath(file), ec)) {
+    MessageBox("File does not exist.", "Error");
+    return;
+  }
+  if (!SwitchTo(file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
 }
 
 // ---- macro commands ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,6 +89,13 @@ class TMainWin : public forms::Form, public MainLink {
   void SelectMacro(int macro);
   const MacroList& List() const { return list_; }
 
+  // --- the macro file ---
+  void DoOpen();
+  void DoNew();
+  // A recent file chosen from the menu.
+  void OpenSaveFile(const std::string& file);
+  void SetMenuLastFiles();
+
   // --- macro commands ---
   void DoClear();
   void DoActivate();
@@ -118,6 +126,16 @@ class TMainWin : public forms::Form, public MainLink {
 
   forms::MainMenu MacroMenu{*this};
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
+  forms::MenuEntry OpenFile1{MenuFile, "&Open File"};
+  forms::MenuEntry NewFile1{MenuFile, "&New File"};
+  forms::MenuEntry MenuLastSep{MenuFile, "-"};
+  // The recent files, newest first; hidden while empty.
+  forms::MenuEntry MenuLastFile1{MenuFile, "&1"};
+  forms::MenuEntry MenuLastFile2{MenuFile, "&2"};
+  forms::MenuEntry MenuLastFile3{MenuFile, "&3"};
+  forms::MenuEntry MenuLastFile4{MenuFile, "&4"};
+  forms::MenuEntry MenuLastFile5{MenuFile, "&5"};
+  forms::MenuEntry MenuEndSep{MenuFile, "-"};
   forms::MenuEntry MenuTerminate{MenuFile, "&Terminate Keyloom Editor"};
   forms::MenuEntry TermPlayer{MenuFile, "T&erminate Keyloom Editor and Player"};
   forms::MenuEntry MenuMacro{MacroMenu, "&Macro"};
@@ -161,6 +179,10 @@ class TMainWin : public forms::Form, public MainLink {
   void MyGridMouseUp(forms::MouseButton button, int x, int y);
   void MyGridColumnSized(int col, int width);
   void RestoreHooks(bool keyboard);
+  // Makes `file` current and shows it; false when the switch was refused.
+  bool SwitchTo(const std::string& file);
+  // The open or new dialog; nothing after Cancel or a name that is no macro file.
+  std::optional<std::string> AskMacroFile(bool isNew);
 
   foundation::TProgramContext program_;
   std::vector<std::string> commandLine_;

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/DateTime.h"
 #include "foundation/CommandCodes.h"
+#include "foundation/FileSwitch.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/Settings.h"
@@ -410,6 +412,56 @@ TEST_F(EditorListTest, AStoreThatCannotWriteLeavesFileTableAndLoomRunAsTheyWere)
   EXPECT_FALSE(editor->AppendNewMacro());
   EXPECT_EQ(library->Table().Get(hook::gd::MacroCount), 9);
   EXPECT_EQ(editor->Glob().Get(hook::gd::MacroCount), 9);
+}
+
+TEST_F(EditorListTest, OpenNewAndRecentFilesSwitchTheListAndTellLoomRun) {
+  // Codes 2, 3 and 15 of what LoomRun was told.
+  const auto switchCodes = [&] {
+    Told codes;
+    for (const auto& c : Heard())
+      if (c.first == 2 || c.first == 3 || c.first == 15) codes.push_back(c);
+    return codes;
+  };
+  Start();
+  Heard();
+  std::vector<std::string> offered;
+  host.OnOpenFile([&](const forms::FileDialog& d) -> std::optional<std::string> {
+    offered.push_back(d.Title + " " + d.Filter);
+    return folder.File(offered.size() == 1 ? "OTHER.TXT" : "NEW.KLX");
+  });
+  host.OnSaveFile([&](const forms::FileDialog& d) -> std::optional<std::string> {
+    offered.push_back(d.Title + " " + d.Filter);
+    return folder.File("NEW.KLX");
+  });
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|&Open File"));
+  EXPECT_EQ(host.Messages().back().Text, "Invalid file type selected.");
+  EXPECT_EQ(Ini("Misc", "Current File"), folder.File("MY MACROS.KLX"));
+
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|&New File"));
+  EXPECT_EQ(offered, (std::vector<std::string>{"Open Keyloom File Keyloom (*.KLX)|*.KLX",
+                                               "New Keyloom File Keyloom (*.KLX)|*.KLX"}));
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (NEW)");
+  EXPECT_EQ(editor->List().Rows(), 5);  // the system macros of a new file
+  EXPECT_EQ(folder.Read("NEW.KLX").size(), 5 * foundation::kMacroRecSize);
+  EXPECT_EQ(Ini("Misc", "Current File"), folder.File("NEW.KLX"));
+  EXPECT_EQ(switchCodes(), (Told{Code(foundation::TRunCommand::ReloadAll),
+                                 Code(foundation::TRunCommand::ReadMiscSettings)}));
+  EXPECT_TRUE(editor->MenuLastFile1.Visible());
+  EXPECT_FALSE(editor->MenuLastFile2.Visible());
+
+  // Back through the recent file.
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)");
+  EXPECT_EQ(editor->List().Rows(), 9);
+  EXPECT_EQ(switchCodes(), (Told{Code(foundation::TRunCommand::ReloadAll),
+                                 Code(foundation::TRunCommand::ReadMiscSettings)}));
+  EXPECT_EQ(editor->MenuLastFile1.Caption(), foundation::LastFileCaption(1, folder.File("NEW.KLX")));
+
+  // A recent file that is gone is refused.
+  std::filesystem::remove(folder.File("NEW.KLX"));
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
+  EXPECT_EQ(host.Messages().back().Text, "File does not exist.");
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)");
 }
 
 }  // namespace
