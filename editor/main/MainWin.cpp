@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "base/DateTime.h"
 #include "base/OsPath.h"
@@ -39,6 +40,8 @@ constexpr std::string_view kFileChangedText =
     "file as it is.";
 constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the activation table of Keyloom.";
 
+constexpr std::string_view kNoPlayerText =
+    "Keyloom is not running.  Changes made here reach it when it is started next.";
 constexpr std::string_view kMacroFileFilter = "Keyloom (*.KLX)|*.KLX";
 constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
 
@@ -177,6 +180,7 @@ TMainWin::TStart TMainWin::Start() {
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int n = 1; n <= count; ++n) GetGlobDataItem(hook::ggMacroItem, n);
   for (std::size_t i = 1; i < commandLine_.size(); ++i) ProcessParam(commandLine_[i]);
+  FindPlayer();
   // A size or place from the file that no screen could show is cut to the screen.
   const foundation::TSettingsRec& s = program_.Settings;
   const auto fit = [](std::int32_t value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
@@ -213,6 +217,15 @@ void TMainWin::ProcessParam(std::string_view param) {
   PlayerWnd = handle > 0 && handle <= 0xFFFFFFFF ? static_cast<platform::Hwnd>(handle) : platform::kNoWindow;
 }
 
+void TMainWin::FindPlayer() {
+  // Only LoomRun's window gets our codes: a handle that names another
+  // window is not used, and without one LoomRun is looked for by its class.
+  platform::WindowService& windows = Ctx().Platform().Windows();
+  if (PlayerWnd != platform::kNoWindow && windows.GetClassName(PlayerWnd) == foundation::kPlayerWindowClass) return;
+  PlayerWnd = windows.FindWindow(foundation::kPlayerWindowClass, {});
+  playerMissing_ = PlayerWnd == platform::kNoWindow;
+}
+
 void TMainWin::DoCaption() {
   std::string caption = "Keyloom Editor (" + CaptionName + ")";
   if (program_.Settings.ShowDate) {
@@ -235,6 +248,7 @@ void TMainWin::FormShow() {
   SetButtons(!list_.ListEmpty());
   // Typing searches the list from the start.
   MyGrid.SetFocus();
+  if (std::exchange(playerMissing_, false)) MessageBox(kNoPlayerText, "Warning");
 }
 
 void TMainWin::FormResize() {

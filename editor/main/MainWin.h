@@ -65,6 +65,8 @@ class TMainWin : public forms::Form, public MainLink {
   // "Keyloom Editor (" + CaptionName + ")", with the date and time after it
   // when "Show Date" is set. Set only when it runs: it is no clock.
   void DoCaption();
+  // Keeps `PlayerWnd` only when it is LoomRun's window, else finds LoomRun's.
+  void FindPlayer();
   // WM_USER+11 from LoomRun: the code in wParam, its argument in lParam.
   void PlayerCommandMsg(std::uint32_t code, std::int64_t arg);
 
@@ -193,6 +195,8 @@ class TMainWin : public forms::Form, public MainLink {
   std::unique_ptr<foundation::TNetLock> lock_;
   MacroList list_;
   bool started_ = false;
+  // Said once, when the window first shows.
+  bool playerMissing_ = false;
   int commandDepth_ = 0;
   std::deque<std::pair<std::uint32_t, std::int64_t>> deferred_;
   // The file open when the running command began; a reopen under it refuses its save.

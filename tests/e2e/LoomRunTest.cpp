@@ -599,16 +599,24 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
     const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
     return bytes.size() > foundation::kMacroActiveOffset ? bytes[foundation::kMacroActiveOffset] : '?';
   };
-  const auto pressInEditor = [&](const char* chord) {
-    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)}), 0);
-    // Typing the hot key's name finds its row.
-    Key("Escape");
-    Type("ctrl+alt+h");
-    Key(chord);
+  // The window manager may hand the focus over a moment after it reports the
+  // window active: a press that went nowhere is made again.
+  const auto toggleInEditor = [&](char expected) {
+    for (int attempt = 0; attempt < 3 && activeByte() != expected; ++attempt) {
+      QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
+      testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
+      testing_x11::WaitFor([] { return false; }, 200);
+      // Typing the hot key's name finds its row.
+      Key("Escape");
+      Type("ctrl+alt+h");
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return activeByte() == expected; }, 3000);
+    }
+    return activeByte() == expected;
   };
+  MainWindow();  // opens our view of the desktop
 
-  pressInEditor("alt+v");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return activeByte() == 0; }, kWaitMs)) << "the record stayed active";
+  ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
   EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
   // What the user sees: KEYLOOM_E2E_SHOT names a file for a picture of the screen.
   if (const char* shot = std::getenv("KEYLOOM_E2E_SHOT"))
@@ -618,8 +626,10 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   testing_x11::WaitFor([] { return false; }, 700);
   EXPECT_EQ(recorder_->Text.find("Hello"), std::string::npos) << "the inactive macro played";
 
-  pressInEditor("alt+v");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return activeByte() == 1; }, kWaitMs));
+  ASSERT_TRUE(toggleInEditor(1)) << "the record stayed inactive";
+  // Our probe of the key is a grab of it: it waits until LoomRun, told
+  // right after the write, has taken the key again.
+  testing_x11::WaitFor([] { return false; }, 500);
   ASSERT_TRUE(WaitHeld(XK_h, true));
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
@@ -665,6 +675,12 @@ TEST_F(LoomRunE2E, TheEditorComesUpInAFreshHomeWithoutOurVariables) {
   ASSERT_NE(w, platform::kNoWindow) << "no editor window";
   EXPECT_EQ(PidOf(w), editor);
   EXPECT_EQ(Output("xdotool", {"getwindowname", QString::number(w)}), "Keyloom Editor (KLOOM)");
+  // No LoomRun runs: the editor says so once.
+  const std::string warning = Output("xdotool", {"search", "--sync", "--name", "^Warning$"});
+  ASSERT_FALSE(warning.empty()) << "no warning";
+  QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(warning.substr(0, warning.find('\n')))});
+  Key("Return");
+  EXPECT_TRUE(testing_x11::WaitFor([] { return Output("xdotool", {"search", "--name", "^Warning$"}).empty(); }, kWaitMs));
   EXPECT_FALSE(WaitExit(editor, 0));
   // A termination signal ends it in order.
   ASSERT_EQ(::kill(editor, SIGTERM), 0);

@@ -174,25 +174,47 @@ TEST_F(EditorMainWinTest, TheCaptionNamesTheMacroFileAndWithShowDateTheMomentItW
   EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)     12/14/2026  9:05:07 AM");
 }
 
-TEST_F(EditorMainWinTest, TheLastRhArgumentNamesLoomRunsWindow) {
+TEST_F(EditorMainWinTest, RhNamesLoomRunsWindowOrLoomRunIsFoundByItsClass) {
+  const platform::Hwnd other = run.Windows().CreateMessageWindow(
+      "Other", [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
+  const std::string rh = "/rh" + std::to_string(player);
   const struct {
     std::vector<std::string> Args;
-    platform::Hwnd Player;
   } cases[] = {
-      {{"LoomEdit", "KLED"}, platform::kNoWindow},
-      {{"LoomEdit", "KLED", "/RH1234"}, 1234},
-      {{"LoomEdit", "KLED", "/rh77", "/RH88"}, 88},
-      {{"LoomEdit", "KLED", "/RH88", "/RH"}, 88},  // nothing after it: ignored
-      {{"LoomEdit", "KLED", "/RH88", "/RHX"}, platform::kNoWindow},
-      {{"LoomEdit", "KLED", "/RH99999999999"}, platform::kNoWindow},
-      {{"LoomEdit", "KLED", "/R88"}, platform::kNoWindow},
+      {{"LoomEdit", "KLED"}},
+      {{"LoomEdit", "KLED", rh}},
+      {{"LoomEdit", "KLED", "/RH" + std::to_string(other)}},  // not LoomRun's
+      {{"LoomEdit", "KLED", "/RH77", rh}},
+      {{"LoomEdit", "KLED", rh, "/RH"}},  // nothing after it: ignored
+      {{"LoomEdit", "KLED", rh, "/RHX"}},
+      {{"LoomEdit", "KLED", "/RH99999999999"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.back());
     TMainWin win(context, folder.Path(), c.Args);
     ASSERT_EQ(win.Start(), TMainWin::TStart::Running);
-    EXPECT_EQ(win.PlayerWnd, c.Player);
+    EXPECT_EQ(win.PlayerWnd, player);
   }
+  EXPECT_TRUE(host.Messages().empty());
+  // ProcessParam alone reads the argument leniently.
+  TMainWin win(context, folder.Path(), {"LoomEdit"});
+  win.ProcessParam("/rh123456");
+  EXPECT_EQ(win.PlayerWnd, 123456u);
+  win.ProcessParam("/RH");
+  EXPECT_EQ(win.PlayerWnd, 123456u);
+  win.ProcessParam("/R88");
+  EXPECT_EQ(win.PlayerWnd, 123456u);
+
+  // Without LoomRun the user is told once.
+  run.Windows().DestroyWindow(player);
+  TMainWin alone(context, folder.Path(), {"LoomEdit", "KLED", rh});
+  ASSERT_EQ(alone.Start(), TMainWin::TStart::Running);
+  EXPECT_EQ(alone.PlayerWnd, platform::kNoWindow);
+  alone.Show();
+  alone.Close();
+  alone.Show();
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Warning");
 }
 
 TEST_F(EditorMainWinTest, LoomRunsQuitLeavesTheSettingsButNoEntryWindowBehind) {
