@@ -13,6 +13,9 @@ inline constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
 // The tray program starts the editor with this as its first argument; the
 // editor refuses to start without it.
 inline constexpr std::string_view kEditorLaunchToken = "KLED";
+// The tray program's main window class: the editor checks that the window
+// it was handed is one, and finds it by it when it was handed none.
+inline constexpr std::string_view kPlayerWindowClass = "TLoomRunMain";
 // The editor's program file, in the tray program's own folder; file names
 // are case-sensitive here, so this is exactly the name the build gives it.
 inline constexpr std::string_view kEditorProgramFile = "LoomEdit";

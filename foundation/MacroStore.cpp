@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/OsPath.h"
+#include "foundation/FileBytes.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
 #include "hook/GlobData.h"
@@ -162,7 +163,7 @@ TMacroIcon TMacroStore::ResolveIcon(base::ShortString<12>& iconName, TScopeCode 
   return {menu ? TMacroIcon::DefaultMenu : TMacroIcon::DefaultMacro, {}};
 }
 
-void TMacroStore::Mirror(int n, const TMacroRec& rec) {
+void TMacroStore::Mirror(int n, const TMacroRec& rec, bool push) {
   TMacroSummary& sum = ctx_.Settings.Macros[static_cast<std::size_t>(n - 1)];
   sum.Nickname = rec.Nickname.View();
   sum.Snipword = rec.Snipword.View();
@@ -174,7 +175,15 @@ void TMacroStore::Mirror(int n, const TMacroRec& rec) {
   glob_.Set(MacroTopmostOnly, n, rec.TopmostOnly);
   glob_.Set(MacroActivation, n, rec.Activation);
   glob_.Set(MacroEnabled, n, rec.Active);
-  klx_.KlxUpItem(glob_, n);
+  if (push) klx_.KlxUpItem(glob_, n);
+}
+
+bool TMacroStore::RereadMacroRec(int n) {
+  TMacroRec rec;
+  if (!GetMacroRec(n, rec)) return false;
+  icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope);
+  Mirror(n, rec, false);
+  return true;
 }
 
 void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
@@ -288,6 +297,45 @@ bool TMacroStore::DeleteMacroRec(int n) {
   if (!f.ReadAt(from, later.data(), later.size())) return false;
   if (!f.WriteAt(static_cast<off_t>(MacroRecOffset(n)), later.data(), later.size())) return false;
   return f.Truncate(static_cast<off_t>(records - 1) * kRecSize);
+}
+
+bool TMacroStore::RemoveMacroRec(int n, bool* inMenu) {
+  if (inMenu) *inMenu = false;
+  if (!InMacroRange(n)) return false;
+  // The exclusive lock keeps the other program from writing between the read
+  // and the replacement.
+  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+  if (!f.Open()) return false;
+  const int records = f.Records();
+  if (n > records) return false;
+  std::string bytes(static_cast<std::size_t>(records) * kMacroRecSize, '\0');
+  if (!f.ReadAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())) return false;
+  std::string kept;
+  kept.reserve(bytes.size() - kMacroRecSize);
+  for (int i = 1; i <= records; ++i) {
+    if (i == n) continue;
+    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) + MacroRecOffset(i);
+    TMacroRec rec = TMacroRec::Decode(at);
+    if (!rec.IsMenu()) {
+      kept.append(reinterpret_cast<const char*>(at), kMacroRecSize);
+      continue;
+    }
+    std::uint16_t count = 0;
+    const std::size_t slots = std::min<std::size_t>(rec.MenuCount, rec.MenuItems.size());
+    for (std::size_t k = 0; k < slots; ++k) {
+      const std::uint16_t item = rec.MenuItems[k];
+      if (item == n) {
+        if (inMenu) *inMenu = true;
+        continue;
+      }
+      rec.MenuItems[count++] = item > n ? static_cast<std::uint16_t>(item - 1) : item;
+    }
+    for (std::size_t k = count; k < rec.MenuItems.size(); ++k) rec.MenuItems[k] = 0;
+    rec.MenuCount = count;
+    const TMacroRecBytes out = rec.Encode();
+    kept.append(reinterpret_cast<const char*>(out.data()), out.size());
+  }
+  return ReplaceFileBytes(ctx_.Settings.CurrentFile.View(), kept);
 }
 
 bool TMacroStore::SetMacroActive(int n, bool active) {

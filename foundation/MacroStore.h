@@ -104,10 +104,20 @@ class TMacroStore {
   // Reads record n; false (out unchanged) when the file cannot be read or has
   // no such record.
   bool GetMacroRec(int n, TMacroRec& out) const;
+  // Brings the mirrors of macro n in step with its record in the file, as a
+  // write does, without pushing to the hook library or telling anyone: the
+  // program that wrote it did both. False when the record cannot be read.
+  bool RereadMacroRec(int n);
   // Removes record n from the file; the later records move down by one. The
   // caller reloads the file to bring the mirrors along. False when the file
   // cannot be changed or has no record n.
   bool DeleteMacroRec(int n);
+  // Removes macro n as the editor's remove command does: the record goes, and
+  // every menu's item list loses n and numbers the later macros one lower,
+  // all in one replacement of the file, so that no menu ever points at the
+  // wrong macro. `inMenu` tells whether a menu listed n. The caller reloads
+  // the file. False (file untouched) when it cannot be read or replaced.
+  bool RemoveMacroRec(int n, bool* inMenu = nullptr);
   // Rewrites only the Active byte of record n. False as for DeleteMacroRec.
   bool SetMacroActive(int n, bool active);
 
@@ -138,7 +148,7 @@ class TMacroStore {
   // Writes a record at position n of the file; false (reported) when it cannot.
   bool WriteRecord(int n, bool append, TMacroRec& rec);
   // Brings the mirrors and the hook library in step with record n.
-  void Mirror(int n, const TMacroRec& rec);
+  void Mirror(int n, const TMacroRec& rec, bool push = true);
 
   TProgramContext& ctx_;
   hook::TGlobData& glob_;

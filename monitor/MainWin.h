@@ -56,7 +56,7 @@ inline bool Contains(std::string_view text, std::string_view part) { return text
 
 // The main window's title and class: a second start finds the running copy by them.
 inline constexpr std::string_view kMainCaption = "Keyloom Player";
-inline constexpr std::string_view kMainClass = "TLoomRunMain";
+inline constexpr std::string_view kMainClass = foundation::kPlayerWindowClass;
 // The single-instance name, and the registered message of outside commands.
 inline constexpr std::string_view kInstanceName = "KLXEX321Z";
 inline constexpr std::string_view kCommandMessageName = "LoomRun";

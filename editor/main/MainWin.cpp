@@ -2,12 +2,26 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "base/DateTime.h"
+#include "base/OsPath.h"
 #include "base/Number.h"
+#include "base/Text1252.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
+#include "foundation/CompanionFiles.h"
+#include "foundation/FileSwitch.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
 #include "foundation/Settings.h"
+#include "hook/GlobData.h"
+#include "hook/HookLibrary.h"
+#include "platform/KernelService.h"
 
 namespace editor {
 
@@ -16,40 +30,180 @@ namespace {
 // What LoomRun tells the editor, for developers: QT_LOGGING_RULES="keyloom.editor.debug=true".
 Q_LOGGING_CATEGORY(lcEditor, "keyloom.editor", QtWarningMsg)
 
+using foundation::TEditorCommand;
+using foundation::TRunCommand;
+
 constexpr std::string_view kMainClass = "TLoomEditMain";
 constexpr std::string_view kPlayerWindowSwitch = "/RH";
+constexpr std::string_view kFileChangedText =
+    "Keyloom changed the macro file while this command was open.  Nothing has been saved; the list now shows the "
+    "file as it is.";
+constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the activation table of Keyloom.";
 
-// The file's name without its folder, less its last four characters (the
-// extension with its dot).
-std::string CaptionNameOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  return std::string(path.substr(0, path.size() > 4 ? path.size() - 4 : 0));
+constexpr std::string_view kNoPlayerText =
+    "Keyloom is not running.  Changes made here reach it when it is started next.";
+constexpr std::string_view kMacroFileFilter = "Keyloom (*.KLX)|*.KLX";
+constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
+
+// How a macro is named in the remove command's questions.
+std::string RemoveQuestion(const foundation::TMacroRec& rec) {
+  switch (rec.Activation) {
+    case foundation::acTimedMacro: return "Are you sure you want to remove \"Timed Macro\"?";
+    case foundation::acMouseClick:
+    case foundation::acWindowTitle:
+    case foundation::acNone: return "Are you sure you want to remove this macro?";
+    case foundation::acFloatingMenu: return "Are you sure you want to remove the Floating Menu macro?";
+    case foundation::acSnipword:
+      return "Are you sure you want to remove the Snipword \"" + std::string(rec.Snipword.View()) + "\"?";
+    default: break;
+  }
+  const auto& names = foundation::HotKeyNames();
+  const std::string name =
+      rec.Activation < names.size() ? std::string(names[rec.Activation].View()) : std::string();
+  return "Are you sure you want to remove \"" + name + "\"?";
+}
+
+std::string InMenuName(const foundation::TMacroRec& rec) {
+  switch (rec.Activation) {
+    case foundation::acTimedMacro: return "Timed Macro";
+    case foundation::acMouseClick:
+    case foundation::acFloatingMenu:
+    case foundation::acWindowTitle:
+    case foundation::acNone: return "this macro";
+    case foundation::acSnipword: return std::string(rec.Snipword.View());
+    default: break;
+  }
+  const auto& names = foundation::HotKeyNames();
+  return rec.Activation < names.size() ? std::string(names[rec.Activation].View()) : std::string();
+}
+
+// The codes LoomRun's notifications carry that reopen or renumber the file:
+// they must wait for an open command, and make its save refuse.
+bool Deferrable(std::uint32_t code) {
+  switch (static_cast<TEditorCommand>(code)) {
+    case TEditorCommand::ReopenFile:
+    case TEditorCommand::ReloadAll:
+    case TEditorCommand::DeactivateMacro:
+    case TEditorCommand::ReadRecord: return true;
+    default: return code == 2 || code == 4;
+  }
 }
 
 }  // namespace
 
 TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std::string> commandLine)
-    : Form(context), program_(context.Platform().Profile(), std::move(progDir), context.Screen()) {
-  foundation::LoadSettings(program_);
+    : Form(context),
+      program_(context.Platform().Profile(), std::move(progDir), context.Screen()),
+      commandLine_(std::move(commandLine)) {
+  program_.ReportError = [this](std::string_view message) { MessageBox(message, "Error"); };
   SetBorderStyle(forms::BorderStyle::Sizeable);
-  // A size from the file that no screen could show is cut to the screen.
-  const auto fit = [](std::int32_t value, int screen) { return std::clamp(value, 200, std::max(200, screen)); };
-  SetClientSize(fit(program_.Settings.MainWidth, context.ScreenWidth()),
-                fit(program_.Settings.MainHeight, context.ScreenHeight()));
-  for (std::size_t i = 1; i < commandLine.size(); ++i) ProcessParam(commandLine[i]);
+  MyGrid.SetColCount(kMacroListColumns);
+  MyGrid.SetFixedCols(1);
+  MyGrid.SetRowSelect(true);
+  MyGrid.SetColSizing(true);
+  MyGrid.OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
+    MyGridDrawCell(canvas, col, row, rect, state);
+  };
+  MyGrid.OnClick = [this] { MyGridClick(); };
+  MyGrid.OnMouseUp = [this](forms::MouseButton button, int x, int y) { MyGridMouseUp(button, x, y); };
+  MyGrid.OnKeyDown = [this](int& key) { list_.KeyDown(key); };
+  MyGrid.OnKeyPress = [this](char& key) {
+    const int row = list_.KeyPress(static_cast<std::uint8_t>(key));
+    if (row > 0 && row < MyGrid.RowCount()) MyGrid.SetRow(row);
+    key = 0;
+  };
+  MyGrid.OnColumnSized = [this](int col, int width) { MyGridColumnSized(col, width); };
+  OpenFile1.OnClick = [this] { DoOpen(); };
+  NewFile1.OnClick = [this] { DoNew(); };
+  forms::MenuEntry* last[] = {&MenuLastFile1, &MenuLastFile2, &MenuLastFile3, &MenuLastFile4, &MenuLastFile5};
+  for (std::size_t i = 0; i < std::size(last); ++i)
+    last[i]->OnClick = [this, i] { OpenSaveFile(program_.Settings.LastFiles[i].Str()); };
+  MenuTerminate.OnClick = [this] { Close(); };
+  TermPlayer.OnClick = [this] { PostToPlayer(TRunCommand::Terminate); };
+  MenuClear.OnClick = [this] { DoClear(); };
+  ClearButton.OnClick = [this] { DoClear(); };
+  MenuActivate.OnClick = [this] { DoActivate(); };
+  ActivateButton.OnClick = [this] { DoActivate(); };
+  MenuKeyHooks.OnClick = [this] { RestoreHooks(true); };
+  MenuMouseHooks.OnClick = [this] { RestoreHooks(false); };
+}
+
+TMainWin::~TMainWin() {
+  if (started_) FormDestroy();
+}
+
+bool TMainWin::LaunchTokenGiven(const std::vector<std::string>& commandLine) {
+  return commandLine.size() > 1 && commandLine[1] == foundation::kEditorLaunchToken;
+}
+
+TMainWin::TStart TMainWin::Start() {
+  forms::Context& ctx = Ctx();
+  if (!LaunchTokenGiven(commandLine_)) {
+    ctx.Host().MessageBox({.Text = std::string(kNotViaKeyloomText), .Caption = ""}, nullptr);
+    return TStart::Refused;
+  }
+  // The guard is claimed in one step, so two editors started at once cannot
+  // both run; LoomRun brings the first one to the front itself.
+  platform::Platform& platform = ctx.Platform();
+  instance_ = platform.Kernel().ClaimInstance(kEditorInstanceName);
+  if (!instance_) return TStart::AlreadyRunning;
+
+  klx_ = hook::THookLibrary::Open(platform.Kernel());
+  if (!klx_) {
+    ctx.Host().MessageBox({.Text = std::string(kNoTableText), .Caption = "Error"}, nullptr);
+    return TStart::Refused;
+  }
+  glob_ = std::make_unique<hook::TGlobData>();
+  foundation::LoadSettings(program_);
+  lock_ = std::make_unique<foundation::TNetLock>(program_, platform.Windows(), platform.Clock());
+  lock_->ShowMessage = [this](std::string_view text, std::string_view caption) { MessageBox(text, caption); };
+  lock_->Reload = [this](foundation::TSyncReload why) {
+    store_->ReloadMacroFile(false);
+    FillList();
+    SetButtons(!list_.ListEmpty());
+    if (why == foundation::TSyncReload::ChangedByOther) {
+      PostToPlayer(TRunCommand::ReloadAll);
+      PostToPlayer(TRunCommand::RecomputeTimed);
+    }
+  };
+  lock_->OpenSyncFile();
+
+  // FormCreate, in its order.
+  program_.SaveAllowed = true;
+  store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform.Clock(),
+                                                     foundation::TStoreRole::Editor);
+  store_->Tell = [this](std::uint32_t code, std::int32_t arg) { PostToPlayer(static_cast<TRunCommand>(code), arg); };
+  store_->ReloadMacroFile(false);
+  Closing = false;
+  for (int group = hook::ggCapture; group <= hook::kLastGlobGroup; ++group)
+    if (group != hook::ggMacroItem) GetGlobDataItem(group);
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  for (int n = 1; n <= count; ++n) GetGlobDataItem(hook::ggMacroItem, n);
+  for (std::size_t i = 1; i < commandLine_.size(); ++i) ProcessParam(commandLine_[i]);
+  FindPlayer();
+  // A size or place from the file that no screen could show is cut to the screen.
+  const foundation::TSettingsRec& s = program_.Settings;
+  const auto fit = [](std::int32_t value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
+  SetClientSize(fit(s.MainWidth, 200, ctx.ScreenWidth()), fit(s.MainHeight, 200, ctx.ScreenHeight()));
+  SetLeft(fit(s.MainLeft, 0, ctx.ScreenWidth() - 200));
+  SetTop(fit(s.MainTop, 0, ctx.ScreenHeight() - 200));
+  SetMenuLastFiles();
+  lock_->Start();
   RegisterWindow(kMainClass, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
     return WindowProc(msg, wp, lp);
   });
+  started_ = true;
   Created();
+  return TStart::Running;
 }
-
-TMainWin::~TMainWin() { FormDestroy(); }
 
 int TMainWin::Run() {
   Show();
   platform::WindowService& windows = Ctx().Platform().Windows();
   windows.PumpUntil([&] { return windows.QuitReceived(); }, platform::kInfinite);
+  // LoomRun's close ends the loop without FormClose: the settings stay as
+  // they are, but nothing of ours may stay registered in the table.
+  if (!Closing) ClearRegisteredWindows();
   return 0;
 }
 
@@ -63,6 +217,15 @@ void TMainWin::ProcessParam(std::string_view param) {
   PlayerWnd = handle > 0 && handle <= 0xFFFFFFFF ? static_cast<platform::Hwnd>(handle) : platform::kNoWindow;
 }
 
+void TMainWin::FindPlayer() {
+  // Only LoomRun's window gets our codes: a handle that names another
+  // window is not used, and without one LoomRun is looked for by its class.
+  platform::WindowService& windows = Ctx().Platform().Windows();
+  if (PlayerWnd != platform::kNoWindow && windows.GetClassName(PlayerWnd) == foundation::kPlayerWindowClass) return;
+  PlayerWnd = windows.FindWindow(foundation::kPlayerWindowClass, {});
+  playerMissing_ = PlayerWnd == platform::kNoWindow;
+}
+
 void TMainWin::DoCaption() {
   std::string caption = "Keyloom Editor (" + CaptionName + ")";
   if (program_.Settings.ShowDate) {
@@ -73,20 +236,71 @@ void TMainWin::DoCaption() {
 }
 
 void TMainWin::FormShow() {
-  CaptionName = CaptionNameOf(program_.Settings.CurrentFile.View());
+  CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
   DoCaption();
+  MyGrid.SetColWidths(colNumber, 30);
+  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
+  MyGrid.SetColWidths(colActivation, program_.Settings.Col1Width);
+  MyGrid.SetColWidths(colNickname, program_.Settings.Col2Width);
+  MyGrid.SetColWidths(colScope, program_.Settings.Col3Width);
+  FormResize();
+  FillList();
+  SetButtons(!list_.ListEmpty());
+  // Typing searches the list from the start.
+  MyGrid.SetFocus();
+  if (std::exchange(playerMissing_, false)) MessageBox(kNoPlayerText, "Warning");
+}
+
+void TMainWin::FormResize() {
+  if (Closing) return;
+  const int top = MacroMenu.Height();
+  PageMacro.SetBounds({0, top, ClientWidth(), std::max(0, ClientHeight() - top)});
+  const int pageWidth = PageMacro.Width();
+  MyGrid.SetBounds({1, 1, std::max(0, pageWidth - 171), std::max(0, PageMacro.Height() - 2)});
+  LetterPanel.SetBounds({std::max(0, pageWidth - 161), 0, 161, PageMacro.Height()});
+}
+
+void TMainWin::SaveStretchDim() {
+  foundation::TSettingsRec& s = program_.Settings;
+  s.MainWidth = ClientWidth();
+  s.MainHeight = ClientHeight();
+  s.MainLeft = Left();
+  s.MainTop = Top();
 }
 
 void TMainWin::FormClose() {
+  Closing = true;
+  ClearRegisteredWindows();
+  SaveStretchDim();
+  foundation::SaveSettings(program_);
   // The user's close ends the program; LoomRun starts it again when asked.
   Ctx().Platform().Windows().PostQuitMessage(0);
 }
 
 void TMainWin::FormDestroy() {
+  ClearRegisteredWindows();
   // However the editor ends, LoomRun forgets its window.
-  if (PlayerWnd != platform::kNoWindow)
-    Ctx().Platform().Windows().PostMessage(PlayerWnd, foundation::kCommandMessage,
-                                           static_cast<platform::WParam>(foundation::TRunCommand::EditorClosed), 0);
+  PostToPlayer(TRunCommand::EditorClosed);
+}
+
+void TMainWin::ClearRegisteredWindows() {
+  if (!glob_) return;
+  if (glob_->Get(hook::gd::HotKeyEntrySet) != 0) SetSecWind(platform::kNoWindow, false);
+  if (glob_->Get(hook::gd::CaptureWindowSet) != 0) SetCapWind(platform::kNoWindow, false);
+  if (glob_->Get(hook::gd::CaptureOn) != 0) {
+    glob_->Set(hook::gd::CaptureOn, std::uint8_t{0});
+    UpCaptureOn();
+  }
+}
+
+void TMainWin::PostToPlayer(TRunCommand code, std::int32_t arg) {
+  if (PlayerWnd == platform::kNoWindow) return;
+  Ctx().Platform().Windows().PostMessage(PlayerWnd, foundation::kCommandMessage, static_cast<platform::WParam>(code),
+                                         arg);
+}
+
+void TMainWin::NetworkSettingsApplied(bool, bool) {
+  if (lock_) lock_->NetworkSettingsChanged();
 }
 
 platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
@@ -94,9 +308,432 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
   return 0;
 }
 
+// ---- LoomRun's notifications -----------------------------------------------
+
 void TMainWin::PlayerCommandMsg(std::uint32_t code, std::int64_t arg) {
-  // Nothing to act on yet: the macro list and the table image come later.
   qCDebug(lcEditor, "LoomRun's command %u (%lld)", code, static_cast<long long>(arg));
+  if (!started_) return;
+  // A modal command pumps our messages: what would reload or renumber the
+  // file under it waits until it ends.
+  if (CommandOpen() && Deferrable(code)) {
+    if (std::find(deferred_.begin(), deferred_.end(), std::pair{code, arg}) == deferred_.end())
+      deferred_.emplace_back(code, arg);
+    return;
+  }
+  RunCommand(code, arg);
+}
+
+void TMainWin::RunDeferred() {
+  while (!CommandOpen() && !deferred_.empty()) {
+    const auto [code, arg] = deferred_.front();
+    deferred_.pop_front();
+    RunCommand(code, arg);
+  }
+}
+
+void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  const bool inRange = arg >= 1 && arg <= count;
+  switch (code) {
+    case static_cast<std::uint32_t>(TEditorCommand::Repaint): RefreshList(); break;
+    case 2:
+      FillList();
+      if (inRange) SelectMacro(static_cast<int>(arg));
+      break;
+    case static_cast<std::uint32_t>(TEditorCommand::ReopenFile):
+      foundation::LoadCurrentFile(program_);
+      lock_->OpenSyncFile();
+      store_->ReloadMacroFile(false);
+      CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
+      DoCaption();
+      FillList();
+      SetButtons(!list_.ListEmpty());
+      break;
+    case 4:
+      FillList();
+      if (list_.ListEmpty()) {
+        SetButtons(false);
+        break;
+      }
+      if (arg > list_.Rows()) MyGrid.SetRow(list_.Rows());
+      else if (inRange) SelectMacro(static_cast<int>(arg));
+      CheckTimeItem(MyGrid.Row());
+      break;
+    case static_cast<std::uint32_t>(TEditorCommand::ReadGroup): GetGlobDataItem(arg, 0); break;
+    case static_cast<std::uint32_t>(TEditorCommand::ReadItem):
+      GetGlobDataItem(hook::ggMacroItem, arg);
+      RefreshList();
+      break;
+    case static_cast<std::uint32_t>(TEditorCommand::ReadRecord):
+      if (!inRange || !store_->RereadMacroRec(static_cast<int>(arg))) break;
+      FillList();
+      SelectMacro(static_cast<int>(arg));
+      break;
+    case static_cast<std::uint32_t>(TEditorCommand::ReloadAll):
+      store_->ReloadMacroFile(false);
+      FillList();
+      SetButtons(!list_.ListEmpty());
+      SetHotKeys();
+      break;
+    case static_cast<std::uint32_t>(TEditorCommand::DeactivateMacro): {
+      if (!inRange) break;
+      const int n = static_cast<int>(arg);
+      if (lock_->FileInUse()) break;
+      glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{0});
+      klx_->KlxUpItem(*glob_, n);
+      PostToPlayer(TRunCommand::ReadItem, n);
+      if (!store_->SetMacroActive(n, false)) {
+        // The file keeps the macro active: so do the table and LoomRun.
+        glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{1});
+        klx_->KlxUpItem(*glob_, n);
+        PostToPlayer(TRunCommand::ReadItem, n);
+        lock_->ReleaseSyncFile(0);
+        MessageBox(foundation::kSavingFailedText, "Error");
+        break;
+      }
+      PostToPlayer(TRunCommand::RefreshFloatingMenus);
+      SetHotKeys();
+      RefreshList();
+      lock_->ReleaseSyncFile(1);
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- the table image ---------------------------------------------------------
+
+void TMainWin::UpNumKeys() {
+  klx_->KlxUpNumKeys(*glob_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggMacroCount);
+}
+
+void TMainWin::UpCapture() {
+  klx_->KlxUpCapture(*glob_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggCapture);
+}
+
+void TMainWin::UpCaptureOn() {
+  klx_->KlxUpCaptureOn(*glob_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggCaptureOn);
+}
+
+void TMainWin::SetSecWind(platform::Hwnd window, bool on) {
+  glob_->Set(hook::gd::HotKeyEntryWindow, window);
+  glob_->Set(hook::gd::HotKeyEntrySet, std::uint8_t{on ? std::uint8_t{1} : std::uint8_t{0}});
+  klx_->KlxUpWindow2(*glob_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggWindows);
+}
+
+void TMainWin::SetCapWind(platform::Hwnd window, bool on) {
+  glob_->Set(hook::gd::CaptureWindow, window);
+  glob_->Set(hook::gd::CaptureWindowSet, std::uint8_t{on ? std::uint8_t{1} : std::uint8_t{0}});
+  klx_->KlxUpWindow2(*glob_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggWindows);
+}
+
+void TMainWin::GetGlobDataItem(std::int64_t group, std::int64_t macro) {
+  hook::GetGlobDataItem(*klx_, *glob_, group, macro);
+}
+
+void TMainWin::SetHotKeys() {
+  foundation::SetHotKeys(*glob_, *klx_);
+  PostToPlayer(TRunCommand::ReadGroup, hook::ggHotKeys);
+}
+
+void TMainWin::RestoreHooks(bool keyboard) {
+  const std::string_view device = keyboard ? "keyboard" : "mouse";
+  const std::string text =
+      std::string("It is possible for other programs which are run after Keyloom to improperly install themselves "
+                  "into the system wide Windows ") +
+      std::string(device) + " hooks.  This causes Keyloom to no longer be able to monitor " +
+      (keyboard ? "keystrokes" : "mouse movements and clicks") +
+      ".  This option will reinstall the Windows " + std::string(device) + " hooks used by Keyloom so that Keyloom "
+      "will have the first look at the " + (keyboard ? "keystrokes and will be able to monitor the keystrokes again"
+                                                     : "mouse movements and will be able to monitor the mouse again") +
+      ".  Continue?";
+  if (MessageBox(text, keyboard ? "Keyboard Hooks" : "Mouse Hooks", forms::MessageButtons::YesNo) !=
+      forms::mrYes)
+    return;
+  PostToPlayer(TRunCommand::Hooks, keyboard ? 2 : 4);
+  PostToPlayer(TRunCommand::Hooks, keyboard ? 1 : 3);
+}
+
+// ---- the list ----------------------------------------------------------------
+
+void TMainWin::FillList() {
+  const int before = MyGrid.RowCount();
+  list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings), CurCategory);
+  MyGrid.SetRowCount(std::max(list_.Rows(), 1) + 1);
+  MyGrid.SetRow(1);
+  if (MyGrid.RowCount() == before) MyGrid.Invalidate();
+  if (!list_.ListEmpty()) CheckTimeItem(1);
+}
+
+void TMainWin::RefreshList() {
+  // The rows keep what they show, the active state too: they are rebuilt,
+  // and the selection stays on its macro.
+  const int macro = list_.MacroAt(MyGrid.Row());
+  FillList();
+  if (macro > 0) SelectMacro(macro);
+}
+
+void TMainWin::SelectMacro(int macro) {
+  const int row = list_.ReverseSort(macro);
+  if (row < 1 || row >= MyGrid.RowCount()) return;
+  MyGrid.SetRow(row);
+  CheckTimeItem(row);
+}
+
+void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
+  QFont font = canvas.font();
+  if (row > 0 && col > colNumber && list_.Inactive(row)) {
+    font.setItalic(true);
+    canvas.setPen(Qt::gray);
+  } else {
+    canvas.setPen(state.Selected && !state.Fixed ? MyGrid.Widget()->palette().highlightedText().color()
+                                                  : MyGrid.Widget()->palette().text().color());
+  }
+  canvas.setFont(font);
+  const QString text = QString::fromStdString(base::Cp1252ToUtf8(list_.CellText(col, row)));
+  const QFontMetrics metrics(font);
+  canvas.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                  metrics.elidedText(text, Qt::ElideNone, rect.width() - 2));
+}
+
+void TMainWin::SetActivateCaption(bool active) {
+  const std::string_view caption = active ? "Deacti&vate Macro" : "Acti&vate Macro";
+  MenuActivate.SetCaption(caption);
+  ActivateButton.SetCaption(caption);
+}
+
+void TMainWin::MyGridClick() {
+  if (list_.ListEmpty() || MyGrid.Row() < 1) return;
+  const MacroListItem* item = list_.ItemAt(MyGrid.Row());
+  if (item) SetActivateCaption(item->Active);
+  SetButtons(true);
+  CheckTimeItem(MyGrid.Row());
+}
+
+void TMainWin::SetButtons(bool hasMacros) {
+  const bool on = hasMacros && !list_.ListEmpty();
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(on);
+  for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(on);
+}
+
+void TMainWin::CheckTimeItem(int row) {
+  const MacroListItem* item = list_.ItemAt(row);
+  if (!item) return;
+  // System macros are changed only through their own dialog.
+  const bool system = item->Scope == foundation::scSystem;
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
+  for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
+  SetActivateCaption(item->Active);
+}
+
+void TMainWin::MyGridMouseUp(forms::MouseButton button, int x, int y) {
+  if (button != forms::MouseButton::Right || list_.ListEmpty()) return;
+  int col = 0, row = 0;
+  if (!MyGrid.MouseToCell(x, y, col, row) || row != 0 || !program_.Settings.SortHeader) return;
+  const std::string primary = HeaderClickSort(col, program_.Settings.PrimarySort.View());
+  if (primary.empty()) return;
+  const int macro = list_.MacroAt(MyGrid.Row());
+  program_.Settings.PrimarySort = primary;
+  FillList();
+  if (macro > 0) SelectMacro(macro);
+  foundation::SaveMiscSettings(program_);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::MyGridColumnSized(int col, int width) {
+  foundation::TSettingsRec& s = program_.Settings;
+  if (col == colActivation) s.Col1Width = width;
+  if (col == colNickname) s.Col2Width = width;
+  if (col == colScope) s.Col3Width = width;
+  foundation::SaveMainWindowSettings(program_);
+  PostToPlayer(TRunCommand::ReadMainWindowSettings);
+}
+
+// ---- the macro file ------------------------------------------------------------
+
+void TMainWin::SetMenuLastFiles() {
+  forms::MenuEntry* last[] = {&MenuLastFile1, &MenuLastFile2, &MenuLastFile3, &MenuLastFile4, &MenuLastFile5};
+  bool any = false;
+  for (std::size_t i = 0; i < std::size(last); ++i) {
+    const std::string_view file = program_.Settings.LastFiles[i].View();
+    last[i]->SetVisible(!file.empty());
+    if (!file.empty()) last[i]->SetCaption(foundation::LastFileCaption(static_cast<int>(i + 1), file));
+    any = any || !file.empty();
+  }
+  MenuLastSep.SetVisible(any);
+}
+
+bool TMainWin::SwitchTo(const std::string& file) {
+  foundation::TMacroFileSwitch with;
+  with.Lock = lock_.get();
+  with.LoadMacroFile = [this] {
+    store_->ReloadMacroFile(true);
+    SetHotKeys();
+  };
+  with.Swap = foundation::EditorSwapAccess(Ctx().Platform().Kernel());
+  if (!foundation::SwitchMacroFile(program_, file, with)) return false;
+  CaptionName = foundation::CaptionFilePart(file);
+  DoCaption();
+  FillList();
+  SetButtons(!list_.ListEmpty());
+  SetMenuLastFiles();
+  return true;
+}
+
+std::optional<std::string> TMainWin::AskMacroFile(bool isNew) {
+  forms::FileDialog dialog;
+  dialog.Title = isNew ? "New Keyloom File" : "Open Keyloom File";
+  dialog.Filter = std::string(kMacroFileFilter);
+  dialog.FileMustExist = !isNew;
+  dialog.OverwritePrompt = isNew;
+  std::optional<std::string> file = isNew ? SaveFile(dialog) : OpenFile(dialog);
+  if (file && !foundation::UpperAscii(*file).ends_with(".KLX")) {
+    MessageBox(kInvalidTypeText, "Error");
+    return std::nullopt;
+  }
+  return file;
+}
+
+void TMainWin::DoOpen() {
+  const std::optional<std::string> file = AskMacroFile(false);
+  if (!file || !SwitchTo(*file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::RecomputeTimed);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::DoNew() {
+  // A name that exists opens that file as it is; the load makes a new one
+  // with the system macros.
+  const std::optional<std::string> file = AskMacroFile(true);
+  if (!file || !SwitchTo(*file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::OpenSaveFile(const std::string& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(base::ToOsPath(file), ec)) {
+    MessageBox("File does not exist.", "Error");
+    return;
+  }
+  if (!SwitchTo(file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+// ---- macro commands ------------------------------------------------------------
+
+int TMainWin::SelectedMacro() {
+  if (list_.ListEmpty()) {
+    MessageBox(kNoMacrosText, "Error");
+    return 0;
+  }
+  if (MyGrid.Row() < 1) {
+    MessageBox(kNoSelectionText, "Error");
+    return 0;
+  }
+  return list_.MacroAt(MyGrid.Row());
+}
+
+void TMainWin::DoClear() {
+  const int n = SelectedMacro();
+  if (n == 0 || lock_->FileInUse()) return;
+  ++commandDepth_;
+  const auto done = [this](int changed) {
+    lock_->ReleaseSyncFile(changed);
+    --commandDepth_;
+    RunDeferred();
+  };
+  if (!store_->GetMacroRec(n, CurMacro)) {
+    MessageBox(foundation::kSavingFailedText, "Error");
+    return done(0);
+  }
+  if (MessageBox(RemoveQuestion(CurMacro), "Delete", forms::MessageButtons::YesNo) != forms::mrYes)
+    return done(0);
+  // Is it an item of a menu? Ask again before it leaves the menu too.
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  for (int m = 1; m <= count; ++m) {
+    const auto scope = glob_->Get(hook::gd::MacroScope, m);
+    if (scope != foundation::scPopupMenu && scope != foundation::scFloatingMenu) continue;
+    foundation::TMacroRec menu;
+    if (!store_->GetMacroRec(m, menu)) continue;
+    const auto items = std::span(menu.MenuItems).first(std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size()));
+    if (std::find(items.begin(), items.end(), n) == items.end()) continue;
+    if (MessageBox("This macro is contained in a \"Popup or Floating Menu\".  It will be removed from the \"Popup or "
+                   "Floating Menu\".  Are you sure you want to remove \"" +
+                       InMenuName(CurMacro) + "\"?",
+                   "Delete", forms::MessageButtons::YesNo) != forms::mrYes)
+      return done(0);
+    break;
+  }
+  // LoomRun renumbered or reloaded the file while the questions were open:
+  // the number no longer names what the user agreed to remove.
+  if (std::any_of(deferred_.begin(), deferred_.end(), [](const auto& d) { return Deferrable(d.first); })) {
+    MessageBox(kFileChangedText, "Error");
+    return done(0);
+  }
+  const bool wasMenu = CurMacro.IsMenu();
+  if (!store_->RemoveMacroRec(n)) {
+    MessageBox(foundation::kSavingFailedText, "Error");
+    return done(0);
+  }
+  const int row = MyGrid.Row();
+  store_->ReloadMacroFile(false);
+  FillList();
+  SetHotKeys();
+  if (list_.ListEmpty()) {
+    SetButtons(false);
+  } else {
+    MyGrid.SetRow(std::min(row, list_.Rows()));
+    CheckTimeItem(MyGrid.Row());
+  }
+  done(1);
+  PostToPlayer(TRunCommand::MacroRemoved, wasMenu ? 1 : 0);
+}
+
+void TMainWin::DoActivate() {
+  const int n = SelectedMacro();
+  if (n == 0 || lock_->FileInUse()) return;
+  const bool active = glob_->Get(hook::gd::MacroEnabled, n) == 0;
+  // The file first: LoomRun and the table follow only a change that was saved.
+  if (!store_->SetMacroActive(n, active)) {
+    lock_->ReleaseSyncFile(0);
+    MessageBox(foundation::kSavingFailedText, "Error");
+    return;
+  }
+  glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{active ? std::uint8_t{1} : std::uint8_t{0}});
+  SetActivateCaption(active);
+  klx_->KlxUpItem(*glob_, n);
+  PostToPlayer(TRunCommand::ReadItem, n);
+  const auto activation = glob_->Get(hook::gd::MacroActivation, n);
+  if (activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
+  if (activation == foundation::acFloatingMenu) PostToPlayer(TRunCommand::RefreshFloatingMenus);
+  if (glob_->Get(hook::gd::MacroScope, n) == foundation::scPopupMenu &&
+      program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Snipword.View().starts_with('Y'))
+    PostToPlayer(TRunCommand::RebuildTrayMenus);
+  SetHotKeys();
+  RefreshList();
+  lock_->ReleaseSyncFile(1);
+}
+
+void TMainWin::NewMacro() { CurMacro = foundation::NewMacro(); }
+
+bool TMainWin::AppendNewMacro() {
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  if (count >= hook::kMaxMacros) return false;
+  glob_->Set(hook::gd::MacroCount, count + 1);
+  UpNumKeys();
+  if (store_->PutMacroRec(-1, CurMacro, true)) return true;
+  // PutMacroRec told the user; the count goes back to what the file holds.
+  glob_->Set(hook::gd::MacroCount, count);
+  UpNumKeys();
+  return false;
 }
 
 }  // namespace editor

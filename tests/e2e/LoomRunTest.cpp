@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QPixmap>
 #include <QRect>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <chrono>
@@ -584,6 +586,55 @@ TEST_F(LoomRunE2E, LoomRunStartsTheEditorFindsItTellsItRaisesItAndEndsIt) {
   EXPECT_EQ(Output("xdotool", {"search", "--name", "^Keyloom Editor \\("}), "");
 }
 
+TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
+  StartEditor(true);
+  Start();
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  // LoomRun added the system macros behind ours: Hello is macro 1.
+  const auto activeByte = [&] {
+    const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
+    return bytes.size() > foundation::kMacroActiveOffset ? bytes[foundation::kMacroActiveOffset] : '?';
+  };
+  // The window manager may hand the focus over a moment after it reports the
+  // window active: a press that went nowhere is made again.
+  const auto toggleInEditor = [&](char expected) {
+    for (int attempt = 0; attempt < 3 && activeByte() != expected; ++attempt) {
+      QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
+      testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
+      testing_x11::WaitFor([] { return false; }, 200);
+      // Typing the hot key's name finds its row.
+      Key("Escape");
+      Type("ctrl+alt+h");
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return activeByte() == expected; }, 3000);
+    }
+    return activeByte() == expected;
+  };
+  MainWindow();  // opens our view of the desktop
+
+  ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
+  EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
+  // What the user sees: KEYLOOM_E2E_SHOT names a file for a picture of the screen.
+  if (const char* shot = std::getenv("KEYLOOM_E2E_SHOT"))
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+h");
+  testing_x11::WaitFor([] { return false; }, 700);
+  EXPECT_EQ(recorder_->Text.find("Hello"), std::string::npos) << "the inactive macro played";
+
+  ASSERT_TRUE(toggleInEditor(1)) << "the record stayed inactive";
+  // Our probe of the key is a grab of it: it waits until LoomRun, told
+  // right after the write, has taken the key again.
+  testing_x11::WaitFor([] { return false; }, 500);
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+}
+
 TEST_F(LoomRunE2E, AKilledHotKeyEntryWindowGivesTheHotKeysBack) {
   StartReady();
   const std::string ready = home_.File("peer.ready");
@@ -608,11 +659,28 @@ TEST_F(LoomRunE2E, TheEditorComesUpInAFreshHomeWithoutOurVariables) {
   std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_RUNTIME_DIR=" + runtime_.Path()};
   for (const char* name : {"DISPLAY", "PATH", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  const pid_t editor = Spawn({KEYLOOM_LOOMEDIT}, {}, env);
+  // Started by anything but LoomRun, it says so in a box and on standard error.
+  const std::string errors = home.File("refused.txt");
+  const pid_t refused = Spawn({KEYLOOM_LOOMEDIT, "kled"}, errors, env);
+  const std::string box = Output("xdotool", {"search", "--sync", "--pid", QString::number(refused)});
+  ASSERT_FALSE(box.empty()) << "no refusal box";
+  const std::string boxWindow = box.substr(0, box.find('\n'));
+  QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(boxWindow)});
+  Key("Return");
+  EXPECT_EQ(WaitExit(refused), 2);
+  EXPECT_EQ(ReadText(errors), "LoomEdit: Keyloom Editor can only be invoked via Keyloom\n");
+
+  const pid_t editor = Spawn({KEYLOOM_LOOMEDIT, "KLED"}, {}, env);
   const platform::Hwnd w = EditorWindow();
   ASSERT_NE(w, platform::kNoWindow) << "no editor window";
   EXPECT_EQ(PidOf(w), editor);
   EXPECT_EQ(Output("xdotool", {"getwindowname", QString::number(w)}), "Keyloom Editor (KLOOM)");
+  // No LoomRun runs: the editor says so once.
+  const std::string warning = Output("xdotool", {"search", "--sync", "--name", "^Warning$"});
+  ASSERT_FALSE(warning.empty()) << "no warning";
+  QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(warning.substr(0, warning.find('\n')))});
+  Key("Return");
+  EXPECT_TRUE(testing_x11::WaitFor([] { return Output("xdotool", {"search", "--name", "^Warning$"}).empty(); }, kWaitMs));
   EXPECT_FALSE(WaitExit(editor, 0));
   // A termination signal ends it in order.
   ASSERT_EQ(::kill(editor, SIGTERM), 0);
