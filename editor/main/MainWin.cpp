@@ -478,6 +478,39 @@ void TMainWin::RefreshList() {
   if (macro > 0) SelectMacro(macro);
 }
 
+int TMainWin::SelectedMacro() { return list_.ListEmpty() || MyGrid.Row() < 1 ? 0 : list_.MacroAt(MyGrid.Row()); }
+
+int TMainWin::MacroCount() { return static_cast<int>(glob_->Get(hook::gd::MacroCount)); }
+bool TMainWin::FileInUse() { return lock_->FileInUse(); }
+void TMainWin::ReleaseSyncFile(int changed) { lock_->ReleaseSyncFile(changed); }
+
+MainLink::ListLayout TMainWin::CurrentLayout() {
+  return {MyGrid.ColWidths(2), MyGrid.ColWidths(3), MyGrid.ColWidths(4), 0};
+}
+
+void TMainWin::AppearanceApplied(bool) {
+  const auto& s = program_.Settings;
+  MyGrid.SetColWidths(2, s.Col1Width);
+  MyGrid.SetColWidths(3, s.Col2Width);
+  MyGrid.SetColWidths(4, s.Col3Width);
+  RefreshList();
+}
+
+void TMainWin::DoWave(std::string_view file) {
+  if (program_.Settings.SoundOff) return;
+  Ctx().Platform().Media().PlaySoundFile(program_.InProgDir(file), false);
+}
+
+const QPixmap& TMainWin::DefaultIcon(bool menu) {
+  // Plain pictures of our own until the list draws icons.
+  QPixmap& icon = menu ? menuIcon_ : macroIcon_;
+  if (icon.isNull()) {
+    icon = QPixmap(16, 16);
+    icon.fill(menu ? QColor(0x30, 0x60, 0xa0) : QColor(0x30, 0x90, 0x50));
+  }
+  return icon;
+}
+
 void TMainWin::SelectMacro(int macro) {
   const int row = list_.ReverseSort(macro);
   if (row < 1 || row >= MyGrid.RowCount()) return;
@@ -629,7 +662,7 @@ void TMainWin::OpenSaveFile(const std::string& file) {
 
 // ---- macro commands ------------------------------------------------------------
 
-int TMainWin::SelectedMacro() {
+int TMainWin::ChosenMacro() {
   if (list_.ListEmpty()) {
     MessageBox(kNoMacrosText, "Error");
     return 0;
@@ -642,7 +675,7 @@ int TMainWin::SelectedMacro() {
 }
 
 void TMainWin::DoClear() {
-  const int n = SelectedMacro();
+  const int n = ChosenMacro();
   if (n == 0 || lock_->FileInUse()) return;
   ++commandDepth_;
   const auto done = [this](int changed) {
@@ -698,7 +731,7 @@ void TMainWin::DoClear() {
 }
 
 void TMainWin::DoActivate() {
-  const int n = SelectedMacro();
+  const int n = ChosenMacro();
   if (n == 0 || lock_->FileInUse()) return;
   const bool active = glob_->Get(hook::gd::MacroEnabled, n) == 0;
   // The file first: LoomRun and the table follow only a change that was saved.

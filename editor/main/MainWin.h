@@ -3,6 +3,8 @@
 // caption, posts its notifications to it and ends it with WM_QUIT. The
 // window holds the editor's image of the activation table, the macro store
 // over the current file, the network lock and the macro list.
+#include <QPixmap>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -112,9 +114,21 @@ class TMainWin : public forms::Form, public MainLink {
   void PostToPlayer(foundation::TRunCommand code, std::int32_t arg = 0) override;
   void NetworkSettingsApplied(bool autoSyncBefore, bool networkModeBefore) override;
   void ShowMailLog() override {}
+  foundation::TMacroStore& Store() override { return *store_; }
+  int MacroCount() override;
+  bool FileInUse() override;
+  void ReleaseSyncFile(int changed) override;
+  bool ListEmpty() override { return list_.ListEmpty(); }
+  // The macro of the selected row; 0 (and nothing said) when there is none.
+  int SelectedMacro() override;
+  void RefillList() override { RefreshList(); }
+  ListLayout CurrentLayout() override;
+  void AppearanceApplied(bool showCategoryBefore) override;
+  void SortApplied() override { RefreshList(); }
+  void DoWave(std::string_view file) override;
+  const QPixmap& DefaultIcon(bool menu) override;
 
   hook::TGlobData& Glob() { return *glob_; }
-  foundation::TMacroStore& Store() { return *store_; }
 
   // LoomRun's main window; kNoWindow without a "/RH" argument.
   platform::Hwnd PlayerWnd = platform::kNoWindow;
@@ -172,7 +186,7 @@ class TMainWin : public forms::Form, public MainLink {
   void RunDeferred();
   // The common guards of a command on the selected macro: its number, or 0
   // after the refusal was shown.
-  int SelectedMacro();
+  int ChosenMacro();
   void SetButtons(bool hasMacros);
   void CheckTimeItem(int row);
   void SetActivateCaption(bool active);
@@ -194,6 +208,7 @@ class TMainWin : public forms::Form, public MainLink {
   std::unique_ptr<foundation::TMacroStore> store_;
   std::unique_ptr<foundation::TNetLock> lock_;
   MacroList list_;
+  QPixmap macroIcon_, menuIcon_;
   bool started_ = false;
   // Said once, when the window first shows.
   bool playerMissing_ = false;
