@@ -2,6 +2,7 @@
 // lock keys, the mouse, timing and sounds, script control, and the text box.
 // Every other recognised token moves the play past its text and does
 // nothing here; closers met by the walk are skipped the same way.
+#include <optional>
 #include <array>
 #include <cmath>
 
@@ -82,7 +83,13 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
   }
 
   // The fields, read only for the tokens that use them.
-  auto fields = [&] { return foundation::ReadToken(text, pos, match); };
+  // Read once, on first use, and kept for the whole switch: no token's
+  // fields live as a temporary inside one of its cases.
+  std::optional<foundation::TokenFields> read;
+  auto fields = [&]() -> const foundation::TokenFields& {
+    if (!read) read = foundation::ReadToken(text, pos, match);
+    return *read;
+  };
   // A mouse-move field: a number, or an integer variable's value when the
   // field names one of the bank (any other number is used as it stands).
   auto moveValue = [&](const foundation::FieldValue& f) -> double {
@@ -155,7 +162,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
         const auto rect = platform_.Windows().GetWindowRect(platform_.Windows().GetForegroundWindow());
         if (rect) origin = {rect->Left, rect->Top};
       }
-      const foundation::TokenFields f = fields();
+      const foundation::TokenFields& f = fields();
       MoveMouseTo(origin.X + moveValue(f.Field("x")), origin.Y + moveValue(f.Field("y")));
       break;
     }
@@ -165,7 +172,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
     case TokenId::Delay: PauseFor(fields().Number("seconds")); break;
     case TokenId::TDelay: TimedPauseFor(fields().Number("seconds")); break;
     case TokenId::Speed: {
-      const foundation::TokenFields f = fields();
+      const foundation::TokenFields& f = fields();
       const foundation::FieldValue& factor = f.Field("factor");
       if (factor.Whole) State.SpeedFactor = factor.Number;
       break;
@@ -201,7 +208,7 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
 
     // ---- the text box ----
     case TokenId::TBox: {
-      const foundation::TokenFields f = fields();
+      const foundation::TokenFields& f = fields();
       MyMessage(ExpandedField(f.Field("caption"), 255), ExpandedField(f.Field("text"), std::string::npos));
       break;
     }
