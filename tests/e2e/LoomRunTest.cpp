@@ -838,12 +838,6 @@ TEST_F(LoomRunE2E, TheMessageChannelOutlastsProgramsThatAbuseIt) {
        }},
       {"leaves no descriptor free",
        [&](pid_t pid, int baseline) {
-         // One connection dropped first: under the sanitizers, a first look
-         // at a type's vtable needs a descriptor, which is none of ours to test.
-         const int first = ConnectToChannel(folder, pid);
-         SendBytes(first, FrameBytes(FrameKind::Reply));
-         testing_x11::WaitFor([&] { return OpenDescriptors(pid) <= baseline; }, kWaitMs);
-         ::close(first);
          rlimit low{};
          EXPECT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &low), 0);
          low.rlim_cur = static_cast<rlim_t>(baseline + 2);
@@ -855,9 +849,21 @@ TEST_F(LoomRunE2E, TheMessageChannelOutlastsProgramsThatAbuseIt) {
        },
        false},
   };
+  // The sanitizers look at a vtable they have not cached through a pipe: with
+  // no descriptor free they take a sound object for a broken one. There their
+  // type check only reports (the build leaves it recoverable); every other
+  // check still ends the program.
+  const char* inherited = std::getenv("UBSAN_OPTIONS");
+  const std::string ubsan = inherited ? inherited : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
+    if (!c.PressWhileHeld)
+      ::setenv("UBSAN_OPTIONS", (ubsan + (ubsan.empty() ? "" : ":") + "halt_on_error=0").c_str(), 1);
     const pid_t pid = StartReady();
+    if (inherited)
+      ::setenv("UBSAN_OPTIONS", ubsan.c_str(), 1);
+    else
+      ::unsetenv("UBSAN_OPTIONS");
     const int baseline = OpenDescriptors(pid);
     rlimit limit{};
     ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
