@@ -635,6 +635,56 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
+TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Other", "Ctrl+Alt+J", "other")});
+  StartEditor(true);
+  const pid_t run = Start();
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const pid_t editorPid = PidOf(editor);
+  editors_.push_back(editorPid);
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  const auto records = [&] { return ReadText(home_.File("KLOOM.KLX")).size() / foundation::kMacroRecSize; };
+  const std::size_t before = records();
+  MainWindow();  // opens our view of the desktop
+
+  // "R&emove Macro" on the row found by typing its key's name, and Yes. A
+  // press the window manager gave no window is made again.
+  for (int attempt = 0; attempt < 3 && records() == before; ++attempt) {
+    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
+    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
+    testing_x11::WaitFor([] { return false; }, 200);
+    Key("Escape");
+    Type("ctrl+alt+h");
+    Key("alt+e");
+    if (Output("xdotool", {"search", "--sync", "--name", "^Delete$"}).empty()) continue;
+    testing_x11::WaitFor([] { return false; }, 200);
+    Key("alt+y");
+    testing_x11::WaitFor([&] { return records() < before; }, 3000);
+  }
+  ASSERT_EQ(records(), before - 1) << "no macro removed";
+  EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")).find("Hello"), std::string::npos);
+  // LoomRun let go of the removed macro's key and plays nothing on it.
+  EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+h");
+  testing_x11::WaitFor([] { return false; }, 700);
+  EXPECT_EQ(recorder_->Text.find("Hello"), std::string::npos) << "the removed macro played";
+
+  // "T&erminate Keyloom Editor and Player" ends both; the editor's close
+  // keeps its window's place.
+  QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
+  testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
+  testing_x11::WaitFor([] { return false; }, 200);
+  Key("alt+f");
+  testing_x11::WaitFor([] { return false; }, 300);
+  Key("e");
+  EXPECT_EQ(WaitExit(run), 0);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs));
+  EXPECT_NE(ReadText(config_.File("KLOOM.INI")).find("[Main Window]"), std::string::npos)
+      << ReadText(config_.File("KLOOM.INI"));
+}
+
 TEST_F(LoomRunE2E, AKilledHotKeyEntryWindowGivesTheHotKeysBack) {
   StartReady();
   const std::string ready = home_.File("peer.ready");
