@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/OsPath.h"
+#include "foundation/DesktopHelp.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
 #include "foundation/Settings.h"
@@ -30,7 +31,6 @@ constexpr std::string_view kNoWindowMacrosText =
 constexpr std::string_view kCannotDeactivateText = "Cannot deactivate floating menu because the macro file is in use.";
 constexpr std::string_view kHomePageKey = "Home Page";
 constexpr std::string_view kHomePageDefault = "https://keyloom.org/";
-constexpr std::string_view kHelpContents = "help/index.html";
 constexpr std::string_view kAboutText = "Keyloom\r\nVersion 2.0";
 
 // What a menu row shows of a script: its start, on one line.
@@ -284,19 +284,11 @@ std::vector<forms::MenuItem> TMainWin::MyPopUp() {
 }
 
 void TMainWin::LaunchMouseLocator() {
-  platform::LaunchRequest launch;
-  launch.Program = program_.InProgDir(foundation::kMouseLocatorProgram);
-  launch.Args = {std::string(foundation::kMouseLocatorArg)};
-  if (!foundation::FileExists(launch.Program) || !platform_.Processes().Launch(launch).Ok())
-    player_.DoAMessage("Launch Error", "\"" + launch.Program + "\" failed to launch.");
+  if (const auto failed = foundation::LaunchMouseLocator(program_, platform_)) player_.DoAMessage(failed.Caption, failed.Text);
 }
 
 void TMainWin::ShowHelp() {
-  // The pages come with the data folder; one the user removed is said, not
-  // left to the browser's own "file not found".
-  const std::string page = program_.InProgDir(kHelpContents);
-  if (!foundation::FileExists(page) || !platform_.Shell().ShellOpen({page, {}, {}, false, false}).Ok())
-    player_.DoAMessage("Error", "The help page \"" + page + "\" could not be opened.");
+  if (const auto failed = foundation::OpenHelpContents(program_, platform_)) player_.DoAMessage(failed.Caption, failed.Text);
 }
 
 void TMainWin::ShowAbout() {

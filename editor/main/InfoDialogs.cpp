@@ -279,4 +279,11 @@ void TUserManual::OkButtonClick() {
   SetModalResult(forms::mrOk);
 }
 
+TAboutBox::TAboutBox(forms::Owner owner) : Form(owner) {
+  SetCaption("About");
+  SetClientSize(280, 132);
+  Button1.OnClick = [this] { Close(); };
+  Created();
+}
+
 }  // namespace editor

@@ -148,4 +148,18 @@ class TUserManual : public forms::Form {
   std::string progDir_;
 };
 
+// "About": the program's name and version, centred on the screen.
+class TAboutBox : public forms::Form {
+ public:
+  explicit TAboutBox(forms::Owner owner);
+
+  forms::Label ProductName{*this, "Keyloom Editor", {20, 16, 240, 20}};
+  forms::Label Version{*this, "Version 2.0", {20, 40, 240, 20}};
+  forms::Label Comments{*this, "A keyboard and mouse macro recorder and player.", {20, 64, 240, 20}};
+  forms::Button Button1{*this, "&Ok", {102, 96, 75, 25}};
+
+ protected:
+  void FormShow() override { CenterOnScreen(); }
+};
+
 }  // namespace editor

@@ -1,5 +1,9 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/main/InfoDialogs.h"
+#include "editor/main/OptionsDialogs.h"
+#include "editor/main/ViewDialogs.h"
+
 #include <QLoggingCategory>
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/CompanionFiles.h"
+#include "foundation/DesktopHelp.h"
+#include "foundation/FileAssociation.h"
 #include "foundation/FileSwitch.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
@@ -126,6 +132,64 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuKeyHooks.OnClick = [this] { RestoreHooks(true); };
   MenuMouseHooks.OnClick = [this] { RestoreHooks(false); };
+  MenuMouseLoc.OnClick = [this] {
+    if (const auto failed = foundation::LaunchMouseLocator(program_, Ctx().Platform()))
+      MessageBox(failed.Text, failed.Caption);
+  };
+  MenuFileAssoc.OnClick = [this] { MenuFileAssocClick(); };
+  MenuAppear.OnClick = [this] { ShowDialog<TDoAppear>(); };
+  MenuCapture.OnClick = [this] { ShowDialog<TCaptureDefaults>(); };
+  MenuEmail.OnClick = [this] { ShowDialog<TMyEmailOptions>(); };
+  MenuNetwork.OnClick = [this] { ShowDialog<TNetworkConsiderations>(); };
+  MenuSettings.OnClick = [this] { ShowDialog<TPreference>(); };
+  MenuSnipwords.OnClick = [this] { ShowDialog<TSnipwordOptions>(); };
+  MenuShowDate.OnClick = [this] { MenuShowDateClick(); };
+  MenuDisableScreenSaver.OnClick = [this] { MenuDisableScreenSaverClick(); };
+  MenuContents.OnClick = [this] {
+    if (const auto failed = foundation::OpenHelpContents(program_, Ctx().Platform()))
+      MessageBox(failed.Text, failed.Caption);
+  };
+  MenuTutorial.OnClick = [this] {
+    TUserManual manual(*this, program_.ProgDir);
+    manual.ShowModal();
+  };
+  MenuAbout.OnClick = [this] { MenuAboutClick(); };
+}
+
+template <class Dialog>
+void TMainWin::ShowDialog() {
+  Dialog dialog(*this, *this);
+  dialog.ShowModal();
+}
+
+void TMainWin::MenuShowDateClick() {
+  program_.Settings.ShowDate = !program_.Settings.ShowDate;
+  MenuShowDate.SetChecked(program_.Settings.ShowDate);
+  DoCaption();
+  foundation::SaveMiscSettings(program_);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::MenuDisableScreenSaverClick() {
+  program_.Settings.DisableScreenSaver = !program_.Settings.DisableScreenSaver;
+  MenuDisableScreenSaver.SetChecked(program_.Settings.DisableScreenSaver);
+  foundation::SaveMiscSettings(program_);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::MenuFileAssocClick() {
+  // The missing blank in "extensionsto" is the text as users know it.
+  if (MessageBox("This will restore the .KLX (file of macros) and .QLX (single macro file) file extensionsto be "
+                 "associated with Keyloom.  Continue?",
+                 "Restore File Associations", forms::MessageButtons::YesNo) != forms::mrYes)
+    return;
+  if (!foundation::CreateFileAssociation(program_, Ctx().Platform()))
+    MessageBox("The desktop did not take the file associations.", "Error");
+}
+
+void TMainWin::MenuAboutClick() {
+  TAboutBox about(*this);
+  about.ShowModal();
 }
 
 TMainWin::~TMainWin() {
@@ -247,6 +311,8 @@ void TMainWin::FormShow() {
   FillList();
   SetButtons(!list_.ListEmpty());
   // Typing searches the list from the start.
+  MenuShowDate.SetChecked(program_.Settings.ShowDate);
+  MenuDisableScreenSaver.SetChecked(program_.Settings.DisableScreenSaver);
   MyGrid.SetFocus();
   if (std::exchange(playerMissing_, false)) MessageBox(kNoPlayerText, "Warning");
 }

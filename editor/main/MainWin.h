@@ -160,6 +160,22 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
+  forms::MenuEntry MenuMouseLoc{MenuTools, "Mouse &Locator"};
+  forms::MenuEntry MenuFileAssoc{MenuTools, "Restore &File Associations"};
+  forms::MenuEntry MenuOptions{MacroMenu, "&Options"};
+  forms::MenuEntry MenuAppear{MenuOptions, "&Appearance"};
+  forms::MenuEntry MenuCapture{MenuOptions, "&Capture"};
+  forms::MenuEntry MenuEmail{MenuOptions, "&E-Mail Defaults"};
+  forms::MenuEntry MenuNetwork{MenuOptions, "&Network"};
+  forms::MenuEntry MenuSettings{MenuOptions, "Se&ttings"};
+  forms::MenuEntry MenuSnipwords{MenuOptions, "Snip&words"};
+  forms::MenuEntry MenuShowDate{MenuOptions, "&Show Date && Time"};
+  forms::MenuEntry MenuScreenSaver{MenuOptions, "Screen Sa&ver"};
+  forms::MenuEntry MenuDisableScreenSaver{MenuScreenSaver, "&Disable if using Timed Macros"};
+  forms::MenuEntry MenuHelp{MacroMenu, "&Help"};
+  forms::MenuEntry MenuContents{MenuHelp, "&Contents"};
+  forms::MenuEntry MenuTutorial{MenuHelp, "&Tutorial / User Guide"};
+  forms::MenuEntry MenuAbout{MenuHelp, "&About"};
   // The page "M&acros": the list and the lettered buttons beside it.
   forms::Panel PageMacro{*this, {0, 0, 620, 440}};
   forms::DrawGrid MyGrid{PageMacro, {1, 1, 449, 438}};
@@ -195,6 +211,13 @@ class TMainWin : public forms::Form, public MainLink {
   void MyGridMouseUp(forms::MouseButton button, int x, int y);
   void MyGridColumnSized(int col, int width);
   void RestoreHooks(bool keyboard);
+  // The options, tools and help menus.
+  template <class Dialog>
+  void ShowDialog();
+  void MenuShowDateClick();
+  void MenuDisableScreenSaverClick();
+  void MenuFileAssocClick();
+  void MenuAboutClick();
   // Makes `file` current and shows it; false when the switch was refused.
   bool SwitchTo(const std::string& file);
   // The open or new dialog; nothing after Cancel or a name that is no macro file.

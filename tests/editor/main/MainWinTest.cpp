@@ -250,6 +250,67 @@ TEST_F(EditorMainWinTest, TerminatingBothAsksLoomRunToClose) {
   EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::Terminate)});
 }
 
+TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTheirSettings) {
+  Start();
+  const struct {
+    const char* Path;
+    const char* Caption;
+  } dialogs[] = {
+      {"&Options|&Appearance", "Appearance"},        {"&Options|&Capture", "Capture Defaults"},
+      {"&Options|&E-Mail Defaults", "E-Mail Options"}, {"&Options|&Network", "Network Considerations"},
+      {"&Options|Se&ttings", "Settings"},            {"&Options|Snip&words", "Snipword Options"},
+      {"&Help|&Tutorial / User Guide", "User Manual Notice"}, {"&Help|&About", "About"},
+  };
+  for (const auto& d : dialogs) {
+    std::string shown;
+    host.OnModal(d.Caption, [&](forms::Form& f) {
+      shown = f.Caption();
+      f.Close();
+    });
+    EXPECT_TRUE(editor->MacroMenu.Pick(d.Path)) << d.Path;
+    EXPECT_EQ(shown, d.Caption) << d.Path;
+  }
+
+  // The two switches: check mark, setting saved, LoomRun told.
+  Heard();
+  EXPECT_FALSE(editor->MenuShowDate.Checked());
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Options|&Show Date && Time"));
+  EXPECT_TRUE(editor->MenuShowDate.Checked());
+  EXPECT_EQ(Ini("Misc", "Show Date"), "Yes");
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)     12/14/2026  9:05:07 AM");
+  EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadMiscSettings)});
+  EXPECT_TRUE(editor->MenuDisableScreenSaver.Checked());
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Options|Screen Sa&ver|&Disable if using Timed Macros"));
+  EXPECT_FALSE(editor->MenuDisableScreenSaver.Checked());
+  EXPECT_EQ(Ini("Misc", "Disable Screen Saver"), "No");
+  EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadMiscSettings)});
+
+  // File associations only after Yes; no code for LoomRun.
+  host.QueueAnswer(forms::mrNo);
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Tools|Restore &File Associations"));
+  EXPECT_TRUE(desktop.Effects().Of<platform::sim::FileTypesEffect>().empty());
+  host.QueueAnswer(forms::mrYes);
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Tools|Restore &File Associations"));
+  EXPECT_EQ(desktop.Effects().Of<platform::sim::FileTypesEffect>().size(), 1u);
+  EXPECT_EQ(Ini("Misc", "File Association Created"), "Yes");
+  EXPECT_TRUE(Heard().empty());
+
+  // The mouse locator and the help pages: a missing file is said.
+  host.ClearMessages();
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Tools|Mouse &Locator"));
+  folder.Write("PTRSPOT", "");
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Tools|Mouse &Locator"));
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Launch Error");
+  const auto launched = desktop.Effects().Of<platform::sim::LaunchEffect>();
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].Request.Args, std::vector<std::string>{"KLP"});
+  host.ClearMessages();
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/index.html") + "\" could not be opened.");
+}
+
 class EditorListTest : public EditorMainWinTest {
  protected:
   EditorListTest() {
