@@ -253,8 +253,9 @@ TDoSizeIt::TDoSizeIt(forms::Owner owner) : CommandDialog(owner, "Size or Positio
                           {&LocExact, "Left", "Top", "Location", 5},
                           {&ResPixels, "Width", "Height", "Pixels To Resize", 4},
                           {&LocPixels, "Horizontally", "Vertically", "Pixels To Move", 4},
-                          {&ResPerc, "Width", "Height", "Percentage To Resize", 3},
-                          {&LocPerc, "Horizontally", "Vertically", "Percentage To Move", 3}};
+                          // A percentage takes four characters, so that -100 can be typed.
+                          {&ResPerc, "Width", "Height", "Percentage To Resize", 4},
+                          {&LocPerc, "Horizontally", "Vertically", "Percentage To Move", 4}};
     for (const Look& l : looks) {
       if (!l.Radio->Checked()) continue;
       FirstLabel.SetCaption(l.First);
