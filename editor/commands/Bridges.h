@@ -10,16 +10,23 @@
 // is their concatenation. A kind without a row has no dialog yet: the script
 // editor keeps its Add and Modify disabled.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "editor/commands/DialogEngine.h"
 #include "editor/script/ScriptLines.h"
 #include "forms/Forms.h"
 
 namespace editor {
 class MainLink;
 }
+namespace foundation {
+class TBrisEncryption;
+struct TSettingsRec;
+}  // namespace foundation
 
 namespace editor::commands {
 
@@ -32,6 +39,10 @@ struct BridgeCall {
   int Kind = 0;
   // The line being modified; null for a new line.
   const script::ScriptLine* Line = nullptr;
+  // The cipher and keys of the dialogs that encipher a secret; when null, a
+  // cipher of the call's own with the settings of Link.
+  foundation::TBrisEncryption* Cipher = nullptr;
+  const foundation::TSettingsRec* Settings = nullptr;
 };
 
 // Opens the dialog for the call and gives back the token text it built, ""
@@ -50,5 +61,57 @@ bool HasBridge(int kind);
 // display text and fields), or nothing when the dialog was cancelled or the
 // kind has no bridge.
 std::optional<script::ScriptLine> RunBridge(const BridgeCall& call);
+
+// ---- Rows for the dialogs of the engine ------------------------------------
+//
+// Every engine dialog opens the same way:
+//   1. the dialog is made (by default D(call.Owner));
+//   2. its controls go to its defaults;
+//   3. a new line checks the choice whose token makes a line of call.Kind;
+//      an existing line reopens the line's fields (PresetFromToken; a line
+//      in an older form of a token is read as the form the dialog builds);
+//   4. the row's own presets;
+//   5. the modal show; the row gives back TokenText ("" after Cancel).
+// The kind the user ends with is the dialog's, not call.Kind: RunBridge
+// makes the line from the token.
+//
+//   rows.push_back(DialogRow<TDoSwap>({14}));
+//   rows.push_back(DialogRow<TDoSystemCommand>({18, 19, 20, 21, 22, 23, 38},
+//       [](TDoSystemCommand& d, const BridgeCall& call) {
+//         if (!call.Line) d.CurrentWin.SetChecked(true);
+//       }));
+//
+// `presets` are the row's own (step 4); `make` makes the dialog and sets its
+// mode fields (step 1); `token` is what an ended show gives back (by default
+// TokenText).
+template <class D>
+using DialogPresets = std::function<void(D&, const BridgeCall&)>;
+template <class D>
+using DialogMaker = std::function<std::unique_ptr<D>(const BridgeCall&)>;
+template <class D>
+using DialogToken = std::function<std::string(D&)>;
+
+// Steps 2 and 3; false when the dialog can neither make call.Kind nor
+// reopen the line.
+bool OpenDialogFor(CommandDialog& dialog, const BridgeCall& call);
+
+// A line made without a dialog: the token that makes a line of `kind` with
+// every field blank ("<ENDIF>", "<CLIPP>").
+std::string PlainToken(int kind);
+
+template <class D>
+BridgeRow DialogRow(std::vector<int> kinds, DialogPresets<D> presets = {}, DialogMaker<D> make = {},
+                    DialogToken<D> token = {}) {
+  return {std::move(kinds), [presets = std::move(presets), make = std::move(make),
+                             token = std::move(token)](const BridgeCall& call) -> std::string {
+            std::unique_ptr<D> dialog;
+            if (make) dialog = make(call);
+            else if constexpr (std::is_constructible_v<D, forms::Owner>) dialog = std::make_unique<D>(call.Owner);
+            if (!dialog || !OpenDialogFor(*dialog, call)) return {};
+            if (presets) presets(*dialog, call);
+            dialog->ShowModal();
+            return token ? token(*dialog) : dialog->TokenText;
+          }};
+}
 
 }  // namespace editor::commands

@@ -314,12 +314,7 @@ void CommandDialog::FormShow() {
     SetControlIndex(*list, keep);
   }
   if (UseDefaults) {
-    for (const Default& d : description_.Defaults) {
-      if (auto* radio = dynamic_cast<forms::RadioButton*>(d.Control)) radio->SetChecked(d.Value == "1");
-      else if (auto* box = dynamic_cast<forms::CheckBox*>(d.Control)) box->SetChecked(d.Value == "1");
-      else if (dynamic_cast<forms::ItemList*>(d.Control)) SetControlIndex(*d.Control, std::stoi(d.Value));
-      else SetControlText(*d.Control, d.Value);
-    }
+    ApplyDefaults();
   } else {
     for (const Choice& c : description_.Choices)
       for (const Binding& b : c.Bindings)
@@ -491,6 +486,40 @@ void CommandDialog::CancelButtonClick() {
   SetModalResult(forms::mrCancel);
 }
 
+void CommandDialog::ApplyDefaults() {
+  for (const Default& d : description_.Defaults) {
+    if (auto* radio = dynamic_cast<forms::RadioButton*>(d.Control)) radio->SetChecked(d.Value == "1");
+    else if (auto* box = dynamic_cast<forms::CheckBox*>(d.Control)) box->SetChecked(d.Value == "1");
+    else if (dynamic_cast<forms::ItemList*>(d.Control)) SetControlIndex(*d.Control, std::stoi(d.Value));
+    else SetControlText(*d.Control, d.Value);
+  }
+}
+
+namespace {
+
+void CheckRadio(const Choice& c) {
+  if (!c.Radio) return;
+  if (auto* radio = dynamic_cast<forms::RadioButton*>(c.Radio)) radio->SetChecked(true);
+  else static_cast<forms::CheckBox*>(c.Radio)->SetChecked(true);
+}
+
+}  // namespace
+
+bool CommandDialog::SelectChoice(TokenId id, std::string_view field, double value) {
+  for (const Choice& c : description_.Choices) {
+    if (std::find(c.Ids.begin(), c.Ids.end(), id) == c.Ids.end()) continue;
+    const bool fits = field.empty() || std::none_of(c.Bindings.begin(), c.Bindings.end(), [&](const Binding& b) {
+                        return b.From == Binding::Source::Constant && b.Field == field && b.Value != value;
+                      });
+    if (!fits) continue;
+    CheckRadio(c);
+    UseDefaults = false;
+    EnableDisable();
+    return true;
+  }
+  return false;
+}
+
 bool CommandDialog::PresetFromToken(const TokenFields& fields) {
   const Choice* found = nullptr;
   for (const Choice& c : description_.Choices) {
@@ -506,10 +535,7 @@ bool CommandDialog::PresetFromToken(const TokenFields& fields) {
     }
   }
   if (!found) return false;
-  if (found->Radio) {
-    if (auto* radio = dynamic_cast<forms::RadioButton*>(found->Radio)) radio->SetChecked(true);
-    else static_cast<forms::CheckBox*>(found->Radio)->SetChecked(true);
-  }
+  CheckRadio(*found);
   for (const Binding& b : found->Bindings) {
     using S = Binding::Source;
     if (b.From != S::Hook && !fields.Find(b.Field)) continue;

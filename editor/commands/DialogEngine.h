@@ -222,6 +222,13 @@ class CommandDialog : public forms::Form {
   // choice that builds it and clears UseDefaults: the dialog reopens a line.
   // False when no choice of the dialog builds that token.
   bool PresetFromToken(const TokenFields& fields);
+  // Puts the controls to the dialog's defaults now (FormShow does it only
+  // when UseDefaults is set).
+  void ApplyDefaults();
+  // Checks the choice that builds token `id` (one whose constant for `field`
+  // is `value`, when a field is named) and clears UseDefaults: the dialog
+  // opens a new line of a chosen command. False when no choice builds it.
+  bool SelectChoice(TokenId id, std::string_view field = {}, double value = 0);
   // The description, for tests that walk it.
   const DialogDescription& Description() const { return description_; }
 

@@ -281,4 +281,25 @@ TDoSpeed::TDoSpeed(forms::Owner owner) : CommandDialog(owner, "Speed", 320, 120)
   Describe(std::move(d));
 }
 
+// ------------------------------------------------------------------ bridges
+
+std::vector<BridgeRow> FlowBridges() {
+  std::vector<BridgeRow> rows;
+  rows.push_back(DialogRow<TDoRepeat>({6, 7, 32, 45, 134, 135, 136}, {}, [](const BridgeCall& call) {
+                                        auto d = std::make_unique<TDoRepeat>(call.Owner);
+                                        // A repeat over a variable offers N2 until a line says otherwise.
+                                        d->RepVarIndex = 1;
+                                        return d;
+                                      }));
+  // Both delay commands start as a delay in seconds.
+  rows.push_back(DialogRow<TDoDelay2>({4, 117}, [](TDoDelay2& d, const BridgeCall& call) {
+                                        if (!call.Line) d.DelSecs.SetChecked(true);
+                                      }));
+  rows.push_back(DialogRow<TDoPausePos>({5}));
+  rows.push_back(DialogRow<TDoSpeed>({8, 9, 50}, [](TDoSpeed& d, const BridgeCall& call) {
+                                       if (!call.Line) d.Count.SetText("1");
+                                     }));
+  return rows;
+}
+
 }  // namespace editor::commands

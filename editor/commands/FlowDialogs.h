@@ -3,6 +3,7 @@
 // delays, pauses and playback speed.
 #include <string>
 
+#include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 
 namespace editor::commands {
@@ -121,5 +122,8 @@ class TDoSpeed : public CommandDialog {
   int SpeedDelay = 0;
   double SpeedFactor = 1.0;
 };
+
+// The rows of repeats, delays, pauses and speeds.
+std::vector<BridgeRow> FlowBridges();
 
 }  // namespace editor::commands

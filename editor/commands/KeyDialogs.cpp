@@ -30,4 +30,8 @@ TDoToggleKeys::TDoToggleKeys(forms::Owner owner) : CommandDialog(owner, "Toggle 
   Describe(std::move(d));
 }
 
+std::vector<BridgeRow> KeyBridges() {
+  return {DialogRow<TDoKeyUpDown>({39, 40, 41, 42}), DialogRow<TDoToggleKeys>({152, 153, 154})};
+}
+
 }  // namespace editor::commands

@@ -1,5 +1,6 @@
 #pragma once
 // The dialogs that press or release a modifier key and set a lock key.
+#include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 
 namespace editor::commands {
@@ -33,5 +34,8 @@ class TDoToggleKeys : public CommandDialog {
 
   int Kind = 0;
 };
+
+// The rows of the modifier keys and the lock keys.
+std::vector<BridgeRow> KeyBridges();
 
 }  // namespace editor::commands

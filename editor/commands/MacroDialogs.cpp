@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/main/MainLink.h"
+#include "foundation/MacroStore.h"
+
 namespace editor::commands {
 
 // ---------------------------------------------------------------- TDoRemark
@@ -253,6 +256,71 @@ TDoAMenu::TDoAMenu(forms::Owner owner) : CommandDialog(owner, "Create A Menu", 4
 void TDoAMenu::FormShow() {
   Accepted = false;
   CommandDialog::FormShow();
+}
+
+// ------------------------------------------------------------------ TDoTBox
+
+TDoTBox::TDoTBox(forms::Owner owner) : CommandDialog(owner, "Display A Text Box", 420, 270) {
+  Header.SetMaxLength(80);
+  Contents.SetMaxLength(500);
+  Choice c{nullptr, 0, {TokenId::TBox}};
+  c.Focus = &Header;
+  // Nothing is checked but what would split the token: an empty box is the user's choice.
+  c.Bindings = {bind::Trimmed("caption", Header), bind::Text("text", Contents)};
+  c.Outputs = [this](const TokenFields& f) {
+    HeaderText = f.Text("caption");
+    Accepted = true;
+  };
+  DialogDescription d;
+  d.Choices.push_back(std::move(c));
+  d.Defaults = {{&Contents, ""}};
+  Describe(std::move(d));
+}
+
+void TDoTBox::FormShow() {
+  Accepted = false;
+  HeaderText.clear();
+  CommandDialog::FormShow();
+}
+
+// ------------------------------------------------------------------ bridges
+
+namespace {
+
+// The macros of the open file, for the nickname list.
+std::vector<MacroNickname> MacrosOf(MainLink* link) {
+  std::vector<MacroNickname> out;
+  if (!link) return out;
+  for (int n = 1; n <= link->MacroCount(); ++n) {
+    foundation::TMacroRec rec;
+    if (link->Store().GetMacroRec(n, rec)) out.push_back({rec.Nickname.Str(), static_cast<int>(rec.Scope)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<BridgeRow> MacroBridges() {
+  std::vector<BridgeRow> rows;
+  rows.push_back(DialogRow<TDoRemark>({29}));
+  rows.push_back(DialogRow<TDoNick>({51, 95, 96, 97}, {}, [](const BridgeCall& call) {
+                                      auto d = std::make_unique<TDoNick>(call.Owner);
+                                      d->Macros = MacrosOf(call.Link);
+                                      return d;
+                                    }));
+  rows.push_back(DialogRow<TDoSwap>({14}));
+  // Kinds 120 and 121 loop over a delimited file, 122 and 123 over lines of text.
+  rows.push_back(DialogRow<TDoASCIIFile>({120, 121, 122, 123}, {}, [](const BridgeCall& call) {
+                                           auto d = std::make_unique<TDoASCIIFile>(call.Owner);
+                                           d->FileKind = call.Kind <= 121 ? 1 : 2;
+                                           return d;
+                                         }));
+  rows.push_back(DialogRow<TDoLogToFile>({131, 132}));
+  rows.push_back(DialogRow<TDoTBox>({54}, {}, {}, [](TDoTBox& d) {
+                                       return d.Accepted ? d.TokenText : std::string();
+                                     }));
+  rows.push_back(DialogRow<TDoAMenu>({133}));
+  return rows;
 }
 
 }  // namespace editor::commands

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 
 namespace editor::commands {
@@ -148,5 +149,27 @@ class TDoAMenu : public CommandDialog {
  protected:
   void FormShow() override;
 };
+
+class TDoTBox : public CommandDialog {
+ public:
+  explicit TDoTBox(forms::Owner owner);
+
+  forms::Label HeaderLabel{*this, "Box Header", {8, 8, 200, 16}};
+  forms::Edit Header{*this, {8, 26, 404, 21}};
+  forms::Label ContentsLabel{*this, "Box Content", {8, 54, 200, 16}};
+  forms::Memo Contents{*this, {8, 72, 404, 150}};
+
+  bool Accepted = false;
+  // The trimmed header; an opener that inserts the box only with a header
+  // asks this. TokenText is the whole "<TBOX:" token.
+  std::string HeaderText;
+
+ protected:
+  void FormShow() override;
+};
+
+// The rows of remarks, macro commands, the macro-file swap, file loops, logs,
+// text boxes and menus.
+std::vector<BridgeRow> MacroBridges();
 
 }  // namespace editor::commands

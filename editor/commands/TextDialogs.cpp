@@ -1,5 +1,8 @@
 #include "editor/commands/TextDialogs.h"
 
+#include "editor/main/MainLink.h"
+#include "foundation/ProgramContext.h"
+
 namespace editor::commands {
 
 // ------------------------------------------------------------- TDoClipboard
@@ -102,6 +105,48 @@ void TDoClipboard::BrowseButtonClick() {
              graphic ? "BMP" : "TXT", CopyFile.Checked() || CopyBit.Checked());
 }
 
+// ------------------------------------------------------------ TDoTextInsert
+
+namespace {
+constexpr char kNoTextFile[] = "Specified Path and Program does not exist.  Unable to open text file.";
+}  // namespace
+
+TDoTextInsert::TDoTextInsert(forms::Owner owner) : CommandDialog(owner, "Load Text from a Text File", 420, 130) {
+  ProgPath.SetMaxLength(240);
+  BrowseButton.OnClick = [this] { BrowseButtonClick(); };
+  EditText.OnClick = [this] { EditTextClick(); };
+  EditScript.Hide();
+  EditScript.SetEnabled(false);
+  Choice c{nullptr, 0, {TokenId::TFile}};
+  c.Focus = &ProgPath;
+  // A file that is not there yet may be kept: the macro reports it when it plays.
+  c.Checks = {check::Rule(ProgPath, "", [this] {
+    if (check::FileExists(ProgPath, "").Passes()) return true;
+    return MessageBox("Specified Path and Program does not exist.  Do you wish to correct?", "Warning",
+                      forms::MessageButtons::YesNo) != forms::mrYes;
+  })};
+  c.Bindings = {bind::Trimmed("file", ProgPath)};
+  c.Outputs = [this](const TokenFields& f) { FileName = f.Text("file"); };
+  DialogDescription d;
+  d.Choices.push_back(std::move(c));
+  Describe(std::move(d));
+}
+
+void TDoTextInsert::BrowseButtonClick() {
+  BrowseFile(ProgPath, "Text Files", "Text Files|*.TXT;*.txt|Any Files|*", "TXT", true);
+}
+
+void TDoTextInsert::EditTextClick() {
+  if (!check::FileExists(ProgPath, "").Passes()) {
+    MessageBox(kNoTextFile, "Error");
+    ProgPath.SetFocus();
+    return;
+  }
+  platform::ShellOpenRequest open;
+  open.Target = TrimBlanks(ProgPath.Text());
+  Ctx().Platform().Shell().ShellOpen(open);
+}
+
 // ------------------------------------------------------- secrets in tokens
 
 namespace {
@@ -191,6 +236,45 @@ TDoPassProtect::TDoPassProtect(forms::Owner owner, CipherLink link)
   DialogDescription d;
   d.Choices.push_back(std::move(c));
   Describe(std::move(d));
+}
+
+// ------------------------------------------------------------------ bridges
+
+namespace {
+
+// The cipher and keys a call gives, else the editor's own cipher with the
+// settings of the main window.
+CipherLink CipherOf(const BridgeCall& call) {
+  static foundation::TBrisEncryption own;
+  CipherLink link{call.Cipher ? call.Cipher : &own, call.Settings};
+  if (!link.Settings && call.Link) link.Settings = &call.Link->Program().Settings;
+  return link;
+}
+
+template <class D>
+BridgeRow SecretRow(int kind) {
+  return DialogRow<D>({kind}, {}, [](const BridgeCall& call) {
+                        return std::make_unique<D>(call.Owner, CipherOf(call));
+                      });
+}
+
+}  // namespace
+
+std::vector<BridgeRow> TextBridges() {
+  std::vector<BridgeRow> rows;
+  // The copy and paste keys, the copy block's ends and typing the clipboard
+  // need nothing more: a new line of them is made at once.
+  BridgeRow clip = DialogRow<TDoClipboard>({30, 31, 35, 36, 37, 71, 84, 114, 115, 116});
+  clip.Run = [dialog = std::move(clip.Run)](const BridgeCall& call) {
+    for (int kind : {30, 31, 35, 36, 71})
+      if (!call.Line && call.Kind == kind) return PlainToken(kind);
+    return dialog(call);
+  };
+  rows.push_back(std::move(clip));
+  rows.push_back(DialogRow<TDoTextInsert>({15}));
+  rows.push_back(SecretRow<TDoEncrypt>(113));
+  rows.push_back(SecretRow<TDoPassProtect>(124));
+  return rows;
 }
 
 }  // namespace editor::commands

@@ -3,6 +3,7 @@
 // text and the password a macro asks for.
 #include <string>
 
+#include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 #include "foundation/Cipher.h"
 #include "foundation/Settings.h"
@@ -35,6 +36,24 @@ class TDoClipboard : public CommandDialog {
   std::string FileName;
 
   void BrowseButtonClick();
+};
+
+class TDoTextInsert : public CommandDialog {
+ public:
+  explicit TDoTextInsert(forms::Owner owner);
+
+  forms::Label PathLabel{*this, "Text File Path/Name", {8, 8, 200, 16}};
+  forms::Edit ProgPath{*this, {8, 26, 320, 21}};
+  forms::Button BrowseButton{*this, "&Browse", {336, 24, 76, 25}};
+  forms::Button EditText{*this, "&Edit In Notepad", {8, 56, 160, 25}};
+  // The script editor cannot edit a text file yet: the button stays hidden.
+  forms::Button EditScript{*this, "Edit In &Scripting Editor", {176, 56, 180, 25}};
+
+  std::string FileName;
+
+  void BrowseButtonClick();
+  // Opens the file with the program the desktop gives text files.
+  void EditTextClick();
 };
 
 // The cipher of the program and the settings that hold its key: the opener's.
@@ -75,5 +94,8 @@ class TDoPassProtect : public CommandDialog {
  private:
   CipherLink link_;
 };
+
+// The rows of the clipboard, text files, enciphered text and passwords.
+std::vector<BridgeRow> TextBridges();
 
 }  // namespace editor::commands

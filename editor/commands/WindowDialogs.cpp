@@ -133,6 +133,146 @@ TDoSystemCommand::TDoSystemCommand(forms::Owner owner) : CommandDialog(owner, "W
   Describe(std::move(d));
 }
 
+// ---------------------------------------------------------------- TDoSizeIt
+
+TDoSizeIt::TDoSizeIt(forms::Owner owner) : CommandDialog(owner, "Size or Position a Window", 516, 440) {
+  constexpr double kHuge = std::numeric_limits<double>::infinity();
+  WinTitle.SetMaxLength(240);
+  const Check titled = check::Rule(WinTitle, "No Window title specified.  Please correct",
+                                   [this] { return CurrentWin.Checked() || !TrimBlanks(WinTitle.Text()).empty(); });
+  // A typed value: a whole integer within [low, high].
+  auto typed = [](forms::Edit& edit, forms::RadioButton& value, std::string message, double low, double high) {
+    return check::Rule(edit, std::move(message), [&edit, &value, low, high] {
+      if (!value.Checked()) return true;
+      const TypedNumber n = ReadInteger(edit.Text());
+      return n.Valid && n.Value >= low && n.Value <= high;
+    });
+  };
+  auto chosen = [](forms::ComboBox& list, forms::RadioButton& value) {
+    return check::Rule(list, "No integer variable has been selected. Please correct.", [&list, &value] { return value.Checked() || list.ItemIndex() >= 0; });
+  };
+  // A value typed into its edit, or the number of the variable chosen beside it.
+  auto value = [](std::string_view field, forms::Edit& edit, forms::RadioButton& typedRadio,
+                  forms::RadioButton& varRadio, forms::ComboBox& list, int& preset) {
+    return std::vector<Binding>{
+        bind::Number(field, edit),
+        bind::Hook(
+            [field, &typedRadio, &list](TokenFields& f) {
+              if (!typedRadio.Checked()) f.SetVariable(field, list.ItemIndex() + 1);
+            },
+            [field, &typedRadio, &varRadio, &edit, &preset](const TokenFields& f) {
+              const foundation::FieldValue& v = f.Field(field);
+              if (!v.IsVariable) {
+                typedRadio.SetChecked(true);
+                return;
+              }
+              varRadio.SetChecked(true);
+              preset = v.Int32();
+              edit.SetText("");
+            })};
+  };
+  auto outputs = [this](const TokenFields& f) {
+    TitleText = TrimBlanks(WinTitle.Text());
+    CurrentWindow = CurrentWin.Checked() ? 1 : 0;
+    auto read = [&f](std::string_view field, bool& isVar, int& number) {
+      const foundation::FieldValue* v = f.Find(field);
+      isVar = v && v->IsVariable;
+      number = v ? v->Int32() : 0;
+    };
+    read(f.Find("width") ? "width" : "x", WidthIsVar, WidthValue);
+    read(f.Find("height") ? "height" : "y", HeightIsVar, HeightValue);
+  };
+
+  DialogDescription d;
+  struct Valued {
+    forms::RadioButton* Radio;
+    int Kind;
+    TokenId Id;
+    std::string_view First, Second;
+    std::string FirstMessage, SecondMessage;
+    double Low1, High1, Low2, High2;
+  };
+  const Valued valued[] = {
+      {&ResExact, 1, TokenId::WSize, "width", "height",
+       "Invalid window width specified.  Width must be 10 or greater.  Please correct.",
+       "Invalid window height specified.  Height must be 30 or greater.  Please correct.", 10, kHuge, 30, kHuge},
+      {&ResPixels, 14, TokenId::WSizePix, "width", "height", "Invalid width specified. Please correct.",
+       "Invalid height specified.  Please correct.", -kHuge, kHuge, -kHuge, kHuge},
+      {&ResPerc, 15, TokenId::WSizePer, "width", "height",
+       "Invalid window width percentage specified.  Please correct.",
+       "Invalid window height percentage specified.  Please correct.", -100, 100, -100, 100},
+      {&LocExact, 2, TokenId::WPos2, "x", "y", "Invalid left position specified.  Please correct.",
+       "Invalid top position specified.  Please correct.", -kHuge, kHuge, -kHuge, kHuge},
+      {&LocPixels, 3, TokenId::WPos2Pix, "x", "y", "Invalid left position specified.  Please correct.",
+       "Invalid top position specified.  Please correct.", -kHuge, kHuge, -kHuge, kHuge},
+      {&LocPerc, 4, TokenId::WPos2Per, "x", "y", "Invalid left position specified.  Please correct.",
+       "Invalid top position specified.  Please correct.", -kHuge, kHuge, -kHuge, kHuge},
+  };
+  for (const Valued& v : valued) {
+    Choice c{v.Radio, v.Kind, {v.Id}};
+    c.Checks = {titled,
+                typed(TheWidth, Value1, v.FirstMessage, v.Low1, v.High1),
+                chosen(WVar, Value1),
+                typed(TheHeight, Value2, v.SecondMessage, v.Low2, v.High2),
+                chosen(HVar, Value2)};
+    c.Bindings = value(v.First, TheWidth, Value1, Var1, WVar, WidthVarPreset);
+    for (Binding& b : value(v.Second, TheHeight, Value2, Var2, HVar, HeightVarPreset)) c.Bindings.push_back(std::move(b));
+    c.Bindings.push_back(bind::CurrentOrTitle("title", CurrentWin, SpecificWin, WinTitle));
+    c.Shown = {&ParamPanel};
+    c.Outputs = outputs;
+    d.Choices.push_back(std::move(c));
+  }
+  for (auto [radio, kind, id] : {std::tuple{&LocCenter, 5, TokenId::WPos2CC}, {&LocTopLeft, 6, TokenId::WPos2TL},
+                                 {&LocTopCenter, 7, TokenId::WPos2TC}, {&LocTopRight, 8, TokenId::WPos2TR},
+                                 {&LocLeftCenter, 9, TokenId::WPos2LC}, {&LocRightCenter, 10, TokenId::WPos2RC},
+                                 {&LocBottomLeft, 11, TokenId::WPos2BL}, {&LocBottomCenter, 12, TokenId::WPos2BC},
+                                 {&LocBottomRight, 13, TokenId::WPos2BR}}) {
+    Choice c{radio, kind, {id}};
+    c.Checks = {titled};
+    c.Bindings = {bind::CurrentOrTitle("title", CurrentWin, SpecificWin, WinTitle)};
+    c.Outputs = outputs;
+    d.Choices.push_back(std::move(c));
+  }
+  d.Panels = {&ParamPanel};
+  d.Lists = {{&WVar, VarList::Integer50}, {&HVar, VarList::Integer50}};
+  d.Defaults = {{&ResExact, "1"}, {&SpecificWin, "1"}, {&Value1, "1"}, {&Value2, "1"}};
+  d.KindOutput = &Kind;
+  d.Focus = &ResExact;
+  d.NoChoiceCloses = true;
+  d.Presets = [this] {
+    WVar.SetItemIndex(WidthVarPreset - 1);
+    HVar.SetItemIndex(HeightVarPreset - 1);
+  };
+  d.Layout = [this] {
+    struct Look {
+      forms::RadioButton* Radio;
+      const char *First, *Second, *Title;
+      int Limit;
+    };
+    const Look looks[] = {{&ResExact, "Width", "Height", "Resize Dimensions", 4},
+                          {&LocExact, "Left", "Top", "Location", 5},
+                          {&ResPixels, "Width", "Height", "Pixels To Resize", 4},
+                          {&LocPixels, "Horizontally", "Vertically", "Pixels To Move", 4},
+                          // A percentage takes four characters, so that -100 can be typed.
+                          {&ResPerc, "Width", "Height", "Percentage To Resize", 4},
+                          {&LocPerc, "Horizontally", "Vertically", "Percentage To Move", 4}};
+    for (const Look& l : looks) {
+      if (!l.Radio->Checked()) continue;
+      FirstLabel.SetCaption(l.First);
+      SecondLabel.SetCaption(l.Second);
+      ParamPanel.SetCaption(l.Title);
+      TheWidth.SetMaxLength(l.Limit);
+      TheHeight.SetMaxLength(l.Limit);
+    }
+    TheWidth.SetEnabled(Value1.Checked());
+    WVar.SetEnabled(!Value1.Checked());
+    TheHeight.SetEnabled(Value2.Checked());
+    HVar.SetEnabled(!Value2.Checked());
+  };
+  Describe(std::move(d));
+  for (forms::RadioButton* r : {&Value1, &Var1, &Value2, &Var2}) r->OnClick = [this] { EnableDisable(); };
+}
+
 // --------------------------------------------------------------- TDoWaitWin
 
 namespace {
@@ -311,6 +451,23 @@ TDoWaitWin::TDoWaitWin(forms::Owner owner) : CommandDialog(owner, "Wait For", 42
     SetClientHeight(OkButton.Top() + 23);
   };
   Describe(std::move(d));
+}
+
+// ------------------------------------------------------------------ bridges
+
+std::vector<BridgeRow> WindowBridges() {
+  std::vector<BridgeRow> rows;
+  rows.push_back(DialogRow<TDoActive>({10, 11, 33, 34}));
+  // A new window command or size starts on the current window.
+  rows.push_back(DialogRow<TDoSystemCommand>({18, 19, 20, 21, 22, 23, 38},
+                                             [](TDoSystemCommand& d, const BridgeCall& call) {
+                                               if (!call.Line) d.CurrentWin.SetChecked(true);
+                                             }));
+  rows.push_back(DialogRow<TDoSizeIt>({16, 17}, [](TDoSizeIt& d, const BridgeCall& call) {
+                                        if (!call.Line) d.CurrentWin.SetChecked(true);
+                                      }));
+  rows.push_back(DialogRow<TDoWaitWin>({93, 99, 100, 101, 102, 103, 104, 105, 110, 111}));
+  return rows;
 }
 
 }  // namespace editor::commands

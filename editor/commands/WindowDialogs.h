@@ -2,6 +2,7 @@
 // The dialogs that act on a window and wait for something to happen.
 #include <string>
 
+#include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 
 namespace editor::commands {
@@ -69,6 +70,62 @@ class TDoSystemCommand : public CommandDialog {
   std::string TitleText;
 };
 
+class TDoSizeIt : public CommandDialog {
+ public:
+  explicit TDoSizeIt(forms::Owner owner);
+
+  // The fifteen commands are one group of radio buttons on the form; the two
+  // boxes only frame them.
+  forms::GroupBox ResizeBox{*this, "Resize Commands", {8, 8, 230, 92}};
+  forms::GroupBox PositionBox{*this, "Position Commands", {8, 106, 230, 292}};
+  forms::RadioButton ResExact{*this, "Specify Exact Size", {16, 26, 215, 20}};
+  forms::RadioButton ResPixels{*this, "Enlarge/Decrease In Pixels", {16, 50, 215, 20}};
+  forms::RadioButton ResPerc{*this, "Enlarge/Decrease By Percentage", {16, 74, 215, 20}};
+  forms::RadioButton LocExact{*this, "Specify Exact Location", {16, 124, 215, 20}};
+  forms::RadioButton LocPixels{*this, "Move In Pixels", {16, 146, 215, 20}};
+  forms::RadioButton LocPerc{*this, "Move By Percentage", {16, 168, 215, 20}};
+  forms::RadioButton LocCenter{*this, "Center on Screen", {16, 190, 215, 20}};
+  forms::RadioButton LocTopLeft{*this, "Move To Top Left", {16, 212, 215, 20}};
+  forms::RadioButton LocTopCenter{*this, "Move To Top Center", {16, 234, 215, 20}};
+  forms::RadioButton LocTopRight{*this, "Move To Top Right", {16, 256, 215, 20}};
+  forms::RadioButton LocLeftCenter{*this, "Move To Left Center", {16, 278, 215, 20}};
+  forms::RadioButton LocRightCenter{*this, "Move To Right Center", {16, 300, 215, 20}};
+  forms::RadioButton LocBottomLeft{*this, "Move To Bottom Left", {16, 322, 215, 20}};
+  forms::RadioButton LocBottomCenter{*this, "Move To Bottom Center", {16, 344, 215, 20}};
+  forms::RadioButton LocBottomRight{*this, "Move To Bottom Right", {16, 366, 215, 20}};
+
+  forms::GroupBox WindowBox{*this, "Window", {248, 8, 260, 120}};
+  forms::RadioButton CurrentWin{WindowBox, "Current &Window", {8, 18, 200, 20}};
+  forms::RadioButton SpecificWin{WindowBox, "Speci&fic Window", {8, 40, 200, 20}};
+  forms::Label TitleLabel{WindowBox, "Window Title", {8, 64, 200, 16}};
+  forms::Edit WinTitle{WindowBox, {8, 82, 244, 21}};
+
+  forms::GroupBox ParamPanel{*this, "Resize Dimensions", {248, 136, 260, 110}};
+  forms::Label FirstLabel{ParamPanel, "Width", {8, 20, 90, 16}};
+  forms::Panel FirstChoice{ParamPanel, {100, 16, 64, 40}};
+  forms::RadioButton Value1{FirstChoice, "Value", {0, 0, 60, 20}};
+  forms::RadioButton Var1{FirstChoice, "Var", {0, 20, 60, 20}};
+  forms::Edit TheWidth{ParamPanel, {170, 16, 60, 21}};
+  forms::ComboBox WVar{ParamPanel, {170, 38, 70, 21}, forms::ComboStyle::DropDownList};
+  forms::Label SecondLabel{ParamPanel, "Height", {8, 66, 90, 16}};
+  forms::Panel SecondChoice{ParamPanel, {100, 62, 64, 40}};
+  forms::RadioButton Value2{SecondChoice, "Value", {0, 0, 60, 20}};
+  forms::RadioButton Var2{SecondChoice, "Var", {0, 20, 60, 20}};
+  forms::Edit TheHeight{ParamPanel, {170, 62, 60, 21}};
+  forms::ComboBox HVar{ParamPanel, {170, 84, 70, 21}, forms::ComboStyle::DropDownList};
+
+  int Kind = 0;
+  int CurrentWindow = 0;
+  std::string TitleText;
+  bool WidthIsVar = false;
+  int WidthValue = 0;
+  bool HeightIsVar = false;
+  int HeightValue = 0;
+  // Set by the opener: the variables (1 … 50) the lists show when UseDefaults is false.
+  int WidthVarPreset = 1;
+  int HeightVarPreset = 1;
+};
+
 class TDoWaitWin : public CommandDialog {
  public:
   explicit TDoWaitWin(forms::Owner owner);
@@ -115,5 +172,8 @@ class TDoWaitWin : public CommandDialog {
   int Kind = 0;
   int CaseSensitive = 0;
 };
+
+// The rows of activation and launch, window controls, size and position, and waits.
+std::vector<BridgeRow> WindowBridges();
 
 }  // namespace editor::commands

@@ -258,5 +258,50 @@ TEST_F(MacroDialogsTest, ToggleKeysTable) {
   EXPECT_EQ(none.Token, "");
 }
 
+std::vector<Case<TDoTBox>> TBoxCases() {
+  auto box = [](std::string header, std::string contents) {
+    return [=](TDoTBox& d) {
+      d.Header.SetText(header);
+      d.Contents.SetText(contents);
+    };
+  };
+  return {
+      {"header and two lines", box(" Note ", "one\r\ntwo"), "<TBOX:<HEAD:Note>one\r\ntwo>"},
+      // Nothing is asked for: an empty box is the user's choice.
+      {"empty", box("", ""), "<TBOX:<HEAD:>>"},
+      {"the widest box", box(std::string(80, 'h'), std::string(500, 'c')),
+       "<TBOX:<HEAD:" + std::string(80, 'h') + ">" + std::string(500, 'c') + ">"},
+  };
+}
+
+TEST_F(MacroDialogsTest, TextBoxTable) {
+  RunTable<TDoTBox>(TBoxCases());
+  Limits<TDoTBox>(TBoxCases());
+}
+
+TEST_F(MacroDialogsTest, TextBoxResults) {
+  const Outcome got = Run<TDoTBox>(DefaultOpen<TDoTBox>, [](TDoTBox& d) {
+    EXPECT_FALSE(d.Accepted);
+    d.Header.SetText("  Hi ");
+    d.Contents.SetText(std::string(600, 'x'));
+    EXPECT_EQ(d.Contents.Text().size(), 500u);
+  }, {}, [](TDoTBox& d) {
+    EXPECT_TRUE(d.Accepted);
+    EXPECT_EQ(d.HeaderText, "Hi");
+  });
+  EXPECT_EQ(got.Token, "<TBOX:<HEAD:Hi>" + std::string(500, 'x') + ">");
+  // Cancel leaves it unaccepted; a show with defaults starts with an empty box.
+  TDoTBox dlg(context);
+  dlg.Contents.SetText("old");
+  dlg.UseDefaults = true;
+  host.OnModal<TDoTBox>([](TDoTBox& d) {
+    EXPECT_EQ(d.Contents.Text(), "");
+    d.CancelButton.Click();
+  });
+  dlg.ShowModal();
+  EXPECT_FALSE(dlg.Accepted);
+  EXPECT_EQ(dlg.TokenText, "");
+}
+
 }  // namespace
 }  // namespace editor::commands::testing

@@ -158,6 +158,51 @@ TEST_F(TextDialogsTest, PasswordReopensIntoBothMaskedEdits) {
 namespace editor::commands::testing {
 namespace {
 
+TEST_F(TextDialogsTest, TextInsertTable) {
+  const std::vector<Case<TDoTextInsert>> cases = {
+      {"existing file", [this](TDoTextInsert& d) { d.ProgPath.SetText(" " + file + " "); }, "<TFILE:" + file + ">"},
+  };
+  RunTable<TDoTextInsert>(cases);
+  Limits<TDoTextInsert>(cases);
+}
+
+TEST_F(TextDialogsTest, AMissingTextFileIsKeptOnlyWhenTheUserSaysSo) {
+  const std::string missing = file + ".gone";
+  auto type = [&](TDoTextInsert& d) { d.ProgPath.SetText("  " + missing + " "); };
+  host.QueueAnswer(forms::mrYes);  // "Do you wish to correct?"
+  Outcome got = Run<TDoTextInsert>(DefaultOpen<TDoTextInsert>, type, At(&TDoTextInsert::ProgPath));
+  EXPECT_FALSE(got.Closed);
+  EXPECT_TRUE(got.FocusOnTarget);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "Specified Path and Program does not exist.  Do you wish to correct?");
+  EXPECT_EQ(host.Messages()[0].Caption, "Warning");
+  EXPECT_EQ(host.Messages()[0].Buttons, forms::MessageButtons::YesNo);
+
+  host.QueueAnswer(forms::mrNo);
+  got = Run<TDoTextInsert>(DefaultOpen<TDoTextInsert>, type, {},
+                           [&](TDoTextInsert& d) { EXPECT_EQ(d.FileName, missing); });
+  EXPECT_EQ(got.Token, "<TFILE:" + missing + ">");
+}
+
+TEST_F(TextDialogsTest, TextInsertOpensTheFileForEditing) {
+  Run<TDoTextInsert>(DefaultOpen<TDoTextInsert>, [&](TDoTextInsert& d) {
+    // The script editor cannot take a text file yet.
+    EXPECT_FALSE(d.EditScript.Visible());
+    d.ProgPath.SetText(file + ".gone");
+    d.EditText.Click();
+    EXPECT_EQ(d.ActiveControl(), &d.ProgPath);
+    d.ProgPath.SetText(" " + file + " ");
+    d.EditText.Click();
+    // The dialog stays open.
+    EXPECT_EQ(d.ModalResult(), forms::mrNone);
+  });
+  ASSERT_GE(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "Specified Path and Program does not exist.  Unable to open text file.");
+  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Request.Target, file);
+}
+
 // The program dialog lives with the window dialogs; its paths need a real file.
 using ActiveTest = TextDialogsTest;
 

@@ -1,0 +1,414 @@
+// The command bridges: a command chosen in the list opens its dialog at the
+// right choice, and what the user accepts becomes one line (its kind, display
+// text and token); Cancel makes nothing; Modify reopens a line as the same
+// dialog state, so OK at once gives the same token back.
+#include <QLineEdit>
+#include <fstream>
+#include <set>
+
+#include "DialogFixture.h"
+#include "editor/commands/Bridges.h"
+#include "editor/commands/FlowDialogs.h"
+#include "editor/commands/KeyDialogs.h"
+#include "editor/commands/MacroDialogs.h"
+#include "editor/commands/WindowDialogs.h"
+#include "editor/script/CommandNames.h"
+#include "editor/script/DisplayTexts.h"
+#include "tests/support/TempFolder.h"
+
+namespace editor::commands::testing {
+namespace {
+
+// Every dialog a bridge opens, for handlers that answer them all alike.
+template <class F>
+void ForEveryDialog(F&& f) {
+  f.template operator()<TDoKeyUpDown>();
+  f.template operator()<TDoToggleKeys>();
+  f.template operator()<TDoClipboard>();
+  f.template operator()<TDoTextInsert>();
+  f.template operator()<TDoEncrypt>();
+  f.template operator()<TDoPassProtect>();
+  f.template operator()<TDoActive>();
+  f.template operator()<TDoSystemCommand>();
+  f.template operator()<TDoSizeIt>();
+  f.template operator()<TDoWaitWin>();
+  f.template operator()<TDoRepeat>();
+  f.template operator()<TDoDelay2>();
+  f.template operator()<TDoPausePos>();
+  f.template operator()<TDoSpeed>();
+  f.template operator()<TDoRemark>();
+  f.template operator()<TDoNick>();
+  f.template operator()<TDoSwap>();
+  f.template operator()<TDoASCIIFile>();
+  f.template operator()<TDoLogToFile>();
+  f.template operator()<TDoTBox>();
+  f.template operator()<TDoAMenu>();
+}
+
+// What the user does in the dialog of type D before OK.
+using Drive = std::function<void(forms::TestHost&)>;
+template <class D>
+Drive User(std::function<void(D&)> state) {
+  return [state](forms::TestHost& host) {
+    host.OnModal<D>([state](D& d) {
+      if (state) state(d);
+      d.OkButton.Click();
+      if (d.ModalResult() == forms::mrNone) {
+        ADD_FAILURE() << "OK was refused";
+        d.CancelButton.Click();
+      }
+    });
+  };
+}
+
+struct BridgeCase {
+  std::string Name;
+  int Kind;     // the command chosen in the list
+  Drive Do;     // empty: the line is made without a dialog
+  int LineKind;
+  std::string Display;
+  std::string Token;
+};
+
+class BridgesTest : public DialogTest {
+ protected:
+  testsupport::TempFolder folder;
+  std::string textFile = folder.Path() + "/notes.txt";
+  void SetUp() override { std::ofstream(textFile) << "x"; }
+
+  BridgeCall Call(int kind, const script::ScriptLine* line = nullptr) {
+    BridgeCall call{context};
+    call.Kind = kind;
+    call.Line = line;
+    call.Cipher = &cipher;
+    call.Settings = &settings;
+    return call;
+  }
+
+  // Any dialog that shows fails the test: the line should come without one.
+  void NoDialog() {
+    ForEveryDialog([this]<class D>() {
+      host.OnModal<D>([](D& d) {
+        ADD_FAILURE() << "a dialog showed: " << d.Caption();
+        d.CancelButton.Click();
+      });
+    });
+  }
+  void OkAtOnce() {
+    ForEveryDialog([this]<class D>() { host.OnModal<D>([](D& d) { d.OkButton.Click(); }); });
+  }
+  void CancelAll(std::function<void(CommandDialog&)> look = {}) {
+    ForEveryDialog([this, look]<class D>() {
+      host.OnModal<D>([look](D& d) {
+        if (look) look(d);
+        d.CancelButton.Click();
+      });
+    });
+  }
+
+  // Reopens a line read from `token`, lets `look` see the dialog and presses
+  // OK: the token of the line it makes.
+  template <class D>
+  std::string Modify(const std::string& token, std::function<void(D&)> look) {
+    script::ScriptList list;
+    script::BuildTheScript(list, token, true);
+    EXPECT_EQ(list.Lines.size(), 1u);
+    if (list.Lines.size() != 1) return {};
+    bool seen = false;
+    host.OnModal<D>([&](D& d) {
+      seen = true;
+      look(d);
+      d.OkButton.Click();
+    });
+    const std::optional<script::ScriptLine> line = RunBridge(Call(list.Lines[0].Kind, &list.Lines[0]));
+    EXPECT_TRUE(seen);
+    return line ? script::GetText(*line) : std::string();
+  }
+};
+
+std::vector<BridgeCase> Cases(const std::string& textFile) {
+  return {
+      // keys
+      {"Control Key, Shift Up picked", 39, User<TDoKeyUpDown>([](TDoKeyUpDown& d) {
+         EXPECT_TRUE(d.CtrlDown.Checked());
+         d.ShiftUp.SetChecked(true);
+       }),
+       41, "Shift Key Up", "<SHFU>"},
+      {"Alt Key", 40, User<TDoKeyUpDown>([](TDoKeyUpDown& d) { EXPECT_TRUE(d.AltDown.Checked()); }), 40,
+       "Alt Key Down", "<ALTD>"},
+      {"Num Lock", 153, User<TDoToggleKeys>([](TDoToggleKeys& d) { EXPECT_TRUE(d.NumOn.Checked()); }), 153,
+       "Num Lock On", "<TOG:3>"},
+      // clipboard
+      {"Clipboard Paste, no dialog", 31, {}, 31, "Clipboard Paste", "<CLIPP>"},
+      {"Clipboard Copy, no dialog", 30, {}, 30, "Clipboard Copy", "<CLIPC>"},
+      {"Clipboard Start Copy, no dialog", 35, {}, 35, "Clipboard Start Copy", "<BEGCLIP>"},
+      {"Clipboard End Copy, no dialog", 36, {}, 36, "Clipboard End Copy", "<ENDCLIP>"},
+      {"Clipboard Type Text, no dialog", 71, {}, 71, "Clipboard Type Text", "<CLIPTYPE>"},
+      {"Clipboard File Copy", 37, User<TDoClipboard>([textFile](TDoClipboard& d) {
+         EXPECT_TRUE(d.CopyFile.Checked());
+         d.ProgPath.SetText(textFile);
+       }),
+       37, "Clipboard File Copy: notes.txt", "<CLIPF:" + textFile + ">"},
+      {"Clipboard Save Text, prompt", 114, User<TDoClipboard>([](TDoClipboard& d) {
+         EXPECT_TRUE(d.SaveText.Checked());
+         d.SavePrompt.SetChecked(true);
+       }),
+       114, "Clipboard Save Text: (Prompt for file name)", "<CLIPST::PROMPT:>"},
+      // text sources
+      {"Load Text File", 15, User<TDoTextInsert>([textFile](TDoTextInsert& d) { d.ProgPath.SetText(textFile); }), 15,
+       "Load Text File: notes.txt", "<TFILE:" + textFile + ">"},
+      {"Remark", 29, User<TDoRemark>([](TDoRemark& d) { d.Comments.SetText(" hello "); }), 29, "Remark: hello",
+       "<REM:hello>"},
+      {"Text Box", 54, User<TDoTBox>([](TDoTBox& d) {
+         d.Header.SetText("Note");
+         d.Contents.SetText("Line one");
+       }),
+       54, "Window of Text: Line one", "<TBOX:<HEAD:Note>Line one>"},
+      // windows and programs
+      {"Program Launch", 11, User<TDoActive>([textFile](TDoActive& d) {
+         EXPECT_TRUE(d.LaunchOnly.Checked());
+         EXPECT_EQ(d.MaxSecs.Text(), "12");
+         d.ProgPath.SetText(textFile);
+       }),
+       11, "Program Launch: notes.txt", "<LAUNCHDEL:00" + textFile + ">"},
+      {"Window Minimize, current window", 19, User<TDoSystemCommand>([](TDoSystemCommand& d) {
+         EXPECT_TRUE(d.DoMinimize.Checked());
+         EXPECT_TRUE(d.CurrentWin.Checked());
+       }),
+       19, "Window Minimize - Current Win", "<WMIN:\"CURRENT\">"},
+      {"Window Position, Center picked", 17, User<TDoSizeIt>([](TDoSizeIt& d) {
+         EXPECT_TRUE(d.LocExact.Checked());
+         EXPECT_TRUE(d.CurrentWin.Checked());
+         d.LocCenter.SetChecked(true);
+         d.SpecificWin.SetChecked(true);
+         d.WinTitle.SetText("Calc");
+       }),
+       17, "Window Reposition: Center - \"Calc\"", "<WPOS2CC:Calc>"},
+      {"Window Size", 16, User<TDoSizeIt>([](TDoSizeIt& d) {
+         EXPECT_TRUE(d.ResExact.Checked());
+         d.TheWidth.SetText("640");
+         d.TheHeight.SetText("480");
+       }),
+       16, "Window Resize - Current Win (Width: 640 Height: 480)", "<WSIZE:0640,0480\"CURRENT\">"},
+      {"Wait Time Elapse", 111, User<TDoWaitWin>([](TDoWaitWin& d) {
+         EXPECT_TRUE(d.WaitTime.Checked());
+         d.Minutes.SetText("2");
+         d.Seconds.SetText("5");
+       }),
+       111, "Wait Time Elapse: 2 Minutes 5 Seconds", "<WAITTIME:00000125>"},
+      // flow and timing
+      {"Delay, Timed picked: the kind follows the dialog", 4, User<TDoDelay2>([](TDoDelay2& d) {
+         d.TimedDel.SetChecked(true);
+         d.Seconds.SetText("5");
+       }),
+       117, "Wait Time Delay 5 Seconds", "<TDELAY:05>"},
+      {"Wait Time Delay starts in seconds", 117, User<TDoDelay2>([](TDoDelay2& d) {
+         EXPECT_TRUE(d.DelSecs.Checked());
+         d.Seconds.SetText("1.5");
+       }),
+       4, "Delay 1.50 Seconds", "<DELAY:01.50>"},
+      {"Repeat Until", 135, User<TDoRepeat>([](TDoRepeat& d) {
+         EXPECT_TRUE(d.RepeatUntil.Checked());
+         EXPECT_TRUE(d.Equal.Checked());
+         d.VarList.SetItemIndex(1);  // N1
+         d.CondValue.SetText("5");
+       }),
+       135, "Repeat Until N1 = 5", "<REP3:06:000001:000002:0001:0:01:5>"},
+      {"Repeat with variable offers N2", 134, User<TDoRepeat>([](TDoRepeat& d) {
+         EXPECT_EQ(d.RepVar.ItemIndex(), 1);
+       }),
+       134, "Repeat With Variable using N2", "<REP3:05:000001:000001:0002:0:01:>"},
+      {"Pause", 5, User<TDoPausePos>([](TDoPausePos& d) { EXPECT_TRUE(d.ComplexPause.Checked()); }), 5,
+       "Pause: Complex", "<PAUSE:000,000>"},
+      {"Mouse Speed", 9, User<TDoSpeed>([](TDoSpeed& d) {
+         EXPECT_TRUE(d.MouseSpeed.Checked());
+         EXPECT_EQ(d.Count.Text(), "1");
+       }),
+       9, "Mouse Speed: 1 Milliseconds", "<SPMSE:0001>"},
+      // macros, loops, logs, menus
+      {"Macro Activate", 96, User<TDoNick>([](TDoNick& d) { d.ProgPath.SetText("Backup"); }), 96,
+       "Macro Activate: Backup", "<MACACT:Backup>"},
+      {"Text file loop end", 123, User<TDoASCIIFile>([](TDoASCIIFile& d) { EXPECT_TRUE(d.EndLoop.Checked()); }), 123,
+       "Text File End Process", "<BTFEND>"},
+      {"Delimited file loop", 120, User<TDoASCIIFile>([](TDoASCIIFile& d) {
+         EXPECT_EQ(d.Caption(), "Process An ASCII Delimited Text File");
+         d.FName.SetText("/d.csv");
+       }),
+       120, "ASCII File Begin Process: d.csv", "<ADFBEG:001:000001:000000:/d.csv>"},
+      {"Log Errors", 132, User<TDoLogToFile>([](TDoLogToFile& d) { EXPECT_TRUE(d.LogErrors.Checked()); }), 132,
+       "Log Errors", "<LOGERR:N>"},
+      {"Menu", 133, User<TDoAMenu>([](TDoAMenu& d) {
+         d.Title.SetText("Pick");
+         d.CompList.SetText("a\r\nb");
+       }),
+       133, "Multiple Choice Menu: Pick", "<MENU:01:01:Pick\x01\x01" "a\r\nb\x01>"},
+      // lines without a dialog
+      {"End If", 137, {}, 137, "End If", "<ENDIF>"},
+      {"Else", 138, {}, 138, "Else", "<ELSE>"},
+      {"Macro Stop", 139, {}, 139, "Macro Stop", "<MSTOP>"},
+      {"Terminate Keyloom", 151, {}, 151, "Terminate Keyloom", "<TERME>"},
+  };
+}
+
+TEST_F(BridgesTest, ACommandChosenBecomesItsLineAndReopensTheSame) {
+  for (const BridgeCase& c : Cases(textFile)) {
+    SCOPED_TRACE(c.Name);
+    NoDialog();
+    if (c.Do) c.Do(host);
+    const std::optional<script::ScriptLine> line = RunBridge(Call(c.Kind));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Form, script::LineForm::Command);
+    EXPECT_EQ(line->Kind, c.LineKind);
+    EXPECT_EQ(line->Display, c.Display);
+    EXPECT_EQ(script::GetText(*line), c.Token);
+    // Modify: the dialog opens as the line was made; OK at once gives it back.
+    if (!c.Do) continue;
+    OkAtOnce();
+    const std::optional<script::ScriptLine> again = RunBridge(Call(line->Kind, &*line));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(script::SameContent(*again, *line)) << script::GetText(*again);
+    EXPECT_EQ(again->Display, line->Display);
+  }
+}
+
+TEST_F(BridgesTest, CancelMakesNothingAndANewLineOpensAtItsKind) {
+  // The spec'd exception: both delay commands open on "Delay in Seconds".
+  const std::set<int> opensElsewhere = {117};
+  for (int kind = 1; kind <= script::kCommandKinds; ++kind) {
+    if (!HasBridge(kind)) continue;
+    SCOPED_TRACE(kind);
+    bool shown = false;
+    CancelAll([&](CommandDialog& d) {
+      shown = true;
+      const Choice* choice = d.ActiveChoice();
+      ASSERT_TRUE(choice);
+      if (opensElsewhere.count(kind)) return;
+      bool builds = false;
+      for (const script::DisplayRow& row : script::DisplayRows())
+        if (row.Kind == kind && std::find(choice->Ids.begin(), choice->Ids.end(), row.Id) != choice->Ids.end())
+          builds = true;
+      EXPECT_TRUE(builds) << d.Caption();
+    });
+    const std::optional<script::ScriptLine> line = RunBridge(Call(kind));
+    if (shown) {
+      EXPECT_FALSE(line);
+    } else {
+      // Made without a dialog: a bare line of the kind chosen.
+      ASSERT_TRUE(line);
+      EXPECT_EQ(line->Kind, kind);
+      EXPECT_EQ(line->Display, script::CommandName(kind));
+    }
+  }
+  // Cancel on Modify leaves the line as it was.
+  script::ScriptList list;
+  script::BuildTheScript(list, "<WMIN:Notepad>", true);
+  CancelAll();
+  EXPECT_FALSE(RunBridge(Call(list.Lines[0].Kind, &list.Lines[0])));
+}
+
+TEST_F(BridgesTest, ModifyPresetsWhatTheLineHolds) {
+  // The wait's minutes and seconds.
+  EXPECT_EQ(Modify<TDoWaitWin>("<WAITTIME:00000125>",
+                               [](TDoWaitWin& d) {
+                                 EXPECT_TRUE(d.WaitTime.Checked());
+                                 EXPECT_EQ(d.Minutes.Text(), "2");
+                                 EXPECT_EQ(d.Seconds.Text(), "5");
+                                 EXPECT_TRUE(d.WaitMax.Checked());
+                                 EXPECT_EQ(d.WaitMin.Text(), "10");
+                               }),
+            "<WAITTIME:00000125>");
+  // The repeat's compared variable is taken as held: N7, not N6.
+  EXPECT_EQ(Modify<TDoRepeat>("<REP3:06:000002:000002:0007:0:01:5>",
+                              [](TDoRepeat& d) {
+                                EXPECT_EQ(d.VarList.Item(d.VarList.ItemIndex()), "N7");
+                                EXPECT_TRUE(d.NotEqual.Checked());
+                                EXPECT_EQ(d.CondValue.Text(), "5");
+                              }),
+            "<REP3:06:000002:000002:0007:0:01:5>");
+  // A clipboard save that prompts for its file.
+  EXPECT_EQ(Modify<TDoClipboard>("<CLIPAT::PROMPT:>",
+                                 [](TDoClipboard& d) {
+                                   EXPECT_TRUE(d.AppendText.Checked());
+                                   EXPECT_TRUE(d.SavePrompt.Checked());
+                                   EXPECT_EQ(d.ProgPath.Text(), "");
+                                 }),
+            "<CLIPAT::PROMPT:>");
+  // A size from variables.
+  EXPECT_EQ(Modify<TDoSizeIt>("<WPOS2PIX:-0012,0005NNotepad>",
+                              [](TDoSizeIt& d) {
+                                EXPECT_TRUE(d.LocPixels.Checked());
+                                EXPECT_TRUE(d.Value1.Checked());
+                                EXPECT_EQ(d.TheWidth.Text(), "-12");
+                                EXPECT_TRUE(d.Var2.Checked());
+                                EXPECT_EQ(d.HVar.ItemIndex(), 4);
+                                EXPECT_TRUE(d.SpecificWin.Checked());
+                                EXPECT_EQ(d.WinTitle.Text(), "Notepad");
+                              }),
+            "<WPOS2PIX:-0012,0005NNotepad>");
+}
+
+TEST_F(BridgesTest, OlderFormsReopenAsTheFormTheDialogWrites) {
+  EXPECT_EQ(Modify<TDoRepeat>("<REPEAT:0005>",
+                              [](TDoRepeat& d) {
+                                EXPECT_TRUE(d.StartRepeat.Checked());
+                                EXPECT_EQ(d.Count.Text(), "5");
+                              }),
+            "<REP3:01:000001:000001:0005:0:01:>");
+  EXPECT_EQ(Modify<TDoRepeat>("<PROMPTREP>",
+                              [](TDoRepeat& d) { EXPECT_TRUE(d.PromptRepeat.Checked()); }),
+            "<REP3:02:000001:000001:0000:0:01:>");
+  EXPECT_EQ(Modify<TDoRepeat>("<REP3:04:000001:000001:0003:0:00:>",
+                              [](TDoRepeat& d) { EXPECT_EQ(d.CounterWidth.Text(), "3"); }),
+            "<III>");
+  EXPECT_EQ(Modify<TDoSizeIt>("<WPOS:0010,0020Calc>",
+                              [](TDoSizeIt& d) {
+                                EXPECT_TRUE(d.LocExact.Checked());
+                                EXPECT_EQ(d.TheWidth.Text(), "10");
+                              }),
+            "<WPOS2:00010,00020Calc>");
+}
+
+TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
+  auto masked = [](forms::Edit& e) {
+    return static_cast<QLineEdit*>(e.Widget())->echoMode() == QLineEdit::Password;
+  };
+  std::string pass;
+  host.OnModal<TDoPassProtect>([&](TDoPassProtect& d) {
+    d.Password.SetText("Sesame");
+    d.Pass2.SetText("Sesame");
+    d.OkButton.Click();
+  });
+  const std::optional<script::ScriptLine> line = RunBridge(Call(124));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Display, "Password Protection");
+  EXPECT_EQ(Modify<TDoPassProtect>(script::GetText(*line),
+                                   [&](TDoPassProtect& d) {
+                                     EXPECT_EQ(d.Password.Text(), "Sesame");
+                                     EXPECT_EQ(d.Pass2.Text(), "Sesame");
+                                     EXPECT_TRUE(masked(d.Password));
+                                     EXPECT_TRUE(masked(d.Pass2));
+                                   }),
+            script::GetText(*line));
+
+  host.OnModal<TDoEncrypt>([&](TDoEncrypt& d) {
+    d.Password.SetText("secret");
+    d.UseVar.SetChecked(true);
+    d.VarName.SetItemIndex(6);
+    d.OkButton.Click();
+  });
+  const std::optional<script::ScriptLine> enc = RunBridge(Call(113));
+  ASSERT_TRUE(enc);
+  EXPECT_EQ(enc->Display, "Encrypted Text into variable T7");
+  EXPECT_EQ(script::GetText(*enc).rfind("<ETEXT2:07:", 0), 0u);
+  EXPECT_EQ(Modify<TDoEncrypt>(script::GetText(*enc),
+                               [&](TDoEncrypt& d) {
+                                 EXPECT_EQ(d.Password.Text(), "secret");
+                                 EXPECT_TRUE(masked(d.Password));
+                                 EXPECT_TRUE(d.UseVar.Checked());
+                                 EXPECT_EQ(d.VarName.ItemIndex(), 6);
+                               }),
+            script::GetText(*enc));
+}
+
+}  // namespace
+}  // namespace editor::commands::testing
