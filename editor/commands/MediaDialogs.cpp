@@ -109,7 +109,7 @@ TDoAVI::TDoAVI(forms::Owner owner) : CommandDialog(owner, "Play a Video Clip", 4
   Describe(std::move(d));
 }
 
-void TDoAVI::BrowseButtonClick() { BrowseFile(ProgPath, "AVI File", "AVI File (*.AVI)|*.AVI;*.avi", "AVI", true); }
+void TDoAVI::BrowseButtonClick() { BrowseFile(ProgPath, "AVI File", "AVI File (*.AVI)|*.AVI", "AVI", true); }
 
 // ----------------------------------------------------------------- TDoCDRom
 
@@ -228,7 +228,7 @@ void TDoSound::AlarmOkClick() {
 
 void TDoSound::BrowseClick() {
   const std::string before = ProgPath.Text();
-  BrowseFile(ProgPath, "Select Wave File", "Wave Files (*.WAV)|*.WAV;*.wav", "WAV", true);
+  BrowseFile(ProgPath, "Select Wave File", "Wave Files (*.WAV)|*.WAV", "WAV", true);
   if (ProgPath.Text() != before) WaveFile.SetChecked(true);
 }
 
