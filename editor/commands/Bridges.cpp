@@ -8,6 +8,7 @@
 #include "editor/commands/TextDialogs.h"
 #include "editor/commands/WindowDialogs.h"
 #include "editor/script/DisplayTexts.h"
+#include "editor/commands/MediaDialogs.h"
 
 namespace editor::commands {
 
@@ -25,7 +26,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();
