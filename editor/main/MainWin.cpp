@@ -1,5 +1,6 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/commands/MediaDialogs.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/ViewDialogs.h"
@@ -144,6 +145,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuSettings.OnClick = [this] { ShowDialog<TPreference>(); };
   MenuSnipwords.OnClick = [this] { ShowDialog<TSnipwordOptions>(); };
   MenuShowDate.OnClick = [this] { MenuShowDateClick(); };
+  MenuAlarm.OnClick = [this] { commands::EditAlarmSound(*this, *this); };
   MenuDisableScreenSaver.OnClick = [this] { MenuDisableScreenSaverClick(); };
   MenuContents.OnClick = [this] {
     if (const auto failed = foundation::OpenHelpContents(program_, Ctx().Platform()))

@@ -170,6 +170,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuSettings{MenuOptions, "Se&ttings"};
   forms::MenuEntry MenuSnipwords{MenuOptions, "Snip&words"};
   forms::MenuEntry MenuShowDate{MenuOptions, "&Show Date && Time"};
+  forms::MenuEntry MenuScheduler{MenuOptions, "Sc&heduler"};
+  forms::MenuEntry MenuAlarm{MenuScheduler, "&Alarm"};
   forms::MenuEntry MenuScreenSaver{MenuOptions, "Screen Sa&ver"};
   forms::MenuEntry MenuDisableScreenSaver{MenuScreenSaver, "&Disable if using Timed Macros"};
   forms::MenuEntry MenuHelp{MacroMenu, "&Help"};

@@ -49,6 +49,7 @@ ModalResult TestHost::ShowModal(Form& form) {
   std::function<void(Form&)> responder;
   if (auto it = byClass_.find(typeid(form)); it != byClass_.end()) responder = it->second;
   else if (auto it2 = byCaption_.find(form.Caption()); it2 != byCaption_.end()) responder = it2->second;
+  else if (anyModal_) responder = anyModal_;
   if (!responder) {
     ADD_FAILURE() << "TestHost: no responder for the modal form \"" << form.Caption() << "\" ("
                   << typeid(form).name() << ")";

@@ -28,6 +28,14 @@ class TestHost : public Host {
     byClass_[typeid(F)] = [responder](Form& form) mutable { responder(static_cast<F&>(form)); };
   }
   void OnModal(const std::string& caption, std::function<void(Form&)> responder);
+  // Answers every modal form that no responder by class or caption takes.
+  void OnAnyModal(std::function<void(Form&)> responder) { anyModal_ = std::move(responder); }
+  // Forgets every responder given so far.
+  void ClearModalResponders() {
+    byClass_.clear();
+    byCaption_.clear();
+    anyModal_ = {};
+  }
 
   // Answers the next message box; with none queued a box gets its default button.
   void QueueAnswer(ModalResult answer);
@@ -74,6 +82,7 @@ class TestHost : public Host {
   int popupMenusShown_ = 0;
   std::map<std::type_index, std::function<void(Form&)>> byClass_;
   std::map<std::string, std::function<void(Form&)>> byCaption_;
+  std::function<void(Form&)> anyModal_;
   std::deque<ModalResult> answers_;
   std::vector<MessageBoxRequest> messages_;
   FileResponder openFile_, saveFile_;

@@ -19,31 +19,6 @@
 namespace editor::commands::testing {
 namespace {
 
-// Every dialog a bridge opens, for handlers that answer them all alike.
-template <class F>
-void ForEveryDialog(F&& f) {
-  f.template operator()<TDoKeyUpDown>();
-  f.template operator()<TDoToggleKeys>();
-  f.template operator()<TDoClipboard>();
-  f.template operator()<TDoTextInsert>();
-  f.template operator()<TDoEncrypt>();
-  f.template operator()<TDoPassProtect>();
-  f.template operator()<TDoActive>();
-  f.template operator()<TDoSystemCommand>();
-  f.template operator()<TDoSizeIt>();
-  f.template operator()<TDoWaitWin>();
-  f.template operator()<TDoRepeat>();
-  f.template operator()<TDoDelay2>();
-  f.template operator()<TDoPausePos>();
-  f.template operator()<TDoSpeed>();
-  f.template operator()<TDoRemark>();
-  f.template operator()<TDoNick>();
-  f.template operator()<TDoSwap>();
-  f.template operator()<TDoASCIIFile>();
-  f.template operator()<TDoLogToFile>();
-  f.template operator()<TDoTBox>();
-  f.template operator()<TDoAMenu>();
-}
 
 // What the user does in the dialog of type D before OK.
 using Drive = std::function<void(forms::TestHost&)>;
@@ -87,22 +62,31 @@ class BridgesTest : public DialogTest {
 
   // Any dialog that shows fails the test: the line should come without one.
   void NoDialog() {
-    ForEveryDialog([this]<class D>() {
-      host.OnModal<D>([](D& d) {
-        ADD_FAILURE() << "a dialog showed: " << d.Caption();
-        d.CancelButton.Click();
-      });
+    Answer([](CommandDialog& d) {
+      ADD_FAILURE() << "a dialog showed: " << d.Caption();
+      d.CancelButton.Click();
     });
   }
   void OkAtOnce() {
-    ForEveryDialog([this]<class D>() { host.OnModal<D>([](D& d) { d.OkButton.Click(); }); });
+    Answer([](CommandDialog& d) { d.OkButton.Click(); });
   }
   void CancelAll(std::function<void(CommandDialog&)> look = {}) {
-    ForEveryDialog([this, look]<class D>() {
-      host.OnModal<D>([look](D& d) {
-        if (look) look(d);
-        d.CancelButton.Click();
-      });
+    Answer([look](CommandDialog& d) {
+      if (look) look(d);
+      d.CancelButton.Click();
+    });
+  }
+  // Every dialog a bridge opens is a command dialog, answered alike.
+  void Answer(std::function<void(CommandDialog&)> answer) {
+    host.ClearModalResponders();
+    host.OnAnyModal([answer](forms::Form& f) {
+      auto* d = dynamic_cast<CommandDialog*>(&f);
+      if (!d) {
+        ADD_FAILURE() << "not a command dialog: " << f.Caption();
+        f.Close();
+        return;
+      }
+      answer(*d);
     });
   }
 
@@ -272,7 +256,7 @@ TEST_F(BridgesTest, ACommandChosenBecomesItsLineAndReopensTheSame) {
 }
 
 TEST_F(BridgesTest, CancelMakesNothingAndANewLineOpensAtItsKind) {
-  // The spec'd exception: both delay commands open on "Delay in Seconds".
+  // Both delay commands open on "Delay in Seconds" (the dialog's first choice).
   const std::set<int> opensElsewhere = {117};
   for (int kind = 1; kind <= script::kCommandKinds; ++kind) {
     if (!HasBridge(kind)) continue;
