@@ -37,6 +37,15 @@ std::size_t WholeDigits(std::string_view typed, bool* negative) {
 // The value as the token writes it: six decimals.
 double AsWritten(double v) { return std::round(v * 1e6) / 1e6; }
 
+// A decimal operand shown as the token holds it; a double next to the
+// field's edge reads back as the field's widest value, as the token wrote it.
+std::string DecimalText(double v) {
+  const std::string s = base::FormatFixed(v, 0, kDecimalPlaces);
+  bool negative = false;
+  if (WholeDigits(s, &negative) <= kWholePlaces - (negative ? 1 : 0)) return s;
+  return negative ? "-999999999999.999999" : "9999999999999.999999";
+}
+
 Binding When(Binding b, forms::CheckControl& on) {
   b.When = &on;
   return b;
@@ -304,7 +313,11 @@ void TManStringVars::FillNewVar(bool first) {
 
 template <class Number>
 ManNumberDialog<Number>::ManNumberDialog(forms::Owner owner, std::string_view caption)
-    : CommandDialog(owner, caption, 580, 250) {
+    : CommandDialog(owner, caption, 580, 250) {}
+
+template <class Number>
+void ManNumberDialog<Number>::Build(forms::RadioButton& convert) {
+  convert_ = &convert;
   const TokenId id = IsDecimal() ? TokenId::DMVar : TokenId::NMVar;
   const VarList own = IsDecimal() ? VarList::Decimal50 : VarList::Integer50;
   const char* invalid = IsDecimal() ? "Invalid decimal entered. Please correct." : "Invalid integer entered. Please correct.";
@@ -358,7 +371,7 @@ ManNumberDialog<Number>::ManNumberDialog(forms::Owner owner, std::string_view ca
     Accepted = true;
   };
 
-  forms::RadioButton* radios[] = {&Add, &Subtract, &Multiply, &Divide, &ConText, &Convert, &CopyValue};
+  forms::RadioButton* radios[] = {&Add, &Subtract, &Multiply, &Divide, &ConText, convert_, &CopyValue};
   DialogDescription d;
   for (int k = 1; k <= 7; ++k) {
     Choice c{radios[k - 1], k, {id}};
@@ -409,7 +422,7 @@ ManNumberDialog<Number>::ManNumberDialog(forms::Owner owner, std::string_view ca
     if (ConText.Checked()) {
       VarLabel.SetCaption("Variable To Convert");
       CopyLabel.SetCaption("New Text Variable");
-    } else if (Convert.Checked()) {
+    } else if (convert_->Checked()) {
       VarLabel.SetCaption(IsDecimal() ? "Variable To Truncate" : "Variable To Convert");
       CopyLabel.SetCaption(IsDecimal() ? "New Integer Variable" : "New Decimal Variable");
     } else if (CopyValue.Checked()) {
@@ -437,7 +450,7 @@ ManNumberDialog<Number>::ManNumberDialog(forms::Owner owner, std::string_view ca
     FillCopyVar(false);
   };
   Describe(std::move(d));
-  for (forms::RadioButton* r : {&ConText, &Convert, &CopyValue})
+  for (forms::RadioButton* r : {&ConText, convert_, &CopyValue})
     r->OnClick = [this] {
       EnableDisable();
       FillCopyVar(true);
@@ -455,7 +468,7 @@ template <class Number>
 void ManNumberDialog<Number>::FillCopyVar(bool first) {
   VarList kind;
   if (ConText.Checked()) kind = VarList::Text99;
-  else if (Convert.Checked()) kind = IsDecimal() ? VarList::Integer50 : VarList::Decimal50;
+  else if (convert_->Checked()) kind = IsDecimal() ? VarList::Integer50 : VarList::Decimal50;
   else if (CopyValue.Checked()) kind = IsDecimal() ? VarList::Decimal50 : VarList::Integer50;
   else return;
   FillList(CopyVar, kind, first);
@@ -471,13 +484,13 @@ void ManNumberDialog<Number>::ApplyPresets() {
         return;
       }
       // A value shows as the token holds it: a decimal with six places.
-      value.SetText(IsDecimal() ? base::FormatFixed(preset, 0, kDecimalPlaces)
+      value.SetText(IsDecimal() ? DecimalText(preset)
                                 : std::to_string(static_cast<long long>(preset)));
       list.SetItemIndex(1);
     };
     operand(AddVar1, Var1, Value1, PresetOperand1);
     operand(AddVar2, Var2, Value2, PresetOperand2);
-  } else if (ConText.Checked() || Convert.Checked() || CopyValue.Checked()) {
+  } else if (ConText.Checked() || convert_->Checked() || CopyValue.Checked()) {
     FillCopyVar(false);
     CopyVar.SetItemIndex(static_cast<int>(PresetOperand1) - 1);
     if (IsDecimal() && ConText.Checked()) DecPlaces.SetText(std::to_string(static_cast<long long>(PresetOperand2)));
@@ -487,8 +500,12 @@ void ManNumberDialog<Number>::ApplyPresets() {
 template class ManNumberDialog<int>;
 template class ManNumberDialog<double>;
 
-TManIntegerVars::TManIntegerVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Integer Variables") {}
-TManDecimalVars::TManDecimalVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Decimal Variables") {}
+TManIntegerVars::TManIntegerVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Integer Variables") {
+  Build(ConDec);
+}
+TManDecimalVars::TManDecimalVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Decimal Variables") {
+  Build(ConInt);
+}
 
 // ------------------------------------------------------------------ bridges
 

@@ -188,10 +188,6 @@ class ManNumberDialog : public CommandDialog {
   forms::RadioButton Multiply{Operations, "&Multiple", {8, 62, 200, 20}};
   forms::RadioButton Divide{Operations, "&Divide", {8, 84, 200, 20}};
   forms::RadioButton ConText{Operations, "Convert To &Text String", {8, 106, 200, 20}};
-  // The integer dialog's "Convert To &Decimal" (ConDec), the decimal dialog's
-  // "Truncate To &Integer" (ConInt): the class below names it.
-  forms::RadioButton Convert{Operations, IsDecimal() ? "Truncate To &Integer" : "Convert To &Decimal",
-                             {8, 128, 200, 20}};
   forms::RadioButton CopyValue{Operations, "Copy Val&ue", {8, 150, 200, 20}};
 
   forms::Label VarLabel{*this, "Variable To Receive Result", {236, 8, 200, 16}};
@@ -221,6 +217,10 @@ class ManNumberDialog : public CommandDialog {
  protected:
   ManNumberDialog(forms::Owner owner, std::string_view caption);
   void FormShow() override;
+  // Ends construction once the class below has made its conversion radio:
+  // the integer dialog's "Convert To &Decimal", the decimal dialog's
+  // "Truncate To &Integer".
+  void Build(forms::RadioButton& convert);
 
  private:
   static constexpr bool IsDecimal() { return std::is_floating_point_v<Number>; }
@@ -228,18 +228,19 @@ class ManNumberDialog : public CommandDialog {
   void ApplyPresets();
   // CopyVar holds the variables of the checked conversion or copy.
   void FillCopyVar(bool first);
+  forms::RadioButton* convert_ = nullptr;
 };
 
 class TManIntegerVars : public ManNumberDialog<int> {
  public:
   explicit TManIntegerVars(forms::Owner owner);
-  forms::RadioButton& ConDec = Convert;
+  forms::RadioButton ConDec{Operations, "Convert To &Decimal", {8, 128, 200, 20}};
 };
 
 class TManDecimalVars : public ManNumberDialog<double> {
  public:
   explicit TManDecimalVars(forms::Owner owner);
-  forms::RadioButton& ConInt = Convert;
+  forms::RadioButton ConInt{Operations, "Truncate To &Integer", {8, 128, 200, 20}};
 };
 
 // The script editor's rows for these dialogs: kinds 125 … 130.
