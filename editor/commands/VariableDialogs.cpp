@@ -531,6 +531,14 @@ BridgeRow Row(int kind, std::function<void(D&)> fresh) {
   return {{kind}, [fresh = std::move(fresh)](const BridgeCall& call) { return OpenDialog<D>(call, fresh); }};
 }
 
+// A new value: set now, into the first variable, with no prompt.
+template <class D>
+void FreshValue(D& d) {
+  d.SetNow.SetChecked(true);
+  d.PresetIndex = 0;
+  d.MyMemo.Clear();
+}
+
 // A new number operation: no target chosen, the first two variables as operands.
 template <class D>
 void FreshOperation(D& d) {
@@ -546,22 +554,12 @@ void FreshOperation(D& d) {
 
 std::vector<BridgeRow> VariableBridges() {
   std::vector<BridgeRow> rows;
-  rows.push_back(Row<TSetStringVars>(125, [](TSetStringVars& d) {
-    d.SetNow.SetChecked(true);
-    d.PresetIndex = 0;
-    d.MyMemo.Clear();
-  }));
+  rows.push_back(Row<TSetStringVars>(125, FreshValue<TSetStringVars>));
   rows.push_back(Row<TSetIntegerVars>(126, [](TSetIntegerVars& d) {
-    d.SetNow.SetChecked(true);
-    d.PresetIndex = 0;
-    d.MyMemo.Clear();
+    FreshValue(d);
     d.InitValue.SetText("10");
   }));
-  rows.push_back(Row<TSetdecimalVars>(127, [](TSetdecimalVars& d) {
-    d.SetNow.SetChecked(true);
-    d.PresetIndex = 0;
-    d.MyMemo.Clear();
-  }));
+  rows.push_back(Row<TSetdecimalVars>(127, FreshValue<TSetdecimalVars>));
   rows.push_back(Row<TManStringVars>(128, [](TManStringVars& d) {
     d.TrimAll.SetChecked(true);
     d.PresetIndex = 0;
