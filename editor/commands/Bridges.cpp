@@ -9,6 +9,7 @@
 #include "editor/commands/WindowDialogs.h"
 #include "editor/script/DisplayTexts.h"
 #include "editor/commands/MediaDialogs.h"
+#include "editor/commands/VariableDialogs.h"
 
 namespace editor::commands {
 
@@ -26,7 +27,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

@@ -354,7 +354,7 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
   std::vector<std::pair<forms::Control*, Generated>> generated;
   const TokenId id = choice.Ids.empty() ? TokenId::Count_ : choice.Ids.front();
   for (const Binding& b : choice.Bindings) {
-    if (!b.Control || id == TokenId::Count_) continue;
+    if (!b.Control || id == TokenId::Count_ || (b.When && !b.When->Checked())) continue;
     const LayoutItem* spec = FieldSpec(id, b.Field);
     if (!spec) continue;
     forms::Control& control = *b.Control;
@@ -417,6 +417,7 @@ std::optional<TokenFields> CommandDialog::Build(const Choice& choice) {
   TokenFields fields = foundation::BlankToken(choice.Ids[pick]);
   for (const Binding& b : choice.Bindings) {
     using S = Binding::Source;
+    if (b.When && !b.When->Checked()) continue;
     switch (b.From) {
       case S::Text: fields.SetText(b.Field, ControlText(*b.Control)); break;
       case S::Trimmed: fields.SetText(b.Field, TrimBlanks(ControlText(*b.Control))); break;
@@ -538,7 +539,7 @@ bool CommandDialog::PresetFromToken(const TokenFields& fields) {
   CheckRadio(*found);
   for (const Binding& b : found->Bindings) {
     using S = Binding::Source;
-    if (b.From != S::Hook && !fields.Find(b.Field)) continue;
+    if ((b.From != S::Hook && !fields.Find(b.Field)) || (b.When && !b.When->Checked())) continue;
     switch (b.From) {
       case S::Text:
       case S::Trimmed: SetControlText(*b.Control, fields.Text(b.Field)); break;

@@ -138,6 +138,9 @@ struct Binding {
   double Value = 0;                        // Constant
   std::string ConstantText;
   int* Preset = nullptr;  // Variable: the dialog's preset field (list position from 0)
+  // The binding counts only while this radio is checked (an operand given as
+  // a variable or as a value): otherwise it is not checked, written or read.
+  forms::CheckControl* When = nullptr;
   // Texts besides the engine's own that would split this field's token.
   std::vector<std::string> Separators;
   std::function<void(TokenFields&)> Write;       // Hook

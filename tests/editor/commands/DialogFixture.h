@@ -163,7 +163,8 @@ class DialogTest : public FormsTest {
         const Choice* choice = d.ActiveChoice();
         if (!choice || choice->Ids.empty()) return;
         bindings = choice->Bindings;
-        for (const Binding& b : bindings) unused.push_back(b.Current && b.Current->Checked());
+        for (const Binding& b : bindings)
+          unused.push_back((b.Current && b.Current->Checked()) || (b.When && !b.When->Checked()));
         id = choice->Ids[choice->PickId ? choice->PickId() : 0];
       });
       if (id == TokenId::Count_) continue;
