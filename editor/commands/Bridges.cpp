@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/commands/FileDialogs.h"
+#include "editor/commands/SystemDialogs.h"
+
 namespace editor::commands {
 
 namespace {
@@ -9,6 +12,8 @@ namespace {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
+    for (auto family : {FileBridges, SystemBridges})
+      for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();
   return table;
