@@ -27,6 +27,11 @@ int ExactIndex(const forms::ItemList& list, std::string_view text) {
   return -1;
 }
 
+int ChosenIndex(const forms::ListBox& list) {
+  const int at = list.ItemIndex();
+  return at >= 0 && list.Selected(at) ? at : -1;
+}
+
 namespace {
 
 // What a scrambled password would hold in its token.
@@ -311,17 +316,17 @@ TDoDialup::TDoDialup(forms::Owner owner) : CommandDialog(owner, "Dial-Up Network
 
   DialogDescription d;
   Choice dial{&Dial, 1, {TokenId::Dial}};
-  dial.Checks = {check::Chosen(PhoneList, "No phone book entry has been selected."),
+  dial.Checks = {check::Rule(PhoneList, "No phone book entry has been selected.",
+                             [this] { return ChosenIndex(PhoneList) >= 0; }),
                  // An entry named with ">" would end its token early.
                  check::Rule(PhoneList, SplitMessage(">"),
-                             [this] { return PhoneList.Items().empty() || PhoneList.ItemIndex() < 0 ||
-                                             PhoneList.Item(PhoneList.ItemIndex()).find('>') == std::string::npos; }),
+                             [this] { return PhoneList.Item(ChosenIndex(PhoneList)).find('>') == std::string::npos; }),
                  PasswordFits(Password, {})};
   dial.Bindings = {bind::Trimmed("user", UserName),
                    bind::Hook(
                        [this](TokenFields& f) {
                          f.SetText("password", Scrambled(TrimBlanks(Password.Text())));
-                         f.SetText("entry", PhoneList.Item(PhoneList.ItemIndex()));
+                         f.SetText("entry", PhoneList.Item(ChosenIndex(PhoneList)));
                        },
                        [this](const TokenFields& f) {
                          Password.SetText(Scrambled(f.Text("password")));
@@ -364,12 +369,12 @@ void TDoDialup::FormShow() {
 }
 
 void TDoDialup::Button1Click() {
-  if (PhoneList.ItemIndex() < 0) {
+  if (ChosenIndex(PhoneList) < 0) {
     MessageBox("No phone book entry has been selected.", "Error");
     PhoneList.SetFocus();
     return;
   }
-  const auto logon = Ctx().Platform().DialUp().EntryLogon(PhoneList.Item(PhoneList.ItemIndex()));
+  const auto logon = Ctx().Platform().DialUp().EntryLogon(PhoneList.Item(ChosenIndex(PhoneList)));
   if (!logon) return;
   UserName.SetText(logon->User);
   if (logon->HasPassword) Password.SetText(logon->Password);

@@ -138,6 +138,10 @@ class TDoDialup : public CommandDialog {
 
 // The position of the item that is exactly `text`; -1 when none is.
 int ExactIndex(const forms::ItemList& list, std::string_view text);
+// The selected entry of a list box, or -1. A list that takes the focus with
+// nothing selected makes its first entry current without selecting it; that
+// entry was not chosen.
+int ChosenIndex(const forms::ListBox& list);
 // Refusals of the pieces that would split a token, for a free text that is
 // not bound to its field directly; `used` false: the text is not in the token.
 std::vector<Check> SplitChecks(forms::Control& control, std::vector<std::string> pieces, std::function<bool()> used);

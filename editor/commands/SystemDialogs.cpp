@@ -62,11 +62,11 @@ TDoRecycle::TDoRecycle(forms::Owner owner) : CommandDialog(owner, "Desktop", 616
 
 TDoDefPrint::TDoDefPrint(forms::Owner owner) : CommandDialog(owner, "Default Printer", 356, 230) {
   Choice c{nullptr, 0, {TokenId::DefPrt}};
-  c.Checks = {{nullptr, "No printer setting selected.", [this] { return SettingBox.ItemIndex() >= 0; }},
+  c.Checks = {{nullptr, "No printer setting selected.", [this] { return ChosenIndex(SettingBox) >= 0; }},
               // A printer named with ">" would end its token early.
               {&SettingBox, SplitMessage(">"),
-               [this] { return SettingBox.Item(SettingBox.ItemIndex()).find('>') == std::string::npos; }}};
-  c.Bindings = {bind::Hook([this](TokenFields& f) { f.SetText("printer", SettingBox.Item(SettingBox.ItemIndex())); },
+               [this] { return SettingBox.Item(ChosenIndex(SettingBox)).find('>') == std::string::npos; }}};
+  c.Bindings = {bind::Hook([this](TokenFields& f) { f.SetText("printer", SettingBox.Item(ChosenIndex(SettingBox))); },
                            [this](const TokenFields& f) { PrinterName = f.Text("printer"); })};
   c.Focus = &SettingBox;
   c.Outputs = [this](const TokenFields& f) { PrinterName = f.Text("printer"); };
@@ -94,10 +94,10 @@ std::string DisplayModeText(const platform::DisplayMode& mode) {
 
 TDoScreen::TDoScreen(forms::Owner owner) : CommandDialog(owner, "Screen Display Setting", 436, 260) {
   Choice c{nullptr, 0, {TokenId::Screen}};
-  c.Checks = {{nullptr, "No display setting selected.", [this] { return SettingBox.ItemIndex() >= 0; }},
+  c.Checks = {{nullptr, "No display setting selected.", [this] { return ChosenIndex(SettingBox) >= 0; }},
               {nullptr, "Value must be no larger than " + std::to_string(kLastMode) + ".",
-               [this] { return SettingBox.ItemIndex() <= kLastMode; }}};
-  c.Bindings = {bind::Hook([this](TokenFields& f) { f.SetInt("mode", SettingBox.ItemIndex()); },
+               [this] { return ChosenIndex(SettingBox) <= kLastMode; }}};
+  c.Bindings = {bind::Hook([this](TokenFields& f) { f.SetInt("mode", ChosenIndex(SettingBox)); },
                            [this](const TokenFields& f) { ModeIndex = f.Int32("mode"); })};
   c.Focus = &SettingBox;
   c.Outputs = [this](const TokenFields& f) { ModeIndex = f.Int32("mode"); };
@@ -309,7 +309,8 @@ TDoCPanel::TDoCPanel(forms::Owner owner) : CommandDialog(owner, "Control Panel",
       [this](const TokenFields& f) {
         const std::string& file = f.Text("applet");
         const TypedNumber page = ReadInteger(f.Text("page"));
-        const int tab = page.Valid ? static_cast<int>(page.Value) : 0;
+        // Any page a script holds, however long, reads as a number the lists can compare.
+        const int tab = page.Valid ? static_cast<int>(std::clamp(page.Value, -1e6, 1e6)) : 0;
         const std::vector<ControlApplet>& table = AppletTable();
         for (std::size_t r = 0; r < table.size(); ++r) {
           if (table[r].File != file) continue;
