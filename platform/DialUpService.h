@@ -3,6 +3,7 @@
 // connections made. Calls answer 0 or the dialler's error number.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,20 @@ class DialUpService {
   virtual std::uint32_t HangUp(std::uint32_t connection) = 0;
   // The active connections, first made first; nothing when they cannot be listed.
   virtual std::optional<std::vector<std::uint32_t>> Connections() = 0;
+
+  // The phone book's entries in its order, for the editor's dial-up dialog;
+  // a desktop without a phone book lists none.
+  virtual std::vector<std::string> PhoneBookEntries() { return {}; }
+  // The user name and password the phone book keeps for an entry; nothing
+  // when it keeps none. `Password` is empty unless `HasPassword`.
+  struct StoredLogon {
+    std::string User, Password;
+    bool HasPassword = false;
+  };
+  virtual std::optional<StoredLogon> EntryLogon(std::string_view entry) {
+    (void)entry;
+    return std::nullopt;
+  }
 };
 
 }  // namespace platform

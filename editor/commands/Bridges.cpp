@@ -10,6 +10,8 @@
 #include "editor/script/DisplayTexts.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/commands/VariableDialogs.h"
+#include "editor/commands/FileDialogs.h"
+#include "editor/commands/SystemDialogs.h"
 
 namespace editor::commands {
 
@@ -27,7 +29,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

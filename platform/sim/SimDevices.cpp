@@ -509,6 +509,17 @@ class DialUpImpl final : public DialUpService {
     if (o_.d.DialUp.ListingFails) return std::nullopt;
     return o_.d.DialUp.Connections;
   }
+  std::vector<std::string> PhoneBookEntries() override {
+    std::vector<std::string> names;
+    if (o_.d.DialUp.ListingFails) return names;
+    for (const auto& [name, answer] : o_.d.DialUp.Entries) names.push_back(name);
+    return names;
+  }
+  std::optional<StoredLogon> EntryLogon(std::string_view entry) override {
+    auto it = o_.d.DialUp.Logons.find(std::string(entry));
+    if (it == o_.d.DialUp.Logons.end()) return std::nullopt;
+    return it->second;
+  }
 
  private:
   DeviceServicesImpl& o_;

@@ -88,6 +88,7 @@ struct SimNetworkState {
 struct SimDialUpState {
   bool Available = true;
   std::map<std::string, std::uint32_t> Entries;  // entry -> error its dial answers (0 connects)
+  std::map<std::string, DialUpService::StoredLogon> Logons;  // what the phone book keeps per entry
   std::vector<std::uint32_t> Connections;        // active, first made first
   std::set<std::uint32_t> HangUpFails;
   bool ListingFails = false;
