@@ -35,6 +35,7 @@ void Fill(forms::ListBox& list, std::vector<PickEntry>& entries) {
   std::stable_sort(entries.begin(), entries.end(), LessNoCase);
   list.Clear();
   for (std::size_t i = 0; i < entries.size(); ++i) list.AddObject(entries[i].Text, static_cast<std::int64_t>(i));
+  list.SetItemIndex(-1);
 }
 
 // The selected entry when it may be chosen; else the refusal is shown, the
@@ -124,6 +125,7 @@ void TDoAllProgs::LoadProgName() {
     entries_.push_back(std::move(entry));
     exes_.push_back(std::move(exe));
   }
+  ProgBox.SetItemIndex(-1);
 }
 
 void TDoAllProgs::ProgBoxDrawItem(QPainter& canvas, int index, const QRect& rect, bool selected) {
