@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 #include "base/Text1252.h"
 #include "editor/commands/DialogEngine.h"
@@ -177,42 +178,59 @@ std::optional<std::string> PickInstalled(forms::Form& owner, MainLink* link) {
   return picker.ProgramName;
 }
 
+// What both running-list pickers do: OK and Cancel (which empties the
+// result), and at show the mode's caption and list label, the list's height
+// (20 less for programs, which leave room for the installed-program button,
+// offered only with a main window to ask), and what runs now.
+void WireButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel, std::function<void()> accept,
+                 std::string& result) {
+  ok.SetDefault(true);
+  cancel.SetCancel(true);
+  ok.OnClick = std::move(accept);
+  cancel.OnClick = [&form, &result] {
+    result.clear();
+    form.SetModalResult(forms::mrCancel);
+  };
+}
+
+void ShowRunning(forms::Form& form, forms::Label& label, forms::ListBox& list, forms::Button& installed, bool windows,
+                 bool linked, int windowsHeight, std::vector<PickEntry>& entries) {
+  form.SetColors();
+  form.SetCaption(windows ? "Set Title" : "Set Program");
+  label.SetCaption(windows ? "List of Windows currently running" : "List of Programs currently running");
+  const int height = windows ? windowsHeight : windowsHeight - 20;
+  list.SetHeight(height);
+  installed.SetVisible(!windows && linked);
+  installed.SetEnabled(!windows && linked);
+  installed.SetTop(list.Top() + height + 4);
+  entries = RunningEntries(form.Ctx().Platform(), windows);
+  Fill(list, entries);
+}
+
 }  // namespace
 
 TDoSpecWind::TDoSpecWind(forms::Owner owner) : Form(owner) {
   SetClientSize(316, 306);
   TheTitle.SetMaxLength(20);
-  OkButton.SetDefault(true);
-  CancelButton.SetCancel(true);
+  WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); }, TitleText);
   ProgList.OnDblClick = [this] { ProgListDblClick(); };
   ListProgs.OnClick = [this] { ListProgsClick(); };
-  OkButton.OnClick = [this] { OkButtonClick(); };
-  CancelButton.OnClick = [this] {
-    TitleText.clear();
-    SetModalResult(forms::mrCancel);
-  };
   Created();
 }
 
 void TDoSpecWind::FormShow() {
-  SetColors();
   const bool w = ListWindows;
-  SetCaption(w ? "Set Title" : "Set Program");
+  ShowRunning(*this, Label2, ProgList, ListProgs, w, Link != nullptr, 97, entries_);
   TopLabel.SetCaption(w ? "Window Title (may be partial title)" : "Program Name (may be partial name)");
-  Label2.SetCaption(w ? "List of Windows currently running" : "List of Programs currently running");
   OnTop.SetCaption(w ? "&Run Macro If Window On Top" : "&Run Macro If Program On Top");
   Running.SetCaption(w ? "R&un Macro If Window Running" : "R&un Macro If Program Running");
-  ProgList.SetHeight(w ? 97 : 77);
-  const bool installed = !w && Link;
-  ListProgs.SetVisible(installed);
-  ListProgs.SetEnabled(installed);
-  if (!w) ListProgs.SetTop(120 + 77 + 4);
+  const int below = ProgList.Top() + (w ? 97 : 77);
+  DblLabel.SetTop(below + 2);
+  ListProgs.SetTop(below + 20);
   (OnTopOnly == 1 ? OnTop : Running).SetChecked(true);
   TheTitle.SetText(TitleText);
   TheTitle.SetFocus();
   TitleText.clear();
-  entries_ = RunningEntries(Ctx().Platform(), ListWindows);
-  Fill(ProgList, entries_);
   CenterOnScreen();
 }
 
@@ -253,30 +271,14 @@ void TDoSpecWind::OkButtonClick() {
 
 TDoSpecWind2::TDoSpecWind2(forms::Owner owner) : Form(owner) {
   SetClientSize(316, 262);
-  OkButton.SetDefault(true);
-  CancelButton.SetCancel(true);
+  WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); }, ResultText);
   ListProgs.OnClick = [this] { ListProgsClick(); };
-  OkButton.OnClick = [this] { OkButtonClick(); };
-  CancelButton.OnClick = [this] {
-    ResultText.clear();
-    SetModalResult(forms::mrCancel);
-  };
   Created();
 }
 
 void TDoSpecWind2::FormShow() {
-  SetColors();
-  const bool w = ListWindows;
-  SetCaption(w ? "Set Title" : "Set Program");
-  Label1.SetCaption(w ? "List of Windows currently running" : "List of Programs currently running");
-  ProgList.SetHeight(w ? 161 : 141);
-  const bool installed = !w && Link;
-  ListProgs.SetVisible(installed);
-  ListProgs.SetEnabled(installed);
-  if (!w) ListProgs.SetTop(26 + 141 + 4);
+  ShowRunning(*this, Label1, ProgList, ListProgs, ListWindows, Link != nullptr, 161, entries_);
   ResultText.clear();
-  entries_ = RunningEntries(Ctx().Platform(), ListWindows);
-  Fill(ProgList, entries_);
   ProgList.SetFocus();
   CenterOnScreen();
 }
