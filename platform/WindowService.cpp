@@ -1,5 +1,7 @@
 #include "platform/WindowService.h"
 
+#include "base/Text1252.h"
+
 namespace platform {
 
 int FramePartAt(const Rect& client, int left, int right, int top, int bottom, Point p) {
@@ -11,5 +13,7 @@ int FramePartAt(const Rect& client, int left, int right, int top, int bottom, Po
   if (p.Y >= client.Bottom) return west ? hit::BottomLeft : east ? hit::BottomRight : hit::Bottom;
   return west ? hit::Left : hit::Right;
 }
+
+std::string WindowService::GetWindowTextUtf8(Hwnd w) { return base::Cp1252ToUtf8(GetWindowText(w)); }
 
 }  // namespace platform

@@ -170,6 +170,10 @@ class WindowService {
   virtual Hwnd FindWindow(std::string_view className, std::string_view title) = 0;
   virtual bool IsWindow(Hwnd w) = 0;
   virtual std::string GetWindowText(Hwnd w) = 0;
+  // The title as the desktop holds it, in UTF-8: GetWindowText gives "?" for
+  // what Windows-1252 lacks, this tells such a title from one really holding
+  // "?". A desktop whose titles are all Windows-1252 gives GetWindowText's.
+  virtual std::string GetWindowTextUtf8(Hwnd w);
   // Ours: sets the title at once. Foreign: asks the window manager, which may
   // ignore it; true once asked.
   virtual bool SetWindowText(Hwnd w, std::string_view text) = 0;

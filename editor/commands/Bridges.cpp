@@ -12,6 +12,7 @@
 #include "editor/commands/VariableDialogs.h"
 #include "editor/commands/FileDialogs.h"
 #include "editor/commands/SystemDialogs.h"
+#include "editor/commands/ConditionDialogs.h"
 
 namespace editor::commands {
 
@@ -29,7 +30,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

@@ -1,5 +1,8 @@
 #include "editor/commands/WindowDialogs.h"
 
+#include "editor/commands/Pickers.h"
+#include "editor/main/MainLink.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -445,11 +448,13 @@ TDoWaitWin::TDoWaitWin(forms::Owner owner) : CommandDialog(owner, "Wait For", 42
     TimePanel.SetVisible(timed);
     TimePanel.SetEnabled(timed);
     TimePanel.SetTop(withSubject ? 248 : 207);
+    Button1.SetEnabled(Link != nullptr);
     if (!ActiveChoice()) {
       for (forms::Button* b : {&OkButton, &CancelButton, &HelpButton}) b->SetTop(260);
     }
     SetClientHeight(OkButton.Top() + 23);
   };
+  Button1.OnClick = [this] { Button1Click(); };
   Describe(std::move(d));
 }
 
@@ -468,6 +473,11 @@ std::vector<BridgeRow> WindowBridges() {
                                       }));
   rows.push_back(DialogRow<TDoWaitWin>({93, 99, 100, 101, 102, 103, 104, 105, 110, 111}));
   return rows;
+void TDoWaitWin::Button1Click() {
+  if (!Link) return;
+  TDoAllProgs picker(*this, Link->InstalledPrograms());
+  picker.ShowModal();
+  if (picker.Accepted) ProgName.SetText(picker.ProgramName);
 }
 
 }  // namespace editor::commands

@@ -5,6 +5,10 @@
 #include "editor/commands/Bridges.h"
 #include "editor/commands/DialogEngine.h"
 
+namespace editor {
+class MainLink;
+}
+
 namespace editor::commands {
 
 class TDoActive : public CommandDialog {
@@ -149,6 +153,7 @@ class TDoWaitWin : public CommandDialog {
   forms::Label ProgLabel{ProgPanel, "Program Name", {0, 0, 100, 16}};
   forms::Edit ProgName{ProgPanel, {100, 0, 200, 21}};
   forms::Label PartialName{ProgPanel, "(may be partial name)", {100, 22, 200, 14}};
+  forms::Button Button1{ProgPanel, "Li&st Programs", {305, 0, 95, 23}};
   forms::Panel TextPanel{*this, {8, 210, 400, 36}};
   forms::Label TextLabel{TextPanel, "Text To Wait For", {0, 0, 100, 16}};
   forms::Edit TheText{TextPanel, {100, 0, 200, 21}};
@@ -171,6 +176,10 @@ class TDoWaitWin : public CommandDialog {
   std::string Subject;
   int Kind = 0;
   int CaseSensitive = 0;
+  // The main window, for the installed programs; without it "Li&st Programs" is disabled.
+  MainLink* Link = nullptr;
+
+  void Button1Click();
 };
 
 // The rows of activation and launch, window controls, size and position, and waits.

@@ -18,6 +18,8 @@ class TMacroStore;
 
 namespace editor {
 
+class ProgramCache;
+
 class MainLink {
  public:
   virtual ~MainLink() = default;
@@ -61,6 +63,10 @@ class MainLink {
   // The sort settings changed: the list is rebuilt in the new order with
   // the same macro selected when it is still shown.
   virtual void SortApplied() = 0;
+
+  // The installed programs, scanned at the first ask of this run of the
+  // editor and kept for every later picker.
+  virtual ProgramCache& InstalledPrograms() = 0;
 
   // Plays a sound file of the data folder without waiting, unless "Sound
   // Off" is set.

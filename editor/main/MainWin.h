@@ -16,6 +16,7 @@
 
 #include "editor/main/MacroList.h"
 #include "editor/main/MainLink.h"
+#include "editor/main/ProgramCache.h"
 #include "forms/Containers.h"
 #include "forms/Controls.h"
 #include "forms/DrawGrid.h"
@@ -125,6 +126,7 @@ class TMainWin : public forms::Form, public MainLink {
   ListLayout CurrentLayout() override;
   void AppearanceApplied(bool showCategoryBefore) override;
   void SortApplied() override { RefreshList(); }
+  ProgramCache& InstalledPrograms() override { return installed_; }
   void DoWave(std::string_view file) override;
   const QPixmap& DefaultIcon(bool menu) override;
 
@@ -233,6 +235,7 @@ class TMainWin : public forms::Form, public MainLink {
   std::unique_ptr<foundation::TMacroStore> store_;
   std::unique_ptr<foundation::TNetLock> lock_;
   MacroList list_;
+  ProgramCache installed_;
   QPixmap macroIcon_, menuIcon_;
   bool started_ = false;
   // Said once, when the window first shows.

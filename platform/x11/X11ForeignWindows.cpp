@@ -111,6 +111,15 @@ std::string X11Windows::TitleOf(unsigned long w) {
   return {};
 }
 
+std::string X11Windows::Utf8TitleOf(unsigned long w) {
+  Atom type = 0;
+  if (auto utf8 = BytesProperty(D(display_), w, atoms_->NetWmName, &type); utf8 && type == atoms_->Utf8String)
+    return *utf8;
+  if (auto name = BytesProperty(D(display_), w, atoms_->WmName, &type))
+    return type == atoms_->Utf8String ? *name : base::Cp1252ToUtf8(Latin1To1252(*name));
+  return {};
+}
+
 std::string X11Windows::ClassOf(unsigned long w) {
   ErrorTrap trap(D(display_));
   XClassHint hint{};
@@ -324,6 +333,11 @@ std::string X11Windows::GetWindowText(Hwnd w) {
     return p ? p->Title : std::string();
   }
   return display_ && w != kNoWindow ? TitleOf(w) : std::string();
+}
+
+std::string X11Windows::GetWindowTextUtf8(Hwnd w) {
+  if (windows_.count(w) || IsMessageWindowHandle(w)) return base::Cp1252ToUtf8(GetWindowText(w));
+  return display_ && w != kNoWindow ? Utf8TitleOf(w) : std::string();
 }
 
 bool X11Windows::SetWindowText(Hwnd w, std::string_view text) {

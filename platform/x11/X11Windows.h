@@ -78,6 +78,7 @@ class X11Windows final : public WindowService {
   Hwnd FindWindow(std::string_view className, std::string_view title) override;
   bool IsWindow(Hwnd w) override;
   std::string GetWindowText(Hwnd w) override;
+  std::string GetWindowTextUtf8(Hwnd w) override;
   bool SetWindowText(Hwnd w, std::string_view text) override;
   std::string GetClassName(Hwnd w) override;
   std::optional<Rect> GetWindowRect(Hwnd w) override;
@@ -176,6 +177,7 @@ class X11Windows final : public WindowService {
   unsigned long ActiveWindow();
   std::optional<long> CardinalProperty(unsigned long w, unsigned long atom);
   std::string TitleOf(unsigned long w);
+  std::string Utf8TitleOf(unsigned long w);
   std::string ClassOf(unsigned long w);
   bool XWindowAlive(unsigned long w);
   std::uint32_t PidOf(unsigned long w);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/main/MainLink.h"
+#include "editor/main/ProgramCache.h"
 #include "foundation/MacroStore.h"
 #include "foundation/ProgramContext.h"
 #include "hook/HookLibrary.h"
@@ -69,6 +70,7 @@ class LinkFixture : public ::testing::Test, public MainLink {
     Calls.push_back(std::string("appearance ") + (showCategoryBefore ? "shown before" : "hidden before"));
   }
   void SortApplied() override { Calls.push_back("sorted"); }
+  ProgramCache& InstalledPrograms() override { return Installed; }
   void DoWave(std::string_view file) override { Calls.push_back("wave " + std::string(file)); }
   const QPixmap& DefaultIcon(bool menu) override { return menu ? menuIcon : mainIcon; }
 
@@ -91,6 +93,8 @@ class LinkFixture : public ::testing::Test, public MainLink {
   std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
   foundation::TMacroStore store{ctx, *glob, *klx, program.Clock(), foundation::TStoreRole::Editor};
   QPixmap mainIcon{32, 32}, menuIcon{32, 32};
+  // No folder to scan: no program is installed on the test host.
+  ProgramCache Installed{[](const char*) { return std::optional<std::string>("/nonexistent"); }};
 
   std::vector<std::string> Posts;
   std::vector<std::string> Applied;
