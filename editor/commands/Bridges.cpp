@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/commands/MouseDialogs.h"
+#include "editor/commands/TimeDialogs.h"
+
 namespace editor::commands {
 
 namespace {
@@ -9,6 +12,7 @@ namespace {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
+    for (auto&& family : {DateTimeBridges(), MouseBridges()}) rows.insert(rows.end(), family.begin(), family.end());
     return rows;
   }();
   return table;
