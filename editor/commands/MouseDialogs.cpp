@@ -1,6 +1,7 @@
 #include "editor/commands/MouseDialogs.h"
 
 #include <QLoggingCategory>
+#include <iterator>
 
 #include "editor/main/MainLink.h"
 #include "foundation/CommandCodes.h"
@@ -32,7 +33,7 @@ void TDoMouse::DescribeAxis(Choice& move, bool x) {
   forms::RadioButton& isVar = x ? Var1 : Var2;
   forms::RadioButton& isValue = x ? Value1 : Value2;
   int& preset = x ? XVarPreset : YVarPreset;
-  const char* field = x ? "x" : "y";
+  const std::string_view field = x ? "x" : "y";
   move.Checks.push_back(check::Rule(pos, x ? "Invalid X Position specified.  Please correct."
                                            : "Invalid Y Position specified.  Please correct.",
                                     [this, &pos, &isVar] {
@@ -72,7 +73,7 @@ TDoMouse::TDoMouse(forms::Owner owner) : CommandDialog(owner, "Mouse Commands", 
   Launch.OnClick = [this] { LaunchClick(); };
 
   DialogDescription d;
-  Choice move{&MouseMove, 1, {kMoveIds, kMoveIds + kMoves}};
+  Choice move{&MouseMove, 1, std::vector<TokenId>(std::begin(kMoveIds), std::end(kMoveIds))};
   move.PickId = [this] {
     const forms::RadioButton* radios[kMoves] = {&ToScreen, &ToWindows, &ToPosition, &ToCaret};
     for (std::size_t i = 0; i < kMoves; ++i)
@@ -82,7 +83,7 @@ TDoMouse::TDoMouse(forms::Owner owner) : CommandDialog(owner, "Mouse Commands", 
   move.Shown = {&Movement, &Launch};
   DescribeAxis(move, true);
   DescribeAxis(move, false);
-  move.Bindings.push_back(bind::Hook({}, [this](const TokenFields& f) {
+  move.Bindings.push_back(bind::Hook([](TokenFields&) {}, [this](const TokenFields& f) {
     forms::RadioButton* radios[kMoves] = {&ToScreen, &ToWindows, &ToPosition, &ToCaret};
     for (std::size_t i = 0; i < kMoves; ++i)
       if (f.Id == kMoveIds[i]) radios[i]->SetChecked(true);

@@ -39,6 +39,9 @@ void AddField(TokenFields& fields, const foundation::LayoutItem& spec, double nu
   fields.Values.push_back(std::move(v));
 }
 
+// Format names and samples are plain ASCII.
+QString Latin(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
 foundation::TSettingsRec* SettingsOf(const BridgeCall& call) {
   return call.Link ? &call.Link->Program().Settings : nullptr;
 }
@@ -59,9 +62,10 @@ TDateOrTime::TDateOrTime(forms::Owner owner) : CommandDialog(owner, "Dates", 316
   c.Checks = {
       check::Rule(VarName, "No variable selected.  Please choose one.",
                   [this] { return !UseVar.Checked() || VarName.ItemIndex() >= 0; }),
-      // A settings record may name a row the list does not have: there is then no format to write.
+      // A settings record may name a row the list does not have: no row is highlighted then (the
+      // list's focus row alone is no choice), and there is no format to write.
       check::Rule(TheFormat, "No format selected.  Please choose one.",
-                  [this] { return TheFormat.ItemIndex() >= 0 && TheFormat.ItemIndex() < TheFormat.Count(); }),
+                  [this] { return TheFormat.ItemIndex() >= 0 && TheFormat.Selected(TheFormat.ItemIndex()); }),
       // The player reads the offset as three digits.
       check::Rule(Days, "Value must be between 0 and 999.", [this] { return IsTime || TypedDays(Days) >= 0; }),
   };
@@ -150,8 +154,8 @@ void TDateOrTime::DrawFormat(QPainter& canvas, int index, const QRect& rect, boo
   canvas.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
   const QRect name(rect.left() + 2, rect.top(), rect.width() / 2 - 2, rect.height());
   const QRect shown(rect.left() + rect.width() / 2, rect.top(), rect.width() / 2, rect.height());
-  canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(TheFormat.Item(index)));
-  canvas.drawText(shown, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(sample));
+  canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, Latin(TheFormat.Item(index)));
+  canvas.drawText(shown, Qt::AlignLeft | Qt::AlignVCenter, Latin(sample));
 }
 
 TDoDelay::TDoDelay(forms::Owner owner) : CommandDialog(owner, "Alt Keypad Sequence", 290, 80) {

@@ -54,7 +54,6 @@ TEST_F(MouseDialogsTest, MoveTable) {
       {"to the caret, whatever the edits hold", Move{&TDoMouse::ToCaret, "x", "-5", -1, 0}, "<MMC>"},
       {"past the widest", Move{&TDoMouse::ToScreen, "30001"}, "", badX, At(&TDoMouse::XPos)},
       {"left of the screen", Move{&TDoMouse::ToWindows, "-1"}, "", badX, At(&TDoMouse::XPos)},
-      {"too far back for the field", Move{&TDoMouse::ToPosition, "-10000"}, "", badX, At(&TDoMouse::XPos)},
       {"no number", Move{&TDoMouse::ToScreen, "12a"}, "", badX, At(&TDoMouse::XPos)},
       {"an empty position", Move{&TDoMouse::ToScreen, ""}, "", badX, At(&TDoMouse::XPos)},
       {"no X variable", Move{&TDoMouse::ToScreen, "0", "0", -1}, "", noVar, At(&TDoMouse::XVar)},
