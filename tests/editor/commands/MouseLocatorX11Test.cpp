@@ -4,33 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QThread>
 #include <filesystem>
 
 #include "editor/commands/MouseDialogs.h"
 #include "forms/QtHost.h"
 #include "platform/x11/X11Desktop.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/x11/X11TestSupport.h"
 
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// Waits up to 10 s for `done`, letting our own events run.
-template <class F>
-bool WaitFor(F done) {
-  for (int i = 0; i < 100; ++i) {
-    QApplication::processEvents();
-    if (done()) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
+using testsupport::Output;
+using testsupport::WaitFor;
 
 class MouseLocatorX11 : public x11test::DesktopFixture {
  protected:
