@@ -13,6 +13,8 @@
 #include "editor/commands/FileDialogs.h"
 #include "editor/commands/SystemDialogs.h"
 #include "editor/commands/ConditionDialogs.h"
+#include "editor/commands/MouseDialogs.h"
+#include "editor/commands/TimeDialogs.h"
 
 namespace editor::commands {
 
@@ -30,7 +32,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges, DateTimeBridges, MouseBridges, DateTimeBridges(), MouseBridges()})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

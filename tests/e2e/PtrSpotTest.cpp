@@ -5,27 +5,14 @@
 
 #include <QProcess>
 #include <QString>
-#include <QThread>
 #include <chrono>
+
+#include "tests/support/ProgramOutput.h"
 
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// Waits up to 10 s for `done`.
-template <class F>
-bool WaitFor(F done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
+using testsupport::Output;
+using testsupport::WaitFor;
 
 TEST(PtrSpotTest, ShowsThePointerAboveOtherWindowsAndCloses) {
   QProcess locator;
