@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/commands/TextEditor.h"
+
 namespace editor::commands {
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
+    for (BridgeRow& row : TextEditorBridges()) rows.push_back(std::move(row));
     return rows;
   }();
   return table;
