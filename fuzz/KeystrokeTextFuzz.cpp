@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Replaced done = ReplaceNoCase(text, pattern, "");
   std::size_t found = 0;
-  for (std::size_t from = 0; const auto at = FindNoCase(text, pattern, from); from = *at + pattern.size()) ++found;
+  for (auto at = FindNoCase(text, pattern, 0); at; at = FindNoCase(text, pattern, *at + pattern.size())) ++found;
   Check(static_cast<std::size_t>(done.Count) == found);
   Check(done.Text.size() == text.size() - found * pattern.size());
   return 0;
