@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 #include "editor/commands/TextEditor.h"
@@ -32,6 +34,10 @@ class TextEditorX11 : public ::testing::Test {
       QWindow* window = form.Dialog()->windowHandle();
       return window && window->isExposed() && QApplication::activeWindow() == form.Dialog();
     })) << "the window never became active";
+    // With KEYLOOM_SCREENSHOT naming a folder, what a user sees goes there.
+    if (const char* folder = std::getenv("KEYLOOM_SCREENSHOT"))
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString(folder) + '/' +
+                                                           QString::fromStdString(form.Caption()) + ".png");
   }
 
   static inline int argc = 1;
