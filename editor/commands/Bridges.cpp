@@ -33,7 +33,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges, DateTimeBridges, MouseBridges, DateTimeBridges(), MouseBridges(), TextEditorBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges, DateTimeBridges, MouseBridges, TextEditorBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

@@ -471,8 +471,12 @@ std::vector<BridgeRow> WindowBridges() {
   rows.push_back(DialogRow<TDoSizeIt>({16, 17}, [](TDoSizeIt& d, const BridgeCall& call) {
                                         if (!call.Line) d.CurrentWin.SetChecked(true);
                                       }));
-  rows.push_back(DialogRow<TDoWaitWin>({93, 99, 100, 101, 102, 103, 104, 105, 110, 111}));
+  // Its program list comes from the main window.
+  rows.push_back(DialogRow<TDoWaitWin>({93, 99, 100, 101, 102, 103, 104, 105, 110, 111},
+                                       [](TDoWaitWin& d, const BridgeCall& call) { d.Link = call.Link; }));
   return rows;
+}
+
 void TDoWaitWin::Button1Click() {
   if (!Link) return;
   TDoAllProgs picker(*this, Link->InstalledPrograms());
