@@ -35,6 +35,9 @@ class TNetLock;
 namespace platform {
 class InstanceGuard;
 }
+namespace editor::script {
+class TDoScripting;
+}
 
 namespace editor {
 
@@ -103,6 +106,9 @@ class TMainWin : public forms::Form, public MainLink {
   // --- macro commands ---
   void DoClear();
   void DoActivate();
+  // Opens the selected macro in the script editor; a saved macro is written
+  // back to the file and LoomRun is told.
+  void DoTheScript();
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
   bool AppendNewMacro();
@@ -127,6 +133,7 @@ class TMainWin : public forms::Form, public MainLink {
   void SortApplied() override { RefreshList(); }
   void DoWave(std::string_view file) override;
   const QPixmap& DefaultIcon(bool menu) override;
+  IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(program_.ProgDir, picture); }
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -139,6 +146,8 @@ class TMainWin : public forms::Form, public MainLink {
   // The category shown; -1 for all.
   std::int32_t CurCategory = -1;
   bool Closing = false;
+  // The script editor while it is open.
+  script::TDoScripting* DoScripting = nullptr;
 
   forms::MainMenu MacroMenu{*this};
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
@@ -157,6 +166,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuMacro{MacroMenu, "&Macro"};
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
+  forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -166,6 +176,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Panel LetterPanel{PageMacro, {459, 0, 161, 440}};
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
+  forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
 
  protected:
   void FormShow() override;
