@@ -192,7 +192,7 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   };
   WindowPart.OnClick = [this] {
     EnableDisableMouse();
-    if (LeftButton.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
+    if (!filling_ && LeftButton.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
       MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
       TitleButt.SetFocus();
     }
@@ -200,7 +200,8 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
     MarkChanged();
   };
   LeftButton.OnClick = [this] {
-    if (WindowPart.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
+    // A stored choice shown at opening is no user's click: no warning then.
+    if (!filling_ && WindowPart.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
       MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
       SetLeftButtonStuff();
       TitleButt.SetFocus();
@@ -210,7 +211,7 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
     MarkChanged();
   };
   RightButton.OnClick = [this] {
-    if (WindowPart.Checked() && TitleButt.Checked()) {
+    if (!filling_ && WindowPart.Checked() && TitleButt.Checked()) {
       MessageBox("The title button is unavailable with the right mouse click.", "Warning");
       SetLeftButtonStuff();
       MaxButt.SetFocus();
@@ -349,10 +350,12 @@ void TDoScripting::AddALine() {
     return;
   }
   const int kind = static_cast<int>(OptionBox.Objects(index));
+  // A command whose dialog has not come yet adds nothing (a double click in
+  // the list reaches here with the buttons disabled).
+  if (!HasBridge(kind)) return;
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
-  std::optional<ScriptLine> made =
-      HasBridge(kind) ? RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr}) : std::nullopt;
+  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
   if (made) {
     InsertMade(std::move(*made));
     Changed = 1;
