@@ -686,19 +686,26 @@ int TMainWin::ChosenMacro() {
   return list_.MacroAt(MyGrid.Row());
 }
 
-void TMainWin::DoClear() {
+int TMainWin::BeginMacroCommand() {
   const int n = ChosenMacro();
-  if (n == 0 || lock_->FileInUse()) return;
+  if (n == 0 || lock_->FileInUse()) return 0;
   ++commandDepth_;
-  const auto done = [this](int changed) {
-    lock_->ReleaseSyncFile(changed);
-    --commandDepth_;
-    RunDeferred();
-  };
-  if (!store_->GetMacroRec(n, CurMacro)) {
-    MessageBox(foundation::kSavingFailedText, "Error");
-    return done(0);
-  }
+  if (store_->GetMacroRec(n, CurMacro)) return n;
+  MessageBox(foundation::kSavingFailedText, "Error");
+  EndMacroCommand(0);
+  return 0;
+}
+
+void TMainWin::EndMacroCommand(int changed) {
+  lock_->ReleaseSyncFile(changed);
+  --commandDepth_;
+  RunDeferred();
+}
+
+void TMainWin::DoClear() {
+  const int n = BeginMacroCommand();
+  if (n == 0) return;
+  const auto done = [this](int changed) { EndMacroCommand(changed); };
   if (MessageBox(RemoveQuestion(CurMacro), "Delete", forms::MessageButtons::YesNo) != forms::mrYes)
     return done(0);
   // Is it an item of a menu? Ask again before it leaves the menu too.
@@ -782,18 +789,9 @@ bool TMainWin::AppendNewMacro() {
 }
 
 void TMainWin::DoTheScript() {
-  const int n = ChosenMacro();
-  if (n == 0 || lock_->FileInUse()) return;
-  ++commandDepth_;
-  const auto done = [this](int changed) {
-    lock_->ReleaseSyncFile(changed);
-    --commandDepth_;
-    RunDeferred();
-  };
-  if (!store_->GetMacroRec(n, CurMacro)) {
-    MessageBox(foundation::kSavingFailedText, "Error");
-    return done(0);
-  }
+  const int n = BeginMacroCommand();
+  if (n == 0) return;
+  const auto done = [this](int changed) { EndMacroCommand(changed); };
   // Menus and system macros keep no script: their own dialogs change them.
   if (CurMacro.IsMenu() || CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);

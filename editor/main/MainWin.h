@@ -198,6 +198,11 @@ class TMainWin : public forms::Form, public MainLink {
   // The common guards of a command on the selected macro: its number, or 0
   // after the refusal was shown.
   int ChosenMacro();
+  // A command on the selected macro begins: its number once the lock is
+  // taken and `CurMacro` holds its record, or 0 (refusals shown, lock
+  // given back). A command that began ends with EndMacroCommand.
+  int BeginMacroCommand();
+  void EndMacroCommand(int changed);
   void SetButtons(bool hasMacros);
   void CheckTimeItem(int row);
   void SetActivateCaption(bool active);

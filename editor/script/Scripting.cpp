@@ -407,25 +407,15 @@ void TDoScripting::DoEditClick() {
   ShowLines();
 }
 
-void TDoScripting::DoDeleteClick() {
+void TDoScripting::RunEdit(EditResult (*edit)(ScriptList&)) {
   TakeSelection();
-  AfterEdit(DeleteLines(Lines));
+  AfterEdit(edit(Lines));
 }
 
-void TDoScripting::DoDupClick() {
-  TakeSelection();
-  AfterEdit(DuplicateLines(Lines));
-}
-
-void TDoScripting::DoUpClick() {
-  TakeSelection();
-  AfterEdit(MoveUp(Lines));
-}
-
-void TDoScripting::DoDownClick() {
-  TakeSelection();
-  AfterEdit(MoveDown(Lines));
-}
+void TDoScripting::DoDeleteClick() { RunEdit(DeleteLines); }
+void TDoScripting::DoDupClick() { RunEdit(DuplicateLines); }
+void TDoScripting::DoUpClick() { RunEdit(MoveUp); }
+void TDoScripting::DoDownClick() { RunEdit(MoveDown); }
 
 void TDoScripting::DoCopyClick() {
   TakeSelection();
@@ -460,10 +450,7 @@ void TDoScripting::SelectAll1Click() {
   EnableDisable();
 }
 
-void TDoScripting::RemButtonClick() {
-  TakeSelection();
-  AfterEdit(ToggleDisabled(Lines));
-}
+void TDoScripting::RemButtonClick() { RunEdit(ToggleDisabled); }
 
 void TDoScripting::EnableDisable() {
   const ButtonStates b = script::EnableDisable(Lines);

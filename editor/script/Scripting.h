@@ -217,6 +217,8 @@ class TDoScripting : public forms::Form {
   void ShowLines();
   void TakeSelection();
   void AfterEdit(const EditResult& result);
+  // One edit of the model on the user's selection.
+  void RunEdit(EditResult (*edit)(ScriptList&));
   void FormResize();
   // Properties checks: false after the message (page and focus set).
   bool CheckProperties();
