@@ -33,6 +33,9 @@ class ClipboardService {
   virtual std::string GetText() = 0;
   virtual bool SetText(std::string_view text) = 0;
   virtual bool Clear() = 0;
+  // False when the text holds characters that Windows-1252 has no byte for
+  // (GetText gives each of them as '?').
+  virtual bool TextFits1252() { return true; }
 
   // The clipboard's picture, none when it holds no picture a program can
   // read. A backend that cannot carry pictures has none and refuses them.

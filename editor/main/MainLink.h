@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editor/main/IconFiles.h"
 #include "foundation/CommandCodes.h"
 
 class QPixmap;
@@ -73,6 +74,9 @@ class MainLink {
   virtual void DoWave(std::string_view file) = 0;
   // The two default pictures of the macro list.
   virtual const QPixmap& DefaultIcon(bool menu) = 0;
+  // The icon routine: the chosen picture file put into the data folder's
+  // Icons folder (IconFiles.h).
+  virtual IconChoice ChooseIcon(std::string_view picture) = 0;
 };
 
 }  // namespace editor

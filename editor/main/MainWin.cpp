@@ -4,6 +4,7 @@
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/ViewDialogs.h"
+#include "editor/script/Scripting.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -131,6 +132,11 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   ClearButton.OnClick = [this] { DoClear(); };
   MenuActivate.OnClick = [this] { DoActivate(); };
   ActivateButton.OnClick = [this] { DoActivate(); };
+  MenuScript.OnClick = [this] { DoTheScript(); };
+  ScriptButton.OnClick = [this] { DoTheScript(); };
+  MyGrid.OnDblClick = [this] {
+    if (!list_.ListEmpty()) DoTheScript();
+  };
   MenuKeyHooks.OnClick = [this] { RestoreHooks(true); };
   MenuMouseHooks.OnClick = [this] { RestoreHooks(false); };
   MenuMouseLoc.OnClick = [this] {
@@ -618,8 +624,8 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(on);
-  for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(on);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript}) entry->SetEnabled(on);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -629,6 +635,10 @@ void TMainWin::CheckTimeItem(int row) {
   const bool system = item->Scope == foundation::scSystem;
   for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
   for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
+  // Menus and system macros hold no script: their own dialogs change them.
+  const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
+  MenuScript.SetEnabled(script);
+  ScriptButton.SetEnabled(script);
   SetActivateCaption(item->Active);
 }
 
@@ -742,19 +752,26 @@ int TMainWin::ChosenMacro() {
   return list_.MacroAt(MyGrid.Row());
 }
 
-void TMainWin::DoClear() {
+int TMainWin::BeginMacroCommand() {
   const int n = ChosenMacro();
-  if (n == 0 || lock_->FileInUse()) return;
+  if (n == 0 || lock_->FileInUse()) return 0;
   ++commandDepth_;
-  const auto done = [this](int changed) {
-    lock_->ReleaseSyncFile(changed);
-    --commandDepth_;
-    RunDeferred();
-  };
-  if (!store_->GetMacroRec(n, CurMacro)) {
-    MessageBox(foundation::kSavingFailedText, "Error");
-    return done(0);
-  }
+  if (store_->GetMacroRec(n, CurMacro)) return n;
+  MessageBox(foundation::kSavingFailedText, "Error");
+  EndMacroCommand(0);
+  return 0;
+}
+
+void TMainWin::EndMacroCommand(int changed) {
+  lock_->ReleaseSyncFile(changed);
+  --commandDepth_;
+  RunDeferred();
+}
+
+void TMainWin::DoClear() {
+  const int n = BeginMacroCommand();
+  if (n == 0) return;
+  const auto done = [this](int changed) { EndMacroCommand(changed); };
   if (MessageBox(RemoveQuestion(CurMacro), "Delete", forms::MessageButtons::YesNo) != forms::mrYes)
     return done(0);
   // Is it an item of a menu? Ask again before it leaves the menu too.
@@ -835,6 +852,54 @@ bool TMainWin::AppendNewMacro() {
   glob_->Set(hook::gd::MacroCount, count);
   UpNumKeys();
   return false;
+}
+
+void TMainWin::DoTheScript() {
+  const int n = BeginMacroCommand();
+  if (n == 0) return;
+  const auto done = [this](int changed) { EndMacroCommand(changed); };
+  // Menus and system macros keep no script: their own dialogs change them.
+  if (CurMacro.IsMenu() || CurMacro.Scope == foundation::scSystem) return done(0);
+  if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
+
+  script::TDoScripting dialog(*this, *this, CurMacro);
+  const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
+  dialog.MacroType = type;
+  dialog.IsModify = 1;
+  dialog.Saved = 0;
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  if (type == script::mtHotKey) {
+    for (int m = 1; m <= count && dialog.KeyShared == 0; ++m) {
+      if (m == n || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
+      const auto scope = glob_->Get(hook::gd::MacroScope, m);
+      if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
+          scope == foundation::scFloatingMenu)
+        dialog.KeyShared = 1;
+    }
+    const auto& names = foundation::HotKeyNames();
+    const auto code = static_cast<std::size_t>(CurMacro.Activation);
+    dialog.HotKeyLabel.SetCaption(code < names.size() ? names[code].View() : std::string_view());
+  } else if (type == script::mtNone) {
+    dialog.HotKeyLabel.SetCaption("None");
+  }
+  DoScripting = &dialog;
+  dialog.ShowModal();
+  DoScripting = nullptr;
+  if (dialog.Saved != 1) return done(0);
+  if (!store_->PutMacroRec(n, CurMacro, true)) return done(0);
+  FillList();
+  SelectMacro(n);
+  CheckTimeItem(MyGrid.Row());
+  if (CurMacro.Activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
+  if (CurMacro.Activation == foundation::acMouseClick) PostToPlayer(TRunCommand::MouseClicksChanged);
+  for (int m = 1; m <= count; ++m) {
+    if (glob_->Get(hook::gd::MacroScope, m) != foundation::scFloatingMenu) continue;
+    foundation::TMacroRec menu;
+    if (!store_->GetMacroRec(m, menu)) continue;
+    const auto items = std::span(menu.MenuItems).first(std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size()));
+    if (std::find(items.begin(), items.end(), n) != items.end()) PostToPlayer(TRunCommand::RefreshFloatingMenus, m);
+  }
+  done(1);
 }
 
 }  // namespace editor

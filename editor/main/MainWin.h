@@ -36,6 +36,9 @@ class TNetLock;
 namespace platform {
 class InstanceGuard;
 }
+namespace editor::script {
+class TDoScripting;
+}
 
 namespace editor {
 
@@ -104,6 +107,9 @@ class TMainWin : public forms::Form, public MainLink {
   // --- macro commands ---
   void DoClear();
   void DoActivate();
+  // Opens the selected macro in the script editor; a saved macro is written
+  // back to the file and LoomRun is told.
+  void DoTheScript();
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
   bool AppendNewMacro();
@@ -129,6 +135,7 @@ class TMainWin : public forms::Form, public MainLink {
   ProgramCache& InstalledPrograms() override { return installed_; }
   void DoWave(std::string_view file) override;
   const QPixmap& DefaultIcon(bool menu) override;
+  IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(program_.ProgDir, picture); }
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -141,6 +148,8 @@ class TMainWin : public forms::Form, public MainLink {
   // The category shown; -1 for all.
   std::int32_t CurCategory = -1;
   bool Closing = false;
+  // The script editor while it is open.
+  script::TDoScripting* DoScripting = nullptr;
 
   forms::MainMenu MacroMenu{*this};
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
@@ -159,6 +168,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuMacro{MacroMenu, "&Macro"};
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
+  forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -186,6 +196,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Panel LetterPanel{PageMacro, {459, 0, 161, 440}};
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
+  forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
 
  protected:
   void FormShow() override;
@@ -207,6 +218,11 @@ class TMainWin : public forms::Form, public MainLink {
   // The common guards of a command on the selected macro: its number, or 0
   // after the refusal was shown.
   int ChosenMacro();
+  // A command on the selected macro begins: its number once the lock is
+  // taken and `CurMacro` holds its record, or 0 (refusals shown, lock
+  // given back). A command that began ends with EndMacroCommand.
+  int BeginMacroCommand();
+  void EndMacroCommand(int changed);
   void SetButtons(bool hasMacros);
   void CheckTimeItem(int row);
   void SetActivateCaption(bool active);

@@ -1,5 +1,6 @@
 #include "platform/sim/SimClipboard.h"
 
+#include "base/Text1252.h"
 #include "platform/sim/Effects.h"
 
 namespace platform::sim {
@@ -7,7 +8,13 @@ namespace platform::sim {
 void ClipboardStore::SetText(std::string_view text, std::uint32_t actor) {
   picture_.reset();
   text_ = std::string(text);
+  fits1252_ = true;
   effects_.Add(actor, ClipboardEffect{*text_, false, std::nullopt});
+}
+
+void ClipboardStore::SetForeignText(std::string_view utf8) {
+  SetText(base::Utf8ToCp1252(utf8));
+  fits1252_ = base::Utf8ToCp1252Exact(utf8).has_value();
 }
 
 void ClipboardStore::SetPicture(const Picture& picture, std::uint32_t actor) {

@@ -22,12 +22,17 @@ class ClipboardStore {
   // `actor` is the process that changes it; 0 for the test's world. Text
   // replaces a picture and a picture the text.
   void SetText(std::string_view text, std::uint32_t actor = 0);
+  // Text another program put there in UTF-8, as the X11 clipboard carries
+  // it; characters without a Windows-1252 byte read as '?'.
+  void SetForeignText(std::string_view utf8);
+  bool TextFits1252() const { return fits1252_; }
   void SetPicture(const Picture& picture, std::uint32_t actor = 0);
   void Clear(std::uint32_t actor = 0);
 
  private:
   EffectsLog& effects_;
   std::optional<std::string> text_;
+  bool fits1252_ = true;
   std::optional<Picture> picture_;
 };
 

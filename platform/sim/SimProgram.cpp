@@ -299,6 +299,7 @@ class Program::ClipboardImpl final : public ClipboardService {
   ClipboardImpl(Desktop& d, std::uint32_t pid) : c_(d.Clipboard()), pid_(pid) {}
   bool HasText() override { return c_.HasText(); }
   std::string GetText() override { return c_.Text(); }
+  bool TextFits1252() override { return c_.TextFits1252(); }
   bool SetText(std::string_view text) override {
     c_.SetText(text, pid_);
     return true;

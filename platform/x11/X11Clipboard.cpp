@@ -277,6 +277,12 @@ std::string X11Clipboard::GetText() {
 
 bool X11Clipboard::SetText(std::string_view text) { return server_->Own(Server::TextContent(std::string(text))); }
 
+bool X11Clipboard::TextFits1252() {
+  if (server_->Mine()) return true;
+  const QMimeData* data = QtClipboard();
+  return !data || !data->hasText() || base::Utf8ToCp1252Exact(data->text().toStdString()).has_value();
+}
+
 bool X11Clipboard::Clear() { return server_->Own(std::nullopt); }
 
 std::optional<Picture> X11Clipboard::GetPicture() {

@@ -685,6 +685,93 @@ TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms)
       << ReadText(config_.File("KLOOM.INI"));
 }
 
+TEST_F(LoomRunE2E, TheScriptingEditorMovesALineUpAndTheHotKeyPlaysTheNewOrder) {
+  // One line each: commands of many families, tokens whose layout the
+  // player fixes, a token with an unknown sub-code and text.
+  const std::vector<std::string> many = {
+      "<REM:first>", "<KEYDEL:3>", "<CDSTEP:123>", "<PAUSE:012,345Look up>",
+      "<DMVAR:01:02:2:-000000000001.500000:2:0000000000003.250000>", "<REP3:01:-00005:-00002:0003:1:04:>",
+      "<SCREEN:042>", "<ENDREP>", "<TOG:9>", "<MSD: 250>", "<CPRUN:desk.cpl:12>", "tail<ENTER>"};
+  const auto joined = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+  };
+  std::vector<std::string> manyMoved = many;
+  std::swap(manyMoved[manyMoved.size() - 1], manyMoved[manyMoved.size() - 2]);
+  // Typed twice before, once after the end of the repeat moved above it.
+  const std::string typing = "one<ENTER><REP3:01:000001:000001:0002:0:00:>two<ENTER><ENDREP>";
+  const std::string typingMoved = "one<ENTER><REP3:01:000001:000001:0002:0:00:><ENDREP>two<ENTER>";
+  WriteMacros({Macro("Many", "Ctrl+Alt+K", joined(many)), Macro("Hello", "Ctrl+Alt+H", typing)});
+  StartEditor(true);
+  Start();
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  MainWindow();  // opens our view of the desktop
+
+  // LoomRun put the system macros behind ours: they are macros 1 and 2.
+  const auto script = [&](int n) {
+    const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
+    if (bytes.size() < foundation::MacroRecOffset(n + 1)) return std::string();
+    return foundation::TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) +
+                                         foundation::MacroRecOffset(n))
+        .Script;
+  };
+  const auto activate = [&](const std::string& window) {
+    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(window)});
+    testing_x11::WaitFor(
+        [&] { return desktop_->Windows().GetForegroundWindow() == std::strtoul(window.c_str(), nullptr, 10); },
+        kWaitMs);
+    testing_x11::WaitFor([] { return false; }, 300);
+  };
+  const auto scriptWindow = [] { return Output("xdotool", {"search", "--name", "^Macro Scripting Editor"}); };
+  // The window manager may hand the focus over a moment after it reports a
+  // window active: a round whose keys went nowhere is made again.
+  const auto moveLastUp = [&](const char* hotKey, int n, const std::string& expected) {
+    for (int attempt = 0; attempt < 3 && script(n) != expected; ++attempt) {
+      activate(std::to_string(editor));
+      Key("Escape");
+      Type(hotKey);
+      Key("alt+s");
+      std::string dialog;
+      testing_x11::WaitFor([&] { return !(dialog = scriptWindow()).empty(); }, kWaitMs);
+      if (dialog.empty()) continue;
+      activate(dialog.substr(0, dialog.find('\n')));
+      Key("alt+s");
+      Key("End");
+      Key("alt+u");
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return script(n) == expected; }, 3000);
+      // Still open: closed without saving, the question answered No.
+      if (!scriptWindow().empty()) {
+        Key("Escape");
+        testing_x11::WaitFor([] { return false; }, 300);
+        Key("alt+n");
+        testing_x11::WaitFor([&] { return scriptWindow().empty(); }, 3000);
+      }
+    }
+    return script(n);
+  };
+  EXPECT_EQ(moveLastUp("ctrl+alt+k", 1, joined(manyMoved)), joined(manyMoved));
+  EXPECT_EQ(moveLastUp("ctrl+alt+h", 2, typingMoved), typingMoved);
+  EXPECT_EQ(script(1).size(), joined(many).size());
+
+  // LoomRun read the record again: the hot key types the new order.
+  const std::string title = "Keyloom E2E Cat " + std::to_string(::getpid());
+  const std::string file = home_.File("cat.txt");
+  ASSERT_GT(Spawn({"xterm", "-T", title, "-e", "sh", "-c", "exec cat > '" + file + "'"}), 0);
+  const std::string term = Output("xdotool", {"search", "--sync", "--name", QString::fromStdString("^" + title + "$")});
+  ASSERT_FALSE(term.empty());
+  activate(term.substr(0, term.find('\n')));
+  Key("ctrl+alt+h");
+  const auto read = [&] { return ReadText(file); };
+  testing_x11::WaitFor([&] { return read().size() >= 8; }, kWaitMs);
+  testing_x11::WaitFor([] { return false; }, 700);
+  EXPECT_EQ(read(), "one\ntwo\n");
+}
+
 TEST_F(LoomRunE2E, AKilledHotKeyEntryWindowGivesTheHotKeysBack) {
   StartReady();
   const std::string ready = home_.File("peer.ready");

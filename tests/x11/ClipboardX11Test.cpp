@@ -2,6 +2,7 @@
 // without dispatching anything while the other reads what it copied.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,20 @@ TEST_F(X11Clipboard, TextCrossesBetweenProgramsWhileTheCopierSleeps) {
   EXPECT_FALSE(clipboard.HasText());
   EXPECT_EQ(clipboard.GetText(), "");
   EXPECT_TRUE(processes.Terminate(writer));
+}
+
+TEST_F(X11Clipboard, TextWithCharactersOutsideTheCodePageIsToldApart) {
+  // Another owner's UTF-8: an arrow has no Windows-1252 byte, é has one.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("a \xE2\x86\x92 b"));
+  ASSERT_TRUE(x11test::WaitFor([&] { return clipboard.HasText(); }));
+  EXPECT_FALSE(clipboard.TextFits1252());
+  EXPECT_EQ(clipboard.GetText(), "a ? b");
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("caf\xC3\xA9"));
+  ASSERT_TRUE(x11test::WaitFor([&] { return clipboard.GetText() == "caf\xE9"; }));
+  EXPECT_TRUE(clipboard.TextFits1252());
+  // Our own text is 1252 already.
+  ASSERT_TRUE(clipboard.SetText("\x80"));
+  EXPECT_TRUE(clipboard.TextFits1252());
 }
 
 TEST_F(X11Clipboard, PictureCrossesBetweenProgramsAndTextReplacesIt) {

@@ -40,6 +40,7 @@ class PickerLink : public MainLink {
   ProgramCache& InstalledPrograms() override { return cache_; }
   void DoWave(std::string_view) override { std::abort(); }
   const QPixmap& DefaultIcon(bool) override { std::abort(); }
+  IconChoice ChooseIcon(std::string_view) override { std::abort(); }
 
  private:
   ProgramCache& cache_;

@@ -73,6 +73,7 @@ class LinkFixture : public ::testing::Test, public MainLink {
   ProgramCache& InstalledPrograms() override { return Installed; }
   void DoWave(std::string_view file) override { Calls.push_back("wave " + std::string(file)); }
   const QPixmap& DefaultIcon(bool menu) override { return menu ? menuIcon : mainIcon; }
+  IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(ctx.ProgDir, picture); }
 
   std::string Ini() const { return temp.Read("KLOOM.INI"); }
   std::vector<std::string> Boxes() const {

@@ -2,6 +2,7 @@
 // LoomRun's main window that records what the editor tells it: start-up, the
 // caption, the list, LoomRun's codes and the remove and activate commands.
 #include "editor/main/MainWin.h"
+#include "editor/script/Scripting.h"
 
 #include <gtest/gtest.h>
 
@@ -546,6 +547,39 @@ TEST_F(EditorListTest, OpenNewAndRecentFilesSwitchTheListAndTellLoomRun) {
   EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
   EXPECT_EQ(host.Messages().back().Text, "File does not exist.");
   EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)");
+}
+
+TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) {
+  TMacroRec hello = Macro("hello", Key("Ctrl+H"));
+  hello.Script = "<REM:a><REM:b>typed<ENTER>";
+  WriteMacros({hello, Macro("menu", Key("Ctrl+M"), {}, true, foundation::scPopupMenu)});
+  Start();
+  editor->SelectMacro(6);
+  Heard();
+  host.OnModal<script::TDoScripting>([](script::TDoScripting& d) {
+    EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (Hot Key: Ctrl+H)");
+    const int last = d.Script.Count() - 1;
+    d.Script.SetItemIndex(last);
+    d.Script.SetSelected(last, true);
+    d.ScriptClick();
+    d.DoUpClick();
+    d.OkButtonClick();
+  });
+  editor->ScriptButton.Click();
+  TMacroRec expected = hello;
+  expected.Script = "<REM:a>typed<ENTER><REM:b>";
+  expected.LastModified = desktop.Clock().Now();
+  // A record without Snipword options gets the settings' ones.
+  expected.SnipCase = 3;
+  expected.SnipKeep = 1;
+  EXPECT_EQ(Record(6).Encode(), expected.Encode());
+  const Told told = Heard();
+  EXPECT_NE(std::find(told.begin(), told.end(), Code(foundation::TRunCommand::ReadRecord, 6)), told.end())
+      << "LoomRun reads the record";
+  EXPECT_NE(std::find(told.begin(), told.end(), Code(foundation::TRunCommand::ReadScriptPageSettings)), told.end());
+  // A menu keeps no script: the command is not offered for it.
+  editor->SelectMacro(7);
+  EXPECT_FALSE(editor->ScriptButton.Enabled());
 }
 
 }  // namespace

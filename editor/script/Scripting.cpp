@@ -1,0 +1,753 @@
+#include "editor/script/Scripting.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/OsPath.h"
+#include "base/Text1252.h"
+#include "editor/main/MainLink.h"
+#include "editor/script/CommandNames.h"
+#include "foundation/HotKeys.h"
+#include "foundation/ProgramContext.h"
+#include "foundation/Schedule.h"
+#include "foundation/Settings.h"
+#include "foundation/SnipwordText.h"
+#include "foundation/Utils.h"
+#include "platform/Platform.h"
+
+namespace editor::script {
+
+namespace {
+
+constexpr int kMinClientWidth = 440;
+constexpr int kMinClientHeight = 380;
+constexpr std::string_view kIconsFolder = "Icons";
+
+std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
+
+// A position of the mouse area: a whole decimal number that fits the record's
+// 16-bit field.
+std::optional<std::int16_t> AreaValue(std::string_view text) {
+  const std::string t = Trimmed(text);
+  std::size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
+  if (i == t.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    value = value * 10 + (t[i] - '0');
+    if (value > 32768) return std::nullopt;
+  }
+  if (t[0] == '-') value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+bool IsIconFile(std::string_view name) {
+  const std::string upper = base::UpperCase1252(name);
+  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
+}
+
+}  // namespace
+
+TMacroType MacroTypeOf(foundation::TActivationCode activation) {
+  switch (activation) {
+    case foundation::acTimedMacro: return mtTimed;
+    case foundation::acMouseClick: return mtMouseClick;
+    case foundation::acSnipword: return mtSnipword;
+    case foundation::acWindowTitle: return mtWindowTitle;
+    case foundation::acNone: return mtNone;
+    default: return mtHotKey;
+  }
+}
+
+// What the form layer gives no event for: the window's resizes, the Alt
+// keys of the Editor page, the right click on the icon buttons and every
+// change of the script list's selection.
+class TDoScripting::Watcher : public QObject {
+ public:
+  explicit Watcher(TDoScripting& form) : form_(form) {
+    form.Dialog()->installEventFilter(this);
+    form.MySpeed.Widget()->installEventFilter(this);
+    form.MySpeed3.Widget()->installEventFilter(this);
+    QApplication::instance()->installEventFilter(this);
+    if (auto* list = qobject_cast<QListWidget*>(form.Script.Widget()))
+      connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!form_.filling_) form_.ScriptClick();
+      });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+        if (watched == form_.Dialog()) form_.FormResize();
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: {
+        if (watched != form_.MySpeed.Widget() && watched != form_.MySpeed3.Widget()) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+          form_.IconRightClick = mouse->button() == Qt::RightButton;
+          return mouse->button() == Qt::RightButton;
+        }
+        if (!form_.IconRightClick) return false;
+        form_.IconReset();
+        return true;
+      }
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::AltModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != form_.Dialog()) return false;
+        const int k = key->key();
+        if (k != Qt::Key_Z && k != Qt::Key_M && k != Qt::Key_S) return false;
+        if (form_.MainPage.ActivePage() != &form_.ScriptEditor) return false;
+        // The override is taken so that the press reaches us, not the
+        // buttons whose accelerators share the letter.
+        if (event->type() == QEvent::ShortcutOverride) {
+          event->accept();
+          return true;
+        }
+        return form_.FormKeyDown(static_cast<char>('A' + (k - Qt::Key_A)));
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  TDoScripting& form_;
+};
+
+TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro)
+    : Form(owner), link_(link), cur_(curMacro) {
+  SetCaption("Macro Scripting Editor");
+  SetBorderStyle(forms::BorderStyle::Sizeable);
+  const foundation::TSettingsRec& s = link_.Program().Settings;
+  SetClientSize(std::max(s.ScriptWidth, kMinClientWidth), std::max(s.ScriptHeight, kMinClientHeight));
+  SetLeft(s.ScriptLeft);
+  SetTop(s.ScriptTop);
+  Dialog()->setMinimumSize(kMinClientWidth, kMinClientHeight);
+
+  Script.SetMultiSelect(true);
+  NickName.SetMaxLength(50);
+  SnipwordName.SetMaxLength(static_cast<int>(foundation::kMaxSnipwordLength));
+  for (forms::Edit* e : {&MTop, &MLeft, &MBottom, &MRight}) e->SetMaxLength(6);
+  TestRun.Hide();
+  OkButton.SetDefault(true);
+  CancelButton.SetCancel(true);
+  TextName.Hide();
+  TextName.SetEnabled(false);
+
+  AddButton.OnClick = [this] { AddButtonClick(); };
+  OptionBox.OnDblClick = [this] { AddButtonClick(); };
+  OptionBox.OnClick = [this] { OptionBoxClick(); };
+  InsertBefore.OnClick = [this] { InsertBeforeClick(); };
+  InsertAfter.OnClick = [this] { InsertAfterClick(); };
+  DoEdit.OnClick = [this] { DoEditClick(); };
+  MenuEdit.OnClick = [this] { DoEditClick(); };
+  Script.OnDblClick = [this] { DoEditClick(); };
+  Script.OnClick = [this] { ScriptClick(); };
+  DoDelete.OnClick = [this] { DoDeleteClick(); };
+  MenuDelete.OnClick = [this] { DoDeleteClick(); };
+  DoDup.OnClick = [this] { DoDupClick(); };
+  DoUp.OnClick = [this] { DoUpClick(); };
+  DoDown.OnClick = [this] { DoDownClick(); };
+  DoCopy.OnClick = [this] { DoCopyClick(); };
+  MenuCopy.OnClick = [this] { DoCopyClick(); };
+  MenuCut.OnClick = [this] { MenuCutClick(); };
+  DoPaste.OnClick = [this] { DoPasteClick(); };
+  MenuPaste.OnClick = [this] { DoPasteClick(); };
+  SelectAll1.OnClick = [this] { SelectAll1Click(); };
+  RemButton.OnClick = [this] { RemButtonClick(); };
+
+  OkButton.OnClick = [this] { OkButtonClick(); };
+  MenuSave.OnClick = [this] { OkButtonClick(); };
+  CancelButton.OnClick = [this] { CancelButtonClick(); };
+  MenuExit.OnClick = [this] { CancelButtonClick(); };
+
+  Global.OnClick = [this] { ScopeClick(Global); };
+  Specific.OnClick = [this] { ScopeClick(Specific); };
+  ProgExe.OnClick = [this] { ScopeClick(ProgExe); };
+  MySpeed.OnClick = [this] { MySpeedClick(); };
+  MySpeed3.OnClick = [this] { MySpeedClick(); };
+  for (forms::Edit* e : {&NickName, &SnipwordName, &MTop, &MLeft, &MBottom, &MRight})
+    e->OnChange = [this] { MarkChanged(); };
+  for (forms::CheckControl* c : std::initializer_list<forms::CheckControl*>{&CaseMatch, &CaseSense, &CaseNone,
+                                                                            &NoRemove, &MaxButt, &MinButt, &SysButt,
+                                                                            &VertButt, &HorzButt, &TitleButt,
+                                                                            &MenuButt, &BordButt})
+    c->OnClick = [this] { MarkChanged(); };
+  ScreenArea.OnClick = [this] {
+    EnableDisableMouse();
+    MarkChanged();
+  };
+  WindowPart.OnClick = [this] {
+    EnableDisableMouse();
+    if (!filling_ && LeftButton.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
+      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
+      TitleButt.SetFocus();
+    }
+    SetLeftButtonStuff();
+    MarkChanged();
+  };
+  LeftButton.OnClick = [this] {
+    // A stored choice shown at opening is no user's click: no warning then.
+    if (!filling_ && WindowPart.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
+      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
+      SetLeftButtonStuff();
+      TitleButt.SetFocus();
+    } else {
+      SetLeftButtonStuff();
+    }
+    MarkChanged();
+  };
+  RightButton.OnClick = [this] {
+    if (!filling_ && WindowPart.Checked() && TitleButt.Checked()) {
+      MessageBox("The title button is unavailable with the right mouse click.", "Warning");
+      SetLeftButtonStuff();
+      MaxButt.SetFocus();
+    } else {
+      SetLeftButtonStuff();
+    }
+    MarkChanged();
+  };
+  MiddleButton.OnClick = [this] {
+    SetLeftButtonStuff();
+    MarkChanged();
+  };
+  watcher_ = std::make_unique<Watcher>(*this);
+  Created();
+}
+
+TDoScripting::~TDoScripting() { watcher_.reset(); }
+
+// ---- show ----------------------------------------------------------------------
+
+void TDoScripting::FormShow() {
+  filling_ = true;
+  SaveDone = 0;
+  TextName.Hide();
+  TextName.SetEnabled(false);
+  OptionBox.Clear();
+  for (const OptionItem& item : script::OptionBox()) OptionBox.AddObject(item.Name, item.Kind);
+  WorkIndex = 0;
+  const foundation::TSettingsRec& s = link_.Program().Settings;
+  if (IsModify == 1) {
+    NickName.SetText(cur_.Nickname.View());
+    Lines = {};
+    BuildTheScript(Lines, cur_.Script, true);
+    Lines.CurLine = -1;
+    (cur_.Scope == foundation::scGlobal ? Global : cur_.Scope == foundation::scWindow ? Specific : ProgExe)
+        .SetChecked(true);
+    IconName = std::string(cur_.IconName.View());
+    if (IconName != "MAIN" && !LoadInIcon(link_.Program().InProgDir(kIconsFolder) + "/" + IconName)) IconName = "MAIN";
+    if (IconName == "MAIN") LoadInMainIcon();
+    if (cur_.SnipCase < 1 || cur_.SnipCase > 3) cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
+    if (cur_.SnipKeep != 1 && cur_.SnipKeep != 2) cur_.SnipKeep = s.NoRemove ? 2 : 1;
+  } else {
+    NickName.SetText("");
+    Global.SetChecked(true);
+    if (MacroType != mtWindowTitle) cur_.Title = "";
+    cur_.TopmostOnly = 1;
+    cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
+    cur_.SnipKeep = s.NoRemove ? 2 : 1;
+    IconName = "MAIN";
+    LoadInMainIcon();
+  }
+  if (KeyShared) {
+    if (Global.Checked()) Specific.SetChecked(true);
+    Global.SetEnabled(false);
+  }
+  DoSetup();
+  MainPage.SetActivePage(ScriptEditor);
+  SetIndents();
+  ShowLines();
+  EnableDisable();
+  OptionBoxClick();
+  DoCaption();
+  FormResize();
+  filling_ = false;
+  Changed = 0;
+}
+
+void TDoScripting::FormResize() {
+  const int w = std::max(ClientWidth(), kMinClientWidth);
+  const int h = std::max(ClientHeight(), kMinClientHeight);
+  const int menu = MainMenu1.Height();
+  const int panel = ButtonPanel.Height();
+  MainPage.SetBounds({0, menu, w, std::max(0, h - menu - panel)});
+  ButtonPanel.SetBounds({0, h - panel, w, panel});
+  const int pageHeight = MainPage.Height();
+  Script.SetHeight(std::max(0, pageHeight - 56 - Script.Top() + 22));
+  OptionBox.SetHeight(Script.Height());
+  for (forms::Button* b : {&DoUp, &DoDown}) b->SetLeft(w - 56);
+  for (forms::Button* b : {&DoEdit, &DoDup, &DoCopy, &DoPaste, &DoDelete, &RemButton}) b->SetLeft(w - 64);
+  Script.SetWidth(std::max(0, w - 317));
+  Label2.SetWidth(std::max(0, w - 317));
+  TextName.SetWidth(std::max(0, w - 12));
+  const int bw = ButtonPanel.Width();
+  CancelButton.SetLeft(bw - 85);
+  OkButton.SetLeft(bw - 170);
+  HelpButton.SetLeft(bw - 255);
+}
+
+// ---- the Editor page ---------------------------------------------------------------
+
+void TDoScripting::ShowLines() {
+  const bool was = std::exchange(filling_, true);
+  Script.Clear();
+  for (const ScriptLine& line : Lines.Lines) Script.AddItem(std::string(static_cast<std::size_t>(line.Indent), ' ') + line.Display);
+  if (Lines.CurLine >= 0) Script.SetItemIndex(Lines.CurLine);
+  for (int i = 0; i < static_cast<int>(Lines.Lines.size()); ++i)
+    Script.SetSelected(i, Lines.Lines[static_cast<std::size_t>(i)].Selected);
+  filling_ = was;
+}
+
+void TDoScripting::TakeSelection() {
+  for (int i = 0; i < static_cast<int>(Lines.Lines.size()); ++i)
+    Lines.Lines[static_cast<std::size_t>(i)].Selected = Script.Selected(i);
+}
+
+void TDoScripting::AfterEdit(const EditResult& result) {
+  if (!result.Message.empty()) MessageBox(result.Message, "Error");
+  if (result.Changed) Changed = 1;
+  EnableDisable();
+  SetIndents();
+  ShowLines();
+}
+
+void TDoScripting::ScriptClick() {
+  TakeSelection();
+  ClickLine(Lines);
+  EnableDisable();
+}
+
+void TDoScripting::OptionBoxClick() {
+  const int index = OptionBox.ItemIndex();
+  const bool usable = index >= 0 && HasBridge(static_cast<int>(OptionBox.Objects(index)));
+  for (forms::Button* b : {&AddButton, &InsertBefore, &InsertAfter}) b->SetEnabled(usable);
+}
+
+void TDoScripting::AddWith(int style) {
+  AddStyle = style;
+  AddALine();
+}
+
+void TDoScripting::AddALine() {
+  TakeSelection();
+  const int index = OptionBox.ItemIndex();
+  if (index < 0) {
+    MessageBox(kNoCommandText, "Error");
+    return;
+  }
+  const int kind = static_cast<int>(OptionBox.Objects(index));
+  // A command whose dialog has not come yet adds nothing (a double click in
+  // the list reaches here with the buttons disabled).
+  if (!HasBridge(kind)) return;
+  WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
+  const int before = Lines.CurLine;
+  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
+  if (made) {
+    InsertMade(std::move(*made));
+    Changed = 1;
+  }
+  const int count = static_cast<int>(Lines.Lines.size());
+  int cur = AddStyle == 1 ? count - 1 : AddStyle == 2 ? WorkIndex : (count == 1 ? 0 : WorkIndex + 1);
+  // A cancelled dialog where the style names no line keeps the highlight.
+  if (cur < 0 || cur >= count) cur = before < count ? before : -1;
+  Lines.CurLine = cur;
+  for (std::size_t i = 0; i < Lines.Lines.size(); ++i) Lines.Lines[i].Selected = static_cast<int>(i) == cur;
+  EnableDisable();
+  SetIndents();
+  ShowLines();
+}
+
+void TDoScripting::InsertMade(ScriptLine line) {
+  line.Selected = false;
+  auto& v = Lines.Lines;
+  const int count = static_cast<int>(v.size());
+  int at = AddStyle == 1 ? count : AddStyle == 2 ? WorkIndex : (count == 0 ? WorkIndex : WorkIndex + 1);
+  at = std::clamp(at, 0, count);
+  v.insert(v.begin() + at, std::move(line));
+}
+
+void TDoScripting::DoEditClick() {
+  TakeSelection();
+  if (Lines.SelectedCount() >= 2) {
+    MessageBox("Editing only works on one selected item.", "Error");
+    return;
+  }
+  WorkIndex = Lines.CurLine;
+  if (Lines.CurLine < 0 || Lines.CurLine >= static_cast<int>(Lines.Lines.size())) {
+    MessageBox("No Item Selected.", "Error");
+    return;
+  }
+  const ScriptLine& line = Lines.Lines[static_cast<std::size_t>(WorkIndex)];
+  const bool editable = (line.Form == LineForm::Command || line.Form == LineForm::Text) && line.Kind != 137 &&
+                        line.Kind != 138 && line.Kind != 139 && line.Kind != 151 && HasBridge(line.Kind);
+  if (editable) {
+    std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = line.Kind, .Line = &line});
+    if (made) {
+      made->Selected = true;
+      Lines.Lines[static_cast<std::size_t>(WorkIndex)] = std::move(*made);
+      Changed = 1;
+    }
+  }
+  Lines.CurLine = WorkIndex;
+  SetIndents();
+  ShowLines();
+}
+
+void TDoScripting::RunEdit(EditResult (*edit)(ScriptList&)) {
+  TakeSelection();
+  AfterEdit(edit(Lines));
+}
+
+void TDoScripting::DoDeleteClick() { RunEdit(DeleteLines); }
+void TDoScripting::DoDupClick() { RunEdit(DuplicateLines); }
+void TDoScripting::DoUpClick() { RunEdit(MoveUp); }
+void TDoScripting::DoDownClick() { RunEdit(MoveDown); }
+
+void TDoScripting::DoCopyClick() {
+  TakeSelection();
+  const std::string text = CopyLines(Lines);
+  if (!text.empty()) Ctx().Platform().Clipboard().SetText(text);
+}
+
+void TDoScripting::MenuCutClick() {
+  TakeSelection();
+  EditResult result;
+  const std::string text = CutLines(Lines, &result);
+  if (!text.empty()) Ctx().Platform().Clipboard().SetText(text);
+  AfterEdit(result);
+}
+
+void TDoScripting::DoPasteClick() {
+  TakeSelection();
+  platform::ClipboardService& clipboard = Ctx().Platform().Clipboard();
+  if (!clipboard.HasText()) return AfterEdit({});
+  // A character the script cannot hold would come in as "?": the paste is
+  // refused rather than typed differently from what was copied.
+  if (!clipboard.TextFits1252()) {
+    MessageBox(kForeignPasteText, "Error");
+    return;
+  }
+  AfterEdit(PasteText(Lines, clipboard.GetText()));
+}
+
+void TDoScripting::SelectAll1Click() {
+  SelectAll(Lines);
+  ShowLines();
+  EnableDisable();
+}
+
+void TDoScripting::RemButtonClick() { RunEdit(ToggleDisabled); }
+
+void TDoScripting::EnableDisable() {
+  const ButtonStates b = script::EnableDisable(Lines);
+  RemButton.SetEnabled(b.Remove);
+  RemButton.SetCaption(b.RemoveIsEnable ? "Enable" : "Disable");
+  bool modify = b.Modify;
+  if (modify && Lines.CurLine >= 0 && Lines.CurLine < static_cast<int>(Lines.Lines.size())) {
+    // A kind whose dialog has not come yet cannot be modified.
+    const ScriptLine& line = Lines.Lines[static_cast<std::size_t>(Lines.CurLine)];
+    modify = line.Form == LineForm::Disabled || line.Form == LineForm::Kept || HasBridge(line.Kind);
+  }
+  DoEdit.SetEnabled(modify);
+  MenuEdit.SetEnabled(modify);
+  DoUp.SetEnabled(b.Up);
+  DoDown.SetEnabled(b.Down);
+  for (forms::Button* btn : {&DoDup, &DoCopy, &DoDelete}) btn->SetEnabled(b.DupCopyDelete);
+  for (forms::MenuEntry* m : {&MenuCopy, &MenuCut, &MenuDelete}) m->SetEnabled(b.DupCopyDelete);
+  DoPaste.SetEnabled(b.Paste);
+  MenuPaste.SetEnabled(b.Paste);
+}
+
+void TDoScripting::SetIndents() { script::SetIndents(Lines); }
+
+bool TDoScripting::FormKeyDown(char letter) {
+  if (MainPage.ActivePage() != &ScriptEditor) return false;
+  switch (letter) {
+    case 'M': OptionBox.SetFocus(); return true;
+    case 'S': Script.SetFocus(); return true;
+    // The Scripting Wizard's key: taken, so that it never reaches a button.
+    case 'Z': return true;
+    default: return false;
+  }
+}
+
+// ---- the Properties page -----------------------------------------------------------
+
+std::string TDoScripting::ScopeProgramName() const {
+  return MacroType == mtWindowTitle ? cur_.ProgramName() : std::string(cur_.Title.View());
+}
+
+void TDoScripting::ScopeClick(forms::RadioButton& radio) {
+  (void)radio;
+  SetWinProgSelect();
+  MarkChanged();
+}
+
+void TDoScripting::SetWinProgSelect() {
+  if (Global.Checked()) {
+    WinProgSelect.Hide();
+  } else if (Specific.Checked()) {
+    WinProgSelect.Show();
+    WinProgSelect.SetCaption("Window Title: " + std::string(cur_.Title.View()));
+  } else {
+    WinProgSelect.Show();
+    WinProgSelect.SetCaption("Program Name: " + ScopeProgramName());
+  }
+}
+
+void TDoScripting::DoSetup() {
+  const bool wasFilling = std::exchange(filling_, true);
+  const auto shown = [](forms::Control& c, bool on) {
+    c.SetVisible(on);
+    c.SetEnabled(on);
+  };
+  const std::uint32_t type = MacroType;
+  shown(SnipwordPanel, type == mtSnipword);
+  shown(MousePanel, type == mtMouseClick);
+  shown(HotKeyLabel, type != mtSnipword && type != mtWindowTitle && type != mtMouseClick);
+  shown(SnipwordName, type == mtSnipword || type == mtWindowTitle);
+  shown(ActLabel, type != mtMouseClick);
+  ActLabel.SetCaption(type == mtTimed ? "Schedule:" : "Activation:");
+  Specific.SetEnabled(type != mtWindowTitle);
+  ProgExe.SetEnabled(true);
+  SnipwordName.SetMaxLength(type == mtWindowTitle ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
+  switch (type) {
+    case mtTimed:
+      TypeLabel.SetCaption("Timed Macro");
+      HotKeyLabel.SetCaption(foundation::ScheduleText(cur_));
+      break;
+    case mtSnipword:
+      TypeLabel.SetCaption("Snipword");
+      SnipwordName.SetText(cur_.Snipword.View());
+      NoRemove.SetChecked(cur_.SnipKeep == 2);
+      (cur_.SnipCase == 1 ? CaseMatch : cur_.SnipCase == 2 ? CaseSense : CaseNone).SetChecked(true);
+      break;
+    case mtNone: TypeLabel.SetCaption("None"); break;
+    case mtWindowTitle:
+      TypeLabel.SetCaption("Window Title");
+      SnipwordName.SetText(cur_.Title.View());
+      break;
+    case mtMouseClick: {
+      TypeLabel.SetCaption("Mouse Click");
+      if (cur_.MouseByPart) {
+        WindowPart.SetChecked(true);
+        forms::RadioButton* parts[] = {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt};
+        if (cur_.AreaTop >= 1 && cur_.AreaTop <= 8) parts[cur_.AreaTop - 1]->SetChecked(true);
+      } else {
+        ScreenArea.SetChecked(true);
+        MTop.SetText(std::to_string(cur_.AreaTop));
+        MLeft.SetText(std::to_string(cur_.AreaLeft));
+        MBottom.SetText(std::to_string(cur_.AreaBottom));
+        MRight.SetText(std::to_string(cur_.AreaRight));
+      }
+      (cur_.MouseButton == 2 ? MiddleButton : cur_.MouseButton == 3 ? RightButton : LeftButton).SetChecked(true);
+      EnableDisableMouse();
+      SetLeftButtonStuff();
+      break;
+    }
+    default: TypeLabel.SetCaption("Hot Key"); break;
+  }
+  SetWinProgSelect();
+  filling_ = wasFilling;
+}
+
+void TDoScripting::DoCaption() {
+  std::string what;
+  switch (MacroType) {
+    case mtTimed: what = "Timed Macro"; break;
+    case mtSnipword: what = "Snipword: " + std::string(cur_.Snipword.View()); break;
+    case mtNone: what = "None"; break;
+    case mtWindowTitle: what = "Window Title: " + std::string(cur_.Title.View()); break;
+    case mtMouseClick: what = "Mouse Click"; break;
+    default: {
+      const auto& names = foundation::HotKeyNames();
+      const auto code = static_cast<std::size_t>(cur_.Activation);
+      what = "Hot Key: " + (code < names.size() ? std::string(names[code].View()) : std::string());
+    }
+  }
+  SetCaption("Macro Scripting Editor  (" + what + ")");
+}
+
+void TDoScripting::EnableDisableMouse() {
+  const bool area = ScreenArea.Checked();
+  ClickPanel2.SetVisible(area);
+  ClickPanel2.SetEnabled(area);
+  ClickPanel3.SetVisible(!area);
+  ClickPanel3.SetEnabled(!area);
+}
+
+void TDoScripting::SetLeftButtonStuff() {
+  if (!WindowPart.Checked()) return;
+  MaxButt.SetEnabled(!LeftButton.Checked());
+  MinButt.SetEnabled(!LeftButton.Checked());
+  TitleButt.SetEnabled(!RightButton.Checked());
+}
+
+void TDoScripting::LoadInMainIcon() {
+  const QPixmap& icon = link_.DefaultIcon(false);
+  MySpeed.SetGlyph(icon, 16);
+  MySpeed3.SetGlyph(icon, 32);
+}
+
+bool TDoScripting::LoadInIcon(const std::string& path) {
+  QPixmap picture;
+  if (!foundation::FileExists(path) || !picture.load(QString::fromStdString(base::ToOsPath(path)))) return false;
+  MySpeed.SetGlyph(picture, 16);
+  MySpeed3.SetGlyph(picture, 32);
+  return true;
+}
+
+void TDoScripting::MySpeedClick() {
+  const std::string folder = link_.Program().InProgDir(kIconsFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(base::ToOsPath(folder), ec);
+  if (!foundation::DirExists(folder)) {
+    MessageBox("The icon folder " + folder + " could not be created.", "Error");
+    return;
+  }
+  forms::FileDialog dialog;
+  dialog.Title = "Load in Icon";
+  dialog.Filter = "Icons (*.ico;*.png)|*.ico;*.ICO;*.Ico;*.png;*.PNG;*.Png";
+  dialog.DefaultExt = "ICO";
+  dialog.InitialDir = folder;
+  dialog.FileMustExist = true;
+  const std::optional<std::string> chosen = OpenFile(dialog);
+  if (!chosen) return;
+  Changed = 1;
+  if (!IsIconFile(*chosen)) {
+    MessageBox("Invalid file type selected.", "Error");
+    return;
+  }
+  const IconChoice choice = link_.ChooseIcon(*chosen);
+  if (!choice.Error.empty()) {
+    MessageBox(choice.Error, "Error");
+    return;
+  }
+  if (!LoadInIcon(folder + "/" + choice.IconName)) {
+    MessageBox("Icon could not be opened.", "Error");
+    return;
+  }
+  IconName = choice.IconName;
+}
+
+void TDoScripting::IconReset() {
+  IconRightClick = false;
+  if (MessageBox("Reset icon to program default?", "", forms::MessageButtons::YesNo) != forms::mrYes) return;
+  LoadInMainIcon();
+  if (IconName != "MAIN") Changed = 1;
+  IconName = "MAIN";
+}
+
+// ---- Save and close ----------------------------------------------------------------
+
+bool TDoScripting::Refuse(std::string_view message, forms::Control& focus) {
+  MessageBox(message, "Error");
+  MainPage.SetActivePage(ScriptProperties);
+  focus.SetFocus();
+  return false;
+}
+
+void TDoScripting::SaveIt() {
+  TakeSelection();
+  // Everything goes into a copy first: a refusal leaves `CurMacro` as it was.
+  foundation::TMacroRec rec = cur_;
+  const std::string name = Trimmed(SnipwordName.Text());
+  if (MacroType == mtSnipword) {
+    if (name.empty()) return (void)Refuse("No Snipword name was entered.", SnipwordName);
+    if (!foundation::IsSnipwordText(name)) return (void)Refuse(foundation::kSnipwordInvalidText, SnipwordName);
+    rec.SnipCase = CaseSense.Checked() ? 2 : CaseMatch.Checked() ? 1 : 3;
+    rec.SnipKeep = NoRemove.Checked() ? 2 : 1;
+  } else if (MacroType == mtWindowTitle) {
+    if (name.empty()) return (void)Refuse("No Window title has been entered.", SnipwordName);
+  } else if (MacroType == mtMouseClick) {
+    if (ScreenArea.Checked()) {
+      struct Edge {
+        forms::Edit& Edit;
+        std::int16_t& Field;
+        const char* Message;
+      } edges[] = {{MTop, rec.AreaTop, "Invalid top position entered.  Please correct."},
+                   {MLeft, rec.AreaLeft, "Invalid left position entered.  Please correct."},
+                   {MBottom, rec.AreaBottom, "Invalid bottom position entered.  Please correct."},
+                   {MRight, rec.AreaRight, "Invalid right position entered.  Please correct."}};
+      for (Edge& e : edges) {
+        const std::optional<std::int16_t> value = AreaValue(e.Edit.Text());
+        if (!value) return (void)Refuse(e.Message, e.Edit);
+        e.Field = *value;
+      }
+      if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
+      if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
+      rec.MouseByPart = 0;
+    } else {
+      rec.MouseByPart = 1;
+      const std::pair<forms::RadioButton*, int> parts[] = {{&MaxButt, 1}, {&MinButt, 2},   {&SysButt, 3},
+                                                          {&VertButt, 4}, {&HorzButt, 5},  {&BordButt, 8},
+                                                          {&TitleButt, 6}, {&MenuButt, 7}};
+      for (const auto& [radio, part] : parts)
+        if (radio->Checked()) {
+          rec.AreaTop = static_cast<std::int16_t>(part);
+          break;
+        }
+    }
+    rec.MouseButton = LeftButton.Checked() ? 1 : MiddleButton.Checked() ? 2 : 3;
+  }
+
+  const std::string text = ScriptText(Lines.Lines);
+  // A cut could split a token that the player would then type as text: the
+  // script is refused whole and every line stays for the user to shorten.
+  if (text.size() > foundation::kMaxScriptLength) {
+    MessageBox(kTooLongText, "Error");
+    return;
+  }
+  if (IsModify == 0) rec.Active = 1;
+  rec.LastModified = Ctx().Platform().Clock().Now();
+  rec.Nickname = std::string_view(NickName.Text()).substr(0, 50);
+  rec.IconName = std::string_view(IconName).substr(0, 12);
+  rec.Scope = Global.Checked() ? foundation::scGlobal : Specific.Checked() ? foundation::scWindow : foundation::scProgram;
+  if (MacroType == mtSnipword) rec.Snipword = std::string_view(name).substr(0, foundation::kMaxSnipwordLength);
+  else if (MacroType == mtWindowTitle) rec.Title = std::string_view(name).substr(0, 30);
+  else rec.Snipword = "";
+  rec.Script = text;
+  cur_ = rec;
+  Saved = 1;
+  LinesReleased = 1;
+  SaveDone = 1;
+  if (!inCloseQuery_) Close();
+}
+
+bool TDoScripting::FormCloseQuery() {
+  if (SaveDone == 0 && Changed == 1) {
+    if (MessageBox(kSaveQuestionText, "Save Data", forms::MessageButtons::YesNo) == forms::mrYes) {
+      inCloseQuery_ = true;
+      SaveIt();
+      inCloseQuery_ = false;
+      return SaveDone == 1;
+    }
+  }
+  return true;
+}
+
+void TDoScripting::FormClose() {
+  foundation::TProgramContext& program = link_.Program();
+  program.Settings.ScriptLeft = Left();
+  program.Settings.ScriptTop = Top();
+  program.Settings.ScriptWidth = ClientWidth();
+  program.Settings.ScriptHeight = ClientHeight();
+  foundation::SaveScriptPageSettings(program);
+  link_.PostToPlayer(foundation::TRunCommand::ReadScriptPageSettings, 0);
+}
+
+}  // namespace editor::script

@@ -1,0 +1,480 @@
+// The script editor window on the test host: what Save stores into the
+// current-macro buffer (or the refusal, its page and focus), the question on
+// closing after each kind of change, the line buttons wired to the model,
+// inserting through a bridge, the clipboard and the icon buttons.
+#include "editor/script/Scripting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "editor/script/CommandNames.h"
+#include "foundation/HotKeys.h"
+#include "foundation/SnipwordText.h"
+#include "tests/editor/main/LinkFixture.h"
+
+namespace editor::script {
+namespace {
+
+using foundation::TMacroRec;
+
+std::string R(std::string_view letters) {
+  std::string out;
+  for (char c : letters) out += std::string("<REM:") + c + ">";
+  return out;
+}
+
+TMacroRec Macro(foundation::TActivationCode activation, std::string script) {
+  TMacroRec r = foundation::NewMacro();
+  r.Nickname = "Mine";
+  r.Activation = activation;
+  r.Scope = foundation::scGlobal;
+  r.Active = 1;
+  r.IconName = "MAIN";
+  r.Script = std::move(script);
+  r.SnipCase = 3;
+  r.SnipKeep = 1;
+  return r;
+}
+
+constexpr double kNow = 46370.5;
+
+// The user's click on one line of the script: it alone is selected.
+void Pick(TDoScripting& d, int line) {
+  d.Script.SetItemIndex(line);
+  for (int i = 0; i < d.Script.Count(); ++i) d.Script.SetSelected(i, i == line);
+  d.ScriptClick();
+}
+
+class ScriptingTest : public LinkFixture {
+ protected:
+  ScriptingTest() { desktop.Clock().SetDateTime(kNow); }
+
+  // What one show of the window ended with.
+  struct Shown {
+    bool Saved = false;
+    std::vector<std::string> Boxes;
+    bool OnProperties = false;
+    forms::Control* Focus = nullptr;
+  };
+  // Shows the window on `cur` as the opener does, lets `user` act, then
+  // presses Save; when the window stays open, notes where it stands and
+  // cancels without saving.
+  Shown Run(TMacroRec& cur, const std::function<void(TDoScripting&)>& user, std::uint8_t keyShared = 0,
+            const std::function<void(TDoScripting&)>& probe = {}) {
+    Shown out;
+    host.ClearMessages();
+    TDoScripting d(context, *this, cur);
+    d.MacroType = MacroTypeOf(cur.Activation);
+    d.KeyShared = keyShared;
+    d.HasBridge = [this](int kind) { return kind == BridgeKind; };
+    d.RunBridge = [this](const commands::BridgeCall& call) -> std::optional<ScriptLine> {
+      Calls.push_back("bridge " + std::to_string(call.Kind) + (call.Line ? " modify" : " new"));
+      if (BridgeToken.empty()) return std::nullopt;
+      ScriptList made;
+      BuildTheScript(made, BridgeToken, true);
+      return made.Lines.front();
+    };
+    host.OnModal<TDoScripting>([&](TDoScripting& w) {
+      if (user) user(w);
+      if (w.Dialog()->isVisible() && w.SaveDone == 0) w.OkButtonClick();
+      if (probe) probe(w);
+      if (w.Dialog()->isVisible()) {
+        out.OnProperties = w.MainPage.ActivePage() == &w.ScriptProperties;
+        out.Focus = w.ActiveControl();
+        if (w.Changed) host.QueueAnswer(forms::mrNo);
+        w.CancelButtonClick();
+      }
+    });
+    d.ShowModal();
+    out.Saved = d.Saved == 1;
+    out.Boxes = Boxes();
+    return out;
+  }
+
+  int BridgeKind = 0;
+  std::string BridgeToken;
+};
+
+// ---- Save ------------------------------------------------------------------------
+
+TEST_F(ScriptingTest, SaveStoresThePropertiesOrRefusesThemOnTheirPage) {
+  struct Row {
+    const char* Name;
+    foundation::TActivationCode Activation;
+    std::function<void(TDoScripting&)> User;
+    std::function<void(TMacroRec&)> Expect;  // the record Save stores
+    std::string Message = {};  // or the refusal
+    std::function<forms::Control*(TDoScripting&)> Focus = {};
+  };
+  const auto key = static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H"));
+  const std::vector<Row> rows = {
+      {"hot key, nickname and program scope", key,
+       [](TDoScripting& d) {
+         d.NickName.SetText("  New name ");
+         d.ProgExe.SetChecked(true);
+       },
+       [](TMacroRec& r) {
+         r.Nickname = "  New name ";
+         r.Scope = foundation::scProgram;
+       }},
+      {"empty nickname", key, [](TDoScripting& d) { d.NickName.SetText(""); },
+       [](TMacroRec& r) { r.Nickname = ""; }},
+      {"Snipword trimmed, exact case, keys kept", foundation::acSnipword,
+       [](TDoScripting& d) {
+         d.SnipwordName.SetText("  ab ");
+         d.CaseSense.SetChecked(true);
+         d.NoRemove.SetChecked(true);
+       },
+       [](TMacroRec& r) {
+         r.Snipword = "ab";
+         r.SnipCase = 2;
+         r.SnipKeep = 2;
+       }},
+      {"Snipword empty", foundation::acSnipword, [](TDoScripting& d) { d.SnipwordName.SetText("   "); }, {},
+       "No Snipword name was entered.", [](TDoScripting& d) { return &d.SnipwordName; }},
+      {"Snipword with a blank inside", foundation::acSnipword, [](TDoScripting& d) { d.SnipwordName.SetText("a b"); },
+       {}, std::string(foundation::kSnipwordInvalidText), [](TDoScripting& d) { return &d.SnipwordName; }},
+      {"Snipword with a double quote", foundation::acSnipword, [](TDoScripting& d) { d.SnipwordName.SetText("a\"b"); },
+       {}, std::string(foundation::kSnipwordInvalidText), [](TDoScripting& d) { return &d.SnipwordName; }},
+      {"window title kept trimmed", foundation::acWindowTitle, [](TDoScripting& d) { d.SnipwordName.SetText(" Notes ");
+       }, [](TMacroRec& r) { r.Title = "Notes"; r.Snipword = ""; }},
+      {"window title empty", foundation::acWindowTitle, [](TDoScripting& d) { d.SnipwordName.SetText(""); }, {},
+       "No Window title has been entered.", [](TDoScripting& d) { return &d.SnipwordName; }},
+      {"screen area put in order, middle button", foundation::acMouseClick,
+       [](TDoScripting& d) {
+         d.ScreenArea.SetChecked(true);
+         d.MTop.SetText("300");
+         d.MLeft.SetText("500");
+         d.MBottom.SetText("100");
+         d.MRight.SetText("-200");
+         d.MiddleButton.SetChecked(true);
+       },
+       [](TMacroRec& r) {
+         r.AreaTop = 100;
+         r.AreaLeft = -200;
+         r.AreaBottom = 300;
+         r.AreaRight = 500;
+         r.MouseButton = 2;
+         r.MouseByPart = 0;
+       }},
+      {"screen area edit empty", foundation::acMouseClick,
+       [](TDoScripting& d) {
+         d.ScreenArea.SetChecked(true);
+         d.MTop.SetText("");
+       },
+       {}, "Invalid top position entered.  Please correct.", [](TDoScripting& d) { return &d.MTop; }},
+      {"screen area beyond 16 bits", foundation::acMouseClick,
+       [](TDoScripting& d) {
+         d.ScreenArea.SetChecked(true);
+         d.MTop.SetText("1");
+         d.MLeft.SetText("32768");
+       },
+       {}, "Invalid left position entered.  Please correct.", [](TDoScripting& d) { return &d.MLeft; }},
+      {"screen area not a number", foundation::acMouseClick,
+       [](TDoScripting& d) {
+         d.ScreenArea.SetChecked(true);
+         d.MRight.SetText("12x");
+       },
+       {}, "Invalid right position entered.  Please correct.", [](TDoScripting& d) { return &d.MRight; }},
+      {"title bar with the right button", foundation::acMouseClick,
+       [this](TDoScripting& d) {
+         d.WindowPart.SetChecked(true);
+         d.TitleButt.SetChecked(true);
+         host.QueueAnswer(forms::mrOk);
+         d.RightButton.SetChecked(true);
+       },
+       [](TMacroRec& r) {
+         r.MouseByPart = 1;
+         r.AreaTop = 6;
+         r.MouseButton = 3;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMacroRec cur = Macro(row.Activation, R("ab"));
+    cur.AreaTop = 10;
+    cur.AreaLeft = 20;
+    cur.AreaBottom = 30;
+    cur.AreaRight = 40;
+    cur.MouseButton = 1;
+    const TMacroRec before = cur;
+    const Shown shown = Run(cur, row.User);
+    if (row.Expect) {
+      TMacroRec expected = before;
+      expected.LastModified = kNow;
+      row.Expect(expected);
+      EXPECT_TRUE(shown.Saved);
+      EXPECT_EQ(cur.Encode(), expected.Encode());
+    } else {
+      EXPECT_FALSE(shown.Saved);
+      EXPECT_EQ(cur.Encode(), before.Encode()) << "a refusal leaves the buffer as it was";
+      ASSERT_FALSE(shown.Boxes.empty());
+      EXPECT_EQ(shown.Boxes.front(), "Error: " + row.Message);
+      EXPECT_TRUE(shown.OnProperties);
+    }
+  }
+}
+
+TEST_F(ScriptingTest, RefusalsFocusTheEditNamed) {
+  TMacroRec cur = Macro(foundation::acMouseClick, R("a"));
+  forms::Control* wanted = nullptr;
+  forms::Control* focused = nullptr;
+  Run(cur, [](TDoScripting& d) {
+    d.ScreenArea.SetChecked(true);
+    d.MBottom.SetText("");
+  }, 0, [&](TDoScripting& d) {
+    wanted = &d.MBottom;
+    focused = d.ActiveControl();
+  });
+  EXPECT_EQ(focused, wanted);
+}
+
+TEST_F(ScriptingTest, ASharedHotKeyCannotStayGlobal) {
+  TMacroRec cur = Macro(static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H")), R("a"));
+  bool globalEnabled = true;
+  Run(cur, [&](TDoScripting& d) { globalEnabled = d.Global.Enabled(); }, 1);
+  EXPECT_FALSE(globalEnabled);
+  EXPECT_EQ(cur.Scope, foundation::scWindow);
+}
+
+TEST_F(ScriptingTest, AScriptOverTheLimitIsRefusedWholeAndTheWindowStays) {
+  // 5001 characters of remarks: one more than a record holds.
+  const std::string text = "<REM:" + std::string(4995, 'x') + ">";
+  ASSERT_EQ(text.size(), 5001u);
+  TMacroRec cur = Macro(foundation::acNone, "<REM:a>");
+  const TMacroRec before = cur;
+  std::size_t linesLeft = 0;
+  const Shown shown = Run(cur, [&](TDoScripting& d) {
+    ScriptList big;
+    BuildTheScript(big, text, true);
+    d.Lines.Lines = big.Lines;
+  }, 0, [&](TDoScripting& d) { linesLeft = d.Lines.Lines.size(); });
+  EXPECT_FALSE(shown.Saved);
+  ASSERT_FALSE(shown.Boxes.empty());
+  EXPECT_EQ(shown.Boxes.front(), "Error: " + std::string(kTooLongText));
+  EXPECT_EQ(linesLeft, 1u);
+  EXPECT_EQ(cur.Encode(), before.Encode());
+}
+
+// ---- closing -----------------------------------------------------------------------
+
+TEST_F(ScriptingTest, ClosingAsksToSaveAfterEveryKindOfChangeAndOnlyThen) {
+  struct Row {
+    const char* Name;
+    foundation::TActivationCode Activation;
+    std::function<void(TDoScripting&)> Change;
+    bool Asks;
+  };
+  const auto key = static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H"));
+  const auto select = Pick;
+  const std::vector<Row> rows = {
+      {"nothing", key, [](TDoScripting&) {}, false},
+      {"only looking at a line", key, [&](TDoScripting& d) { select(d, 1); }, false},
+      {"nickname typed", key, [](TDoScripting& d) { d.NickName.SetText("x"); }, true},
+      {"line moved", key, [&](TDoScripting& d) { select(d, 1); d.DoUpClick(); }, true},
+      {"line deleted", key, [&](TDoScripting& d) { select(d, 0); d.DoDeleteClick(); }, true},
+      {"line disabled", key, [&](TDoScripting& d) { select(d, 0); d.RemButtonClick(); }, true},
+      {"lines cut", key, [&](TDoScripting& d) { select(d, 0); d.MenuCutClick(); }, true},
+      {"scope radio", key, [](TDoScripting& d) { d.Specific.SetChecked(true); }, true},
+      {"case radio", foundation::acSnipword, [](TDoScripting& d) { d.CaseMatch.SetChecked(true); }, true},
+      {"keys kept", foundation::acSnipword, [](TDoScripting& d) { d.NoRemove.SetChecked(true); }, true},
+      {"window part radio", foundation::acMouseClick, [](TDoScripting& d) {
+         d.WindowPart.SetChecked(true);
+         d.SysButt.SetChecked(true);
+       }, true},
+      {"area edit", foundation::acMouseClick, [](TDoScripting& d) { d.MTop.SetText("5"); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMacroRec cur = Macro(row.Activation, R("abc"));
+    cur.Snipword = "ab";
+    host.ClearMessages();
+    TDoScripting d(context, *this, cur);
+    d.MacroType = MacroTypeOf(cur.Activation);
+    host.OnModal<TDoScripting>([&](TDoScripting& w) {
+      row.Change(w);
+      host.QueueAnswer(forms::mrNo);
+      w.CancelButtonClick();
+    });
+    d.ShowModal();
+    const bool asked = !host.Messages().empty() && host.Messages().back().Caption == "Save Data";
+    EXPECT_EQ(asked, row.Asks);
+    if (asked) {
+      EXPECT_EQ(host.Messages().back().Text, kSaveQuestionText);
+    }
+    EXPECT_EQ(d.Saved, 0);
+  }
+}
+
+TEST_F(ScriptingTest, AnsweringYesSavesOrKeepsTheWindowOpenOnARefusal) {
+  TMacroRec cur = Macro(foundation::acSnipword, R("ab"));
+  cur.Snipword = "ab";
+  TDoScripting d(context, *this, cur);
+  d.MacroType = mtSnipword;
+  bool stayed = false;
+  host.OnModal<TDoScripting>([&](TDoScripting& w) {
+    w.SnipwordName.SetText("");
+    host.QueueAnswer(forms::mrYes);
+    w.CancelButtonClick();
+    stayed = w.Dialog()->isVisible() && w.MainPage.ActivePage() == &w.ScriptProperties;
+    w.SnipwordName.SetText("cd");
+    host.QueueAnswer(forms::mrYes);
+    w.CancelButtonClick();
+  });
+  d.ShowModal();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(d.Saved, 1);
+  EXPECT_EQ(cur.Snipword.View(), "cd");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Save Data: " + std::string(kSaveQuestionText),
+                                               "Error: No Snipword name was entered.",
+                                               "Save Data: " + std::string(kSaveQuestionText)}));
+  // Every close keeps the window's place and tells LoomRun to read it.
+  EXPECT_NE(Ini().find("[Script Page]"), std::string::npos);
+  EXPECT_EQ(Posts.back(), "29/0");
+}
+
+// ---- the Editor page ----------------------------------------------------------------
+
+TEST_F(ScriptingTest, TheWindowShowsTheIndentedLinesAndSortedCommands) {
+  TMacroRec cur = Macro(foundation::acNone, "<REPEAT:0005>" + R("a") + "<ENDREP>");
+  Run(cur, [](TDoScripting& d) {
+    ASSERT_EQ(d.Script.Count(), 3);
+    EXPECT_EQ(d.Script.Item(1).substr(0, 4), "   R");
+    EXPECT_EQ(d.Script.Item(2).substr(0, 1), "R");
+    EXPECT_EQ(d.OptionBox.Count(), kCommandKinds);
+    for (int i = 1; i < d.OptionBox.Count(); ++i) EXPECT_LT(d.OptionBox.Item(i - 1), d.OptionBox.Item(i));
+    EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (None)");
+    EXPECT_FALSE(d.AddButton.Enabled()) << "no command has a dialog yet";
+    EXPECT_FALSE(d.DoEdit.Enabled());
+  });
+}
+
+TEST_F(ScriptingTest, InsertsGoWhereTheStyleSaysAndModifyReplacesInPlace) {
+  struct Row {
+    const char* Name;
+    int CurLine;
+    std::function<void(TDoScripting&)> Press;
+    std::string Token;  // what the dialog gives; empty: cancelled
+    std::string Script;
+    int CurAfter;
+  };
+  const std::vector<Row> rows = {
+      {"Add appends", 1, [](TDoScripting& d) { d.AddButtonClick(); }, "<REM:n>", R("abcn"), 3},
+      {"I&nsert before the line", 1, [](TDoScripting& d) { d.InsertBeforeClick(); }, "<REM:n>", R("anbc"), 1},
+      {"&Insert after the line", 1, [](TDoScripting& d) { d.InsertAfterClick(); }, "<REM:n>", R("abnc"), 2},
+      {"nothing highlighted inserts at the top", -1, [](TDoScripting& d) { d.InsertBeforeClick(); }, "<REM:n>",
+       R("nabc"), 0},
+      {"Add cancelled moves to the last line", 0, [](TDoScripting& d) { d.AddButtonClick(); }, "", R("abc"), 2},
+      {"after the last line cancelled keeps the line", 2, [](TDoScripting& d) { d.InsertAfterClick(); }, "",
+       R("abc"), 2},
+      {"Modify replaces the line", 1, [](TDoScripting& d) { d.DoEditClick(); }, "<REM:n>", R("anc"), 1},
+      {"Modify cancelled", 1, [](TDoScripting& d) { d.DoEditClick(); }, "", R("abc"), 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMacroRec cur = Macro(foundation::acNone, R("abc"));
+    BridgeKind = 29;  // remarks
+    BridgeToken = row.Token;
+    int curAfter = -2;
+    bool changed = false;
+    Run(cur, [&](TDoScripting& d) {
+      for (int i = 0; i < d.OptionBox.Count(); ++i)
+        if (d.OptionBox.Objects(i) == 29) d.OptionBox.SetItemIndex(i);
+      d.OptionBoxClick();
+      EXPECT_TRUE(d.AddButton.Enabled());
+      if (row.CurLine >= 0) {
+        Pick(d, row.CurLine);
+        EXPECT_TRUE(d.DoEdit.Enabled());
+      }
+      row.Press(d);
+      curAfter = d.Lines.CurLine;
+      changed = d.Changed == 1;
+    });
+    EXPECT_EQ(cur.Script, row.Script);
+    EXPECT_EQ(curAfter, row.CurAfter);
+    EXPECT_EQ(changed, !row.Token.empty());
+  }
+}
+
+TEST_F(ScriptingTest, TheClipboardCarriesTokenTextAndForeignTextIsRefused) {
+  TMacroRec cur = Macro(foundation::acNone, R("ab") + "caf\xE9");
+  Run(cur, [&](TDoScripting& d) {
+    d.SelectAll1Click();
+    d.DoCopyClick();
+    EXPECT_EQ(desktop.Clipboard().Text(), R("ab") + "caf\xE9");
+    desktop.Clipboard().SetForeignText("<REM:\xE2\x86\x92>");  // an arrow: no Windows-1252 byte
+    d.DoPasteClick();
+    EXPECT_EQ(d.Lines.Lines.size(), 3u);
+    desktop.Clipboard().SetForeignText("<REM:\xC3\xA9>");  // é has one
+    Pick(d, 0);
+    d.DoPasteClick();
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: " + std::string(kForeignPasteText)});
+  EXPECT_EQ(cur.Script, "<REM:a><REM:\xE9>" + R("b") + "caf\xE9");
+}
+
+// ---- icons ---------------------------------------------------------------------------
+
+TEST_F(ScriptingTest, IconsComeThroughTheIconsFolderAndARightClickResetsThem) {
+  std::filesystem::remove_all(temp.File("data/Icons"));
+  std::filesystem::create_directories(temp.File("pics"));
+  QPixmap star(8, 8);
+  star.fill(Qt::red);
+  ASSERT_TRUE(star.save(QString::fromStdString(temp.File("pics/Star.PNG")), "PNG"));
+  temp.Write("pics/notes.txt", "x");
+  std::vector<std::string> chosen = {temp.File("pics/notes.txt"), temp.File("pics/Star.PNG")};
+  std::string initialDir;
+  host.OnOpenFile([&](const forms::FileDialog& dialog) -> std::optional<std::string> {
+    initialDir = dialog.InitialDir;
+    std::string next = chosen.front();
+    chosen.erase(chosen.begin());
+    return next;
+  });
+  TMacroRec cur = Macro(foundation::acNone, R("a"));
+  std::string afterPick;
+  Run(cur, [&](TDoScripting& d) {
+    d.MySpeedClick();
+    EXPECT_TRUE(std::filesystem::is_directory(temp.File("data/Icons"))) << "the folder is made";
+    d.MySpeedClick();
+    afterPick = d.IconName;
+  });
+  EXPECT_EQ(initialDir, temp.File("data/Icons"));
+  EXPECT_EQ(afterPick, "Star.PNG");
+  EXPECT_EQ(cur.IconName.View(), "Star.PNG");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Invalid file type selected."});
+
+  // Reopened it shows the picture; a right click and Yes give the default back.
+  Run(cur, [&](TDoScripting& d) {
+    EXPECT_EQ(d.IconName, "Star.PNG");
+    host.QueueAnswer(forms::mrYes);
+    d.IconReset();
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{": Reset icon to program default?"});
+  EXPECT_EQ(cur.IconName.View(), "MAIN");
+
+  // A macro whose icon file is gone opens with the default and keeps it.
+  cur.IconName = "GONE.ICO";
+  Run(cur, {});
+  EXPECT_EQ(cur.IconName.View(), "MAIN");
+}
+
+TEST_F(ScriptingTest, AltKeysOfTheEditorPageFocusTheLists) {
+  TMacroRec cur = Macro(foundation::acNone, R("a"));
+  Run(cur, [](TDoScripting& d) {
+    EXPECT_TRUE(d.FormKeyDown('M'));
+    EXPECT_EQ(d.ActiveControl(), &d.OptionBox);
+    EXPECT_TRUE(d.FormKeyDown('S'));
+    EXPECT_EQ(d.ActiveControl(), &d.Script);
+    d.MainPage.SetActivePage(d.ScriptProperties);
+    EXPECT_FALSE(d.FormKeyDown('S'));
+  });
+}
+
+}  // namespace
+}  // namespace editor::script
