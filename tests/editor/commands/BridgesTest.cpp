@@ -19,13 +19,14 @@
 namespace editor::commands::testing {
 namespace {
 
+
 // What the user does in the dialog of type D before OK.
-using Drive = std::function<void(forms::TestHost &)>;
-template <class D> Drive User(std::function<void(D &)> state) {
-  return [state](forms::TestHost &host) {
-    host.OnModal<D>([state](D &d) {
-      if (state)
-        state(d);
+using Drive = std::function<void(forms::TestHost&)>;
+template <class D>
+Drive User(std::function<void(D&)> state) {
+  return [state](forms::TestHost& host) {
+    host.OnModal<D>([state](D& d) {
+      if (state) state(d);
       d.OkButton.Click();
       if (d.ModalResult() == forms::mrNone) {
         ADD_FAILURE() << "OK was refused";
@@ -37,20 +38,20 @@ template <class D> Drive User(std::function<void(D &)> state) {
 
 struct BridgeCase {
   std::string Name;
-  int Kind; // the command chosen in the list
-  Drive Do; // empty: the line is made without a dialog
+  int Kind;     // the command chosen in the list
+  Drive Do;     // empty: the line is made without a dialog
   int LineKind;
   std::string Display;
   std::string Token;
 };
 
 class BridgesTest : public DialogTest {
-protected:
+ protected:
   testsupport::TempFolder folder;
   std::string textFile = folder.Path() + "/notes.txt";
   void SetUp() override { std::ofstream(textFile) << "x"; }
 
-  BridgeCall Call(int kind, const script::ScriptLine *line = nullptr) {
+  BridgeCall Call(int kind, const script::ScriptLine* line = nullptr) {
     BridgeCall call{context};
     call.Kind = kind;
     call.Line = line;
@@ -61,36 +62,31 @@ protected:
 
   // Any dialog that shows fails the test: the line should come without one.
   void NoDialog() {
-    Answer([](CommandDialog &d) {
+    Answer([](CommandDialog& d) {
       ADD_FAILURE() << "a dialog showed: " << d.Caption();
       d.CancelButton.Click();
     });
   }
   void OkAtOnce() {
-    Answer([](CommandDialog &d) { d.OkButton.Click(); });
+    Answer([](CommandDialog& d) { d.OkButton.Click(); });
   }
   // `custom` sees the forms that are no command dialog (the keystroke editor).
-  void CancelAll(std::function<void(CommandDialog &)> look = {},
-                 std::function<void(forms::Form &)> custom = {}) {
+  void CancelAll(std::function<void(CommandDialog&)> look = {}, std::function<void(forms::Form&)> custom = {}) {
     Answer(
-        [look](CommandDialog &d) {
-          if (look)
-            look(d);
+        [look](CommandDialog& d) {
+          if (look) look(d);
           d.CancelButton.Click();
         },
         custom);
   }
   // Every command dialog a bridge opens is answered alike; any other form
   // goes to `custom`, and without one fails the test.
-  void Answer(std::function<void(CommandDialog &)> answer,
-              std::function<void(forms::Form &)> custom = {}) {
+  void Answer(std::function<void(CommandDialog&)> answer, std::function<void(forms::Form&)> custom = {}) {
     host.ClearModalResponders();
-    host.OnAnyModal([answer, custom](forms::Form &f) {
-      auto *d = dynamic_cast<CommandDialog *>(&f);
-      if (d)
-        return answer(*d);
-      if (custom)
-        return custom(f);
+    host.OnAnyModal([answer, custom](forms::Form& f) {
+      auto* d = dynamic_cast<CommandDialog*>(&f);
+      if (d) return answer(*d);
+      if (custom) return custom(f);
       ADD_FAILURE() << "not a command dialog: " << f.Caption();
       f.Close();
     });
@@ -99,102 +95,74 @@ protected:
   // Reopens a line read from `token`, lets `look` see the dialog and presses
   // OK: the token of the line it makes.
   template <class D>
-  std::string Modify(const std::string &token, std::function<void(D &)> look) {
+  std::string Modify(const std::string& token, std::function<void(D&)> look) {
     script::ScriptList list;
     script::BuildTheScript(list, token, true);
     EXPECT_EQ(list.Lines.size(), 1u);
-    if (list.Lines.size() != 1)
-      return {};
+    if (list.Lines.size() != 1) return {};
     bool seen = false;
-    host.OnModal<D>([&](D &d) {
+    host.OnModal<D>([&](D& d) {
       seen = true;
       look(d);
       d.OkButton.Click();
     });
-    const std::optional<script::ScriptLine> line =
-        RunBridge(Call(list.Lines[0].Kind, &list.Lines[0]));
+    const std::optional<script::ScriptLine> line = RunBridge(Call(list.Lines[0].Kind, &list.Lines[0]));
     EXPECT_TRUE(seen);
     return line ? script::GetText(*line) : std::string();
   }
 };
 
-std::vector<BridgeCase> Cases(const std::string &textFile) {
+std::vector<BridgeCase> Cases(const std::string& textFile) {
   return {
       // keys
-      {"Control Key, Shift Up picked", 39,
-       User<TDoKeyUpDown>([](TDoKeyUpDown &d) {
+      {"Control Key, Shift Up picked", 39, User<TDoKeyUpDown>([](TDoKeyUpDown& d) {
          EXPECT_TRUE(d.CtrlDown.Checked());
          d.ShiftUp.SetChecked(true);
        }),
        41, "Shift Key Up", "<SHFU>"},
-      {"Alt Key", 40, User<TDoKeyUpDown>([](TDoKeyUpDown &d) {
-         EXPECT_TRUE(d.AltDown.Checked());
-       }),
-       40, "Alt Key Down", "<ALTD>"},
-      {"Num Lock", 153, User<TDoToggleKeys>([](TDoToggleKeys &d) {
-         EXPECT_TRUE(d.NumOn.Checked());
-       }),
-       153, "Num Lock On", "<TOG:3>"},
+      {"Alt Key", 40, User<TDoKeyUpDown>([](TDoKeyUpDown& d) { EXPECT_TRUE(d.AltDown.Checked()); }), 40,
+       "Alt Key Down", "<ALTD>"},
+      {"Num Lock", 153, User<TDoToggleKeys>([](TDoToggleKeys& d) { EXPECT_TRUE(d.NumOn.Checked()); }), 153,
+       "Num Lock On", "<TOG:3>"},
       // clipboard
       {"Clipboard Paste, no dialog", 31, {}, 31, "Clipboard Paste", "<CLIPP>"},
       {"Clipboard Copy, no dialog", 30, {}, 30, "Clipboard Copy", "<CLIPC>"},
-      {"Clipboard Start Copy, no dialog",
-       35,
-       {},
-       35,
-       "Clipboard Start Copy",
-       "<BEGCLIP>"},
-      {"Clipboard End Copy, no dialog",
-       36,
-       {},
-       36,
-       "Clipboard End Copy",
-       "<ENDCLIP>"},
-      {"Clipboard Type Text, no dialog",
-       71,
-       {},
-       71,
-       "Clipboard Type Text",
-       "<CLIPTYPE>"},
-      {"Clipboard File Copy", 37,
-       User<TDoClipboard>([textFile](TDoClipboard &d) {
+      {"Clipboard Start Copy, no dialog", 35, {}, 35, "Clipboard Start Copy", "<BEGCLIP>"},
+      {"Clipboard End Copy, no dialog", 36, {}, 36, "Clipboard End Copy", "<ENDCLIP>"},
+      {"Clipboard Type Text, no dialog", 71, {}, 71, "Clipboard Type Text", "<CLIPTYPE>"},
+      {"Clipboard File Copy", 37, User<TDoClipboard>([textFile](TDoClipboard& d) {
          EXPECT_TRUE(d.CopyFile.Checked());
          d.ProgPath.SetText(textFile);
        }),
        37, "Clipboard File Copy: notes.txt", "<CLIPF:" + textFile + ">"},
-      {"Clipboard Save Text, prompt", 114,
-       User<TDoClipboard>([](TDoClipboard &d) {
+      {"Clipboard Save Text, prompt", 114, User<TDoClipboard>([](TDoClipboard& d) {
          EXPECT_TRUE(d.SaveText.Checked());
          d.SavePrompt.SetChecked(true);
        }),
        114, "Clipboard Save Text: (Prompt for file name)", "<CLIPST::PROMPT:>"},
       // text sources
-      {"Load Text File", 15, User<TDoTextInsert>([textFile](TDoTextInsert &d) {
-         d.ProgPath.SetText(textFile);
-       }),
-       15, "Load Text File: notes.txt", "<TFILE:" + textFile + ">"},
-      {"Remark", 29,
-       User<TDoRemark>([](TDoRemark &d) { d.Comments.SetText(" hello "); }), 29,
-       "Remark: hello", "<REM:hello>"},
-      {"Text Box", 54, User<TDoTBox>([](TDoTBox &d) {
+      {"Load Text File", 15, User<TDoTextInsert>([textFile](TDoTextInsert& d) { d.ProgPath.SetText(textFile); }), 15,
+       "Load Text File: notes.txt", "<TFILE:" + textFile + ">"},
+      {"Remark", 29, User<TDoRemark>([](TDoRemark& d) { d.Comments.SetText(" hello "); }), 29, "Remark: hello",
+       "<REM:hello>"},
+      {"Text Box", 54, User<TDoTBox>([](TDoTBox& d) {
          d.Header.SetText("Note");
          d.Contents.SetText("Line one");
        }),
        54, "Window of Text: Line one", "<TBOX:<HEAD:Note>Line one>"},
       // windows and programs
-      {"Program Launch", 11, User<TDoActive>([textFile](TDoActive &d) {
+      {"Program Launch", 11, User<TDoActive>([textFile](TDoActive& d) {
          EXPECT_TRUE(d.LaunchOnly.Checked());
          EXPECT_EQ(d.MaxSecs.Text(), "12");
          d.ProgPath.SetText(textFile);
        }),
        11, "Program Launch: notes.txt", "<LAUNCHDEL:00" + textFile + ">"},
-      {"Window Minimize, current window", 19,
-       User<TDoSystemCommand>([](TDoSystemCommand &d) {
+      {"Window Minimize, current window", 19, User<TDoSystemCommand>([](TDoSystemCommand& d) {
          EXPECT_TRUE(d.DoMinimize.Checked());
          EXPECT_TRUE(d.CurrentWin.Checked());
        }),
        19, "Window Minimize - Current Win", "<WMIN:\"CURRENT\">"},
-      {"Window Position, Center picked", 17, User<TDoSizeIt>([](TDoSizeIt &d) {
+      {"Window Position, Center picked", 17, User<TDoSizeIt>([](TDoSizeIt& d) {
          EXPECT_TRUE(d.LocExact.Checked());
          EXPECT_TRUE(d.CurrentWin.Checked());
          d.LocCenter.SetChecked(true);
@@ -202,78 +170,64 @@ std::vector<BridgeCase> Cases(const std::string &textFile) {
          d.WinTitle.SetText("Calc");
        }),
        17, "Window Reposition: Center - \"Calc\"", "<WPOS2CC:Calc>"},
-      {"Window Size", 16, User<TDoSizeIt>([](TDoSizeIt &d) {
+      {"Window Size", 16, User<TDoSizeIt>([](TDoSizeIt& d) {
          EXPECT_TRUE(d.ResExact.Checked());
          d.TheWidth.SetText("640");
          d.TheHeight.SetText("480");
        }),
-       16, "Window Resize - Current Win (Width: 640 Height: 480)",
-       "<WSIZE:0640,0480\"CURRENT\">"},
-      {"Wait Time Elapse", 111, User<TDoWaitWin>([](TDoWaitWin &d) {
+       16, "Window Resize - Current Win (Width: 640 Height: 480)", "<WSIZE:0640,0480\"CURRENT\">"},
+      {"Wait Time Elapse", 111, User<TDoWaitWin>([](TDoWaitWin& d) {
          EXPECT_TRUE(d.WaitTime.Checked());
          d.Minutes.SetText("2");
          d.Seconds.SetText("5");
        }),
        111, "Wait Time Elapse: 2 Minutes 5 Seconds", "<WAITTIME:00000125>"},
       // flow and timing
-      {"Delay, Timed picked: the kind follows the dialog", 4,
-       User<TDoDelay2>([](TDoDelay2 &d) {
+      {"Delay, Timed picked: the kind follows the dialog", 4, User<TDoDelay2>([](TDoDelay2& d) {
          d.TimedDel.SetChecked(true);
          d.Seconds.SetText("5");
        }),
        117, "Wait Time Delay 5 Seconds", "<TDELAY:05>"},
-      {"Wait Time Delay starts in seconds", 117,
-       User<TDoDelay2>([](TDoDelay2 &d) {
+      {"Wait Time Delay starts in seconds", 117, User<TDoDelay2>([](TDoDelay2& d) {
          EXPECT_TRUE(d.DelSecs.Checked());
          d.Seconds.SetText("1.5");
        }),
        4, "Delay 1.50 Seconds", "<DELAY:01.50>"},
-      {"Repeat Until", 135, User<TDoRepeat>([](TDoRepeat &d) {
+      {"Repeat Until", 135, User<TDoRepeat>([](TDoRepeat& d) {
          EXPECT_TRUE(d.RepeatUntil.Checked());
          EXPECT_TRUE(d.Equal.Checked());
-         d.VarList.SetItemIndex(1); // N1
+         d.VarList.SetItemIndex(1);  // N1
          d.CondValue.SetText("5");
        }),
        135, "Repeat Until N1 = 5", "<REP3:06:000001:000002:0001:0:01:5>"},
-      {"Repeat with variable offers N2", 134, User<TDoRepeat>([](TDoRepeat &d) {
+      {"Repeat with variable offers N2", 134, User<TDoRepeat>([](TDoRepeat& d) {
          EXPECT_EQ(d.RepVar.ItemIndex(), 1);
        }),
-       134, "Repeat With Variable using N2",
-       "<REP3:05:000001:000001:0002:0:01:>"},
-      {"Pause", 5, User<TDoPausePos>([](TDoPausePos &d) {
-         EXPECT_TRUE(d.ComplexPause.Checked());
-       }),
-       5, "Pause: Complex", "<PAUSE:000,000>"},
-      {"Mouse Speed", 9, User<TDoSpeed>([](TDoSpeed &d) {
+       134, "Repeat With Variable using N2", "<REP3:05:000001:000001:0002:0:01:>"},
+      {"Pause", 5, User<TDoPausePos>([](TDoPausePos& d) { EXPECT_TRUE(d.ComplexPause.Checked()); }), 5,
+       "Pause: Complex", "<PAUSE:000,000>"},
+      {"Mouse Speed", 9, User<TDoSpeed>([](TDoSpeed& d) {
          EXPECT_TRUE(d.MouseSpeed.Checked());
          EXPECT_EQ(d.Count.Text(), "1");
        }),
        9, "Mouse Speed: 1 Milliseconds", "<SPMSE:0001>"},
       // macros, loops, logs, menus
-      {"Macro Activate", 96,
-       User<TDoNick>([](TDoNick &d) { d.ProgPath.SetText("Backup"); }), 96,
+      {"Macro Activate", 96, User<TDoNick>([](TDoNick& d) { d.ProgPath.SetText("Backup"); }), 96,
        "Macro Activate: Backup", "<MACACT:Backup>"},
-      {"Text file loop end", 123, User<TDoASCIIFile>([](TDoASCIIFile &d) {
-         EXPECT_TRUE(d.EndLoop.Checked());
-       }),
-       123, "Text File End Process", "<BTFEND>"},
-      {"Delimited file loop", 120, User<TDoASCIIFile>([](TDoASCIIFile &d) {
+      {"Text file loop end", 123, User<TDoASCIIFile>([](TDoASCIIFile& d) { EXPECT_TRUE(d.EndLoop.Checked()); }), 123,
+       "Text File End Process", "<BTFEND>"},
+      {"Delimited file loop", 120, User<TDoASCIIFile>([](TDoASCIIFile& d) {
          EXPECT_EQ(d.Caption(), "Process An ASCII Delimited Text File");
          d.FName.SetText("/d.csv");
        }),
-       120, "ASCII File Begin Process: d.csv",
-       "<ADFBEG:001:000001:000000:/d.csv>"},
-      {"Log Errors", 132, User<TDoLogToFile>([](TDoLogToFile &d) {
-         EXPECT_TRUE(d.LogErrors.Checked());
-       }),
-       132, "Log Errors", "<LOGERR:N>"},
-      {"Menu", 133, User<TDoAMenu>([](TDoAMenu &d) {
+       120, "ASCII File Begin Process: d.csv", "<ADFBEG:001:000001:000000:/d.csv>"},
+      {"Log Errors", 132, User<TDoLogToFile>([](TDoLogToFile& d) { EXPECT_TRUE(d.LogErrors.Checked()); }), 132,
+       "Log Errors", "<LOGERR:N>"},
+      {"Menu", 133, User<TDoAMenu>([](TDoAMenu& d) {
          d.Title.SetText("Pick");
          d.CompList.SetText("a\r\nb");
        }),
-       133, "Multiple Choice Menu: Pick",
-       "<MENU:01:01:Pick\x01\x01"
-       "a\r\nb\x01>"},
+       133, "Multiple Choice Menu: Pick", "<MENU:01:01:Pick\x01\x01" "a\r\nb\x01>"},
       // lines without a dialog
       {"End If", 137, {}, 137, "End If", "<ENDIF>"},
       {"Else", 138, {}, 138, "Else", "<ELSE>"},
@@ -283,11 +237,10 @@ std::vector<BridgeCase> Cases(const std::string &textFile) {
 }
 
 TEST_F(BridgesTest, ACommandChosenBecomesItsLineAndReopensTheSame) {
-  for (const BridgeCase &c : Cases(textFile)) {
+  for (const BridgeCase& c : Cases(textFile)) {
     SCOPED_TRACE(c.Name);
     NoDialog();
-    if (c.Do)
-      c.Do(host);
+    if (c.Do) c.Do(host);
     const std::optional<script::ScriptLine> line = RunBridge(Call(c.Kind));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Form, script::LineForm::Command);
@@ -295,11 +248,9 @@ TEST_F(BridgesTest, ACommandChosenBecomesItsLineAndReopensTheSame) {
     EXPECT_EQ(line->Display, c.Display);
     EXPECT_EQ(script::GetText(*line), c.Token);
     // Modify: the dialog opens as the line was made; OK at once gives it back.
-    if (!c.Do)
-      continue;
+    if (!c.Do) continue;
     OkAtOnce();
-    const std::optional<script::ScriptLine> again =
-        RunBridge(Call(line->Kind, &*line));
+    const std::optional<script::ScriptLine> again = RunBridge(Call(line->Kind, &*line));
     ASSERT_TRUE(again);
     EXPECT_TRUE(script::SameContent(*again, *line)) << script::GetText(*again);
     EXPECT_EQ(again->Display, line->Display);
@@ -310,26 +261,22 @@ TEST_F(BridgesTest, CancelMakesNothingAndANewLineOpensAtItsKind) {
   // Both delay commands open on "Delay in Seconds" (the dialog's first choice).
   const std::set<int> opensElsewhere = {117};
   for (int kind = 1; kind <= script::kCommandKinds; ++kind) {
-    if (!HasBridge(kind))
-      continue;
+    if (!HasBridge(kind)) continue;
     SCOPED_TRACE(kind);
     bool shown = false;
     CancelAll(
-        [&](CommandDialog &d) {
+        [&](CommandDialog& d) {
           shown = true;
-          const Choice *choice = d.ActiveChoice();
+          const Choice* choice = d.ActiveChoice();
           ASSERT_TRUE(choice);
-          if (opensElsewhere.count(kind))
-            return;
+          if (opensElsewhere.count(kind)) return;
           bool builds = false;
-          for (const script::DisplayRow &row : script::DisplayRows())
-            if (row.Kind == kind &&
-                std::find(choice->Ids.begin(), choice->Ids.end(), row.Id) !=
-                    choice->Ids.end())
+          for (const script::DisplayRow& row : script::DisplayRows())
+            if (row.Kind == kind && std::find(choice->Ids.begin(), choice->Ids.end(), row.Id) != choice->Ids.end())
               builds = true;
           EXPECT_TRUE(builds) << d.Caption();
         },
-        [&](forms::Form &f) {
+        [&](forms::Form& f) {
           shown = true;
           f.Close();
         });
@@ -353,7 +300,7 @@ TEST_F(BridgesTest, CancelMakesNothingAndANewLineOpensAtItsKind) {
 TEST_F(BridgesTest, ModifyPresetsWhatTheLineHolds) {
   // The wait's minutes and seconds.
   EXPECT_EQ(Modify<TDoWaitWin>("<WAITTIME:00000125>",
-                               [](TDoWaitWin &d) {
+                               [](TDoWaitWin& d) {
                                  EXPECT_TRUE(d.WaitTime.Checked());
                                  EXPECT_EQ(d.Minutes.Text(), "2");
                                  EXPECT_EQ(d.Seconds.Text(), "5");
@@ -363,16 +310,15 @@ TEST_F(BridgesTest, ModifyPresetsWhatTheLineHolds) {
             "<WAITTIME:00000125>");
   // The repeat's compared variable is taken as held: N7, not N6.
   EXPECT_EQ(Modify<TDoRepeat>("<REP3:06:000002:000002:0007:0:01:5>",
-                              [](TDoRepeat &d) {
-                                EXPECT_EQ(d.VarList.Item(d.VarList.ItemIndex()),
-                                          "N7");
+                              [](TDoRepeat& d) {
+                                EXPECT_EQ(d.VarList.Item(d.VarList.ItemIndex()), "N7");
                                 EXPECT_TRUE(d.NotEqual.Checked());
                                 EXPECT_EQ(d.CondValue.Text(), "5");
                               }),
             "<REP3:06:000002:000002:0007:0:01:5>");
   // A clipboard save that prompts for its file.
   EXPECT_EQ(Modify<TDoClipboard>("<CLIPAT::PROMPT:>",
-                                 [](TDoClipboard &d) {
+                                 [](TDoClipboard& d) {
                                    EXPECT_TRUE(d.AppendText.Checked());
                                    EXPECT_TRUE(d.SavePrompt.Checked());
                                    EXPECT_EQ(d.ProgPath.Text(), "");
@@ -380,7 +326,7 @@ TEST_F(BridgesTest, ModifyPresetsWhatTheLineHolds) {
             "<CLIPAT::PROMPT:>");
   // A size from variables.
   EXPECT_EQ(Modify<TDoSizeIt>("<WPOS2PIX:-0012,0005NNotepad>",
-                              [](TDoSizeIt &d) {
+                              [](TDoSizeIt& d) {
                                 EXPECT_TRUE(d.LocPixels.Checked());
                                 EXPECT_TRUE(d.Value1.Checked());
                                 EXPECT_EQ(d.TheWidth.Text(), "-12");
@@ -394,21 +340,19 @@ TEST_F(BridgesTest, ModifyPresetsWhatTheLineHolds) {
 
 TEST_F(BridgesTest, OlderFormsReopenAsTheFormTheDialogWrites) {
   EXPECT_EQ(Modify<TDoRepeat>("<REPEAT:0005>",
-                              [](TDoRepeat &d) {
+                              [](TDoRepeat& d) {
                                 EXPECT_TRUE(d.StartRepeat.Checked());
                                 EXPECT_EQ(d.Count.Text(), "5");
                               }),
             "<REP3:01:000001:000001:0005:0:01:>");
-  EXPECT_EQ(Modify<TDoRepeat>(
-                "<PROMPTREP>",
-                [](TDoRepeat &d) { EXPECT_TRUE(d.PromptRepeat.Checked()); }),
+  EXPECT_EQ(Modify<TDoRepeat>("<PROMPTREP>",
+                              [](TDoRepeat& d) { EXPECT_TRUE(d.PromptRepeat.Checked()); }),
             "<REP3:02:000001:000001:0000:0:01:>");
-  EXPECT_EQ(Modify<TDoRepeat>(
-                "<REP3:04:000001:000001:0003:0:00:>",
-                [](TDoRepeat &d) { EXPECT_EQ(d.CounterWidth.Text(), "3"); }),
+  EXPECT_EQ(Modify<TDoRepeat>("<REP3:04:000001:000001:0003:0:00:>",
+                              [](TDoRepeat& d) { EXPECT_EQ(d.CounterWidth.Text(), "3"); }),
             "<III>");
   EXPECT_EQ(Modify<TDoSizeIt>("<WPOS:0010,0020Calc>",
-                              [](TDoSizeIt &d) {
+                              [](TDoSizeIt& d) {
                                 EXPECT_TRUE(d.LocExact.Checked());
                                 EXPECT_EQ(d.TheWidth.Text(), "10");
                               }),
@@ -416,12 +360,11 @@ TEST_F(BridgesTest, OlderFormsReopenAsTheFormTheDialogWrites) {
 }
 
 TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
-  auto masked = [](forms::Edit &e) {
-    return static_cast<QLineEdit *>(e.Widget())->echoMode() ==
-           QLineEdit::Password;
+  auto masked = [](forms::Edit& e) {
+    return static_cast<QLineEdit*>(e.Widget())->echoMode() == QLineEdit::Password;
   };
   std::string pass;
-  host.OnModal<TDoPassProtect>([&](TDoPassProtect &d) {
+  host.OnModal<TDoPassProtect>([&](TDoPassProtect& d) {
     d.Password.SetText("Sesame");
     d.Pass2.SetText("Sesame");
     d.OkButton.Click();
@@ -430,7 +373,7 @@ TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
   ASSERT_TRUE(line);
   EXPECT_EQ(line->Display, "Password Protection");
   EXPECT_EQ(Modify<TDoPassProtect>(script::GetText(*line),
-                                   [&](TDoPassProtect &d) {
+                                   [&](TDoPassProtect& d) {
                                      EXPECT_EQ(d.Password.Text(), "Sesame");
                                      EXPECT_EQ(d.Pass2.Text(), "Sesame");
                                      EXPECT_TRUE(masked(d.Password));
@@ -438,7 +381,7 @@ TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
                                    }),
             script::GetText(*line));
 
-  host.OnModal<TDoEncrypt>([&](TDoEncrypt &d) {
+  host.OnModal<TDoEncrypt>([&](TDoEncrypt& d) {
     d.Password.SetText("secret");
     d.UseVar.SetChecked(true);
     d.VarName.SetItemIndex(6);
@@ -449,7 +392,7 @@ TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
   EXPECT_EQ(enc->Display, "Encrypted Text into variable T7");
   EXPECT_EQ(script::GetText(*enc).rfind("<ETEXT2:07:", 0), 0u);
   EXPECT_EQ(Modify<TDoEncrypt>(script::GetText(*enc),
-                               [&](TDoEncrypt &d) {
+                               [&](TDoEncrypt& d) {
                                  EXPECT_EQ(d.Password.Text(), "secret");
                                  EXPECT_TRUE(masked(d.Password));
                                  EXPECT_TRUE(d.UseVar.Checked());
@@ -458,5 +401,5 @@ TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
             script::GetText(*enc));
 }
 
-} // namespace
-} // namespace editor::commands::testing
+}  // namespace
+}  // namespace editor::commands::testing
