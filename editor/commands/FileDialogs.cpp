@@ -207,7 +207,8 @@ TDoNetConn::TDoNetConn(forms::Owner owner) : CommandDialog(owner, "Map or Unmap 
   };
 
   DialogDescription d;
-  for (auto [radio, kind, id] : {std::tuple{&DoCon, 1, TokenId::Nwc}, {&DoToggle, 3, TokenId::Nwt}}) {
+  for (auto [radio, choiceKind, id] : {std::tuple{&DoCon, 1, TokenId::Nwc}, {&DoToggle, 3, TokenId::Nwt}}) {
+    const int kind = choiceKind;  // a copy: a structured binding cannot be captured everywhere
     Choice c{radio, kind, {id}};
     c.Checks = {check::Required(ProgPath, "No network path has been entered.  Please correct."), drive};
     for (Check& s : SplitChecks(LogName, {">", "\x01", "\x02"}, logonUsed)) c.Checks.push_back(std::move(s));
