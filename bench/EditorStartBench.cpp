@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Spawn.h"
 #include "foundation/MacroRec.h"
 #include "hook/HotKeyCodes.h"
 
@@ -66,13 +67,7 @@ std::string TempDir() {
   return mkdtemp(path) ? path : "";
 }
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
+using bench::Spawn;
 
 void End(pid_t pid, int signal) {
   if (pid <= 0) return;

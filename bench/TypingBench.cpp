@@ -43,6 +43,7 @@
 
 #include "RecorderWindow.h"
 #include "base/Text1252.h"
+#include "Spawn.h"
 #include "foundation/MacroRec.h"
 #include "hook/HotKeyCodes.h"
 #include "platform/x11/X11Input.h"
@@ -290,13 +291,7 @@ bool WaitHeld(KeySym key) {
   return false;
 }
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
+using bench::Spawn;
 
 // LoomRun with 500 macros: the typing macro on Ctrl+Alt+T, an "x" on
 // Ctrl+Alt+L, 493 more that wait for nothing, and its five system macros.

@@ -1,7 +1,9 @@
 #pragma once
-// The one way a bridge runs its dialog: reopened from the line's fields when a
-// line is modified, set up for the chosen kind when a line is new, shown
-// modally; the token it built, or "" when it was cancelled.
+// A bridge for a dialog whose new line starts from the controls as the dialog
+// is made and is set up by the row itself (`forNew`); the line modified is
+// reopened from its fields alone. DialogRow (Bridges.h) is the usual way,
+// which puts the controls to their defaults and picks the kind's choice.
+// Shown modally; the token it built, or "" when it was cancelled.
 #include <functional>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "editor/commands/VariableDialogs.h"
 
+#include "editor/commands/DialogBridge.h"
+
 #include <cmath>
 #include <limits>
 
@@ -511,24 +513,9 @@ TManDecimalVars::TManDecimalVars(forms::Owner owner) : ManNumberDialog(owner, "M
 
 namespace {
 
-// Opens D for the call: a line reopened from its fields, or a new line set
-// up by `fresh`; the token OK built, or "" after Cancel.
-template <class D>
-std::string OpenDialog(const BridgeCall& call, const std::function<void(D&)>& fresh) {
-  D dialog(call.Owner);
-  if (call.Line) {
-    if (!dialog.PresetFromToken(call.Line->Record)) return {};
-  } else {
-    dialog.UseDefaults = false;
-    fresh(dialog);
-  }
-  dialog.ShowModal();
-  return dialog.TokenText;
-}
-
 template <class D>
 BridgeRow Row(int kind, std::function<void(D&)> fresh) {
-  return {{kind}, [fresh = std::move(fresh)](const BridgeCall& call) { return OpenDialog<D>(call, fresh); }};
+  return {{kind}, [fresh = std::move(fresh)](const BridgeCall& call) { return RunDialogBridge<D>(call, fresh); }};
 }
 
 // A new value: set now, into the first variable, with no prompt.
