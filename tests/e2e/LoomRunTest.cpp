@@ -221,6 +221,12 @@ class LoomRunE2E : public ::testing::Test {
     EXPECT_FALSE(WaitExit(pid, 0));
   }
 
+  // What the user sees: with KEYLOOM_E2E_SHOT naming a folder, a picture of
+  // the screen goes there as NAME.png.
+  static void Shot(const char* name) {
+    if (const char* folder = std::getenv("KEYLOOM_E2E_SHOT"))
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) + "/" + name + ".png");
+  }
   bool LockOn(KeySym lock) {
     unsigned state = 0;
     XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
@@ -618,9 +624,7 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
 
   ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
   EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
-  // What the user sees: KEYLOOM_E2E_SHOT names a file for a picture of the screen.
-  if (const char* shot = std::getenv("KEYLOOM_E2E_SHOT"))
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+  Shot("editor");
   ASSERT_TRUE(Focused());
   Key("ctrl+alt+h");
   testing_x11::WaitFor([] { return false; }, 700);
@@ -742,6 +746,8 @@ TEST_F(LoomRunE2E, TheScriptingEditorMovesALineUpAndTheHotKeyPlaysTheNewOrder) {
       Key("alt+s");
       Key("End");
       Key("alt+u");
+      testing_x11::WaitFor([] { return false; }, 300);
+      Shot("scripting-editor");
       Key("alt+v");
       testing_x11::WaitFor([&] { return script(n) == expected; }, 3000);
       // Still open: closed without saving, the question answered No.
