@@ -1,348 +1,9 @@
 // LoomRun on a real X server, the whole road: a macro file on disk, the real
 // program started as a user would, a hot key pressed with XTest, and the text
 // that arrives in a window of ours. Runs under scripts/run-x11-tests.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <QProcess>
-#include <QPixmap>
-#include <QRect>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QSysInfo>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <X11/XKBlib.h>
-#include <X11/keysym.h>
-
-#include "RecorderWindow.h"
-#include "foundation/HotKeys.h"
-#include "foundation/MacroRec.h"
-#include "platform/x11/ChannelFrame.h"
-#include "platform/x11/X11Desktop.h"
-#include "platform/x11/X11ErrorTrap.h"
-#include "tests/support/TempFolder.h"
-
-extern char** environ;
+#include "E2EFixture.h"
 
 namespace {
-
-constexpr int kWaitMs = 10000;
-// The messages of our programs to LoomRun's main window.
-constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
-constexpr platform::WParam kTerminate = 30;
-constexpr platform::WParam kReloadAll = 2;
-
-std::uint16_t HotKeyCode(std::string_view name) {
-  const auto& names = foundation::HotKeyNames();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i].View() == name) return static_cast<std::uint16_t>(i);
-  ADD_FAILURE() << "no hot key " << name;
-  return 0;
-}
-
-// An active global macro with the given activation and script.
-foundation::TMacroRec Activated(std::string nickname, foundation::TActivationCode activation, std::string script) {
-  foundation::TMacroRec m;
-  m.Nickname = nickname;
-  m.Activation = activation;
-  m.Scope = foundation::scGlobal;
-  m.Active = 1;
-  m.Script = std::move(script);
-  m.ScriptLength = static_cast<std::uint16_t>(m.Script.size());
-  return m;
-}
-
-// A macro started by a hot key, in the given scope.
-foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::string script,
-                            foundation::TScopeCode scope = foundation::scGlobal, std::string title = {}) {
-  foundation::TMacroRec m = Activated(std::move(nickname), HotKeyCode(hotKey), std::move(script));
-  m.Scope = scope;
-  m.Title = std::move(title);
-  return m;
-}
-
-// What the hello macro types: ASCII, three Windows-1252 letters beyond the
-// US layout (é, ß, €), a Tab and an Enter.
-const std::string kHelloScript = "Hello, World!\xE9\xDF\x80<TAB><ENTER>";
-const std::string kHelloText = "Hello, World!\xE9\xDF\x80\t\r";
-constexpr char kTargetTitle[] = "E2E Target Window";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// What `program args` prints, without the line break; empty when it is not installed or fails.
-std::string Output(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
-}
-
-bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
-
-class LoomRunE2E : public ::testing::Test {
- protected:
-  LoomRunE2E() {
-    ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
-    ::setenv("KEYLOOM_HOME", home_.Path().c_str(), 1);
-    ::setenv("KEYLOOM_CONFIG", config_.Path().c_str(), 1);
-    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
-                 Macro("Scoped", "Ctrl+Alt+J", "scoped", foundation::scWindow, kTargetTitle)});
-    // The editor only where a test asks for it.
-    StartEditor(false);
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    display_ = XOpenDisplay(nullptr);
-    recorder_ = std::make_unique<testing_x11::RecorderWindow>();
-    recorder_->setWindowTitle(kTargetTitle);
-  }
-  ~LoomRunE2E() override {
-    // Editors LoomRun started are LoomRun's children, not ours.
-    for (pid_t pid : editors_) ::kill(pid, SIGKILL);
-    for (pid_t pid : children_) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    SetLock(XK_Num_Lock, false);
-    SetLock(XK_Caps_Lock, false);
-    recorder_.reset();
-    desktop_.reset();
-    if (display_) XCloseDisplay(display_);
-    app_.reset();
-    for (const char* v : {"XDG_RUNTIME_DIR", "KEYLOOM_HOME", "KEYLOOM_CONFIG"}) ::unsetenv(v);
-  }
-
-  void WriteMacros(const std::vector<foundation::TMacroRec>& macros) {
-    std::ofstream out(home_.File("KLOOM.KLX"), std::ios::binary);
-    for (const foundation::TMacroRec& m : macros) {
-      const auto bytes = m.Encode();
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
-    }
-  }
-
-  void StartEditor(bool yes) { std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=" << (yes ? "Yes" : "No") << "\n"; }
-
-  pid_t Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), KEYLOOM_LOOMRUN);
-    return Spawn(std::move(args));
-  }
-  // A program from the path, ended with the test; its standard error goes to
-  // `errors` when given, and `env` replaces the test's environment when given.
-  pid_t Spawn(std::vector<std::string> args, const std::string& errors = {},
-              std::optional<std::vector<std::string>> env = {}) {
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (env) {
-      for (std::string& e : *env) envp.push_back(e.data());
-      envp.push_back(nullptr);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::FILE* errorFile = errors.empty() ? nullptr : std::fopen(errors.c_str(), "w");
-    if (errorFile) posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), 2);
-    pid_t pid = 0;
-    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (errorFile) std::fclose(errorFile);
-    if (err != 0) return -1;
-    children_.push_back(pid);
-    return pid;
-  }
-  // The exit code once `pid` has ended within `ms`, nothing while it runs.
-  std::optional<int> WaitExit(pid_t pid, int ms = kWaitMs) {
-    for (int waited = 0; waited <= ms; waited += 20) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        std::erase(children_, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      testing_x11::WaitFor([] { return false; }, 20);
-    }
-    return std::nullopt;
-  }
-
-  // Whether another client holds Ctrl+Alt+`key`: our own grab of it is refused.
-  bool HeldByAnother(KeySym key) {
-    const KeyCode code = XKeysymToKeycode(display_, key);
-    platform::x11::ErrorTrap trap(display_);
-    XGrabKey(display_, code, ControlMask | Mod1Mask, DefaultRootWindow(display_), True, GrabModeAsync,
-             GrabModeAsync);
-    if (trap.Failed()) return true;
-    XUngrabKey(display_, code, ControlMask | Mod1Mask, DefaultRootWindow(display_));
-    XSync(display_, False);
-    return false;
-  }
-  bool WaitHeld(KeySym key, bool held) {
-    return testing_x11::WaitFor([&] { return HeldByAnother(key) == held; }, kWaitMs);
-  }
-  // LoomRun started and took its hot keys. Our probe of a key is a grab of
-  // it, which would make LoomRun's own grab fail if both came at once: the
-  // probing starts only once LoomRun's main window is there and its start-up
-  // (which takes the keys right after) has had time to end.
-  pid_t StartReady(std::vector<std::string> args = {}) {
-    const pid_t pid = Start(std::move(args));
-    EXPECT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
-    testing_x11::WaitFor([] { return false; }, 500);
-    EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";
-    return pid;
-  }
-
-  // A new LoomRun starts, plays the hello macro and runs on.
-  void NextStartPlays() {
-    const pid_t pid = StartReady();
-    ASSERT_TRUE(Focused());
-    EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
-    EXPECT_FALSE(WaitExit(pid, 0));
-  }
-
-  // What the user sees: with KEYLOOM_E2E_SHOT naming a folder, a picture of
-  // the screen goes there as NAME.png.
-  static void Shot(const char* name) {
-    if (const char* folder = std::getenv("KEYLOOM_E2E_SHOT"))
-      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) + "/" + name + ".png");
-  }
-  bool LockOn(KeySym lock) {
-    unsigned state = 0;
-    XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
-    return (state & (lock == XK_Caps_Lock ? 1u : 2u)) != 0;
-  }
-  void SetLock(KeySym lock, bool on) {
-    if (!display_ || LockOn(lock) == on) return;
-    Key(lock == XK_Caps_Lock ? "Caps_Lock" : "Num_Lock");
-    testing_x11::WaitFor([&] { return LockOn(lock) == on; }, 2000);
-  }
-  static void Key(const char* chord) { ASSERT_EQ(QProcess::execute("xdotool", {"key", chord}), 0) << chord; }
-  static void Type(const char* text) { ASSERT_EQ(QProcess::execute("xdotool", {"type", text}), 0) << text; }
-  static void Click(QPoint at) {
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
-                                            "1"}),
-              0);
-  }
-  // The window's text once it is `text` (and a little more, so that anything extra shows).
-  std::string TextAfterwards(const std::string& text) {
-    testing_x11::WaitFor([&] { return recorder_->Text.size() >= text.size(); }, kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 500);
-    return recorder_->Text;
-  }
-
-  bool Focused() {
-    recorder_->Clear();
-    return recorder_->ShowFocused();
-  }
-  // Presses `chord` and waits for `text` in the window (and a little more,
-  // so that anything extra shows).
-  std::string TypedAfter(const char* chord, const std::string& text) {
-    Key(chord);
-    testing_x11::WaitFor([&] { return recorder_->Text.size() >= text.size(); }, kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 200);
-    if (recorder_->Text != text)
-      for (const auto& k : recorder_->Keys) std::fprintf(stderr, "key %x %s mods %x\n", k.QtKey, k.Up ? "up" : "down", static_cast<unsigned>(k.Mods));
-    return recorder_->Text;
-  }
-  // A key other than a modifier pressed in the window with Ctrl and Alt
-  // down: the hot key itself.
-  bool SawHotKey() const {
-    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
-    for (const auto& k : recorder_->Keys) {
-      const bool modifier = k.QtKey == Qt::Key_Control || k.QtKey == Qt::Key_Alt || k.QtKey == Qt::Key_Shift ||
-                            k.QtKey == Qt::Key_Meta || k.QtKey == Qt::Key_AltGr;
-      if (!k.Up && !modifier && (k.Mods & chord) == chord) {
-        ADD_FAILURE() << "key " << k.QtKey << " reached the window with Ctrl+Alt";
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The lifetime files of the named objects held in the runtime folder: what
-  // a program that ended without closing them leaves behind.
-  std::vector<std::string> NamedObjectsLeft() const {
-    std::vector<std::string> left;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(runtime_.File("keyloom"), ec)) {
-      const std::string name = entry.path().filename().string();
-      for (const char* kind : {"memory.", "mutex.", "semaphore."})
-        if (name.starts_with(kind)) left.push_back(name);
-    }
-    return left;
-  }
-
-  platform::Hwnd MainWindow() {
-    if (!desktop_) desktop_ = std::make_unique<platform::x11::X11Desktop>(platform::x11::X11DesktopOptions{config_.Path()});
-    return desktop_->Windows().FindWindow("TLoomRunMain", "Keyloom Player");
-  }
-  // A message to LoomRun's main window, as our other programs send it.
-  bool Post(std::uint32_t msg, platform::WParam wp) {
-    const platform::Hwnd w = MainWindow();
-    return w != platform::kNoWindow && desktop_->Windows().PostMessage(w, msg, wp, 0);
-  }
-
-  // The editor's window as a user's tools find it by its caption, once it is there.
-  platform::Hwnd EditorWindow() {
-    platform::Hwnd found = platform::kNoWindow;
-    testing_x11::WaitFor(
-        [&] {
-          const std::string ids = Output("xdotool", {"search", "--name", "^Keyloom Editor \\("});
-          found = static_cast<platform::Hwnd>(std::strtoul(ids.c_str(), nullptr, 10));
-          return found != platform::kNoWindow;
-        },
-        kWaitMs);
-    return found;
-  }
-  // The program behind a window, and its executable file.
-  static pid_t PidOf(platform::Hwnd w) {
-    return static_cast<pid_t>(std::atoi(Output("xdotool", {"getwindowpid", QString::number(w)}).c_str()));
-  }
-  static std::string ProgramOf(pid_t pid) {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
-  }
-  // Ended: gone, or a zombie its parent did not collect yet.
-  static bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
-  }
-
-  int argc_ = 1;
-  char name_[8] = "e2e";
-  char* argv_[2] = {name_, nullptr};
-  testsupport::TempFolder runtime_, home_, config_;
-  std::unique_ptr<QApplication> app_;
-  Display* display_ = nullptr;
-  std::unique_ptr<testing_x11::RecorderWindow> recorder_;
-  std::vector<pid_t> children_;
-  std::vector<pid_t> editors_;
-  std::unique_ptr<platform::x11::X11Desktop> desktop_;
-};
 
 TEST_F(LoomRunE2E, AHotKeyTypesItsMacroIntoTheFocusedWindow) {
   StartReady();
@@ -707,70 +368,40 @@ TEST_F(LoomRunE2E, TheScriptingEditorMovesALineUpAndTheHotKeyPlaysTheNewOrder) {
   const std::string typing = "one<ENTER><REP3:01:000001:000001:0002:0:00:>two<ENTER><ENDREP>";
   const std::string typingMoved = "one<ENTER><REP3:01:000001:000001:0002:0:00:><ENDREP>two<ENTER>";
   WriteMacros({Macro("Many", "Ctrl+Alt+K", joined(many)), Macro("Hello", "Ctrl+Alt+H", typing)});
-  StartEditor(true);
-  Start();
-  const platform::Hwnd editor = EditorWindow();
+  const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
-  editors_.push_back(PidOf(editor));
-  ASSERT_TRUE(WaitHeld(XK_h, true));
-  MainWindow();  // opens our view of the desktop
 
-  // LoomRun put the system macros behind ours: they are macros 1 and 2.
-  const auto script = [&](int n) {
-    const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
-    if (bytes.size() < foundation::MacroRecOffset(n + 1)) return std::string();
-    return foundation::TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) +
-                                         foundation::MacroRecOffset(n))
-        .Script;
-  };
-  const auto activate = [&](const std::string& window) {
-    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(window)});
-    testing_x11::WaitFor(
-        [&] { return desktop_->Windows().GetForegroundWindow() == std::strtoul(window.c_str(), nullptr, 10); },
-        kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 300);
-  };
-  const auto scriptWindow = [] { return Output("xdotool", {"search", "--name", "^Macro Scripting Editor"}); };
   // The window manager may hand the focus over a moment after it reports a
   // window active: a round whose keys went nowhere is made again.
+  const char* const scripting = "^Macro Scripting Editor";
   const auto moveLastUp = [&](const char* hotKey, int n, const std::string& expected) {
-    for (int attempt = 0; attempt < 3 && script(n) != expected; ++attempt) {
-      activate(std::to_string(editor));
-      Key("Escape");
-      Type(hotKey);
-      Key("alt+s");
-      std::string dialog;
-      testing_x11::WaitFor([&] { return !(dialog = scriptWindow()).empty(); }, kWaitMs);
-      if (dialog.empty()) continue;
-      activate(dialog.substr(0, dialog.find('\n')));
+    for (int attempt = 0; attempt < 3 && ScriptOf(n) != expected; ++attempt) {
+      if (OpenFromEditor(editor, hotKey, "alt+s", scripting) == platform::kNoWindow) continue;
       Key("alt+s");
       Key("End");
       Key("alt+u");
       testing_x11::WaitFor([] { return false; }, 300);
       Shot("scripting-editor");
       Key("alt+v");
-      testing_x11::WaitFor([&] { return script(n) == expected; }, 3000);
+      testing_x11::WaitFor([&] { return ScriptOf(n) == expected; }, 3000);
       // Still open: closed without saving, the question answered No.
-      if (!scriptWindow().empty()) {
+      if (WindowNamed(scripting, 0) != platform::kNoWindow) {
         Key("Escape");
         testing_x11::WaitFor([] { return false; }, 300);
         Key("alt+n");
-        testing_x11::WaitFor([&] { return scriptWindow().empty(); }, 3000);
+        testing_x11::WaitFor([&] { return WindowNamed(scripting, 0) == platform::kNoWindow; }, 3000);
       }
     }
-    return script(n);
+    return ScriptOf(n);
   };
+  // LoomRun put the system macros behind ours: they are macros 1 and 2.
   EXPECT_EQ(moveLastUp("ctrl+alt+k", 1, joined(manyMoved)), joined(manyMoved));
   EXPECT_EQ(moveLastUp("ctrl+alt+h", 2, typingMoved), typingMoved);
-  EXPECT_EQ(script(1).size(), joined(many).size());
+  EXPECT_EQ(ScriptOf(1).size(), joined(many).size());
 
   // LoomRun read the record again: the hot key types the new order.
-  const std::string title = "Keyloom E2E Cat " + std::to_string(::getpid());
   const std::string file = home_.File("cat.txt");
-  ASSERT_GT(Spawn({"xterm", "-T", title, "-e", "sh", "-c", "exec cat > '" + file + "'"}), 0);
-  const std::string term = Output("xdotool", {"search", "--sync", "--name", QString::fromStdString("^" + title + "$")});
-  ASSERT_FALSE(term.empty());
-  activate(term.substr(0, term.find('\n')));
+  ASSERT_NE(CatTerminal(file), platform::kNoWindow);
   Key("ctrl+alt+h");
   const auto read = [&] { return ReadText(file); };
   testing_x11::WaitFor([&] { return read().size() >= 8; }, kWaitMs);
