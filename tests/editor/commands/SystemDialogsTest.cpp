@@ -238,6 +238,7 @@ std::vector<Case<TDoCPanel>> PanelCases() {
 
 TEST_F(SystemDialogsTest, ControlPanelTable) {
   RunTable<TDoCPanel>(PanelCases());
+  Limits<TDoCPanel>(PanelCases());
   Run<TDoCPanel>(DefaultOpen<TDoCPanel>, [](TDoCPanel& d) { d.RunPanel.SetChecked(true); }, {},
                  [](TDoCPanel& d) {
                    EXPECT_TRUE(d.Accepted);
