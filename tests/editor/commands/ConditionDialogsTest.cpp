@@ -166,6 +166,8 @@ std::vector<Case<TIfVariable>> VariableCases() {
       {"T1 equal to T2", other("T1", &D::Equal, "T2"), "<IFVAR:4:01:1:T2>"},
       {"a text value keeps its blanks", value("T3", &D::NotEqual, "  a b "), "<IFVAR:1:03:2:  a b >"},
       {"a text value may be empty", value("T1", &D::Equal, ""), "<IFVAR:1:01:1:>"},
+      {"a text value of 300 characters is kept whole", value("T1", &D::Equal, std::string(300, 'v')),
+       "<IFVAR:1:01:1:" + std::string(300, 'v') + ">"},
       {"an integer value loses its blanks", value("N1", &D::LessThan, " -42 "), "<IFVAR:2:01:3:-42>"},
       {"the largest integer", value("N50", &D::Equal, "2147483647"), "<IFVAR:2:50:1:2147483647>"},
       {"the smallest integer", value("N9", &D::GreaterThan, "-2147483648"), "<IFVAR:2:09:4:-2147483648>"},
