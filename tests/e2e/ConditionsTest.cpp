@@ -33,6 +33,16 @@ class ConditionsE2E : public LoomRunE2E {
     if (opened != platform::kNoWindow) Activate(opened);
     return opened;
   }
+  // `command` added through its dialog titled `title`: `fill` sets the
+  // dialog, "&Ok" closes it.
+  bool AddThrough(platform::Hwnd scripting, const char* command, const std::string& title,
+                  const std::function<void(platform::Hwnd)>& fill) {
+    const platform::Hwnd dialog = AddCommand(scripting, command, title);
+    if (dialog == platform::kNoWindow) return false;
+    fill(dialog);
+    Key("alt+o");
+    return Gone(title);
+  }
   // A "Text Type" line of `text` and Enter, through the keystroke editor.
   bool AddTyping(platform::Hwnd scripting, const char* text) {
     const char* const editor = "^Enter Keystrokes$";
@@ -59,33 +69,21 @@ TEST_F(ConditionsE2E, ABranchBuiltThroughTheDialogsPlaysTheTrueSide) {
   for (int attempt = 0; attempt < 3 && ScriptOf(1) != expected; ++attempt) {
     const platform::Hwnd script = OpenFromEditor(editor, "ctrl+alt+k", "alt+s", scripting);
     if (script == platform::kNoWindow) continue;
-    bool ok = true;
     // Set Integer Variable N1 (the first of the list) to 2.
-    const char* const setter = "^Set Integer Variables$";
-    if (const platform::Hwnd d = AddCommand(script, "Set Integer Variable", setter); d != platform::kNoWindow) {
+    bool ok = AddThrough(script, "Set Integer Variable", "^Set Integer Variables$", [](platform::Hwnd d) {
       ClickIn(d, 310, 88);  // the initial value
       Key("ctrl+a");
       Type("2");
-      Key("alt+o");
-      ok = Gone(setter);
-    } else {
-      ok = false;
-    }
+    });
     // If Variable N1 > 1: the variable list has the focus.
-    const char* const condition = "^If Variable$";
-    if (const platform::Hwnd d = ok ? AddCommand(script, "If Variable", condition) : platform::kNoWindow;
-        d != platform::kNoWindow) {
+    ok = ok && AddThrough(script, "If Variable", "^If Variable$", [](platform::Hwnd d) {
       Type("N1");
       ClickIn(d, 136, 108);  // ">"
       ClickIn(d, 274, 58);   // the value
       Key("ctrl+a");
       Type("1");
       Shot("if-variable");
-      Key("alt+o");
-      ok = Gone(condition);
-    } else {
-      ok = false;
-    }
+    });
     ok = ok && AddTyping(script, "yes");
     if (ok) AddCommand(script, "Else");
     ok = ok && AddTyping(script, "no");
