@@ -129,7 +129,11 @@ std::optional<script::ScriptLine> RunBridge(const BridgeCall& call) {
   script::ScriptList made;
   script::BuildTheScript(made, token, true);
   if (made.Lines.size() != 1) return std::nullopt;
-  return std::move(made.Lines.front());
+  script::ScriptLine line = std::move(made.Lines.front());
+  // A few lines read otherwise when the dialog has just made them.
+  if (line.Form == script::LineForm::Command)
+    if (std::optional<script::LineLook> look = script::MadeLookOf(line.Record)) line.Display = std::move(look->Display);
+  return line;
 }
 
 }  // namespace editor::commands

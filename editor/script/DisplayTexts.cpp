@@ -332,6 +332,18 @@ constexpr DisplayRow kRows[] = {
     {T::Time, "", 0, 0, 3, "{time:leadingZeros}"},
 };
 
+// As a command dialog shows the line it has just made, where that differs.
+constexpr DisplayRow kMadeRows[] = {
+    {T::TVar, "source", 9, 9, 125, " T{N:variable} from File Name"},
+    {T::TVar, "source", 10, 10, 125, " T{N:variable} from Folder Name"},
+    {T::Http, "", 0, 0, 43, ": {cut40:address}"},
+    {T::Ftp, "", 0, 0, 44, ": {cut40:address}"},
+    {T::RunFC, "", 0, 0, 107, ": Find Computers"},
+    {T::RunRP, "", 0, 0, 107, ": Run Programs"},
+    {T::ExpDT, "", 0, 0, 106, ": Desktop"},
+    {T::ExpDP, "", 0, 0, 106, ": Desktop Programs"},
+};
+
 std::string Num(std::int64_t v) { return std::to_string(v); }
 
 std::int64_t IntOf(const TokenFields& f, std::string_view name) {
@@ -519,12 +531,8 @@ std::string Expand(std::string_view tmpl, const TokenFields& f) {
   return out;
 }
 
-}  // namespace
-
-std::span<const DisplayRow> DisplayRows() { return kRows; }
-
-const DisplayRow* FindDisplayRow(const TokenFields& fields) {
-  for (const DisplayRow& row : kRows) {
+const DisplayRow* FindIn(std::span<const DisplayRow> rows, const TokenFields& fields) {
+  for (const DisplayRow& row : rows) {
     if (row.Id != fields.Id) continue;
     if (row.SubField.empty()) return &row;
     const foundation::FieldValue* v = fields.Find(row.SubField);
@@ -535,10 +543,23 @@ const DisplayRow* FindDisplayRow(const TokenFields& fields) {
   return nullptr;
 }
 
-std::optional<LineLook> LookOf(const TokenFields& fields) {
-  const DisplayRow* row = FindDisplayRow(fields);
+std::optional<LineLook> LookBy(const DisplayRow* row, const TokenFields& fields) {
   if (!row) return std::nullopt;
   return LineLook{row->Kind, std::string(CommandName(row->Kind)) + Expand(row->Template, fields)};
+}
+
+}  // namespace
+
+std::span<const DisplayRow> DisplayRows() { return kRows; }
+std::span<const DisplayRow> MadeDisplayRows() { return kMadeRows; }
+
+const DisplayRow* FindDisplayRow(const TokenFields& fields) { return FindIn(kRows, fields); }
+
+std::optional<LineLook> LookOf(const TokenFields& fields) { return LookBy(FindDisplayRow(fields), fields); }
+
+std::optional<LineLook> MadeLookOf(const TokenFields& fields) {
+  if (const DisplayRow* made = FindIn(kMadeRows, fields)) return LookBy(made, fields);
+  return LookOf(fields);
 }
 
 std::string TextTypeDisplay(std::string_view run) { return std::string(CommandName(1)) + ": " + Cut(run, 50, 53); }

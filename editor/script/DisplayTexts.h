@@ -41,6 +41,15 @@ struct LineLook {
 // when no row serves them.
 std::optional<LineLook> LookOf(const foundation::TokenFields& fields);
 
+// The rows where a line just made by its command dialog reads otherwise than
+// the same line read from a script (a long web address cut, the desktop
+// dialog's own names of its choices, the file and folder name sources); such
+// a line shows the script's text once the script is read again.
+std::span<const DisplayRow> MadeDisplayRows();
+
+// The kind and display text of a line a command dialog has just made.
+std::optional<LineLook> MadeLookOf(const foundation::TokenFields& fields);
+
 // The display of a "Text Type" line: the run's first 50 characters, with
 // "..." only when the run is longer than 53.
 std::string TextTypeDisplay(std::string_view run);

@@ -200,9 +200,10 @@ class DialogTest : public FormsTest {
           const std::string frac = decimals ? "." + std::string(decimals, '9') : "";
           const std::string widest = std::string(digits, '9') + frac;
           const std::string wider = "1" + std::string(digits, '0');
-          ProbeNumber<D>(open, c, target, widest, wider);
+          ProbeNumber<D>(open, c, target, id, widest, wider);
           if (digits - 1 >= 1)
-            ProbeNumber<D>(open, c, target, "-" + std::string(digits - 1, '9') + frac, "-1" + std::string(digits - 1, '0'));
+            ProbeNumber<D>(open, c, target, id, "-" + std::string(digits - 1, '9') + frac,
+                           "-1" + std::string(digits - 1, '0'));
         }
       }
     }
@@ -211,7 +212,7 @@ class DialogTest : public FormsTest {
  private:
   template <class D>
   void ProbeNumber(const std::function<void(D&)>& open, const Case<D>& c,
-                   const std::function<forms::Control*(D&)>& target, const std::string& fits,
+                   const std::function<forms::Control*(D&)>& target, TokenId id, const std::string& fits,
                    const std::string& tooWide) {
     SCOPED_TRACE(fits);
     std::string shown;
@@ -222,6 +223,11 @@ class DialogTest : public FormsTest {
     }, target);
     if (got.Closed) {
       CheckToken(got.Token);
+      // Still the token of the choice: a wide number never turns it into another.
+      const foundation::TokenMatch m = foundation::MatchToken(got.Token, 0);
+      if (m) {
+        EXPECT_EQ(m.Id(), id) << got.Token;
+      }
     } else if (shown == fits) {
       // The dialog's own rule is narrower than the field.
       EXPECT_TRUE(got.FocusOnTarget) << got.Message;

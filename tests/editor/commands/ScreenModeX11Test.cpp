@@ -1,10 +1,12 @@
-// The display-mode dialog on a real X server: its list is the server's own
-// (XRandR) modes, in the order the player numbers them.
+// The system dialogs on a real X server: the display-mode list is the
+// server's own (XRandR) modes, in the order the player numbers them; the
+// desktop has what the shell commands need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/commands/Bridges.h"
 #include "editor/commands/SystemDialogs.h"
 #include "forms/Forms.h"
 #include "platform/x11/X11Desktop.h"
@@ -54,6 +56,23 @@ TEST_F(ScreenModeX11Test, TheListIsTheServersModesAndTheTokenNamesOne) {
       << entry;
   // The mode the token names is one the server would switch to.
   EXPECT_EQ(desktop.System().ChangeDisplayMode(modes[0], true), platform::DisplayChange::Done);
+}
+
+// Every choice of the desktop dialog is offered, and no warning comes first.
+using DesktopShellX11Test = ScreenModeX11Test;
+
+TEST_F(DesktopShellX11Test, EveryChoiceIsOfferedAndTheLineIsMadeWithoutAWarning) {
+  bool allOffered = false;
+  host.OnModal<TDoRecycle>([&](TDoRecycle& d) {
+    allOffered = true;
+    for (forms::RadioButton* button : d.Buttons()) allOffered = allOffered && button->Enabled();
+    d.OkButton.Click();
+  });
+  const std::optional<script::ScriptLine> line = RunBridge({context, nullptr, 69, nullptr});
+  EXPECT_TRUE(allOffered);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(script::GetText(*line), "<MINIDESK>");
+  EXPECT_TRUE(host.Messages().empty());
 }
 
 }  // namespace

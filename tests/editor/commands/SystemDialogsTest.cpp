@@ -238,6 +238,7 @@ std::vector<Case<TDoCPanel>> PanelCases() {
 
 TEST_F(SystemDialogsTest, ControlPanelTable) {
   RunTable<TDoCPanel>(PanelCases());
+  Limits<TDoCPanel>(PanelCases());
   Run<TDoCPanel>(DefaultOpen<TDoCPanel>, [](TDoCPanel& d) { d.RunPanel.SetChecked(true); }, {},
                  [](TDoCPanel& d) {
                    EXPECT_TRUE(d.Accepted);
@@ -249,7 +250,9 @@ TEST_F(SystemDialogsTest, ControlPanelTable) {
 
 TEST_F(SystemDialogsTest, ControlPanelTokensReopenToTheSameBytes) {
   for (const std::string token : {"<CPRUN:access.cpl:3>", "<CPRUN:access.cpl:0>", "<CPRUN:desk.cpl:7>",
-                                  "<CPRUN:appwiz.cpl:2>", "<CPRUN:sysdm.cpl:5>", "<CPRUN:other.cpl:9>", "<CPOPEN>"}) {
+                                  "<CPRUN:appwiz.cpl:2>", "<CPRUN:sysdm.cpl:5>", "<CPRUN:other.cpl:9>", "<CPOPEN>",
+                                  // the table's files match exactly: another case is a name of its own
+                                  "<CPRUN:DESK.CPL:1>"}) {
     SCOPED_TRACE(token);
     EXPECT_EQ(Reopen<TDoCPanel>([](TDoCPanel&) {}, token).Token, token);
   }

@@ -581,7 +581,7 @@ TEST_F(VariableBridgesTest, SetVariableLines) {
         EXPECT_EQ(d.SectionName.Text(), "Main");
         EXPECT_EQ(d.KeyName.Text(), "Key");
       });
-  // The editor's list shows the line as the script reader does.
+  // As made, the line reads "from"; read back from the script, "to" (see the display tests).
   RoundTrip<TSetStringVars>(
       125, [](TSetStringVars&) {},
       [](TSetStringVars& d) {
@@ -589,7 +589,7 @@ TEST_F(VariableBridgesTest, SetVariableLines) {
         d.VarName.SetItemIndex(2);
         d.InitValue.SetText("Pick");
       },
-      "<TVAR:03:09:Pick>", "Set String Variable T3 to File Name",
+      "<TVAR:03:09:Pick>", "Set String Variable T3 from File Name",
       [](TSetStringVars& d) { EXPECT_EQ(d.InitValue.Text(), "Pick"); });
   RoundTrip<TSetStringVars>(
       125, [](TSetStringVars&) {},

@@ -2,6 +2,7 @@
 // LoomRun's main window that records what the editor tells it: start-up, the
 // caption, the list, LoomRun's codes and the remove and activate commands.
 #include "editor/main/MainWin.h"
+#include "editor/commands/MediaDialogs.h"
 #include "editor/script/Scripting.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,25 @@ TEST_F(EditorMainWinTest, TheUsersCloseSavesTheWindowAndEndsTheProgram) {
   EXPECT_EQ(Ini("Main Window", "Height"), "500");
   EXPECT_NE(Ini("Main Window", "Left"), "-");
   EXPECT_NE(Ini("Main Window", "Top"), "-");
+}
+
+TEST_F(EditorMainWinTest, TheAlarmItemStoresTheSchedulersSoundAndTellsLoomRun) {
+  folder.Write("alarm.wav", "RIFF");
+  const std::string wave = folder.File("alarm.wav");
+  Start();
+  Heard();
+  host.OnModal<commands::TDoSound>([&](commands::TDoSound& d) {
+    EXPECT_EQ(d.Caption(), "Scheduler Alarm");
+    d.WaveFile.SetChecked(true);
+    d.ProgPath.SetText(wave);
+    d.WaitFor.SetChecked(true);
+    d.OkButton.Click();
+  });
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Options|Sc&heduler|&Alarm"));
+  EXPECT_EQ(Ini("Scheduler", "Use Wave File"), "Yes");
+  EXPECT_EQ(Ini("Scheduler", "Wave File"), wave);
+  EXPECT_EQ(Ini("Scheduler", "Wave File Wait"), "Yes");
+  EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadSchedulerSettings)});
 }
 
 TEST_F(EditorMainWinTest, TerminatingBothAsksLoomRunToClose) {

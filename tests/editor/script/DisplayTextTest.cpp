@@ -147,6 +147,46 @@ TEST(DisplayText, ScriptToDisplay) {
   }
 }
 
+// A line just made by its dialog reads in a few places otherwise than the
+// same line read from a script; its kind is the same either way.
+TEST(DisplayText, MadeByItsDialogAndReadBack) {
+  struct Row {
+    std::string Script, Made, Read;
+  };
+  const std::string address = "http://" + std::string(43, 'w');
+  const Row rows[] = {
+      {"<TVAR:03:09:x>", "Set String Variable T3 from File Name", "Set String Variable T3 to File Name"},
+      {"<TVAR:03:10:x>", "Set String Variable T3 from Folder Name", "Set String Variable T3 to Folder Name"},
+      {"<HTTP:" + address + ">", "Web Site: " + address.substr(0, 40) + "...", "Web Site: " + address},
+      {"<FTP:" + address.substr(0, 43) + ">", "Web FTP: " + address.substr(0, 43), "Web FTP: " + address.substr(0, 43)},
+      {"<RUNFC>", "Run Dialog Window: Find Computers", "Run Dialog Window: Find Computer"},
+      {"<RUNRP>", "Run Dialog Window: Run Programs", "Run Dialog Window: Run Program"},
+      {"<EXPDT>", "Open Explorer To: Desktop", "Open Explorer To: DeskTop"},
+      {"<EXPDP>", "Open Explorer To: Desktop Programs", "Open Explorer To: DeskTop Programs"},
+      // the rest read the same
+      {"<TVAR:03:08:f\x01s\x01k>", "Set String Variable T3 from INI File", "Set String Variable T3 from INI File"},
+      {"<RUNFF>", "Run Dialog Window: Find Files", "Run Dialog Window: Find Files"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Script);
+    ScriptList list;
+    BuildTheScript(list, row.Script, true);
+    ASSERT_EQ(list.Lines.size(), 1u);
+    EXPECT_EQ(list.Lines[0].Display, row.Read);
+    const std::optional<LineLook> made = MadeLookOf(list.Lines[0].Record);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Display, row.Made);
+    EXPECT_EQ(made->Kind, list.Lines[0].Kind);
+  }
+  for (const DisplayRow& row : MadeDisplayRows()) {
+    foundation::TokenFields fields = foundation::BlankToken(row.Id);
+    if (!row.SubField.empty()) fields.SetInt(row.SubField, row.From);
+    const DisplayRow* read = FindDisplayRow(fields);
+    ASSERT_NE(read, nullptr) << row.Template;
+    EXPECT_EQ(read->Kind, row.Kind) << row.Template;
+  }
+}
+
 // The samples the date and time lines show are the formats' renderings of
 // one moment; the ends of both tables and a few in between.
 TEST(DisplayText, DateAndTimeSamples) {

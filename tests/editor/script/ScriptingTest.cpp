@@ -14,6 +14,7 @@
 
 #include "base/DateTime.h"
 #include "editor/script/CommandNames.h"
+#include "foundation/Cipher.h"
 #include "foundation/HotKeys.h"
 #include "foundation/SnipwordText.h"
 #include "tests/editor/main/LinkFixture.h"
@@ -400,6 +401,33 @@ TEST_F(ScriptingTest, InsertsGoWhereTheStyleSaysAndModifyReplacesInPlace) {
     EXPECT_EQ(curAfter, row.CurAfter);
     EXPECT_EQ(changed, !row.Token.empty());
   }
+}
+
+TEST_F(ScriptingTest, WithoutDialUpNetworkingADialUpLineKeepsItsBytesThroughModifyAddAndSave) {
+  desktop.Devices().DialUp.Available = false;
+  // Blanks around the name: a dialog would write the line otherwise.
+  const std::string dial = "<DIAL:<NAME: me ><PASS:" + foundation::ScrambleText("pw").Str() + ">Office>";
+  TMacroRec cur = Macro(foundation::acNone, "<REM:a>" + dial);
+  Run(cur, [](TDoScripting& d) {
+    d.HasBridge = commands::HasBridge;
+    d.RunBridge = commands::RunBridge;
+    Pick(d, 1);
+    EXPECT_EQ(d.Script.Item(1), "Dial-Up Networking: Dial Office");
+    d.DoEditClick();
+    for (int i = 0; i < d.OptionBox.Count(); ++i)
+      if (d.OptionBox.Objects(i) == 94) d.OptionBox.SetItemIndex(i);
+    d.OptionBoxClick();
+    d.AddButtonClick();
+    EXPECT_EQ(d.Lines.Lines.size(), 2u);
+    EXPECT_EQ(d.Changed, 0);
+    d.NickName.SetText("Renamed");
+  });
+  EXPECT_EQ(cur.Script, "<REM:a>" + dial);
+  EXPECT_EQ(cur.Nickname, "Renamed");
+  const std::string warning =
+      "Warning: Dial-Up Connections cannot be performed on this computer. The necessary Windows files have not been "
+      "installed.  Missing RASAPI32.DLL";
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{warning, warning}));
 }
 
 TEST_F(ScriptingTest, TheClipboardCarriesTokenTextAndForeignTextIsRefused) {
