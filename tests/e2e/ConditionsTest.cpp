@@ -47,8 +47,9 @@ class ConditionsE2E : public LoomRunE2E {
   bool AddTyping(platform::Hwnd scripting, const char* text) {
     const char* const editor = "^Enter Keystrokes$";
     if (AddCommand(scripting, "Text Type", editor) == platform::kNoWindow) return false;
-    Type(text);
-    Key("alt+n");  // E&nter
+    // The Enter key as the memo holds it: the button that inserts it is
+    // the text editor's own test.
+    Type((std::string(text) + "<ENTER>").c_str());
     Key("alt+f");
     Key("u");  // &File, &Update
     return Gone(editor);
@@ -65,8 +66,10 @@ TEST_F(ConditionsE2E, ABranchBuiltThroughTheDialogsPlaysTheTrueSide) {
       "<REM:c><IVAR:01:01:2><IFVAR:2:01:4:1>yes<ENTER><ELSE>no<ENTER><ENDIF>";
   const char* const scripting = "^Macro Scripting Editor";
   // The window manager may hand the focus over a moment after it reports a
-  // window active: a round whose keys went astray is closed unsaved and made again.
-  for (int attempt = 0; attempt < 3 && ScriptOf(1) != expected; ++attempt) {
+  // window active: a round whose keys went astray is closed unsaved and made
+  // again. A round that saved is the answer.
+  const std::string before = ScriptOf(1);
+  for (int attempt = 0; attempt < 3 && ScriptOf(1) == before; ++attempt) {
     const platform::Hwnd script = OpenFromEditor(editor, "ctrl+alt+k", "alt+s", scripting);
     if (script == platform::kNoWindow) continue;
     // Set Integer Variable N1 (the first of the list) to 2.

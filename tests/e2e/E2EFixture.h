@@ -44,6 +44,7 @@
 #include "platform/x11/ChannelFrame.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -127,6 +128,7 @@ class LoomRunE2E : public ::testing::Test {
   ~LoomRunE2E() override {
     // Editors LoomRun started are LoomRun's children, not ours.
     for (pid_t pid : editors_) ::kill(pid, SIGKILL);
+    testsupport::EndProgramsStartedWith("KEYLOOM_HOME=" + home_.Path());
     for (pid_t pid : children_) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);

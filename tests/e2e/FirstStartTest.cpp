@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/MacroRec.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -57,6 +58,7 @@ class FirstStart : public ::testing::Test {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    testsupport::EndProgramsStartedWith("HOME=" + home_.Path());
   }
 
   // LoomRun with only what a desktop session sets: HOME, the display and its
