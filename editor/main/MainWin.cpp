@@ -621,7 +621,7 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuInfo, &MenuOnDesktop})
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuInfo, &MenuOnDesktop, &MenuExportSingle})
     entry->SetEnabled(on);
   MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
   for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);

@@ -170,7 +170,6 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuImport{MenuFile, "&Import Macros"};
   forms::MenuEntry MenuExport{MenuFile, "E&xport Macros"};
   forms::MenuEntry MenuImportText{MenuFile, "&Import Text File"};
-  forms::MenuEntry MenuExportSingle{MenuFile, "&Export As Playable Macro"};
   forms::MenuEntry OutputHotKeyList1{MenuFile, "O&utput Macro Information"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
@@ -189,6 +188,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
   forms::MenuEntry MenuInfo{MenuMacro, "&Quick Info"};
   forms::MenuEntry MenuOnDesktop{MenuMacro, "&Place On Desktop"};
+  // Here, not under "&File", whose E is "T&erminate Keyloom Editor and Player".
+  forms::MenuEntry MenuExportSingle{MenuMacro, "&Export As Playable Macro"};
   forms::MenuEntry MenuAddCat{MenuMacro, "Add &To Category"};
   forms::MenuEntry MenuSortSep{MenuMacro, "-"};
   forms::MenuEntry MenuSort{MenuMacro, "S&ort Macros"};

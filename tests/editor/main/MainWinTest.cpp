@@ -585,6 +585,7 @@ TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry
   EXPECT_EQ(Column(colNickname), std::vector<std::string>{"zebra"});
   choose(1);
   EXPECT_EQ(editor->List().Rows(), 8);
+  EXPECT_TRUE(editor->MenuAddCat.Enabled());
 
   // "mid" dropped on "Work": filed there, the sound played, LoomRun told, and
   // the unassigned list no longer shows it.
@@ -614,6 +615,15 @@ TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry
   FromLoomRun(static_cast<foundation::TEditorCommand>(4), 0);
   EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Home"}));
   EXPECT_EQ(editor->List().Rows(), 9);
+
+  // The appearance dialog hides the pane: the filter goes with it.
+  choose(2);
+  editor->Program().Settings.ShowCategory = false;
+  editor->AppearanceApplied(true);
+  EXPECT_FALSE(editor->CatPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Left(), 1);
+  EXPECT_EQ(editor->List().Rows(), 9);
+  EXPECT_FALSE(editor->MenuAddCat.Enabled());
 }
 
 TEST_F(EditorListTest, QuickInfoShowsTheRowsMacroAndKeepsAGuardedScriptHidden) {
@@ -715,11 +725,11 @@ TEST_F(EditorListTest, ExportAsPlayableWritesTheScriptOfTheSelectedMacro) {
     EXPECT_EQ(d.Title, "Export As Playable Macro");
     return folder.File(name);
   });
-  EXPECT_TRUE(editor->MacroMenu.Pick("&File|&Export As Playable Macro"));
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|&Export As Playable Macro"));
   EXPECT_EQ(host.Messages().back().Text, "Invalid file type selected.");
   EXPECT_FALSE(std::filesystem::exists(folder.File(name)));
   name = "OUT.QLX";
-  EXPECT_TRUE(editor->MacroMenu.Pick("&File|&Export As Playable Macro"));
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|&Export As Playable Macro"));
   EXPECT_EQ(folder.Read("OUT.QLX"), "Hello<ENTER>");
 }
 
