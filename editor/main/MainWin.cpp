@@ -322,10 +322,11 @@ void TMainWin::FormShow() {
   CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
   DoCaption();
   MyGrid.SetColWidths(colNumber, 30);
-  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
   MyGrid.SetColWidths(colActivation, program_.Settings.Col1Width);
   MyGrid.SetColWidths(colNickname, program_.Settings.Col2Width);
   MyGrid.SetColWidths(colScope, program_.Settings.Col3Width);
+  AdjustGridSpacing();
+  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
   FormResize();
   FillList();
   SetButtons(!list_.ListEmpty());
@@ -565,6 +566,7 @@ void TMainWin::AppearanceApplied(bool showCategoryBefore) {
   MyGrid.SetColWidths(2, s.Col1Width);
   MyGrid.SetColWidths(3, s.Col2Width);
   MyGrid.SetColWidths(4, s.Col3Width);
+  AdjustGridSpacing();
   MyGrid.SetColWidths(colIcon, s.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
   // A pane that goes away takes its filter along: every macro is shown again.
   if (showCategoryBefore && !s.ShowCategory) Categories.CatListClick(0);
@@ -586,7 +588,7 @@ void TMainWin::SelectMacro(int macro) {
 }
 
 void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
-  QFont font = canvas.font();
+  QFont font = row == 0 ? titleFont_ : gridFont_;
   if (row > 0 && col > colNumber && list_.Inactive(row)) {
     font.setItalic(true);
     canvas.setPen(Qt::gray);

@@ -3,6 +3,7 @@
 // caption, posts its notifications to it and ends it with WM_QUIT. The
 // window holds the editor's image of the activation table, the macro store
 // over the current file, the network lock and the macro list.
+#include <QFont>
 #include <QPixmap>
 
 #include <cstdint>
@@ -263,6 +264,9 @@ class TMainWin : public forms::Form, public MainLink {
   void MyGridMouseUp(forms::MouseButton button, int x, int y);
   void MyGridColumnSized(int col, int width);
   void MyGridMouseDown(forms::MouseButton button, int x, int y);
+  // The list's fonts from the settings, and the row heights and number
+  // column they need.
+  void AdjustGridSpacing();
   // The macro's picture for the icon column.
   const QPixmap& RowIcon(int macro);
   // The categories pane: wired once, its list box drawn from `Categories`,
@@ -311,6 +315,7 @@ class TMainWin : public forms::Form, public MainLink {
   MacroList list_;
   ProgramCache installed_;
   QPixmap macroIcon_, menuIcon_;
+  QFont gridFont_, titleFont_;
   // Icon files drawn in the list, by path.
   std::map<std::string, QPixmap> iconFiles_;
   // LoomRun's deactivations waiting for the lock, and the retries left.

@@ -13,6 +13,8 @@
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/MainWin.h"
 #include "editor/main/TextImport.h"
+#include "editor/main/ViewDialogs.h"
+#include "forms/Canvas.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/MacroStore.h"
@@ -84,7 +86,7 @@ void TMainWin::PlaceCatPanel() {
   const bool shown = program_.Settings.ShowCategory;
   CatPanel.SetVisible(shown);
   CatPanel.SetEnabled(shown);
-  const int width = std::clamp(program_.Settings.CategoryWidth, 125, std::max(125, PageMacro.Width() / 2));
+  const int width = std::clamp(program_.Settings.CategoryWidth, 120, std::max(120, PageMacro.Width() / 2));
   const int height = PageMacro.Height();
   CatPanel.SetBounds({0, 0, width, height});
   CatList.SetBounds({2, 22, width - 4, std::max(0, height - 88)});
@@ -132,6 +134,15 @@ const QPixmap& TMainWin::DefaultIcon(bool menu) {
     p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, "K");
   }
   return icon;
+}
+
+void TMainWin::AdjustGridSpacing() {
+  gridFont_ = forms::ToQFont(SpecOf(program_.Settings.GridFont));
+  titleFont_ = forms::ToQFont(SpecOf(program_.Settings.GridTitleFont));
+  const QFontMetrics list(gridFont_), title(titleFont_);
+  MyGrid.SetDefaultRowHeight(static_cast<int>(list.boundingRect("ZZYyjkla").height() * 1.1));
+  MyGrid.SetRowHeights(0, title.boundingRect("ZZYyjkla").height());
+  MyGrid.SetColWidths(colNumber, list.horizontalAdvance("9999"));
 }
 
 // ---- the list's mouse -----------------------------------------------------------

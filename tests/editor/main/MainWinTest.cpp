@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -624,6 +625,23 @@ TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry
   EXPECT_EQ(editor->MyGrid.Left(), 1);
   EXPECT_EQ(editor->List().Rows(), 9);
   EXPECT_FALSE(editor->MenuAddCat.Enabled());
+}
+
+TEST_F(EditorListTest, TheRowsAreAsHighAsTheListsFontsNeed) {
+  // Rows, header and icon column grow with the two fonts of the settings.
+  const auto heights = [&](const char* size, const char* titleSize) {
+    editor.reset();
+    Setting("Grid Font", "Size", size);
+    Setting("Grid Title Font", "Size", titleSize);
+    Start();
+    return std::tuple{editor->MyGrid.RowHeights(1), editor->MyGrid.RowHeights(0), editor->MyGrid.ColWidths(colIcon)};
+  };
+  const auto [row, header, icon] = heights("10", "10");
+  const auto [bigRow, bigHeader, bigIcon] = heights("24", "10");
+  EXPECT_GT(bigRow, row * 3 / 2);
+  EXPECT_EQ(bigHeader, header);
+  EXPECT_EQ(bigIcon, bigRow);
+  EXPECT_GT(std::get<1>(heights("10", "24")), header * 3 / 2);
 }
 
 TEST_F(EditorListTest, QuickInfoShowsTheRowsMacroAndKeepsAGuardedScriptHidden) {
