@@ -143,6 +143,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   // Their dialogs come later.
   for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
   WireCategories();
+  WireSpeedButtons();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
   MyGrid.OnDblClick = [this] {
     if (!list_.ListEmpty()) DoTheScript();
@@ -344,7 +345,15 @@ void TMainWin::FormResize() {
   const int pageWidth = PageMacro.Width();
   PlaceCatPanel();
   const int catWidth = CatPanel.Visible() ? CatPanel.Width() : 0;
-  MyGrid.SetBounds({catWidth + 1, 1, std::max(0, pageWidth - 171 - catWidth), std::max(0, PageMacro.Height() - 2)});
+  // Speed buttons across the top, or the lettered ones on the right.
+  const bool speed = program_.Settings.UseSpeed;
+  SpeedPanel.SetVisible(speed);
+  LetterPanel.SetVisible(!speed);
+  SpeedPanel.SetBounds({0, 0, pageWidth, 35});
+  if (speed)
+    MyGrid.SetBounds({catWidth + 1, 35, std::max(0, pageWidth - 4 - catWidth), std::max(0, PageMacro.Height() - 37)});
+  else
+    MyGrid.SetBounds({catWidth + 1, 1, std::max(0, pageWidth - 171 - catWidth), std::max(0, PageMacro.Height() - 2)});
   LetterPanel.SetBounds({std::max(0, pageWidth - 161), 0, 161, PageMacro.Height()});
 }
 
@@ -428,16 +437,24 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       FillList();
       if (inRange) SelectMacro(static_cast<int>(arg));
       break;
-    case static_cast<std::uint32_t>(TEditorCommand::ReopenFile):
+    case static_cast<std::uint32_t>(TEditorCommand::ReopenFile): {
+      const std::string previous = program_.Settings.CurrentFile.Str();
       foundation::LoadCurrentFile(program_);
+      const std::string file = program_.Settings.CurrentFile.Str();
       lock_->OpenSyncFile();
       store_->ReloadMacroFile(false);
-      CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
+      CaptionName = foundation::CaptionFilePart(file);
       DoCaption();
+      if (file != previous) {
+        foundation::DoLastFiles(program_.Settings.LastFiles, previous, file);
+        SetMenuLastFiles();
+      }
+      foundation::GetSwapFile(program_, file, foundation::EditorSwapAccess(Ctx().Platform().Kernel()));
       LoadCategories();
       FillList();
       SetButtons(!list_.ListEmpty());
       break;
+    }
     case 4:
       LoadCategories();
       FillList();
@@ -611,6 +628,7 @@ void TMainWin::SetActivateCaption(bool active) {
   const std::string_view caption = active ? "Deacti&vate Macro" : "Acti&vate Macro";
   MenuActivate.SetCaption(caption);
   ActivateButton.SetCaption(caption);
+  ActivateSpeed.SetHint(active ? "Deactivate Macro" : "Activate Macro");
 }
 
 void TMainWin::MyGridClick() {
@@ -627,6 +645,7 @@ void TMainWin::SetButtons(bool hasMacros) {
     entry->SetEnabled(on);
   MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
   for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed}) button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -636,10 +655,12 @@ void TMainWin::CheckTimeItem(int row) {
   const bool system = item->Scope == foundation::scSystem;
   for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
   for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed}) button->SetEnabled(!system);
   // Menus and system macros hold no script: their own dialogs change them.
   const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
   MenuScript.SetEnabled(script);
   ScriptButton.SetEnabled(script);
+  ScriptSpeed.SetEnabled(script);
   SetActivateCaption(item->Active);
 }
 

@@ -223,6 +223,25 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
   forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
+  // With "Use Speed" the buttons with pictures across the top of the page
+  // take the lettered buttons' place; each does what its menu item does.
+  forms::Panel SpeedPanel{PageMacro, {0, 0, 620, 35}};
+  forms::SpeedButton NewSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton OpenSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton PrintSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton AddSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ModifySpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ScriptSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton CopySpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton MoveSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton CaptureSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton DeleteSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ActivateSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ImportSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ExportSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton SortSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton AppearSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton HelpSpeed{SpeedPanel, {0, 4, 26, 26}};
   // The categories pane beside the list, shown with "Show Category".
   forms::Panel CatPanel{PageMacro, {0, 0, 155, 440}};
   forms::Label CatCaption{CatPanel, "Categories", {4, 4, 147, 16}};
@@ -272,6 +291,8 @@ class TMainWin : public forms::Form, public MainLink {
   // The categories pane: wired once, its list box drawn from `Categories`,
   // shown or hidden and placed from the settings.
   void WireCategories();
+  // The speed buttons' pictures, hints and places, once.
+  void WireSpeedButtons();
   void ShowCategories();
   void PlaceCatPanel();
   // The category file of the current macro file, first entry chosen.

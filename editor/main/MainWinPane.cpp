@@ -1,9 +1,12 @@
 // The main window around its list: the categories pane beside it, the
 // pictures in its icon column, Quick Info, the text import and the playable
 // export of the File menu, and LoomRun's deactivations that wait for the lock.
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -71,6 +74,46 @@ void TMainWin::WireCategories() {
   };
 }
 
+void TMainWin::WireSpeedButtons() {
+  // Pictures of the desktop's style: the buttons look like the rest of it.
+  const auto icon = [](QStyle::StandardPixmap which) { return QApplication::style()->standardPixmap(which); };
+  struct Speed {
+    forms::SpeedButton& Button;
+    const char* Hint;
+    QStyle::StandardPixmap Picture;
+    std::function<void()> Click;  // none: its command comes later
+    bool GapBefore = false;
+  };
+  const Speed speeds[] = {
+      {NewSpeed, "New Macro File", QStyle::SP_FileIcon, [this] { DoNew(); }},
+      {OpenSpeed, "Open Macro File", QStyle::SP_DialogOpenButton, [this] { DoOpen(); }},
+      {PrintSpeed, "Print Macro List", QStyle::SP_FileDialogListView, nullptr},
+      {AddSpeed, "Add Macro", QStyle::SP_FileDialogNewFolder, nullptr, true},
+      {ModifySpeed, "Modify Macro Directly", QStyle::SP_FileDialogContentsView, nullptr},
+      {ScriptSpeed, "Modify Macro Using Scripting Editor", QStyle::SP_FileDialogDetailedView, [this] { DoTheScript(); }},
+      {CopySpeed, "Copy Macro", QStyle::SP_FileLinkIcon, nullptr},
+      {MoveSpeed, "Change Macro Activation", QStyle::SP_ArrowRight, nullptr},
+      {CaptureSpeed, "Recapture Macro", QStyle::SP_MediaPlay, nullptr},
+      {DeleteSpeed, "Delete Macro", QStyle::SP_TrashIcon, [this] { DoClear(); }},
+      {ActivateSpeed, "Activate Macro", QStyle::SP_DialogApplyButton, [this] { DoActivate(); }},
+      {ImportSpeed, "Import Macros", QStyle::SP_ArrowDown, nullptr, true},
+      {ExportSpeed, "Export Macros", QStyle::SP_ArrowUp, nullptr},
+      {SortSpeed, "Sort Order", QStyle::SP_TitleBarShadeButton, [this] { MenuSort.Click(); }, true},
+      {AppearSpeed, "Appearance", QStyle::SP_DesktopIcon, [this] { MenuAppear.Click(); }},
+      {HelpSpeed, "Help", QStyle::SP_DialogHelpButton, [this] { MenuContents.Click(); }, true},
+  };
+  int left = 4;
+  for (const Speed& s : speeds) {
+    if (s.GapBefore) left += 8;
+    s.Button.SetBounds({left, 4, 26, 26});
+    left += 28;
+    s.Button.SetHint(s.Hint);
+    s.Button.SetGlyph(icon(s.Picture), 18);
+    s.Button.OnClick = s.Click;
+    s.Button.SetEnabled(static_cast<bool>(s.Click));
+  }
+}
+
 void TMainWin::LoadCategories() {
   Categories.Load();
   ShowCategories();
@@ -87,8 +130,10 @@ void TMainWin::PlaceCatPanel() {
   CatPanel.SetVisible(shown);
   CatPanel.SetEnabled(shown);
   const int width = std::clamp(program_.Settings.CategoryWidth, 120, std::max(120, PageMacro.Width() / 2));
-  const int height = PageMacro.Height();
-  CatPanel.SetBounds({0, 0, width, height});
+  // Beside the grid, below the speed buttons when they show.
+  const int top = program_.Settings.UseSpeed ? 35 : 0;
+  const int height = std::max(0, PageMacro.Height() - top);
+  CatPanel.SetBounds({0, top, width, height});
   CatList.SetBounds({2, 22, width - 4, std::max(0, height - 88)});
   const int left = (width - 121) / 2;
   CatNew.SetBounds({left, height - 62, 58, 25});

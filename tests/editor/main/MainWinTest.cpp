@@ -644,6 +644,43 @@ TEST_F(EditorListTest, TheRowsAreAsHighAsTheListsFontsNeed) {
   EXPECT_GT(std::get<1>(heights("10", "24")), header * 3 / 2);
 }
 
+TEST_F(EditorListTest, LoomRunsNewCurrentFileComesWithItsCategoriesAndTheOldOneAmongTheRecent) {
+  Start();
+  const std::string old = folder.File("MY MACROS.KLX");
+  folder.Write("OTHER.KLX", folder.Read("MY MACROS.KLX"));
+  folder.Write("OTHER.KLC", "Games\r\n5\r\n");
+  Setting("Misc", "Current File", folder.File("OTHER.KLX"));
+  FromLoomRun(foundation::TEditorCommand::ReopenFile, 0);
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (OTHER)");
+  EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Games"}));
+  EXPECT_TRUE(editor->MenuLastFile1.Visible());
+  EXPECT_EQ(editor->MenuLastFile1.Caption(), foundation::LastFileCaption(1, old));
+  EXPECT_EQ(editor->List().Rows(), 9);
+}
+
+TEST_F(EditorListTest, SpeedButtonsTakeTheLetteredButtonsPlaceAndDoWhatTheirMenuItemsDo) {
+  Start();  // "Use Speed" is on in fresh settings
+  EXPECT_TRUE(editor->SpeedPanel.Visible());
+  EXPECT_FALSE(editor->LetterPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Top(), 35);
+  editor->SelectMacro(8);
+  editor->ActivateSpeed.Click();
+  EXPECT_EQ(Record(8).Active, 1);
+  EXPECT_EQ(editor->ActivateSpeed.Hint(), "Deactivate Macro");
+  // System macros are changed only through their own dialog; commands still to come are off.
+  editor->SelectMacro(1);
+  EXPECT_FALSE(editor->DeleteSpeed.Enabled());
+  EXPECT_FALSE(editor->AddSpeed.Enabled());
+  EXPECT_TRUE(editor->SortSpeed.Enabled());
+
+  editor.reset();
+  Setting("Main Window", "Use Speed", "No");
+  Start();
+  EXPECT_FALSE(editor->SpeedPanel.Visible());
+  EXPECT_TRUE(editor->LetterPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Top(), 1);
+}
+
 TEST_F(EditorListTest, QuickInfoShowsTheRowsMacroAndKeepsAGuardedScriptHidden) {
   TMacroRec guarded = Macro("guarded", Key("Ctrl+G"));
   guarded.Script = "<PASSP:abc>secret text";
