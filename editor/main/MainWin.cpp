@@ -723,6 +723,7 @@ bool TMainWin::SwitchTo(const std::string& file) {
   if (!foundation::SwitchMacroFile(program_, file, with)) return false;
   CaptionName = foundation::CaptionFilePart(file);
   DoCaption();
+  LoadCategories();
   FillList();
   SetButtons(!list_.ListEmpty());
   SetMenuLastFiles();

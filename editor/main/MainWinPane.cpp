@@ -194,13 +194,11 @@ void TMainWin::AdjustGridSpacing() {
 
 void TMainWin::MyGridMouseDown(forms::MouseButton button, int x, int y) {
   if (list_.ListEmpty()) return;
-  if (button == forms::MouseButton::Right) {
-    int col = 0, row = 0;
-    rightDownRow_ = MyGrid.MouseToCell(x, y, col, row) ? row : -1;
-  } else if (button == forms::MouseButton::Left) {
-    // A row held down and moved may be dropped on a category.
-    MyGrid.BeginDrag(15);
-  }
+  int col = 0, row = -1;
+  if (!MyGrid.MouseToCell(x, y, col, row)) row = -1;
+  if (button == forms::MouseButton::Right) rightDownRow_ = row;
+  // A macro's row held down and moved may be dropped on a category.
+  if (button == forms::MouseButton::Left && row >= 1) MyGrid.BeginDrag(15);
 }
 
 void TMainWin::DoInfo(int row) {
@@ -320,7 +318,9 @@ void TMainWin::DeactivateFromPlayer(int n) {
 }
 
 void TMainWin::RetryDeactivations() {
+  // A box of a try pumps messages: the next tick waits, as LoomRun's reloads do.
   if (CommandOpen()) return;
+  ++commandDepth_;
   const int count = MacroCount();
   std::vector<PendingDeactivation> still;
   for (const PendingDeactivation& p : std::exchange(pendingDeactivations_, {})) {
@@ -330,9 +330,13 @@ void TMainWin::RetryDeactivations() {
     if (!TryDeactivate(p.Macro)) still.push_back(p);
   }
   pendingDeactivations_ = std::move(still);
-  if (!pendingDeactivations_.empty() && --deactivationRetries_ > 0) return;
-  deactivationTimer_.SetEnabled(false);
-  for (const PendingDeactivation& p : std::exchange(pendingDeactivations_, {})) {
+  --commandDepth_;
+  const bool again = !pendingDeactivations_.empty() && --deactivationRetries_ > 0;
+  if (!again) deactivationTimer_.SetEnabled(false);
+  const std::vector<PendingDeactivation> failed = again ? std::vector<PendingDeactivation>{}
+                                                        : std::exchange(pendingDeactivations_, {});
+  RunDeferred();
+  for (const PendingDeactivation& p : failed) {
     std::string text(kDeactivateFailedText);
     text.replace(text.find("%1"), 2, p.Nickname);
     MessageBox(text, "Macro Deactivate Error");

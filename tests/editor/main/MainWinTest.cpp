@@ -645,6 +645,7 @@ TEST_F(EditorListTest, TheRowsAreAsHighAsTheListsFontsNeed) {
 }
 
 TEST_F(EditorListTest, LoomRunsNewCurrentFileComesWithItsCategoriesAndTheOldOneAmongTheRecent) {
+  folder.Write("MY MACROS.KLC", "Home\r\n2\r\n");
   Start();
   const std::string old = folder.File("MY MACROS.KLX");
   folder.Write("OTHER.KLX", folder.Read("MY MACROS.KLX"));
@@ -656,6 +657,9 @@ TEST_F(EditorListTest, LoomRunsNewCurrentFileComesWithItsCategoriesAndTheOldOneA
   EXPECT_TRUE(editor->MenuLastFile1.Visible());
   EXPECT_EQ(editor->MenuLastFile1.Caption(), foundation::LastFileCaption(1, old));
   EXPECT_EQ(editor->List().Rows(), 9);
+  // Back through the recent file: its own categories again.
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
+  EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Home"}));
 }
 
 TEST_F(EditorListTest, SpeedButtonsTakeTheLetteredButtonsPlaceAndDoWhatTheirMenuItemsDo) {
