@@ -100,7 +100,7 @@ void TMainWin::WireSpeedButtons() {
       {ExportSpeed, "Export Macros", QStyle::SP_ArrowUp, nullptr},
       {SortSpeed, "Sort Order", QStyle::SP_TitleBarShadeButton, [this] { MenuSort.Click(); }, true},
       {AppearSpeed, "Appearance", QStyle::SP_DesktopIcon, [this] { MenuAppear.Click(); }},
-      {HelpSpeed, "Help", QStyle::SP_DialogHelpButton, [this] { MenuContents.Click(); }, true},
+      {HelpSpeed, "Help", QStyle::SP_MessageBoxQuestion, [this] { MenuContents.Click(); }, true},
   };
   int left = 4;
   for (const Speed& s : speeds) {
