@@ -1,6 +1,7 @@
 #include "editor/main/MainWin.h"
 
 #include "editor/commands/MediaDialogs.h"
+#include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/ViewDialogs.h"
@@ -51,7 +52,6 @@ constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the ac
 constexpr std::string_view kNoPlayerText =
     "Keyloom is not running.  Changes made here reach it when it is started next.";
 constexpr std::string_view kMacroFileFilter = "Keyloom (*.KLX)|*.KLX";
-constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
 
 // How a macro is named in the remove command's questions.
 std::string RemoveQuestion(const foundation::TMacroRec& rec) {
@@ -114,6 +114,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   };
   MyGrid.OnClick = [this] { MyGridClick(); };
   MyGrid.OnMouseUp = [this](forms::MouseButton button, int x, int y) { MyGridMouseUp(button, x, y); };
+  MyGrid.OnMouseDown = [this](forms::MouseButton button, int x, int y) { MyGridMouseDown(button, x, y); };
   MyGrid.OnKeyDown = [this](int& key) { list_.KeyDown(key); };
   MyGrid.OnKeyPress = [this](char& key) {
     const int row = list_.KeyPress(static_cast<std::uint8_t>(key));
@@ -134,6 +135,16 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuScript.OnClick = [this] { DoTheScript(); };
   ScriptButton.OnClick = [this] { DoTheScript(); };
+  MenuInfo.OnClick = [this] { DoInfo(MyGrid.Row()); };
+  MenuOnDesktop.OnClick = [this] { MenuOnDesktopClick(*this, *this); };
+  MenuSort.OnClick = [this] { ShowDialog<TSortOrder>(); };
+  MenuImportText.OnClick = [this] { MenuImportTextClick(); };
+  MenuExportSingle.OnClick = [this] { MenuExportSingleClick(); };
+  // Their dialogs come later.
+  for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
+  WireCategories();
+  WireSpeedButtons();
+  deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
   MyGrid.OnDblClick = [this] {
     if (!list_.ListEmpty()) DoTheScript();
   };
@@ -247,6 +258,7 @@ TMainWin::TStart TMainWin::Start() {
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { PostToPlayer(static_cast<TRunCommand>(code), arg); };
   store_->ReloadMacroFile(false);
   Closing = false;
+  LoadCategories();
   for (int group = hook::ggCapture; group <= hook::kLastGlobGroup; ++group)
     if (group != hook::ggMacroItem) GetGlobDataItem(group);
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
@@ -311,10 +323,11 @@ void TMainWin::FormShow() {
   CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
   DoCaption();
   MyGrid.SetColWidths(colNumber, 30);
-  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
   MyGrid.SetColWidths(colActivation, program_.Settings.Col1Width);
   MyGrid.SetColWidths(colNickname, program_.Settings.Col2Width);
   MyGrid.SetColWidths(colScope, program_.Settings.Col3Width);
+  AdjustGridSpacing();
+  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
   FormResize();
   FillList();
   SetButtons(!list_.ListEmpty());
@@ -330,7 +343,17 @@ void TMainWin::FormResize() {
   const int top = MacroMenu.Height();
   PageMacro.SetBounds({0, top, ClientWidth(), std::max(0, ClientHeight() - top)});
   const int pageWidth = PageMacro.Width();
-  MyGrid.SetBounds({1, 1, std::max(0, pageWidth - 171), std::max(0, PageMacro.Height() - 2)});
+  PlaceCatPanel();
+  const int catWidth = CatPanel.Visible() ? CatPanel.Width() : 0;
+  // Speed buttons across the top, or the lettered ones on the right.
+  const bool speed = program_.Settings.UseSpeed;
+  SpeedPanel.SetVisible(speed);
+  LetterPanel.SetVisible(!speed);
+  SpeedPanel.SetBounds({0, 0, pageWidth, 35});
+  if (speed)
+    MyGrid.SetBounds({catWidth + 1, 35, std::max(0, pageWidth - 4 - catWidth), std::max(0, PageMacro.Height() - 37)});
+  else
+    MyGrid.SetBounds({catWidth + 1, 1, std::max(0, pageWidth - 171 - catWidth), std::max(0, PageMacro.Height() - 2)});
   LetterPanel.SetBounds({std::max(0, pageWidth - 161), 0, 161, PageMacro.Height()});
 }
 
@@ -414,16 +437,26 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       FillList();
       if (inRange) SelectMacro(static_cast<int>(arg));
       break;
-    case static_cast<std::uint32_t>(TEditorCommand::ReopenFile):
+    case static_cast<std::uint32_t>(TEditorCommand::ReopenFile): {
+      const std::string previous = program_.Settings.CurrentFile.Str();
       foundation::LoadCurrentFile(program_);
+      const std::string file = program_.Settings.CurrentFile.Str();
       lock_->OpenSyncFile();
       store_->ReloadMacroFile(false);
-      CaptionName = foundation::CaptionFilePart(program_.Settings.CurrentFile.View());
+      CaptionName = foundation::CaptionFilePart(file);
       DoCaption();
+      if (file != previous) {
+        foundation::DoLastFiles(program_.Settings.LastFiles, previous, file);
+        SetMenuLastFiles();
+      }
+      foundation::GetSwapFile(program_, file, foundation::EditorSwapAccess(Ctx().Platform().Kernel()));
+      LoadCategories();
       FillList();
       SetButtons(!list_.ListEmpty());
       break;
+    }
     case 4:
+      LoadCategories();
       FillList();
       if (list_.ListEmpty()) {
         SetButtons(false);
@@ -445,32 +478,14 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       break;
     case static_cast<std::uint32_t>(TEditorCommand::ReloadAll):
       store_->ReloadMacroFile(false);
+      LoadCategories();
       FillList();
       SetButtons(!list_.ListEmpty());
       SetHotKeys();
       break;
-    case static_cast<std::uint32_t>(TEditorCommand::DeactivateMacro): {
-      if (!inRange) break;
-      const int n = static_cast<int>(arg);
-      if (lock_->FileInUse()) break;
-      glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{0});
-      klx_->KlxUpItem(*glob_, n);
-      PostToPlayer(TRunCommand::ReadItem, n);
-      if (!store_->SetMacroActive(n, false)) {
-        // The file keeps the macro active: so do the table and LoomRun.
-        glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{1});
-        klx_->KlxUpItem(*glob_, n);
-        PostToPlayer(TRunCommand::ReadItem, n);
-        lock_->ReleaseSyncFile(0);
-        MessageBox(foundation::kSavingFailedText, "Error");
-        break;
-      }
-      PostToPlayer(TRunCommand::RefreshFloatingMenus);
-      SetHotKeys();
-      RefreshList();
-      lock_->ReleaseSyncFile(1);
+    case static_cast<std::uint32_t>(TEditorCommand::DeactivateMacro):
+      if (inRange) DeactivateFromPlayer(static_cast<int>(arg));
       break;
-    }
     default: break;
   }
 }
@@ -537,7 +552,8 @@ void TMainWin::RestoreHooks(bool keyboard) {
 
 void TMainWin::FillList() {
   const int before = MyGrid.RowCount();
-  list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings), CurCategory);
+  list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings),
+             Categories.CurCategory);
   MyGrid.SetRowCount(std::max(list_.Rows(), 1) + 1);
   MyGrid.SetRow(1);
   if (MyGrid.RowCount() == before) MyGrid.Invalidate();
@@ -559,30 +575,26 @@ bool TMainWin::FileInUse() { return lock_->FileInUse(); }
 void TMainWin::ReleaseSyncFile(int changed) { lock_->ReleaseSyncFile(changed); }
 
 MainLink::ListLayout TMainWin::CurrentLayout() {
-  return {MyGrid.ColWidths(2), MyGrid.ColWidths(3), MyGrid.ColWidths(4), 0};
+  return {MyGrid.ColWidths(2), MyGrid.ColWidths(3), MyGrid.ColWidths(4), CatPanel.Visible() ? CatPanel.Width() : 0};
 }
 
-void TMainWin::AppearanceApplied(bool) {
+void TMainWin::AppearanceApplied(bool showCategoryBefore) {
   const auto& s = program_.Settings;
   MyGrid.SetColWidths(2, s.Col1Width);
   MyGrid.SetColWidths(3, s.Col2Width);
   MyGrid.SetColWidths(4, s.Col3Width);
+  AdjustGridSpacing();
+  MyGrid.SetColWidths(colIcon, s.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
+  // A pane that goes away takes its filter along: every macro is shown again.
+  if (showCategoryBefore && !s.ShowCategory) Categories.CatListClick(0);
+  FormResize();
   RefreshList();
+  SetButtons(!list_.ListEmpty());
 }
 
 void TMainWin::DoWave(std::string_view file) {
   if (program_.Settings.SoundOff) return;
   Ctx().Platform().Media().PlaySoundFile(program_.InProgDir(file), false);
-}
-
-const QPixmap& TMainWin::DefaultIcon(bool menu) {
-  // Plain pictures of our own until the list draws icons.
-  QPixmap& icon = menu ? menuIcon_ : macroIcon_;
-  if (icon.isNull()) {
-    icon = QPixmap(16, 16);
-    icon.fill(menu ? QColor(0x30, 0x60, 0xa0) : QColor(0x30, 0x90, 0x50));
-  }
-  return icon;
 }
 
 void TMainWin::SelectMacro(int macro) {
@@ -593,7 +605,7 @@ void TMainWin::SelectMacro(int macro) {
 }
 
 void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
-  QFont font = canvas.font();
+  QFont font = row == 0 ? titleFont_ : gridFont_;
   if (row > 0 && col > colNumber && list_.Inactive(row)) {
     font.setItalic(true);
     canvas.setPen(Qt::gray);
@@ -602,6 +614,10 @@ void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& r
                                                   : MyGrid.Widget()->palette().text().color());
   }
   canvas.setFont(font);
+  if (col == colIcon && row > 0) {
+    if (program_.Settings.ShowIcons && !list_.ListEmpty()) canvas.drawPixmap(rect, RowIcon(list_.MacroAt(row)));
+    return;
+  }
   const QString text = QString::fromStdString(base::Cp1252ToUtf8(list_.CellText(col, row)));
   const QFontMetrics metrics(font);
   canvas.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -612,6 +628,7 @@ void TMainWin::SetActivateCaption(bool active) {
   const std::string_view caption = active ? "Deacti&vate Macro" : "Acti&vate Macro";
   MenuActivate.SetCaption(caption);
   ActivateButton.SetCaption(caption);
+  ActivateSpeed.SetHint(active ? "Deactivate Macro" : "Activate Macro");
 }
 
 void TMainWin::MyGridClick() {
@@ -624,8 +641,11 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript}) entry->SetEnabled(on);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuInfo, &MenuOnDesktop, &MenuExportSingle})
+    entry->SetEnabled(on);
+  MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
   for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed}) button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -635,17 +655,23 @@ void TMainWin::CheckTimeItem(int row) {
   const bool system = item->Scope == foundation::scSystem;
   for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
   for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed}) button->SetEnabled(!system);
   // Menus and system macros hold no script: their own dialogs change them.
   const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
   MenuScript.SetEnabled(script);
   ScriptButton.SetEnabled(script);
+  ScriptSpeed.SetEnabled(script);
   SetActivateCaption(item->Active);
 }
 
 void TMainWin::MyGridMouseUp(forms::MouseButton button, int x, int y) {
+  const int downRow = std::exchange(rightDownRow_, -1);
   if (button != forms::MouseButton::Right || list_.ListEmpty()) return;
   int col = 0, row = 0;
-  if (!MyGrid.MouseToCell(x, y, col, row) || row != 0 || !program_.Settings.SortHeader) return;
+  if (!MyGrid.MouseToCell(x, y, col, row) || row != downRow) return;
+  // A right click on a macro shows it at a glance.
+  if (row > 0) return DoInfo(row);
+  if (!program_.Settings.SortHeader) return;
   const std::string primary = HeaderClickSort(col, program_.Settings.PrimarySort.View());
   if (primary.empty()) return;
   const int macro = list_.MacroAt(MyGrid.Row());
@@ -663,6 +689,13 @@ void TMainWin::MyGridColumnSized(int col, int width) {
   if (col == colScope) s.Col3Width = width;
   foundation::SaveMainWindowSettings(program_);
   PostToPlayer(TRunCommand::ReadMainWindowSettings);
+}
+
+bool TMainWin::FileChangedUnderCommand() {
+  if (std::none_of(deferred_.begin(), deferred_.end(), [](const auto& d) { return Deferrable(d.first); }))
+    return false;
+  MessageBox(kFileChangedText, "Error");
+  return true;
 }
 
 // ---- the macro file ------------------------------------------------------------
@@ -690,6 +723,7 @@ bool TMainWin::SwitchTo(const std::string& file) {
   if (!foundation::SwitchMacroFile(program_, file, with)) return false;
   CaptionName = foundation::CaptionFilePart(file);
   DoCaption();
+  LoadCategories();
   FillList();
   SetButtons(!list_.ListEmpty());
   SetMenuLastFiles();
@@ -790,12 +824,8 @@ void TMainWin::DoClear() {
       return done(0);
     break;
   }
-  // LoomRun renumbered or reloaded the file while the questions were open:
-  // the number no longer names what the user agreed to remove.
-  if (std::any_of(deferred_.begin(), deferred_.end(), [](const auto& d) { return Deferrable(d.first); })) {
-    MessageBox(kFileChangedText, "Error");
-    return done(0);
-  }
+  // The number must still name what the user agreed to remove.
+  if (FileChangedUnderCommand()) return done(0);
   const bool wasMenu = CurMacro.IsMenu();
   if (!store_->RemoveMacroRec(n)) {
     MessageBox(foundation::kSavingFailedText, "Error");

@@ -3,10 +3,12 @@
 // caption, posts its notifications to it and ends it with WM_QUIT. The
 // window holds the editor's image of the activation table, the macro store
 // over the current file, the network lock and the macro list.
+#include <QFont>
 #include <QPixmap>
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/main/Categories.h"
 #include "editor/main/MacroList.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ProgramCache.h"
@@ -22,6 +25,7 @@
 #include "forms/DrawGrid.h"
 #include "forms/Form.h"
 #include "forms/MainMenu.h"
+#include "forms/Timer.h"
 #include "foundation/MacroRec.h"
 #include "foundation/ProgramContext.h"
 
@@ -47,6 +51,7 @@ inline constexpr std::string_view kNotViaKeyloomText = "Keyloom Editor can only 
 inline constexpr std::string_view kEditorInstanceName = "KLXED321Z";
 inline constexpr std::string_view kNoMacrosText = "No hot keys have been added yet.  Please add one first.";
 inline constexpr std::string_view kNoSelectionText = "No hot key selected.  Please select one.";
+inline constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
 
 class TMainWin : public forms::Form, public MainLink {
  public:
@@ -107,6 +112,13 @@ class TMainWin : public forms::Form, public MainLink {
   // --- macro commands ---
   void DoClear();
   void DoActivate();
+  // Quick Info of the macro in `row`; nothing while the list shows no macro.
+  void DoInfo(int row);
+  // "&Export As Playable Macro": the selected macro's script as a single-macro file.
+  void MenuExportSingleClick();
+  // "&Import Text File": every item of an abbreviation text file becomes a
+  // new macro, under the network lock, which is given back on every path.
+  void MenuImportTextClick();
   // Opens the selected macro in the script editor; a saved macro is written
   // back to the file and LoomRun is told.
   void DoTheScript();
@@ -128,7 +140,7 @@ class TMainWin : public forms::Form, public MainLink {
   bool ListEmpty() override { return list_.ListEmpty(); }
   // The macro of the selected row; 0 (and nothing said) when there is none.
   int SelectedMacro() override;
-  void RefillList() override { RefreshList(); }
+  void RefillList() override;
   ListLayout CurrentLayout() override;
   void AppearanceApplied(bool showCategoryBefore) override;
   void SortApplied() override { RefreshList(); }
@@ -145,8 +157,8 @@ class TMainWin : public forms::Form, public MainLink {
   std::string CaptionName;
   // The record the macro commands and their dialogs work on.
   foundation::TMacroRec CurMacro;
-  // The category shown; -1 for all.
-  std::int32_t CurCategory = -1;
+  // The categories of the file and the one shown (its CurCategory: -1 for all).
+  CategoryPane Categories{*this, *this};
   bool Closing = false;
   // The script editor while it is open.
   script::TDoScripting* DoScripting = nullptr;
@@ -155,6 +167,11 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
   forms::MenuEntry OpenFile1{MenuFile, "&Open File"};
   forms::MenuEntry NewFile1{MenuFile, "&New File"};
+  forms::MenuEntry MenuImportSep{MenuFile, "-"};
+  forms::MenuEntry MenuImport{MenuFile, "&Import Macros"};
+  forms::MenuEntry MenuExport{MenuFile, "E&xport Macros"};
+  forms::MenuEntry MenuImportText{MenuFile, "&Import Text File"};
+  forms::MenuEntry OutputHotKeyList1{MenuFile, "O&utput Macro Information"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
   forms::MenuEntry MenuLastFile1{MenuFile, "&1"};
@@ -169,6 +186,14 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
+  forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
+  forms::MenuEntry MenuInfo{MenuMacro, "&Quick Info"};
+  forms::MenuEntry MenuOnDesktop{MenuMacro, "&Place On Desktop"};
+  // Here, not under "&File", whose E is "T&erminate Keyloom Editor and Player".
+  forms::MenuEntry MenuExportSingle{MenuMacro, "&Export As Playable Macro"};
+  forms::MenuEntry MenuAddCat{MenuMacro, "Add &To Category"};
+  forms::MenuEntry MenuSortSep{MenuMacro, "-"};
+  forms::MenuEntry MenuSort{MenuMacro, "S&ort Macros"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -186,6 +211,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuAlarm{MenuScheduler, "&Alarm"};
   forms::MenuEntry MenuScreenSaver{MenuOptions, "Screen Sa&ver"};
   forms::MenuEntry MenuDisableScreenSaver{MenuScreenSaver, "&Disable if using Timed Macros"};
+  forms::MenuEntry MenuRemap{MenuOptions, "&Remap"};
   forms::MenuEntry MenuHelp{MacroMenu, "&Help"};
   forms::MenuEntry MenuContents{MenuHelp, "&Contents"};
   forms::MenuEntry MenuTutorial{MenuHelp, "&Tutorial / User Guide"};
@@ -197,6 +223,32 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
   forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
+  // With "Use Speed" the buttons with pictures across the top of the page
+  // take the lettered buttons' place; each does what its menu item does.
+  forms::Panel SpeedPanel{PageMacro, {0, 0, 620, 35}};
+  forms::SpeedButton NewSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton OpenSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton PrintSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton AddSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ModifySpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ScriptSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton CopySpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton MoveSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton CaptureSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton DeleteSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ActivateSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ImportSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton ExportSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton SortSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton AppearSpeed{SpeedPanel, {0, 4, 26, 26}};
+  forms::SpeedButton HelpSpeed{SpeedPanel, {0, 4, 26, 26}};
+  // The categories pane beside the list, shown with "Show Category".
+  forms::Panel CatPanel{PageMacro, {0, 0, 155, 440}};
+  forms::Label CatCaption{CatPanel, "Categories", {4, 4, 147, 16}};
+  forms::ListBox CatList{CatPanel, {2, 22, 151, 350}};
+  forms::Button CatNew{CatPanel, "New", {17, 378, 58, 25}};
+  forms::Button CatRemove{CatPanel, "Remove", {77, 378, 58, 25}};
+  forms::Button CatRename{CatPanel, "Rename", {17, 408, 58, 25}};
 
  protected:
   void FormShow() override;
@@ -230,6 +282,37 @@ class TMainWin : public forms::Form, public MainLink {
   void MyGridClick();
   void MyGridMouseUp(forms::MouseButton button, int x, int y);
   void MyGridColumnSized(int col, int width);
+  void MyGridMouseDown(forms::MouseButton button, int x, int y);
+  // The list's fonts from the settings, and the row heights and number
+  // column they need.
+  void AdjustGridSpacing();
+  // The macro's picture for the icon column.
+  const QPixmap& RowIcon(int macro);
+  // The categories pane: wired once, its list box drawn from `Categories`,
+  // shown or hidden and placed from the settings.
+  void WireCategories();
+  // The speed buttons' pictures, hints and places, once.
+  void WireSpeedButtons();
+  void ShowCategories();
+  void PlaceCatPanel();
+  // The category file of the current macro file, first entry chosen.
+  void LoadCategories();
+  // Code 22: deactivates macro n; a deactivation refused by another user's
+  // lock is tried again until the lock frees, and said when it never does.
+  void DeactivateFromPlayer(int n);
+  void RetryDeactivations();
+  // One try: false when the lock was refused (nothing said).
+  bool TryDeactivate(int n);
+  struct PendingDeactivation {
+    int Macro = 0;
+    foundation::TActivationCode Activation = 0;
+    std::string Nickname;
+    friend bool operator==(const PendingDeactivation&, const PendingDeactivation&) = default;
+  };
+  PendingDeactivation PendingOf(int n) const;
+  // Whether LoomRun renumbered or reloaded the file while the command was
+  // open (said in a box): its save is refused.
+  bool FileChangedUnderCommand();
   void RestoreHooks(bool keyboard);
   // The options, tools and help menus.
   template <class Dialog>
@@ -253,6 +336,15 @@ class TMainWin : public forms::Form, public MainLink {
   MacroList list_;
   ProgramCache installed_;
   QPixmap macroIcon_, menuIcon_;
+  QFont gridFont_, titleFont_;
+  // Icon files drawn in the list, by path.
+  std::map<std::string, QPixmap> iconFiles_;
+  // LoomRun's deactivations waiting for the lock, and the retries left.
+  std::vector<PendingDeactivation> pendingDeactivations_;
+  int deactivationRetries_ = 0;
+  forms::Timer deactivationTimer_{*this, 2000, false};
+  // Where the right button went down on the list, for Quick Info on its release.
+  int rightDownRow_ = -1;
   bool started_ = false;
   // Said once, when the window first shows.
   bool playerMissing_ = false;

@@ -10,11 +10,6 @@
 #include "foundation/Utils.h"
 
 namespace editor {
-namespace {
-
-using foundation::TRunCommand;
-
-constexpr int kMinCategoryWidth = 120;
 
 forms::FontSpec SpecOf(const foundation::TFontData& f) {
   forms::FontSpec s;
@@ -24,6 +19,12 @@ forms::FontSpec SpecOf(const foundation::TFontData& f) {
   s.Bold = f.Bold, s.Italic = f.Italic, s.Underline = f.Underline, s.StrikeOut = f.Strikeout;
   return s;
 }
+
+namespace {
+
+using foundation::TRunCommand;
+
+constexpr int kMinCategoryWidth = 120;
 
 foundation::TFontData DataOf(const forms::FontSpec& s) {
   foundation::TFontData f;

@@ -9,6 +9,9 @@
 
 namespace editor {
 
+// A font of the settings as the form layer takes it.
+forms::FontSpec SpecOf(const foundation::TFontData& f);
+
 // "Appearance": column and categories-pane widths, icons, the categories
 // pane, the list's two fonts and the kind of command buttons. Everything,
 // the fonts included, is saved at OK, so what the window shows is what the

@@ -150,7 +150,11 @@ class LoomRunE2E : public ::testing::Test {
     }
   }
 
-  void StartEditor(bool yes) { std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=" << (yes ? "Yes" : "No") << "\n"; }
+  // The editor with its lettered buttons, which the tests press with Alt.
+  void StartEditor(bool yes) {
+    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=" << (yes ? "Yes" : "No")
+                                             << "\n[Main Window]\nUse Speed=No\n";
+  }
 
   pid_t Start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), KEYLOOM_LOOMRUN);

@@ -3,6 +3,8 @@
 // caption, the list, LoomRun's codes and the remove and activate commands.
 #include "editor/main/MainWin.h"
 #include "editor/commands/MediaDialogs.h"
+#include "editor/main/InfoDialogs.h"
+#include "editor/main/TextImport.h"
 #include "editor/script/Scripting.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/Settings.h"
+#include "foundation/SyncRec.h"
 #include "hook/GlobData.h"
 #include "hook/HookLibrary.h"
 #include "platform/sim/SimDesktop.h"
@@ -567,6 +571,285 @@ TEST_F(EditorListTest, OpenNewAndRecentFilesSwitchTheListAndTellLoomRun) {
   EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
   EXPECT_EQ(host.Messages().back().Text, "File does not exist.");
   EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)");
+}
+
+// The y of a category entry in the pane's list box, in its pixels.
+int EntryY(const forms::ListBox& list, int index) {
+  for (int y = 0; y < 400; ++y)
+    if (list.ItemAtPos(5, y) == index) return y;
+  ADD_FAILURE() << "no entry " << index;
+  return -1;
+}
+
+std::vector<std::string> Entries(const forms::ListBox& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.Item(i));
+  return names;
+}
+
+TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry) {
+  TMacroRec zebra = Macro("zebra", Key("Ctrl+B"));
+  zebra.Category = 2;
+  WriteMacros({zebra, Macro("Apple", acSnip, "BTW"), Macro("mid", Key("Ctrl+A")), Macro("apple", foundation::acTimedMacro)});
+  folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
+  Setting("Main Window", "Show Category", "Yes");
+  Start();
+  ASSERT_TRUE(editor->CatPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Left(), editor->CatPanel.Width() + 1);
+  EXPECT_EQ(Entries(editor->CatList),
+            (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Home", "Work"}));
+  const auto choose = [&](int entry) {
+    editor->CatList.SetItemIndex(entry);
+    editor->CatList.OnClick();
+  };
+  choose(2);
+  EXPECT_EQ(Column(colNickname), std::vector<std::string>{"zebra"});
+  choose(1);
+  EXPECT_EQ(editor->List().Rows(), 8);
+  EXPECT_TRUE(editor->MenuAddCat.Enabled());
+
+  // "mid" dropped on "Work": filed there, the sound played, LoomRun told, and
+  // the unassigned list no longer shows it.
+  editor->SelectMacro(8);
+  Heard();
+  ASSERT_TRUE(forms::DropOn(editor->CatList, editor->MyGrid, 5, EntryY(editor->CatList, 3)));
+  EXPECT_EQ(Record(8).Category, 3);
+  EXPECT_EQ(editor->List().Rows(), 7);
+  EXPECT_EQ(editor->List().ReverseSort(8), -1);
+  const auto sounds = desktop.Effects().Of<platform::sim::SoundEffect>();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].File, folder.File("FLOOP.WAV"));
+  EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadRecord, 8)});
+  // Below the last entry nothing takes the row.
+  EXPECT_FALSE(forms::DropOn(editor->CatList, editor->MyGrid, 5, 399));
+
+  // A category made in the pane shows at once; LoomRun's code 4 reloads the
+  // file's categories and shows every macro again.
+  host.OnModal<TDoCategory>([](TDoCategory& d) {
+    d.CatName.SetText("Play");
+    d.OkButtonClick();
+  });
+  editor->CatNew.Click();
+  EXPECT_EQ(Entries(editor->CatList).back(), "Play");
+  EXPECT_EQ(folder.Read("MY MACROS.KLC"), "Home\r\n2\r\nWork\r\n3\r\nPlay\r\n4\r\n");
+  folder.Write("MY MACROS.KLC", "Home\r\n2\r\n");
+  FromLoomRun(static_cast<foundation::TEditorCommand>(4), 0);
+  EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Home"}));
+  EXPECT_EQ(editor->List().Rows(), 9);
+
+  // The appearance dialog hides the pane: the filter goes with it.
+  choose(2);
+  editor->Program().Settings.ShowCategory = false;
+  editor->AppearanceApplied(true);
+  EXPECT_FALSE(editor->CatPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Left(), 1);
+  EXPECT_EQ(editor->List().Rows(), 9);
+  EXPECT_FALSE(editor->MenuAddCat.Enabled());
+}
+
+TEST_F(EditorListTest, TheRowsAreAsHighAsTheListsFontsNeed) {
+  // Rows, header and icon column grow with the two fonts of the settings.
+  const auto heights = [&](const char* size, const char* titleSize) {
+    editor.reset();
+    Setting("Grid Font", "Size", size);
+    Setting("Grid Title Font", "Size", titleSize);
+    Start();
+    return std::tuple{editor->MyGrid.RowHeights(1), editor->MyGrid.RowHeights(0), editor->MyGrid.ColWidths(colIcon)};
+  };
+  const auto [row, header, icon] = heights("10", "10");
+  const auto [bigRow, bigHeader, bigIcon] = heights("24", "10");
+  EXPECT_GT(bigRow, row * 3 / 2);
+  EXPECT_EQ(bigHeader, header);
+  EXPECT_EQ(bigIcon, bigRow);
+  EXPECT_GT(std::get<1>(heights("10", "24")), header * 3 / 2);
+}
+
+TEST_F(EditorListTest, LoomRunsNewCurrentFileComesWithItsCategoriesAndTheOldOneAmongTheRecent) {
+  folder.Write("MY MACROS.KLC", "Home\r\n2\r\n");
+  Start();
+  const std::string old = folder.File("MY MACROS.KLX");
+  folder.Write("OTHER.KLX", folder.Read("MY MACROS.KLX"));
+  folder.Write("OTHER.KLC", "Games\r\n5\r\n");
+  Setting("Misc", "Current File", folder.File("OTHER.KLX"));
+  FromLoomRun(foundation::TEditorCommand::ReopenFile, 0);
+  EXPECT_EQ(editor->Caption(), "Keyloom Editor (OTHER)");
+  EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Games"}));
+  EXPECT_TRUE(editor->MenuLastFile1.Visible());
+  EXPECT_EQ(editor->MenuLastFile1.Caption(), foundation::LastFileCaption(1, old));
+  EXPECT_EQ(editor->List().Rows(), 9);
+  // Back through the recent file: its own categories again.
+  EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
+  EXPECT_EQ(Entries(editor->CatList), (std::vector<std::string>{" *All Categories* ", " *Unassigned* ", "Home"}));
+}
+
+TEST_F(EditorListTest, SpeedButtonsTakeTheLetteredButtonsPlaceAndDoWhatTheirMenuItemsDo) {
+  Start();  // "Use Speed" is on in fresh settings
+  EXPECT_TRUE(editor->SpeedPanel.Visible());
+  EXPECT_FALSE(editor->LetterPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Top(), 35);
+  editor->SelectMacro(8);
+  editor->ActivateSpeed.Click();
+  EXPECT_EQ(Record(8).Active, 1);
+  EXPECT_EQ(editor->ActivateSpeed.Hint(), "Deactivate Macro");
+  // System macros are changed only through their own dialog; commands still to come are off.
+  editor->SelectMacro(1);
+  EXPECT_FALSE(editor->DeleteSpeed.Enabled());
+  EXPECT_FALSE(editor->AddSpeed.Enabled());
+  EXPECT_TRUE(editor->SortSpeed.Enabled());
+
+  editor.reset();
+  Setting("Main Window", "Use Speed", "No");
+  Start();
+  EXPECT_FALSE(editor->SpeedPanel.Visible());
+  EXPECT_TRUE(editor->LetterPanel.Visible());
+  EXPECT_EQ(editor->MyGrid.Top(), 1);
+}
+
+TEST_F(EditorListTest, QuickInfoShowsTheRowsMacroAndKeepsAGuardedScriptHidden) {
+  TMacroRec guarded = Macro("guarded", Key("Ctrl+G"));
+  guarded.Script = "<PASSP:abc>secret text";
+  TMacroRec open = Macro("open", Key("Ctrl+O"));
+  open.Script = "plain text";
+  WriteMacros({guarded, open});
+  Start();
+  struct Shown {
+    std::string Nickname, Script;
+    bool Hidden = false;
+  };
+  std::vector<Shown> shown;
+  host.OnModal<TQuickInfo>([&](TQuickInfo& d) {
+    shown.push_back({d.Line2.Caption(), d.Line6.Text(), d.ShowScript.Visible()});
+    d.OkButtonClick();
+  });
+  editor->MyGrid.ClickCell(colNickname, editor->List().ReverseSort(6), forms::MouseButton::Right);
+  editor->SelectMacro(7);
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|&Quick Info"));
+  // A right click on the header shows nothing.
+  editor->MyGrid.ClickCell(colNickname, 0, forms::MouseButton::Right);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Nickname, "guarded");
+  EXPECT_EQ(shown[0].Script, "");
+  EXPECT_TRUE(shown[0].Hidden);
+  EXPECT_EQ(shown[1].Nickname, "open");
+  EXPECT_EQ(shown[1].Script, "plain text");
+  EXPECT_FALSE(shown[1].Hidden);
+}
+
+TEST_F(EditorListTest, ImportTextFileAddsItsItemsAndAlwaysGivesTheLockBack) {
+  Setting("Network", "Network Mode", "Yes");
+  Start();
+  const auto lockFree = [&] {
+    const std::string bytes = folder.Read("MY MACROS.KLN");
+    const auto rec = foundation::TSyncRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return rec && rec->State == foundation::ssFree;
+  };
+  struct Case {
+    const char* Name;
+    forms::ModalResult Notice;
+    std::optional<std::string> File;  // the text file's bytes; none: the dialog is cancelled
+    std::vector<std::string> Added;   // nickname, activation text, script of each new record
+    std::vector<std::string> Boxes;   // after the notice
+  };
+  const std::vector<Case> cases = {
+      {"the notice cancelled", forms::mrCancel, "<ITEM NAME>x\r\nX\r\nx", {}, {}},
+      {"the file dialog cancelled", forms::mrOk, std::nullopt, {}, {}},
+      {"not an abbreviation file", forms::mrOk, "\r\n<ITEM NAME>x\r\nX\r\nx", {}, {std::string(kImportFormatText)}},
+      {"a hot key and a Snipword", forms::mrOk,
+       "<ITEM NAME>ctrl+q\r\nQuit\r\nbye\r\n<ITEM NAME>adr\r\nAddress\r\n1 Main St\r\nTown\r\n",
+       {"Quit|Ctrl+Q|bye", "Address|adr|1 Main St\r\nTown"}, {}},
+      {"a hot key the file uses already", forms::mrOk, "<ITEM NAME>Ctrl+B\r\nDup\r\ntext",
+       {},
+       {"A Global Hot Key for Ctrl+B already exists.  This macro will not be imported."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Records();
+    folder.Write("ITEMS.TXT", c.File.value_or(""));
+    int dialogs = 0;
+    host.OnOpenFile([&](const forms::FileDialog& d) -> std::optional<std::string> {
+      ++dialogs;
+      EXPECT_EQ(d.Title + " " + d.Filter, "Text File Import Text File (*.TXT)|*.TXT");
+      if (!c.File) return std::nullopt;
+      return folder.File("ITEMS.TXT");
+    });
+    host.ClearMessages();
+    host.QueueAnswer(c.Notice);
+    EXPECT_TRUE(editor->MacroMenu.Pick("&File|&Import Text File"));
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(host.Messages()[0].Caption, "Notice");
+    std::vector<std::string> boxes;
+    for (std::size_t i = 1; i < host.Messages().size(); ++i) boxes.push_back(host.Messages()[i].Text);
+    EXPECT_EQ(boxes, c.Boxes);
+    EXPECT_EQ(dialogs, c.Notice == forms::mrOk ? 1 : 0);
+    std::vector<std::string> added;
+    for (std::size_t n = before + 1; n <= Records(); ++n) {
+      const TMacroRec r = Record(static_cast<int>(n));
+      added.push_back(std::string(r.Nickname.View()) + "|" + ActivationText(r.Activation, r.Snipword.View()) + "|" +
+                      r.Script);
+    }
+    EXPECT_EQ(added, c.Added);
+    EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
+    EXPECT_TRUE(lockFree());
+  }
+}
+
+TEST_F(EditorListTest, ExportAsPlayableWritesTheScriptOfTheSelectedMacro) {
+  TMacroRec hello = Macro("hello", Key("Ctrl+H"));
+  hello.Script = "Hello<ENTER>";
+  WriteMacros({hello});
+  Start();
+  editor->SelectMacro(6);
+  std::string name = "OUT.TXT";
+  host.OnSaveFile([&](const forms::FileDialog& d) -> std::optional<std::string> {
+    EXPECT_EQ(d.Title, "Export As Playable Macro");
+    return folder.File(name);
+  });
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|&Export As Playable Macro"));
+  EXPECT_EQ(host.Messages().back().Text, "Invalid file type selected.");
+  EXPECT_FALSE(std::filesystem::exists(folder.File(name)));
+  name = "OUT.QLX";
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|&Export As Playable Macro"));
+  EXPECT_EQ(folder.Read("OUT.QLX"), "Hello<ENTER>");
+}
+
+TEST_F(EditorListTest, ADeactivationHeldUpByAnotherUsersLockWaitsForTheLock) {
+  Setting("Network", "Network Mode", "Yes");
+  Start();
+  const auto holdLock = [&](std::int16_t state) {
+    const std::string bytes = folder.Read("MY MACROS.KLN");
+    auto rec = foundation::TSyncRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(rec);
+    rec->State = state;
+    rec->Heartbeat = desktop.Now();
+    const auto enc = rec->Encode();
+    folder.Write("MY MACROS.KLN", std::string(enc.begin(), enc.end()));
+  };
+  Heard();
+  host.ClearMessages();
+  holdLock(foundation::ssInUse);
+  FromLoomRun(foundation::TEditorCommand::DeactivateMacro, 6);
+  desktop.RunFor(4000);
+  EXPECT_EQ(Record(6).Active, 1);
+  EXPECT_TRUE(host.Messages().empty());
+  holdLock(foundation::ssFree);
+  desktop.RunFor(2000);
+  EXPECT_EQ(Record(6).Active, 0);
+  EXPECT_EQ(library->Table().Get(hook::gd::MacroEnabled, 6), 0);
+  EXPECT_EQ(Heard(), (Told{Code(foundation::TRunCommand::ReadItem, 6),
+                           Code(foundation::TRunCommand::RefreshFloatingMenus),
+                           Code(foundation::TRunCommand::ReadGroup, hook::ggHotKeys)}));
+
+  // A lock that stays held, its holder alive: the user is told, once.
+  holdLock(foundation::ssInUse);
+  FromLoomRun(foundation::TEditorCommand::DeactivateMacro, 7);
+  for (int s = 0; s < 120; s += 2) {
+    holdLock(foundation::ssInUse);
+    desktop.RunFor(2000);
+  }
+  EXPECT_EQ(Record(7).Active, 1);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Macro Deactivate Error");
+  EXPECT_NE(host.Messages()[0].Text.find("\"Apple\""), std::string::npos);
 }
 
 TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) {

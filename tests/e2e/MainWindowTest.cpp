@@ -1,0 +1,97 @@
+// The editor's main window on a real X server: a row of the macro list
+// dragged with the real pointer onto an entry of the categories pane files
+// the macro there, and the drag ends where the button comes up.
+// Qt's widgets before the fixture's X11 headers, whose macros clash with them.
+#include <QListWidget>
+#include <QMenuBar>
+
+#include "E2EFixture.h"
+
+namespace {
+
+class MainWindowE2E : public LoomRunE2E {
+ protected:
+  // The editor's window with the categories pane shown, once LoomRun holds its keys.
+  platform::Hwnd StartWithCategories() {
+    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+    Start();
+    const platform::Hwnd editor = EditorWindow();
+    if (editor == platform::kNoWindow) return editor;
+    editors_.push_back(PidOf(editor));
+    EXPECT_TRUE(WaitHeld(XK_h, true));
+    MainWindow();
+    return editor;
+  }
+  // Where a window's client area begins on the screen (xwininfo's
+  // absolute corner; xdotool's counts the frame twice under openbox).
+  static QPoint Origin(platform::Hwnd window) {
+    const QStringList lines =
+        QString::fromStdString(Output("xwininfo", {"-id", QString::number(window)})).split('\n');
+    QPoint at;
+    for (const QString& line : lines) {
+      const QString l = line.trimmed();
+      if (l.startsWith("Absolute upper-left X:")) at.setX(l.section(':', 1).trimmed().toInt());
+      if (l.startsWith("Absolute upper-left Y:")) at.setY(l.section(':', 1).trimmed().toInt());
+    }
+    return at;
+  }
+  static void Pointer(QPoint at, const char* button = nullptr) {
+    QStringList args{"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())};
+    if (button) args << button << "1";
+    ASSERT_EQ(QProcess::execute("xdotool", args), 0);
+    testing_x11::WaitFor([] { return false; }, 100);
+  }
+  std::vector<std::int32_t> Categories() {
+    std::vector<std::int32_t> categories;
+    for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
+    return categories;
+  }
+};
+
+TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
+  if (!Installed("xdotool") || !Installed("xwininfo")) GTEST_SKIP() << "xdotool and xwininfo drive the pointer";
+  std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
+  const platform::Hwnd editor = StartWithCategories();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  Activate(editor);
+  testing_x11::WaitFor([] { return false; }, 500);
+  const std::vector<std::int32_t> before = Categories();
+  ASSERT_EQ(std::count(before.begin(), before.end(), 2), 0);
+
+  // The window's layout in this process's Qt, which draws as the editor's:
+  // the menu bar, then the pane (its list box 22 pixels down) and the grid
+  // beside it, whose header and rows are as high as the list's fonts need.
+  QMenuBar bar;
+  bar.addMenu("&File");
+  QListWidget list;
+  list.addItem("Work");
+  const int top = bar.sizeHint().height();
+  const int entry = list.sizeHintForRow(0);
+  const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
+  const QPoint origin = Origin(editor);
+  // " *All Categories* ", " *Unassigned* ", then "Work".
+  const QPoint work = origin + QPoint(40, top + 22 + list.frameWidth() + entry * 5 / 2);
+  const QPoint row = origin + QPoint(155 + 1 + 60, top + 1 + 2 + header.boundingRect("ZZYyjkla").height() +
+                                                       rows.boundingRect("ZZYyjkla").height() * 11 / 20);
+  Shot("main-window-categories");
+
+  // Held down and moved in steps, the row goes where the button comes up.
+  Pointer(row, "mousedown");
+  for (int step = 1; step <= 4; ++step) Pointer(row + (work - row) * step / 4);
+  Pointer(work, "mouseup");
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] {
+        const auto now = Categories();
+        return std::count(now.begin(), now.end(), 2) == 1;
+      },
+      kWaitMs))
+      << "no macro was filed under Work: dragged from " << row.x() << "," << row.y() << " to " << work.x() << ","
+      << work.y() << " in the window at " << origin.x() << "," << origin.y();
+  EXPECT_EQ(ReadText(home_.File("KLOOM.KLC")), "Work\r\n2\r\n");
+  // Only the category changed: every other macro keeps its own.
+  std::vector<std::int32_t> after = Categories();
+  std::replace(after.begin(), after.end(), 2, 0);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
