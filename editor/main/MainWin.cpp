@@ -1,5 +1,8 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/activation/BuildMenu.h"
+#include "editor/activation/CopyOrMove.h"
+#include "editor/activation/MacroOpener.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
@@ -134,6 +137,11 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuScript.OnClick = [this] { DoTheScript(); };
   ScriptButton.OnClick = [this] { DoTheScript(); };
+  MenuCopy.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
+  CopyButton.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
+  MenuMove.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
+  MoveButton.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
+  MenuImportSingle.OnClick = [this] { activation::RunOpener(*this, activation::MenuImportSingleClick); };
   MyGrid.OnDblClick = [this] {
     if (!list_.ListEmpty()) DoTheScript();
   };
@@ -859,7 +867,8 @@ void TMainWin::DoTheScript() {
   if (n == 0) return;
   const auto done = [this](int changed) { EndMacroCommand(changed); };
   // Menus and system macros keep no script: their own dialogs change them.
-  if (CurMacro.IsMenu() || CurMacro.Scope == foundation::scSystem) return done(0);
+  if (CurMacro.IsMenu()) return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
+  if (CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
 
   script::TDoScripting dialog(*this, *this, CurMacro);

@@ -39,6 +39,10 @@ class InstanceGuard;
 namespace editor::script {
 class TDoScripting;
 }
+namespace editor::activation {
+template <class Win>
+class OpenerOf;
+}
 
 namespace editor {
 
@@ -155,6 +159,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
   forms::MenuEntry OpenFile1{MenuFile, "&Open File"};
   forms::MenuEntry NewFile1{MenuFile, "&New File"};
+  forms::MenuEntry MenuImportSingle{MenuFile, "Import A Playa&ble Macro"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
   forms::MenuEntry MenuLastFile1{MenuFile, "&1"};
@@ -169,6 +174,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
+  forms::MenuEntry MenuCopy{MenuMacro, "Cop&y Macro"};
+  forms::MenuEntry MenuMove{MenuMacro, "Change &Macro Activation"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -197,12 +204,17 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
   forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
+  forms::Button CopyButton{LetterPanel, "Cop&y Macro", {8, 104, 145, 25}};
+  forms::Button MoveButton{LetterPanel, "Cha&nge Activation", {8, 136, 145, 25}};
 
  protected:
   void FormShow() override;
   void FormClose() override;
 
  private:
+  // The activation dialogs' openers run on the command frame below.
+  template <class>
+  friend class activation::OpenerOf;
   platform::LResult WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp);
   void FormDestroy();
   void FormResize();
