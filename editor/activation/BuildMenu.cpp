@@ -1,5 +1,7 @@
 #include "editor/activation/BuildMenu.h"
 
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -12,8 +14,10 @@
 #include "base/Text1252.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/main/MainLink.h"
+#include "editor/main/ScheduleText.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
+#include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
@@ -46,6 +50,58 @@ QString Q(std::string_view cp1252) { return QString::fromStdString(base::Cp1252T
 
 }  // namespace
 
+std::string MenuEntryInfo(const TMacroRec& m) {
+  std::string activation;
+  switch (m.Activation) {
+    case foundation::acTimedMacro: activation = "Timed Macro"; break;
+    case foundation::acMouseClick: activation = "Mouse Click"; break;
+    case foundation::acFloatingMenu: activation = "Floating Menu"; break;
+    case foundation::acSnipword: activation = "Snipword: " + m.Snipword.Str(); break;
+    case foundation::acWindowTitle: activation = "Window Title"; break;
+    case foundation::acNone: activation = "None"; break;
+    default: activation = "Hot Key: " + ActivationText(m.Activation, {}); break;
+  }
+  std::string scope;
+  switch (m.Scope) {
+    case foundation::scGlobal: scope = "Scope: GLOBAL"; break;
+    case foundation::scPopupMenu: scope = "Scope: Popup Menu"; break;
+    case foundation::scFloatingMenu: scope = "Scope: Floating Menu"; break;
+    default:
+      scope = "Scope: " + m.Title.Str() + (m.TopmostOnly ? " \"Window\" (Topmost Only)" : " \"Window\" (If Active)");
+  }
+  std::vector<std::string> parts = {activation, "Name: " + m.Nickname.Str(), scope,
+                                    m.Active ? "Active: Yes" : "Active: No"};
+  // "Schdedule" is the box's own spelling.
+  if (m.Activation == foundation::acTimedMacro) parts.push_back("Schdedule: " + GetSched(m));
+  parts.push_back("Macro: " + m.Script.substr(0, 100));
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
+  return text;
+}
+
+InfoListBox::InfoListBox(forms::Container& parent, const forms::Bounds& bounds) : ListBox(parent, bounds) {
+  // The rows' mouse buttons reach the list's viewport, not the list.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(Widget())) Watch(area->viewport());
+}
+
+bool InfoListBox::FilterEvent(QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return ListBox::FilterEvent(event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const auto* area = qobject_cast<QAbstractScrollArea*>(Widget());
+  if (!area) return false;
+  const QPoint at = area->viewport()->mapTo(Widget(), mouse->position().toPoint());
+  const int row = ItemAtPos(at.x(), at.y());
+  if (type == QEvent::MouseButtonPress) {
+    downRow_ = mouse->button() == Qt::RightButton ? row : -1;
+    return false;
+  }
+  const bool show = mouse->button() == Qt::RightButton && row >= 0 && row == downRow_;
+  downRow_ = -1;
+  if (show && OnRowInfo) OnRowInfo(row);
+  return false;
+}
+
 TDoBuildMenu::TDoBuildMenu(forms::Form& owner, MainLink& link, TMacroRec& curMacro, const hook::TGlobData& glob)
     : Form(forms::Owner(owner)), link_(link), cur_(curMacro), glob_(glob) {
   SetCaption("Build Macro Menu");
@@ -66,6 +122,8 @@ TDoBuildMenu::TDoBuildMenu(forms::Form& owner, MainLink& link, TMacroRec& curMac
     if (index >= 0 && index < static_cast<int>(menu_.size())) DrawRow(canvas, menu_[static_cast<std::size_t>(index)], rect, selected);
   };
   OptionBox.OnDblClick = [this] { AddButtonClick(); };
+  OptionBox.OnRowInfo = [this](int row) { DoOBInfo(row); };
+  Script.OnRowInfo = [this](int row) { DoSBInfo(row); };
   AddButton.OnClick = [this] { AddButtonClick(); };
   InsertBefore.OnClick = [this] { InsertBeforeClick(); };
   InsertAfter.OnClick = [this] { InsertAfterClick(); };
@@ -274,6 +332,20 @@ void TDoBuildMenu::DrawRow(QPainter& canvas, const Entry& entry, const QRect& re
   canvas.setPen(QPen(Qt::gray, 1));
   for (int x : {left + 16, left + 16 + 2 * u, left + 16 + 5 * u}) canvas.drawLine(x, rect.top(), x, rect.bottom());
   canvas.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+}
+
+void TDoBuildMenu::DoOBInfo(int row) {
+  if (row >= 0 && row < static_cast<int>(available_.size())) ShowInfo(available_[static_cast<std::size_t>(row)].Macro);
+}
+
+void TDoBuildMenu::DoSBInfo(int row) {
+  if (row >= 0 && row < static_cast<int>(menu_.size())) ShowInfo(menu_[static_cast<std::size_t>(row)].Macro);
+}
+
+void TDoBuildMenu::ShowInfo(int macro) {
+  TMacroRec rec;
+  if (!link_.Store().GetMacroRec(macro, rec)) return;
+  MessageBox(MenuEntryInfo(rec), "Quick Info");
 }
 
 void TDoBuildMenu::LoadInMenuIcon() {

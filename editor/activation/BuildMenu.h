@@ -5,6 +5,7 @@
 // whether it sits in the tray and how its rows are shown, in `CurMacro`; the
 // opener writes the record.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "forms/MainMenu.h"
 #include "foundation/MacroRec.h"
 
+class QEvent;
 class QPainter;
 class QRect;
 
@@ -36,6 +38,24 @@ inline constexpr std::string_view kNoMacroChosenText = "No macro selected.  Plea
 inline constexpr std::string_view kPerRowText = "Icons in a row or column must be between 1 and 20.";
 // The picture of a menu that has none of its own.
 inline constexpr std::string_view kMenuIconName = "MENU";
+
+// What the "Quick Info" box says of a macro: its activation, name, scope,
+// state, schedule and the start of its script, a blank line between each.
+std::string MenuEntryInfo(const foundation::TMacroRec& macro);
+
+// A list whose rows answer a right click: the button going down and coming
+// up again over the same row.
+class InfoListBox : public forms::ListBox {
+ public:
+  InfoListBox(forms::Container& parent, const forms::Bounds& bounds);
+  std::function<void(int row)> OnRowInfo;
+
+ protected:
+  bool FilterEvent(QEvent* event) override;
+
+ private:
+  int downRow_ = -1;
+};
 
 class TDoBuildMenu : public forms::Form {
  public:
@@ -73,6 +93,9 @@ class TDoBuildMenu : public forms::Form {
   void DoDownClick();
   void MySpeedClick();
   void OkButtonClick();
+  // The "Quick Info" box of a row of the available list and of the menu.
+  void DoOBInfo(int row);
+  void DoSBInfo(int row);
 
   forms::MainMenu BuildMenuBar{*this};
   forms::MenuEntry MenuFile{BuildMenuBar, "&File"};
@@ -82,9 +105,9 @@ class TDoBuildMenu : public forms::Form {
   forms::PageControl MainPage{*this, {4, 28, 592, 372}};
   forms::TabSheet EditorPage{MainPage, "&Editor"};
   forms::Label OptionLabel{EditorPage, "Available Macros", {8, 4, 240, 17}};
-  forms::ListBox OptionBox{EditorPage, {8, 24, 240, 310}};
+  InfoListBox OptionBox{EditorPage, {8, 24, 240, 310}};
   forms::Label ScriptLabel{EditorPage, "Macros in Menu", {340, 4, 240, 17}};
-  forms::ListBox Script{EditorPage, {340, 24, 240, 310}};
+  InfoListBox Script{EditorPage, {340, 24, 240, 310}};
   forms::Button AddButton{EditorPage, "&Add", {256, 40, 76, 25}};
   forms::Button InsertBefore{EditorPage, "I&nsert", {256, 72, 76, 25}};
   forms::Button InsertAfter{EditorPage, "&Insert", {256, 104, 76, 25}};
@@ -127,6 +150,7 @@ class TDoBuildMenu : public forms::Form {
   bool LoadInIcon(const std::string& name);
   void LoadInMenuIcon();
   const MacroListItem* Item(int macro) const;
+  void ShowInfo(int macro);
 
   MainLink& link_;
   foundation::TMacroRec& cur_;

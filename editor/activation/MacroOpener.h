@@ -9,7 +9,6 @@
 
 #include "editor/main/MainLink.h"
 #include "foundation/MacroRec.h"
-#include "platform/Types.h"
 
 namespace hook {
 class TGlobData;
@@ -44,8 +43,6 @@ class MacroOpener {
   virtual void ShowMacro(int n) = 0;
   // The in-use table rebuilt from the macros, pushed and pulled by LoomRun.
   virtual void ApplyHotKeys() = 0;
-  // The window that gets the hot keys pressed while a key field has the focus.
-  virtual void EntryWindow(platform::Hwnd window, bool on) = 0;
 };
 
 // The frame over the editor's main window. A template, so that this library
@@ -72,7 +69,6 @@ class OpenerOf final : public MacroOpener {
     win_.SelectMacro(n);
   }
   void ApplyHotKeys() override { win_.SetHotKeys(); }
-  void EntryWindow(platform::Hwnd window, bool on) override { win_.SetSecWind(window, on); }
 
  private:
   Win& win_;

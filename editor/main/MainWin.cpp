@@ -632,8 +632,9 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript}) entry->SetEnabled(on);
-  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuCopy, &MenuMove}) entry->SetEnabled(on);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &CopyButton, &MoveButton})
+    button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -641,8 +642,8 @@ void TMainWin::CheckTimeItem(int row) {
   if (!item) return;
   // System macros are changed only through their own dialog.
   const bool system = item->Scope == foundation::scSystem;
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
-  for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuCopy}) entry->SetEnabled(!system);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &CopyButton}) button->SetEnabled(!system);
   // Menus and system macros hold no script: their own dialogs change them.
   const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
   MenuScript.SetEnabled(script);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +42,17 @@ Step Style(forms::RadioButton TDoBuildMenu::*style, std::string perRow) {
     (d.*style).SetChecked(true);
     d.NumPerRow.SetText(perRow);
   };
+}
+
+// The right button pressed and let go over the first row of `list`.
+void RightClickFirstRow(forms::ListBox& list) {
+  auto* widget = static_cast<QListWidget*>(list.Widget());
+  const QPointF at = widget->visualItemRect(widget->item(0)).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, widget->viewport()->mapToGlobal(at), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget->viewport(), &event);
+  }
 }
 
 class BuildMenuTest : public EditorMainWinTest {
@@ -81,7 +96,11 @@ class BuildMenuTest : public EditorMainWinTest {
 
 TEST_F(BuildMenuTest, AMenuOffersNeitherItselfNorSystemMacrosNorFloatingMenus) {
   Start();
-  const Shown shown = Edit({});
+  // A right click on an entry tells of its macro.
+  const Shown shown = Edit({[](TDoBuildMenu& d) { RightClickFirstRow(d.Script); }});
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Quick Info");
+  EXPECT_TRUE(host.Messages()[0].Text.starts_with("Snipword: BTW\r\n\r\nName: snip")) << host.Messages()[0].Text;
   EXPECT_EQ(shown.InMenu, (std::vector<int>{7, 6}));
   // By activation text: Ctrl+B, None, Timed Macro.
   EXPECT_EQ(shown.Available, (std::vector<int>{11, 12, 8}));
@@ -210,6 +229,32 @@ TEST_F(BuildMenuTest, ANewMenuStartsClearedAndHoldsAtMost36Entries) {
   const std::vector<int> items = d.InMenu();
   for (std::size_t i = 0; i < items.size(); ++i) expected.MenuItems[i] = static_cast<std::uint16_t>(items[i]);
   EXPECT_EQ(cur.Encode(), expected.Encode());
+}
+
+TEST(MenuEntryInfoTest, TheQuickInfoBoxNamesActivationNameScopeStateScheduleAndScriptStart) {
+  TMacroRec window = Macro("w", Key("Ctrl+J"), {}, true, foundation::scWindow);
+  window.Title = "Notepad";
+  window.TopmostOnly = 1;
+  window.Script = std::string(99, 'a') + "bc";
+  TMacroRec program = Macro("p", foundation::acSnipword, "BTW", false, foundation::scProgram);
+  program.Title = "XTERM";
+  TMacroRec timed = Macro("t", foundation::acTimedMacro);
+  timed.SchedKind = foundation::skAtStartUp;
+  timed.Script = "x";
+  const struct {
+    TMacroRec Macro;
+    std::string Text;
+  } cases[] = {
+      {window, "Hot Key: Ctrl+J\r\n\r\nName: w\r\n\r\nScope: Notepad \"Window\" (Topmost Only)\r\n\r\nActive: "
+               "Yes\r\n\r\nMacro: " + std::string(99, 'a') + "b"},
+      {program, "Snipword: BTW\r\n\r\nName: p\r\n\r\nScope: XTERM \"Window\" (If Active)\r\n\r\nActive: No\r\n\r\n"
+                "Macro: "},
+      {timed, "Timed Macro\r\n\r\nName: t\r\n\r\nScope: GLOBAL\r\n\r\nActive: Yes\r\n\r\nSchdedule: At "
+              "Startup\r\n\r\nMacro: x"},
+      {Macro("m", Key("Ctrl+M"), "N30 ", true, foundation::scPopupMenu),
+       "Hot Key: Ctrl+M\r\n\r\nName: m\r\n\r\nScope: Popup Menu\r\n\r\nActive: Yes\r\n\r\nMacro: "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(activation::MenuEntryInfo(c.Macro), c.Text);
 }
 
 }  // namespace

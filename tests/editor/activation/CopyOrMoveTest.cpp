@@ -177,6 +177,11 @@ TEST_F(CopyOrMoveTest, CopyAppendsTheMacroWithItsNewActivationAndTellsLoomRun) {
   Restore();
   Copy(kHot, ToNamed(&TCopyOrMove::Snipword, "  \\#42 "));
   EXPECT_EQ(Record(12).Snipword.View(), "\\#42");
+  // The five system commands are never copied.
+  editor->SelectMacro(1);
+  EXPECT_FALSE(editor->CopyButton.Enabled());
+  EXPECT_FALSE(editor->MenuCopy.Enabled());
+  EXPECT_TRUE(editor->MoveButton.Enabled());
 }
 
 TEST_F(CopyOrMoveTest, TheNewActivationsFieldsAreWrittenAndATimedMacroKeepsItsSchedule) {
