@@ -119,7 +119,8 @@ TDoBuildMenu::TDoBuildMenu(forms::Form& owner, MainLink& link, TMacroRec& curMac
       DrawRow(canvas, available_[static_cast<std::size_t>(index)], rect, selected);
   };
   Script.OnDrawItem = [this](QPainter& canvas, int index, const QRect& rect, bool selected) {
-    if (index >= 0 && index < static_cast<int>(menu_.size())) DrawRow(canvas, menu_[static_cast<std::size_t>(index)], rect, selected);
+    if (index >= 0 && index < static_cast<int>(menu_.size()))
+      DrawRow(canvas, menu_[static_cast<std::size_t>(index)], rect, selected);
   };
   OptionBox.OnDblClick = [this] { AddButtonClick(); };
   OptionBox.OnRowInfo = [this](int row) { DoOBInfo(row); };
@@ -143,7 +144,7 @@ TDoBuildMenu::TDoBuildMenu(forms::Form& owner, MainLink& link, TMacroRec& curMac
 
 const MacroListItem* TDoBuildMenu::Item(int macro) const {
   return macro >= 1 && macro <= static_cast<int>(macros_.size()) ? &macros_[static_cast<std::size_t>(macro - 1)]
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 void TDoBuildMenu::FormShow() {
@@ -208,9 +209,11 @@ void TDoBuildMenu::FillIt() {
   available_.clear();
   for (const MacroListItem& item : macros_) {
     const bool inMenu = std::any_of(menu_.begin(), menu_.end(), [&](const Entry& e) { return e.Macro == item.Macro; });
-    if (!inMenu && offered(item.Macro)) available_.push_back({ActivationText(item.Activation, item.Snipword), item.Macro});
+    if (!inMenu && offered(item.Macro))
+      available_.push_back({ActivationText(item.Activation, item.Snipword), item.Macro});
   }
-  std::stable_sort(available_.begin(), available_.end(), [](const Entry& a, const Entry& b) { return a.Text < b.Text; });
+  std::stable_sort(available_.begin(), available_.end(),
+                   [](const Entry& a, const Entry& b) { return a.Text < b.Text; });
   ShowLists(available_.empty() ? -1 : 0, -1);
 }
 
@@ -286,7 +289,8 @@ void TDoBuildMenu::RemoveItClick() {
     return;
   }
   const Entry entry = menu_[static_cast<std::size_t>(s)];
-  const auto back = std::find_if(available_.begin(), available_.end(), [&](const Entry& e) { return e.Macro > entry.Macro; });
+  const auto back =
+      std::find_if(available_.begin(), available_.end(), [&](const Entry& e) { return e.Macro > entry.Macro; });
   const int at = static_cast<int>(back - available_.begin());
   available_.insert(back, entry);
   menu_.erase(menu_.begin() + s);
@@ -294,19 +298,16 @@ void TDoBuildMenu::RemoveItClick() {
   EnableDisable();
 }
 
-void TDoBuildMenu::DoUpClick() {
-  const int s = Script.ItemIndex();
-  if (s < 1 || s >= static_cast<int>(menu_.size())) return;
-  std::swap(menu_[static_cast<std::size_t>(s)], menu_[static_cast<std::size_t>(s - 1)]);
-  ShowLists(OptionBox.ItemIndex(), s - 1);
-  EnableDisable();
-}
+void TDoBuildMenu::DoUpClick() { MoveEntry(-1); }
 
-void TDoBuildMenu::DoDownClick() {
-  const int s = Script.ItemIndex();
-  if (s < 0 || s + 1 >= static_cast<int>(menu_.size())) return;
-  std::swap(menu_[static_cast<std::size_t>(s)], menu_[static_cast<std::size_t>(s + 1)]);
-  ShowLists(OptionBox.ItemIndex(), s + 1);
+void TDoBuildMenu::DoDownClick() { MoveEntry(1); }
+
+void TDoBuildMenu::MoveEntry(int by) {
+  const int s = Script.ItemIndex(), to = s + by;
+  const int count = static_cast<int>(menu_.size());
+  if (s < 0 || s >= count || to < 0 || to >= count) return;
+  std::swap(menu_[static_cast<std::size_t>(s)], menu_[static_cast<std::size_t>(to)]);
+  ShowLists(OptionBox.ItemIndex(), to);
   EnableDisable();
 }
 
@@ -316,8 +317,8 @@ void TDoBuildMenu::DrawRow(QPainter& canvas, const Entry& entry, const QRect& re
   canvas.setPen(selected ? palette.highlightedText().color() : palette.text().color());
   const MacroListItem* item = Item(entry.Macro);
   const int u = (rect.width() - 16) / 7;
-  const QPixmap& icon = link_.DefaultIcon(item && (item->Scope == foundation::scPopupMenu ||
-                                                   item->Scope == foundation::scFloatingMenu));
+  const QPixmap& icon =
+      link_.DefaultIcon(item && (item->Scope == foundation::scPopupMenu || item->Scope == foundation::scFloatingMenu));
   canvas.drawPixmap(QRect(rect.left(), rect.top(), 16, rect.height()), icon);
   const QFontMetrics metrics(canvas.font());
   const int left = rect.left();
@@ -348,18 +349,18 @@ void TDoBuildMenu::ShowInfo(int macro) {
   MessageBox(MenuEntryInfo(rec), "Quick Info");
 }
 
-void TDoBuildMenu::LoadInMenuIcon() {
-  const QPixmap& icon = link_.DefaultIcon(true);
-  MySpeed.SetGlyph(icon, 16);
-  MySpeed2.SetGlyph(icon, 32);
-}
-
-bool TDoBuildMenu::LoadInIcon(const std::string& name) {
-  const std::string path = link_.Program().InProgDir(kIconsFolder) + "/" + name;
-  QPixmap picture;
-  if (!foundation::FileExists(path) || !picture.load(QString::fromStdString(base::ToOsPath(path)))) return false;
+void TDoBuildMenu::SetIcons(const QPixmap& picture) {
   MySpeed.SetGlyph(picture, 16);
   MySpeed2.SetGlyph(picture, 32);
+}
+
+void TDoBuildMenu::LoadInMenuIcon() { SetIcons(link_.DefaultIcon(true)); }
+
+bool TDoBuildMenu::LoadInIcon(const std::string& name) {
+  // A picture that is missing or unreadable loads as nothing.
+  QPixmap picture(QString::fromStdString(base::ToOsPath(link_.Program().InProgDir(kIconsFolder) + "/" + name)));
+  if (picture.isNull()) return false;
+  SetIcons(picture);
   return true;
 }
 
@@ -376,15 +377,11 @@ void TDoBuildMenu::MySpeedClick() {
     MessageBox("Invalid file type selected.", "Error");
     return;
   }
+  // The picture goes into the Icons folder first; what cannot be put there or shown is said.
   const IconChoice choice = link_.ChooseIcon(*chosen);
-  if (!choice.Error.empty()) {
-    MessageBox(choice.Error, "Error");
-    return;
-  }
-  if (!LoadInIcon(choice.IconName)) {
-    MessageBox(kIconOpenText, "Error");
-    return;
-  }
+  std::string failed = choice.Error;
+  if (failed.empty() && !LoadInIcon(choice.IconName)) failed = kIconOpenText;
+  if (!failed.empty()) return void(MessageBox(failed, "Error"));
   IconName = choice.IconName;
   TrayChanged = 1;
 }
@@ -418,7 +415,8 @@ void TDoBuildMenu::OkButtonClick() {
   rec.IconName = IconName;
   rec.Scope = IsFloating ? foundation::scFloatingMenu : foundation::scPopupMenu;
   const char style = ShowText.Checked() ? '1' : ShowIcon.Checked() ? '2' : '3';
-  rec.Snipword = std::string{SysTray.Checked() ? 'Y' : 'N', style, static_cast<char>('0' + std::max(IconSize.ItemIndex(), 0)), ' '};
+  rec.Snipword = std::string{SysTray.Checked() ? 'Y' : 'N', style,
+                             static_cast<char>('0' + std::max(IconSize.ItemIndex(), 0)), ' '};
   rec.Script.clear();
   rec.ScriptLength = 0;
   rec.MenuItems = {};

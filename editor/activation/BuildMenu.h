@@ -19,6 +19,7 @@
 
 class QEvent;
 class QPainter;
+class QPixmap;
 class QRect;
 
 namespace hook {
@@ -147,6 +148,8 @@ class TDoBuildMenu : public forms::Form {
   void ShowLists(int available, int inMenu);
   void StyleClick();
   void DrawRow(QPainter& canvas, const Entry& entry, const QRect& rect, bool selected);
+  void MoveEntry(int by);
+  void SetIcons(const QPixmap& picture);
   bool LoadInIcon(const std::string& name);
   void LoadInMenuIcon();
   const MacroListItem* Item(int macro) const;

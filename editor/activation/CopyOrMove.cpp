@@ -28,9 +28,9 @@ using foundation::TRunCommand;
 
 // The window parts a mouse click may name, in the order of the list; the
 // list's index + 1 is the part's code.
-constexpr std::string_view kWindowParts[] = {"Maximize Button",  "Minimize Button", "System Menu",
-                                             "Vertical Scroll Bar", "Horiz Scroll Bar", "Title Bar",
-                                             "Menu",             "Window Border"};
+constexpr std::string_view kWindowParts[] = {
+    "Maximize Button",  "Minimize Button", "System Menu", "Vertical Scroll Bar",
+    "Horiz Scroll Bar", "Title Bar",       "Menu",        "Window Border"};
 
 // A plain list of the keys stands in for the picker that also takes a key
 // by its press.
@@ -68,7 +68,8 @@ std::optional<std::int16_t> Position(const forms::Edit& edit) {
 }
 
 bool OnlySnipwordChars(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return hook::IsSnipwordTextChar(static_cast<std::uint8_t>(c)); });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return hook::IsSnipwordTextChar(static_cast<std::uint8_t>(c)); });
 }
 
 }  // namespace
@@ -98,8 +99,8 @@ TCopyOrMove::TCopyOrMove(forms::Form& owner, TMacroRec& curMacro, const hook::TG
     : Form(forms::Owner(owner)), cur_(curMacro), glob_(glob), keys_(std::make_unique<PlainKeyList>(KeyPanel)) {
   SetClientSize(446, 378);
   SetBorderStyle(forms::BorderStyle::Dialog);
-  for (forms::RadioButton* kind : {&HotKey, &Snipword, &TimedMacro, &UseNone, &WinTitle, &UseMouse, &ScreenArea,
-                                   &WindowPart})
+  for (forms::RadioButton* kind :
+       {&HotKey, &Snipword, &TimedMacro, &UseNone, &WinTitle, &UseMouse, &ScreenArea, &WindowPart})
     kind->OnClick = [this] { EnableDisable(); };
   SetNone.OnClick = [this] { EnableDisable(); };
   for (std::string_view part : kWindowParts) PartBox.AddItem(part);

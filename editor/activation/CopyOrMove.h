@@ -21,10 +21,6 @@ namespace hook {
 class TGlobData;
 }
 
-namespace editor {
-class MainLink;
-}
-
 namespace editor::activation {
 
 class MacroOpener;

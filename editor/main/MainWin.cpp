@@ -868,7 +868,8 @@ void TMainWin::DoTheScript() {
   if (n == 0) return;
   const auto done = [this](int changed) { EndMacroCommand(changed); };
   // Menus and system macros keep no script: their own dialogs change them.
-  if (CurMacro.IsMenu()) return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
+  if (CurMacro.IsMenu())
+    return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
   if (CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
 

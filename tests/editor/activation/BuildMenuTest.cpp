@@ -106,7 +106,8 @@ TEST_F(BuildMenuTest, AMenuOffersNeitherItselfNorSystemMacrosNorFloatingMenus) {
   EXPECT_EQ(shown.Available, (std::vector<int>{11, 12, 8}));
   const TMacroRec saved = Record(kMenu);
   EXPECT_EQ(saved.MenuCount, 2);
-  EXPECT_EQ((std::vector<int>{saved.MenuItems[0], saved.MenuItems[1], saved.MenuItems[2]}), (std::vector<int>{7, 6, 0}));
+  EXPECT_EQ((std::vector<int>{saved.MenuItems[0], saved.MenuItems[1], saved.MenuItems[2]}),
+            (std::vector<int>{7, 6, 0}));
   // The options as they were; the missing picture is the menu's default.
   EXPECT_EQ(saved.Snipword.View(), "Y21 ");
   EXPECT_EQ(saved.MenuPerRow, 5);
@@ -140,8 +141,8 @@ TEST_F(BuildMenuTest, TheEntriesMoveAsChosenAndSaveWritesThemInOrder) {
        "No macro selected.  Please select one."},
       {"remove with nothing chosen", {SelectInMenu(-1), [](TDoBuildMenu& d) { d.RemoveItClick(); }}, {7, 6},
        "No macro selected.  Please select one."},
-      {"icons per row 0", {Style(&TDoBuildMenu::ShowIcon, "0")}, {}, "Icons in a row or column must be between 1 and 20."},
-      {"icons per row 21", {Style(&TDoBuildMenu::ShowIcon, "21")}, {}, "Icons in a row or column must be between 1 and 20."},
+      {"icons per row 0", {Style(&TDoBuildMenu::ShowIcon, "0")}, {}, std::string(activation::kPerRowText)},
+      {"icons per row 21", {Style(&TDoBuildMenu::ShowIcon, "21")}, {}, std::string(activation::kPerRowText)},
       {"per row not read for names", {Style(&TDoBuildMenu::ShowNick, "0")}, {7, 6}, ""},
   };
   Start();

@@ -126,8 +126,9 @@ class CopyOrMoveTest : public EditorMainWinTest {
   std::vector<TMacroRec> macros_;
 };
 
-TEST_F(CopyOrMoveTest, CopyAppendsTheMacroWithItsNewActivationAndTellsLoomRun) {
+TEST_F(CopyOrMoveTest, CopyAppendsAndMoveRewritesTheMacroWithItsNewActivationAndTellLoomRun) {
   const struct {
+    bool Move;
     const char* Name;
     int Source;
     Choice Choose;
@@ -135,43 +136,60 @@ TEST_F(CopyOrMoveTest, CopyAppendsTheMacroWithItsNewActivationAndTellsLoomRun) {
     int Activation, Scope;
     Told Codes;
   } cases[] = {
-      {"hot key to Snipword", kHot, ToNamed(&TCopyOrMove::Snipword, "  \\#42 "), "COPY Ctrl+H TO",
+      {false, "hot key to Snipword", kHot, ToNamed(&TCopyOrMove::Snipword, "  \\#42 "), "COPY Ctrl+H TO",
        foundation::acSnipword, foundation::scGlobal, {}},
-      {"window-scoped to a key a global macro holds", kWindow, ToKey("Ctrl+H"), "COPY Ctrl+J TO", Key("Ctrl+H"),
+      {false, "window-scoped to a key a global macro holds", kWindow, ToKey("Ctrl+H"), "COPY Ctrl+J TO", Key("Ctrl+H"),
        foundation::scWindow, {}},
-      {"Snipword to window title", kSnip, ToNamed(&TCopyOrMove::WinTitle, " Untitled - Notepad "), "COPY BTW TO",
+      {false, "Snipword to window title", kSnip, ToNamed(&TCopyOrMove::WinTitle, " Untitled - Notepad "), "COPY BTW TO",
        foundation::acWindowTitle, foundation::scGlobal, {}},
-      {"to none", kHot, ToKind(&TCopyOrMove::UseNone), "COPY Ctrl+H TO", foundation::acNone, foundation::scGlobal, {}},
-      {"to a timed macro", kHot, ToKind(&TCopyOrMove::TimedMacro), "COPY Ctrl+H TO", foundation::acTimedMacro,
+      {false, "to none", kHot, ToKind(&TCopyOrMove::UseNone), "COPY Ctrl+H TO", foundation::acNone,
+       foundation::scGlobal, {}},
+      {false, "to a timed macro", kHot, ToKind(&TCopyOrMove::TimedMacro), "COPY Ctrl+H TO", foundation::acTimedMacro,
        foundation::scGlobal, {Code(TRunCommand::RecomputeTimed)}},
-      {"timed to a key", kTimed, ToKey("Ctrl+Q"), "COPY Timed Macro TO", Key("Ctrl+Q"), foundation::scGlobal, {}},
-      {"to a mouse click", kHot, ToArea("300", "500", "-20", "100"), "COPY Ctrl+H TO", foundation::acMouseClick,
+      {false, "timed to a key", kTimed, ToKey("Ctrl+Q"), "COPY Timed Macro TO", Key("Ctrl+Q"), foundation::scGlobal,
+       {}},
+      {false, "to a mouse click", kHot, ToArea("300", "500", "-20", "100"), "COPY Ctrl+H TO", foundation::acMouseClick,
        foundation::scGlobal, {Code(TRunCommand::MouseClicksChanged)}},
-      {"pop-up menu to another key", kPopup, ToKey("Ctrl+Q"), "COPY Ctrl+M TO", Key("Ctrl+Q"),
+      {false, "pop-up menu to another key", kPopup, ToKey("Ctrl+Q"), "COPY Ctrl+M TO", Key("Ctrl+Q"),
        foundation::scPopupMenu, {Code(TRunCommand::RebuildTrayMenus)}},
-      {"floating menu to pop-up with no key", kFloating, NoHotKey(), "COPY Floating Menu TO", foundation::acNone,
+      {false, "floating menu to pop-up with no key", kFloating, NoHotKey(), "COPY Floating Menu TO", foundation::acNone,
        foundation::scPopupMenu, {Code(TRunCommand::RebuildTrayMenus)}},
-      {"pop-up menu to floating", kPopup, ToKind(&TCopyOrMove::UseNone), "COPY Ctrl+M TO", foundation::acFloatingMenu,
-       foundation::scFloatingMenu, {Code(TRunCommand::ShowFloatingMenu, 12)}},
+      {false, "pop-up menu to floating", kPopup, ToKind(&TCopyOrMove::UseNone), "COPY Ctrl+M TO",
+       foundation::acFloatingMenu, foundation::scFloatingMenu, {Code(TRunCommand::ShowFloatingMenu, 12)}},
+      {true, "window-scoped to a key a global macro holds", kWindow, ToKey("Ctrl+H"), "MOVE Ctrl+J TO", Key("Ctrl+H"),
+       foundation::scWindow, {}},
+      {true, "timed to a Snipword", kTimed, ToNamed(&TCopyOrMove::Snipword, "tm"), "MOVE Timed Macro TO",
+       foundation::acSnipword, foundation::scGlobal, {Code(TRunCommand::RecomputeTimed)}},
+      {true, "hot key to a mouse click", kHot, ToArea("1", "2", "3", "4"), "MOVE Ctrl+H TO", foundation::acMouseClick,
+       foundation::scGlobal, {Code(TRunCommand::MouseClicksChanged)}},
+      {true, "pop-up menu to floating", kPopup, ToKind(&TCopyOrMove::UseNone), "MOVE Ctrl+M TO",
+       foundation::acFloatingMenu, foundation::scFloatingMenu,
+       {Code(TRunCommand::RebuildTrayMenus), Code(TRunCommand::ShowFloatingMenu, kPopup)}},
+      {true, "floating menu to pop-up with no key", kFloating, NoHotKey(), "MOVE Floating Menu TO", foundation::acNone,
+       foundation::scPopupMenu,
+       {Code(TRunCommand::RebuildTrayMenus), Code(TRunCommand::CloseFloatingMenu, kFloating)}},
   };
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Restore();
     const TMacroRec source = Record(c.Source);
-    const Outcome out = Copy(c.Source, c.Choose);
+    const Outcome out = c.Move ? Move(c.Source, c.Choose) : Copy(c.Source, c.Choose);
     EXPECT_EQ(out.Heading, c.Heading);
     EXPECT_EQ(out.Message, "");
-    ASSERT_EQ(Records(), 12u);
-    const TMacroRec copy = Record(12);
-    EXPECT_EQ(copy.Activation, c.Activation);
-    EXPECT_EQ(copy.Scope, c.Scope);
-    EXPECT_EQ(copy.Nickname.View(), source.Nickname.View());
-    EXPECT_EQ(copy.Script, source.Script);
-    EXPECT_EQ(copy.MenuCount, source.MenuCount);
-    EXPECT_EQ(Record(c.Source).Encode(), source.Encode()) << "the source stays as it was";
+    const int changed = c.Move ? c.Source : 12;
+    ASSERT_EQ(Records(), c.Move ? 11u : 12u);
+    const TMacroRec result = Record(changed);
+    EXPECT_EQ(result.Activation, c.Activation);
+    EXPECT_EQ(result.Scope, c.Scope);
+    EXPECT_EQ(result.Nickname.View(), source.Nickname.View());
+    EXPECT_EQ(result.Script, source.Script);
+    EXPECT_EQ(result.MenuCount, source.MenuCount);
+    if (!c.Move) {
+      EXPECT_EQ(Record(c.Source).Encode(), source.Encode()) << "the source stays as it was";
+    }
     EXPECT_EQ(Announced(), c.Codes);
-    EXPECT_EQ(editor->SelectedMacro(), 12);
+    EXPECT_EQ(editor->SelectedMacro(), changed);
   }
   // A Snipword is taken without its blanks.
   Restore();
@@ -225,13 +243,15 @@ TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
       {"a key a pop-up menu holds", kHot, ToKey("Ctrl+M"), activation::HeldKeyText("COPY")},
       {"no key chosen", kHot, ToKind(&TCopyOrMove::HotKey), "No hot key selected.  Please select one."},
       {"empty Snipword", kHot, ToNamed(&TCopyOrMove::Snipword, "   "), "No Snipword name was entered."},
-      {"Snipword with a blank", kHot, ToNamed(&TCopyOrMove::Snipword, "a b"), std::string(foundation::kSnipwordInvalidText)},
+      {"Snipword with a blank", kHot, ToNamed(&TCopyOrMove::Snipword, "a b"),
+       std::string(foundation::kSnipwordInvalidText)},
       {"Snipword with a parenthesis", kHot, ToNamed(&TCopyOrMove::Snipword, "(x"),
        std::string(foundation::kSnipwordInvalidText)},
       {"empty title", kSnip, ToNamed(&TCopyOrMove::WinTitle, ""), "No Window Title was entered."},
       {"empty top", kHot, ToArea("", "1", "2", "3"), "Invalid top position entered.  Please correct."},
       {"left not a number", kHot, ToArea("0", "1x", "2", "3"), "Invalid left position entered.  Please correct."},
-      {"bottom past 16 bits", kHot, ToArea("0", "1", "40000", "3"), "Invalid bottom position entered.  Please correct."},
+      {"bottom past 16 bits", kHot, ToArea("0", "1", "40000", "3"),
+       "Invalid bottom position entered.  Please correct."},
       {"right past 16 bits", kHot, ToArea("0", "1", "2", "65535"), "Invalid right position entered.  Please correct."},
   };
   Start();
@@ -252,41 +272,6 @@ TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
   EXPECT_EQ(wide.Message, "");
   EXPECT_EQ(Record(kHot).AreaTop, -9999);
   EXPECT_EQ(Record(kHot).AreaRight, 32767);
-}
-
-TEST_F(CopyOrMoveTest, MoveRewritesTheMacroInPlaceAndTellsLoomRunWhatItWasAndIs) {
-  const struct {
-    const char* Name;
-    int Source;
-    Choice Choose;
-    std::string Heading;
-    int Activation, Scope;
-    Told Codes;
-  } cases[] = {
-      {"window-scoped to a key a global macro holds", kWindow, ToKey("Ctrl+H"), "MOVE Ctrl+J TO", Key("Ctrl+H"),
-       foundation::scWindow, {}},
-      {"timed to a Snipword", kTimed, ToNamed(&TCopyOrMove::Snipword, "tm"), "MOVE Timed Macro TO",
-       foundation::acSnipword, foundation::scGlobal, {Code(TRunCommand::RecomputeTimed)}},
-      {"hot key to a mouse click", kHot, ToArea("1", "2", "3", "4"), "MOVE Ctrl+H TO", foundation::acMouseClick,
-       foundation::scGlobal, {Code(TRunCommand::MouseClicksChanged)}},
-      {"pop-up menu to floating", kPopup, ToKind(&TCopyOrMove::UseNone), "MOVE Ctrl+M TO", foundation::acFloatingMenu,
-       foundation::scFloatingMenu, {Code(TRunCommand::RebuildTrayMenus), Code(TRunCommand::ShowFloatingMenu, kPopup)}},
-      {"floating menu to pop-up with no key", kFloating, NoHotKey(), "MOVE Floating Menu TO", foundation::acNone,
-       foundation::scPopupMenu,
-       {Code(TRunCommand::RebuildTrayMenus), Code(TRunCommand::CloseFloatingMenu, kFloating)}},
-  };
-  Start();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Restore();
-    const Outcome out = Move(c.Source, c.Choose);
-    EXPECT_EQ(out.Heading, c.Heading);
-    EXPECT_EQ(out.Message, "");
-    EXPECT_EQ(Records(), 11u);
-    EXPECT_EQ(Record(c.Source).Activation, c.Activation);
-    EXPECT_EQ(Record(c.Source).Scope, c.Scope);
-    EXPECT_EQ(Announced(), c.Codes);
-  }
 }
 
 TEST_F(CopyOrMoveTest, AnImportedPlayableMacroIsAppendedWithTheActivationChosen) {
