@@ -1,5 +1,8 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/activation/BuildMenu.h"
+#include "editor/activation/CopyOrMove.h"
+#include "editor/activation/MacroOpener.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
@@ -145,6 +148,11 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   WireCategories();
   WireSpeedButtons();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
+  MenuCopy.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
+  CopyButton.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
+  MenuMove.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
+  MoveButton.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
+  MenuImportSingle.OnClick = [this] { activation::RunOpener(*this, activation::MenuImportSingleClick); };
   MyGrid.OnDblClick = [this] {
     if (!list_.ListEmpty()) DoTheScript();
   };
@@ -641,11 +649,14 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuInfo, &MenuOnDesktop, &MenuExportSingle})
+  for (forms::MenuEntry* entry :
+       {&MenuClear, &MenuActivate, &MenuScript, &MenuCopy, &MenuMove, &MenuInfo, &MenuOnDesktop, &MenuExportSingle})
     entry->SetEnabled(on);
   MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
-  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
-  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed}) button->SetEnabled(on);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &CopyButton, &MoveButton})
+    button->SetEnabled(on);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &CopySpeed, &MoveSpeed})
+    button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -653,9 +664,9 @@ void TMainWin::CheckTimeItem(int row) {
   if (!item) return;
   // System macros are changed only through their own dialog.
   const bool system = item->Scope == foundation::scSystem;
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate}) entry->SetEnabled(!system);
-  for (forms::Button* button : {&ClearButton, &ActivateButton}) button->SetEnabled(!system);
-  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed}) button->SetEnabled(!system);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuCopy}) entry->SetEnabled(!system);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &CopyButton}) button->SetEnabled(!system);
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &CopySpeed}) button->SetEnabled(!system);
   // Menus and system macros hold no script: their own dialogs change them.
   const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
   MenuScript.SetEnabled(script);
@@ -889,7 +900,9 @@ void TMainWin::DoTheScript() {
   if (n == 0) return;
   const auto done = [this](int changed) { EndMacroCommand(changed); };
   // Menus and system macros keep no script: their own dialogs change them.
-  if (CurMacro.IsMenu() || CurMacro.Scope == foundation::scSystem) return done(0);
+  if (CurMacro.IsMenu())
+    return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
+  if (CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
 
   script::TDoScripting dialog(*this, *this, CurMacro);

@@ -43,6 +43,10 @@ class InstanceGuard;
 namespace editor::script {
 class TDoScripting;
 }
+namespace editor::activation {
+template <class Win>
+class OpenerOf;
+}
 
 namespace editor {
 
@@ -172,6 +176,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuExport{MenuFile, "E&xport Macros"};
   forms::MenuEntry MenuImportText{MenuFile, "&Import Text File"};
   forms::MenuEntry OutputHotKeyList1{MenuFile, "O&utput Macro Information"};
+  forms::MenuEntry MenuImportSingle{MenuFile, "Import A Playa&ble Macro"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
   forms::MenuEntry MenuLastFile1{MenuFile, "&1"};
@@ -186,6 +191,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
+  forms::MenuEntry MenuCopy{MenuMacro, "Cop&y Macro"};
+  forms::MenuEntry MenuMove{MenuMacro, "Change &Macro Activation"};
   forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
   forms::MenuEntry MenuInfo{MenuMacro, "&Quick Info"};
   forms::MenuEntry MenuOnDesktop{MenuMacro, "&Place On Desktop"};
@@ -249,12 +256,17 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button CatNew{CatPanel, "New", {17, 378, 58, 25}};
   forms::Button CatRemove{CatPanel, "Remove", {77, 378, 58, 25}};
   forms::Button CatRename{CatPanel, "Rename", {17, 408, 58, 25}};
+  forms::Button CopyButton{LetterPanel, "Cop&y Macro", {8, 104, 145, 25}};
+  forms::Button MoveButton{LetterPanel, "Cha&nge Activation", {8, 136, 145, 25}};
 
  protected:
   void FormShow() override;
   void FormClose() override;
 
  private:
+  // The activation dialogs' openers run on the command frame below.
+  template <class>
+  friend class activation::OpenerOf;
   platform::LResult WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp);
   void FormDestroy();
   void FormResize();

@@ -1,0 +1,342 @@
+#include "editor/activation/CopyOrMove.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "base/Number.h"
+#include "editor/activation/MacroOpener.h"
+#include "editor/main/MainLink.h"
+#include "editor/main/ScheduleText.h"
+#include "foundation/CommandCodes.h"
+#include "foundation/CommandSwitches.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/ProgramContext.h"
+#include "foundation/QlxFile.h"
+#include "foundation/SnipwordText.h"
+#include "foundation/Utils.h"
+#include "hook/GlobData.h"
+#include "platform/Platform.h"
+
+namespace editor::activation {
+
+namespace {
+
+using foundation::TMacroRec;
+using foundation::TRunCommand;
+
+// The window parts a mouse click may name, in the order of the list; the
+// list's index + 1 is the part's code.
+constexpr std::string_view kWindowParts[] = {
+    "Maximize Button",  "Minimize Button", "System Menu", "Vertical Scroll Bar",
+    "Horiz Scroll Bar", "Title Bar",       "Menu",        "Window Border"};
+
+// A plain list of the keys stands in for the picker that also takes a key
+// by its press.
+class PlainKeyList final : public KeyPicker {
+ public:
+  explicit PlainKeyList(forms::Container& parent) : list_(parent, {0, 20, 262, 280}) {}
+  void Fill(const std::array<int, hook::kHotKeyCodeCount>& inUse) override {
+    list_.SetItems(foundation::HotKeyListItems(inUse));
+    list_.SetItemIndex(-1);
+  }
+  int Code() const override { return list_.ItemIndex(); }
+  void SetCode(int code) override {
+    if (code >= 0 && code < list_.Count()) list_.SetItemIndex(code);
+  }
+  void SetEnabled(bool on) override { list_.SetEnabled(on); }
+  void SetVisible(bool on) override { list_.SetVisible(on); }
+  // Nothing to register: a plain list takes no key presses. (Focusing it
+  // would also choose its first row for the user.)
+  void Focus() override {}
+  bool CheckBad(int) override { return false; }
+
+ private:
+  forms::ListBox list_;
+};
+
+// A whole number of a position field: trimmed, an optional sign, and within
+// what the record's 16-bit field holds.
+std::optional<std::int16_t> Position(const forms::Edit& edit) {
+  const std::string text = foundation::TrimStr(edit.Text()).Str();
+  bool whole = false;
+  const std::int64_t value = base::ReadLenientInt(text, &whole);
+  if (!whole || value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+    return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+bool OnlySnipwordChars(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return hook::IsSnipwordTextChar(static_cast<std::uint8_t>(c)); });
+}
+
+}  // namespace
+
+std::string HeldKeyText(std::string_view what) {
+  return "A \"GLOBAL\" or \"POPUP MENU\" hot key already exists for this selection. The \"" + std::string(what) +
+         "\" did not take place.";
+}
+
+std::string CopyOrMoveHeading(const TMacroRec& macro, std::string_view what) {
+  const std::string verb(what);
+  switch (macro.Activation) {
+    case foundation::acTimedMacro: return verb + " Timed Macro TO";
+    case foundation::acFloatingMenu: return verb + " Floating Menu TO";
+    case foundation::acMouseClick:
+    case foundation::acWindowTitle:
+    case foundation::acNone: return verb + " Macro TO";
+    case foundation::acSnipword: return verb + " " + macro.Snipword.Str() + " TO";
+    default: break;
+  }
+  const auto& names = foundation::HotKeyNames();
+  const std::string name = macro.Activation < names.size() ? names[macro.Activation].Str() : std::string();
+  return verb + " " + name + " TO";
+}
+
+TCopyOrMove::TCopyOrMove(forms::Form& owner, TMacroRec& curMacro, const hook::TGlobData& glob)
+    : Form(forms::Owner(owner)), cur_(curMacro), glob_(glob), keys_(std::make_unique<PlainKeyList>(KeyPanel)) {
+  SetClientSize(446, 378);
+  SetBorderStyle(forms::BorderStyle::Dialog);
+  for (forms::RadioButton* kind :
+       {&HotKey, &Snipword, &TimedMacro, &UseNone, &WinTitle, &UseMouse, &ScreenArea, &WindowPart})
+    kind->OnClick = [this] { EnableDisable(); };
+  SetNone.OnClick = [this] { EnableDisable(); };
+  for (std::string_view part : kWindowParts) PartBox.AddItem(part);
+  for (forms::Edit* edit : {&MTop, &MLeft, &MBottom, &MRight}) edit->SetMaxLength(5);
+  OkButton.SetDefault(true);
+  OkButton.OnClick = [this] { OkButtonClick(); };
+  CancelButton.SetCancel(true);
+  CancelButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
+  Created();
+}
+
+TCopyOrMove::~TCopyOrMove() = default;
+
+void TCopyOrMove::FormShow() {
+  SetCaption(IsMove ? "Change Macro Activation" : "Copy Hot Key");
+  if (IsMenu()) {
+    HotKey.SetCaption("&Popup Menu");
+    UseNone.SetCaption("&Floating Menu");
+    for (forms::RadioButton* kind : {&Snipword, &TimedMacro, &WinTitle, &UseMouse}) {
+      kind->Hide();
+      kind->SetEnabled(false);
+    }
+  }
+  SetNone.SetVisible(IsMenu());
+  SetNone.SetEnabled(IsMenu());
+  const foundation::THotKeyUse use = foundation::CountHotKeyUse(glob_, {foundation::scGlobal, foundation::scPopupMenu});
+  keys_->Fill(use.InUse);
+  GlobalKeys = use.Held;
+  PartBox.SetItemIndex(foundation::wpTitleBar - 1);
+  ScreenArea.SetChecked(true);
+  LeftButton.SetChecked(true);
+  HotKey.SetChecked(true);
+  EnableDisable();
+}
+
+void TCopyOrMove::EnableDisable() {
+  const bool key = HotKey.Checked(), mouse = UseMouse.Checked();
+  const bool named = Snipword.Checked() || WinTitle.Checked();
+  KeyPanel.SetVisible(key);
+  const bool keyOn = key && !(IsMenu() && SetNone.Checked());
+  KeyLabel.SetEnabled(keyOn);
+  keys_->SetEnabled(keyOn);
+  SnipPanel.SetVisible(named);
+  SnipLabel.SetCaption(WinTitle.Checked() ? "Window Title" : "Snipword Name");
+  SnipwordEntry.SetMaxLength(WinTitle.Checked() ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
+  MousePanel.SetVisible(mouse);
+  const bool area = ScreenArea.Checked();
+  for (forms::Edit* edit : {&MTop, &MLeft, &MBottom, &MRight}) edit->SetEnabled(area);
+  PartBox.SetEnabled(!area);
+  if (keyOn) keys_->Focus();
+  if (named) SnipwordEntry.SetFocus();
+}
+
+bool TCopyOrMove::Refuse(std::string_view message, forms::Control* focus) {
+  MessageBox(message, "Error");
+  if (focus) focus->SetFocus();
+  return false;
+}
+
+bool TCopyOrMove::SetHotKey(TMacroRec& work) {
+  if (!(IsMenu() && SetNone.Checked())) {
+    const int code = keys_->Code();
+    if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kNoHotKeyText, nullptr);
+    if (work.Scope == foundation::scGlobal && GlobalKeys[static_cast<std::size_t>(code)] != 0)
+      return Refuse(HeldKeyText(IsMove ? "MOVE" : "COPY"), nullptr);
+    if (keys_->CheckBad(code)) return false;
+    work.Activation = static_cast<foundation::TActivationCode>(code);
+  }
+  if (IsMenu()) {
+    work.Scope = foundation::scPopupMenu;
+    if (SetNone.Checked()) work.Activation = foundation::acNone;
+  }
+  return true;
+}
+
+bool TCopyOrMove::SetMouse(TMacroRec& work) {
+  if (ScreenArea.Checked()) {
+    const struct {
+      forms::Edit& Field;
+      std::string_view Name;
+    } fields[] = {{MTop, "top"}, {MLeft, "left"}, {MBottom, "bottom"}, {MRight, "right"}};
+    std::array<std::int16_t, 4> values{};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+      const auto value = Position(fields[i].Field);
+      if (!value)
+        return Refuse("Invalid " + std::string(fields[i].Name) + " position entered.  Please correct.",
+                      &fields[i].Field);
+      values[i] = *value;
+    }
+    work.AreaTop = std::min(values[0], values[2]);
+    work.AreaBottom = std::max(values[0], values[2]);
+    work.AreaLeft = std::min(values[1], values[3]);
+    work.AreaRight = std::max(values[1], values[3]);
+    work.MouseByPart = 0;
+  } else {
+    work.MouseByPart = 1;
+    work.AreaTop = static_cast<std::int16_t>(std::max(PartBox.ItemIndex(), 0) + 1);
+  }
+  work.MouseButton = LeftButton.Checked() ? 1 : MiddleButton.Checked() ? 2 : 3;
+  work.Activation = foundation::acMouseClick;
+  return true;
+}
+
+void TCopyOrMove::OkButtonClick() {
+  // Every step works on a copy: a refusal leaves `CurMacro` as it came.
+  TMacroRec work = cur_;
+  if (TimedMacro.Checked()) {
+    if (work.Activation != foundation::acTimedMacro) DefaultTimer(work, Ctx().Platform().Clock().Now());
+    work.Activation = foundation::acTimedMacro;
+    // The schedule's own Cancel keeps the macro timed, on the schedule it had.
+    if (EditSchedule) EditSchedule(work);
+  } else if (Snipword.Checked()) {
+    const std::string name = foundation::TrimStr(SnipwordEntry.Text()).Str();
+    if (name.empty()) return void(Refuse(kNoSnipwordText, &SnipwordEntry));
+    if (!OnlySnipwordChars(name)) return void(Refuse(foundation::kSnipwordInvalidText, &SnipwordEntry));
+    work.Activation = foundation::acSnipword;
+    work.Snipword = name;
+  } else if (HotKey.Checked()) {
+    if (!SetHotKey(work)) return;
+  } else if (UseNone.Checked()) {
+    if (IsMenu()) {
+      work.Activation = foundation::acFloatingMenu;
+      work.Scope = foundation::scFloatingMenu;
+    } else {
+      work.Activation = foundation::acNone;
+    }
+  } else if (WinTitle.Checked()) {
+    const std::string title = foundation::TrimStr(SnipwordEntry.Text()).Str();
+    if (title.empty()) return void(Refuse(kNoTitleText, &SnipwordEntry));
+    work.Activation = foundation::acWindowTitle;
+    work.Title = title;
+  } else if (UseMouse.Checked()) {
+    if (!SetMouse(work)) return;
+  } else {
+    return;
+  }
+  cur_ = work;
+  Saved = 1;
+  SetModalResult(forms::mrOk);
+}
+
+// ---- the openers -----------------------------------------------------------------
+
+namespace {
+
+// The dialog over `opener`'s window on its `CurMacro`; Saved tells.
+bool ChooseActivation(MacroOpener& opener, std::uint8_t isMove, std::string heading) {
+  TCopyOrMove dialog(opener.Owner(), opener.Current(), opener.Table());
+  dialog.IsMove = isMove;
+  dialog.Saved = 0;
+  dialog.HotKeyLabel.SetCaption(heading);
+  dialog.ShowModal();
+  return dialog.Saved == 1;
+}
+
+int Count(MacroOpener& opener) { return std::clamp(opener.Table().Get(hook::gd::MacroCount), 0, hook::kMaxMacros); }
+
+// A new macro is appended, shown and announced by its kind.
+bool AppendAndAnnounce(MacroOpener& opener) {
+  if (!opener.AppendNew()) return false;
+  const int n = Count(opener);
+  opener.ShowMacro(n);
+  const TMacroRec& rec = opener.Current();
+  MainLink& link = opener.Link();
+  if (rec.Activation == foundation::acTimedMacro) link.PostToPlayer(TRunCommand::RecomputeTimed);
+  if (rec.Activation == foundation::acMouseClick) link.PostToPlayer(TRunCommand::MouseClicksChanged);
+  if (rec.Scope == foundation::scPopupMenu) link.PostToPlayer(TRunCommand::RebuildTrayMenus);
+  if (rec.Scope == foundation::scFloatingMenu) link.PostToPlayer(TRunCommand::ShowFloatingMenu, n);
+  opener.ApplyHotKeys();
+  return true;
+}
+
+}  // namespace
+
+void DoCopy(MacroOpener& opener) {
+  MainLink& link = opener.Link();
+  if (!link.ListEmpty() && link.SelectedMacro() > 0 && Count(opener) >= hook::kMaxMacros) {
+    opener.Owner().MessageBox(kTooManyToCopyText, "Error");
+    return;
+  }
+  if (opener.BeginCommand() == 0) return;
+  // A system macro is one of five fixed commands: it is never doubled.
+  if (opener.Current().Scope == foundation::scSystem ||
+      !ChooseActivation(opener, 0, CopyOrMoveHeading(opener.Current(), "COPY")))
+    return opener.EndCommand(0);
+  opener.EndCommand(AppendAndAnnounce(opener) ? 1 : 0);
+}
+
+void DoMove(MacroOpener& opener) {
+  const int n = opener.BeginCommand();
+  if (n == 0) return;
+  TMacroRec& rec = opener.Current();
+  // The system keys have their own dialog.
+  if (rec.Scope == foundation::scSystem) return opener.EndCommand(0);
+  const auto oldActivation = rec.Activation;
+  const auto oldScope = rec.Scope;
+  if (!ChooseActivation(opener, 1, CopyOrMoveHeading(rec, "MOVE"))) return opener.EndCommand(0);
+  MainLink& link = opener.Link();
+  if (!link.Store().PutMacroRec(n, rec, true)) return opener.EndCommand(0);
+  opener.ShowMacro(n);
+  const auto was = [&](foundation::TActivationCode code) { return rec.Activation == code || oldActivation == code; };
+  if (was(foundation::acTimedMacro)) link.PostToPlayer(TRunCommand::RecomputeTimed);
+  if (was(foundation::acMouseClick)) link.PostToPlayer(TRunCommand::MouseClicksChanged);
+  opener.ApplyHotKeys();
+  opener.EndCommand(1);
+  if (oldScope == foundation::scFloatingMenu && rec.Scope == foundation::scPopupMenu) {
+    link.PostToPlayer(TRunCommand::RebuildTrayMenus);
+    link.PostToPlayer(TRunCommand::CloseFloatingMenu, n);
+  } else if (oldScope == foundation::scPopupMenu && rec.Scope == foundation::scFloatingMenu) {
+    link.PostToPlayer(TRunCommand::RebuildTrayMenus);
+    link.PostToPlayer(TRunCommand::ShowFloatingMenu, n);
+  }
+}
+
+void MenuImportSingleClick(MacroOpener& opener) {
+  forms::Form& owner = opener.Owner();
+  if (Count(opener) >= hook::kMaxMacros) {
+    owner.MessageBox(kTooManyToImportText, "Error");
+    return;
+  }
+  if (!opener.BeginNewCommand()) return;
+  forms::FileDialog dialog;
+  dialog.Title = "Import Playable Macro File";
+  dialog.Filter = "Playable Macro File (*.QLX)|*.QLX";
+  const std::optional<std::string> file = owner.OpenFile(dialog);
+  if (!file) return opener.EndCommand(0);
+  if (!foundation::UpperAscii(*file).ends_with(".QLX")) {
+    owner.MessageBox("Invalid file type selected.", "Error");
+    return opener.EndCommand(0);
+  }
+  MainLink& link = opener.Link();
+  const std::optional<std::string> script = foundation::ReadQlxFile(link.Program(), *file);
+  if (!script) return opener.EndCommand(0);
+  opener.Current() = foundation::QlxImportRecord(*script, owner.Ctx().Platform().Clock().Now());
+  if (!ChooseActivation(opener, 0, "Import Macro TO")) return opener.EndCommand(0);
+  opener.EndCommand(AppendAndAnnounce(opener) ? 1 : 0);
+}
+
+}  // namespace editor::activation
