@@ -155,6 +155,10 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
   forms::MenuEntry OpenFile1{MenuFile, "&Open File"};
   forms::MenuEntry NewFile1{MenuFile, "&New File"};
+  forms::MenuEntry MenuPrintSep{MenuFile, "-"};
+  forms::MenuEntry MenuPrint{MenuFile, "&Print Macro List"};
+  forms::MenuEntry PrinterSetup1{MenuFile, "Printer &Setup"};
+  forms::MenuEntry MenuPrinterFont{MenuFile, "Printer &Font"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
   forms::MenuEntry MenuLastFile1{MenuFile, "&1"};
