@@ -773,6 +773,7 @@ void TDoScripting::TestRunClick() {
 bool TDoScripting::Refuse(std::string_view message, forms::Control& focus) {
   MessageBox(message, "Error");
   MainPage.SetActivePage(ScriptProperties);
+  MainPageChange();
   focus.SetFocus();
   return false;
 }

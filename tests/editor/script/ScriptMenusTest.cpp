@@ -23,29 +23,12 @@
 #include "foundation/HotKeys.h"
 #include "foundation/Settings.h"
 #include "tests/editor/main/LinkFixture.h"
+#include "tests/editor/script/ScriptMacros.h"
 
 namespace editor::script {
 namespace {
 
 using foundation::TMacroRec;
-
-std::string Rems(std::string_view letters) {
-  std::string out;
-  for (char c : letters) out += std::string("<REM:") + c + ">";
-  return out;
-}
-
-TMacroRec Macro(foundation::TActivationCode activation, std::string script) {
-  TMacroRec r = foundation::NewMacro();
-  r.Nickname = "Mine";
-  r.Activation = activation;
-  r.Scope = foundation::scGlobal;
-  r.Active = 1;
-  r.Script = std::move(script);
-  r.SnipCase = 3;
-  r.SnipKeep = 1;
-  return r;
-}
 
 void Highlight(TDoScripting& d, int line) {
   d.Script.SetItemIndex(line);
@@ -110,17 +93,17 @@ TEST_F(ScriptMenusTest, AMenuInsertGoesWhereInsertMethodSaysAndMovesTheHighlight
   };
   // Six lines a … f; the dialog adds n.
   const std::vector<Row> rows = {
-      {3, -1, true, Rems("abcdefn"), 6},  {3, 4, true, Rems("abcdefn"), 6},  {1, 4, true, Rems("abcdnef"), 4},
-      {1, -1, true, Rems("nabcdef"), 0},  {2, 4, true, Rems("abcdenf"), 5},  {2, -1, true, Rems("anbcdef"), 1},
-      {0, 4, true, Rems("abcdefn"), 6},   {7, 4, true, Rems("abcdefn"), 6},  {2, 4, false, Rems("abcdef"), 5},
-      {1, 4, false, Rems("abcdef"), 4},   {3, -1, false, Rems("abcdef"), 5}, {-1, 2, false, Rems("abcdef"), 5},
+      {3, -1, true, R("abcdefn"), 6},  {3, 4, true, R("abcdefn"), 6},  {1, 4, true, R("abcdnef"), 4},
+      {1, -1, true, R("nabcdef"), 0},  {2, 4, true, R("abcdenf"), 5},  {2, -1, true, R("anbcdef"), 1},
+      {0, 4, true, R("abcdefn"), 6},   {7, 4, true, R("abcdefn"), 6},  {2, 4, false, R("abcdef"), 5},
+      {1, 4, false, R("abcdef"), 4},   {3, -1, false, R("abcdef"), 5}, {-1, 2, false, R("abcdef"), 5},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("Insert Method " + std::to_string(row.Method) + ", line " + std::to_string(row.Highlighted) +
                  (row.Ok ? ", OK" : ", Cancel"));
     ctx.Settings.InsertMethod = row.Method;
     BridgeToken = row.Ok ? "<REM:n>" : "";
-    TMacroRec cur = Macro(foundation::acNone, Rems("abcdef"));
+    TMacroRec cur = Macro(foundation::acNone, R("abcdef"));
     Show(cur, [&](TDoScripting& d) {
       EXPECT_EQ(d.MenuInsBefore.Checked(), row.Method == 1);
       EXPECT_EQ(d.MenuInsAfter.Checked(), row.Method == 2);
@@ -136,7 +119,7 @@ TEST_F(ScriptMenusTest, AMenuInsertGoesWhereInsertMethodSaysAndMovesTheHighlight
 }
 
 TEST_F(ScriptMenusTest, TheInsertionItemsSetInsertMethodWhichTheWindowSavesOnClosing) {
-  TMacroRec cur = Macro(foundation::acNone, Rems("ab"));
+  TMacroRec cur = Macro(foundation::acNone, R("ab"));
   ctx.Settings.InsertMethod = 3;
   Show(cur, [](TDoScripting& d) {
     EXPECT_TRUE(d.MainMenu1.Pick("C&ommands|&Insertion|Insert &Before Highlighted Command"));
@@ -171,7 +154,7 @@ TEST_F(ScriptMenusTest, TestRunWritesTheWholeScriptPrivatelyAndStartsThePlayerOn
   // More than a macro holds: the test run takes it all.
   std::string script;
   while (script.size() <= 6000) script += "<REM:a line of the test run>";
-  TMacroRec cur = Macro(foundation::acNone, Rems("x"));
+  TMacroRec cur = Macro(foundation::acNone, R("x"));
   const auto before = cur.Encode();
   const std::string file = ctx.InProgDir(kTestRunFile);
   desktop.Processes().SetExecutableDir("/opt/keyloom");
@@ -205,7 +188,7 @@ TEST_F(ScriptMenusTest, TestRunWritesTheWholeScriptPrivatelyAndStartsThePlayerOn
 }
 
 TEST_F(ScriptMenusTest, ATestRunThatCannotWriteOrStartSaysSo) {
-  TMacroRec cur = Macro(foundation::acNone, Rems("x"));
+  TMacroRec cur = Macro(foundation::acNone, R("x"));
   desktop.Processes().SetExecutableDir("/opt/keyloom");
   platform::sim::LaunchPlan missing;
   missing.Fails = true;
@@ -246,7 +229,7 @@ TEST_F(ScriptMenusTest, SelectGivesTheScopeWindowOrTheSplitProgramName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    TMacroRec cur = Macro(row.Activation, Rems("a"));
+    TMacroRec cur = Macro(row.Activation, R("a"));
     cur.Scope = row.Scope;
     cur.Title = row.Activation == foundation::acWindowTitle ? "Untitled - Notes" : "Old";
     cur.TopmostOnly = 1;
@@ -281,7 +264,7 @@ TEST_F(ScriptMenusTest, SelectGivesTheScopeWindowOrTheSplitProgramName) {
 TEST_F(ScriptMenusTest, SetScheduleShowsTheNewScheduleAndAsksOnClosingOnlyAfterUpdate) {
   for (const bool update : {true, false}) {
     SCOPED_TRACE(update ? "Update" : "Cancel");
-    TMacroRec cur = Macro(foundation::acTimedMacro, Rems("a"));
+    TMacroRec cur = Macro(foundation::acTimedMacro, R("a"));
     DefaultTimer(cur, base::EncodeDateTime(2026, 12, 14));
     const std::string before = GetSched(cur);
     host.OnModal<commands::TDoSchedule>([&](commands::TDoSchedule& s) {
