@@ -142,6 +142,13 @@ TEST_F(ScriptMenusTest, EveryCommandsItemOpensItsKindsDialogForANewLineAndNotOnT
       EXPECT_TRUE(d.MainMenu1.Pick("C&ommands|" + std::string(row.Path) + "|" + std::string(row.Caption)));
       EXPECT_EQ(Bridged, std::vector<int>{row.Kind});
     }
+    // Without dial-up on the desktop its item only says so.
+    desktop.Devices().DialUp.Available = false;
+    Bridged.clear();
+    EXPECT_TRUE(d.MainMenu1.Pick("C&ommands|System / Wind&ows|&Dial-Up Networking"));
+    EXPECT_TRUE(Bridged.empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Warning: Dial-Up Connections cannot be performed", 0), 0u);
     d.MainPage.SetActivePage(d.ScriptProperties);
     d.MainPageChange();
     Bridged.clear();
