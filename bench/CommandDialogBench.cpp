@@ -5,22 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/NoHost.h"
+#include "bench/OffscreenApp.h"
 #include "editor/commands/FlowDialogs.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 void RepeatOk(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   platform::sim::Desktop desktop;
   bench::NoHost host;
   forms::Context context{desktop.AddProgram("LoomEdit"), host};

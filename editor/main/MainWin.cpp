@@ -7,6 +7,7 @@
 #include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
+#include "editor/main/PrintLines.h"
 #include "editor/main/ViewDialogs.h"
 #include "editor/script/Scripting.h"
 
@@ -127,6 +128,9 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MyGrid.OnColumnSized = [this](int col, int width) { MyGridColumnSized(col, width); };
   OpenFile1.OnClick = [this] { DoOpen(); };
   NewFile1.OnClick = [this] { DoNew(); };
+  MenuPrint.OnClick = [this] { editor::PrintMacroList(*this, *this, list_); };
+  PrinterSetup1.OnClick = [this] { editor::PrinterSetup(*this); };
+  MenuPrinterFont.OnClick = [this] { editor::PrinterFont(*this, *this); };
   forms::MenuEntry* last[] = {&MenuLastFile1, &MenuLastFile2, &MenuLastFile3, &MenuLastFile4, &MenuLastFile5};
   for (std::size_t i = 0; i < std::size(last); ++i)
     last[i]->OnClick = [this, i] { OpenSaveFile(program_.Settings.LastFiles[i].Str()); };

@@ -177,6 +177,10 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuImportText{MenuFile, "&Import Text File"};
   forms::MenuEntry OutputHotKeyList1{MenuFile, "O&utput Macro Information"};
   forms::MenuEntry MenuImportSingle{MenuFile, "Import A Playa&ble Macro"};
+  forms::MenuEntry MenuPrintSep{MenuFile, "-"};
+  forms::MenuEntry MenuPrint{MenuFile, "&Print Macro List"};
+  forms::MenuEntry PrinterSetup1{MenuFile, "Printer &Setup"};
+  forms::MenuEntry MenuPrinterFont{MenuFile, "Printer &Font"};
   forms::MenuEntry MenuLastSep{MenuFile, "-"};
   // The recent files, newest first; hidden while empty.
   forms::MenuEntry MenuLastFile1{MenuFile, "&1"};

@@ -6,34 +6,16 @@
 
 #include "base/Number.h"
 #include "editor/main/DialogButtons.h"
+#include "editor/main/FontData.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
 
 namespace editor {
-
-forms::FontSpec SpecOf(const foundation::TFontData& f) {
-  forms::FontSpec s;
-  s.Name = f.Name;
-  s.Size = f.Size;
-  s.Color = static_cast<std::uint32_t>(f.Color);
-  s.Bold = f.Bold, s.Italic = f.Italic, s.Underline = f.Underline, s.StrikeOut = f.Strikeout;
-  return s;
-}
-
 namespace {
 
 using foundation::TRunCommand;
 
 constexpr int kMinCategoryWidth = 120;
-
-foundation::TFontData DataOf(const forms::FontSpec& s) {
-  foundation::TFontData f;
-  f.Name = s.Name;
-  f.Size = s.Size;
-  f.Color = static_cast<std::int32_t>(s.Color);
-  f.Bold = s.Bold, f.Italic = s.Italic, f.Underline = s.Underline, f.Strikeout = s.StrikeOut;
-  return f;
-}
 
 // A width typed into the dialog: a whole number, else 0.
 int WidthOf(const forms::Edit& edit) {

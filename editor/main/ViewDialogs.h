@@ -4,13 +4,11 @@
 #include <string>
 
 #include "editor/main/MainLink.h"
+#include "editor/main/FontData.h"
 #include "foundation/Settings.h"
 #include "forms/Forms.h"
 
 namespace editor {
-
-// A font of the settings as the form layer takes it.
-forms::FontSpec SpecOf(const foundation::TFontData& f);
 
 // "Appearance": column and categories-pane widths, icons, the categories
 // pane, the list's two fonts and the kind of command buttons. Everything,

@@ -13,7 +13,12 @@
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
+#include "editor/commands/FileDialogs.h"
+#include "editor/commands/Pickers.h"
+#include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
+#include "editor/main/PrintLines.h"
+#include "editor/main/ScheduleText.h"
 #include "editor/script/CommandNames.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
@@ -141,7 +146,6 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   NickName.SetMaxLength(50);
   SnipwordName.SetMaxLength(static_cast<int>(foundation::kMaxSnipwordLength));
   for (forms::Edit* e : {&MTop, &MLeft, &MBottom, &MRight}) e->SetMaxLength(6);
-  TestRun.Hide();
   OkButton.SetDefault(true);
   CancelButton.SetCancel(true);
   TextName.Hide();
@@ -224,6 +228,20 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
     SetLeftButtonStuff();
     MarkChanged();
   };
+  ChooseWinProg.OnClick = [this] { ChooseWinProgClick(); };
+  SetSchedule.OnClick = [this] { SetScheduleClick(); };
+  ChangeType.OnClick = [this] {
+    if (ChangeMacroType) ChangeMacroType(*this);
+  };
+  MainPage.OnChange = [this] { MainPageChange(); };
+  MenuPrint.OnClick = [this] { MenuPrintClick(); };
+  MenuPrintSetup.OnClick = [this] { editor::PrinterSetup(*this); };
+  MenuPrintFont.OnClick = [this] { editor::PrinterFont(*this, link_); };
+  MenuInsBefore.OnClick = [this] { SetInsertMethod(1); };
+  MenuInsAfter.OnClick = [this] { SetInsertMethod(2); };
+  MenuInsAtEnd.OnClick = [this] { SetInsertMethod(3); };
+  commandsMenu_ = std::make_unique<CommandsMenu>(MenuCommands, [this](int kind) { MenuCommandClick(kind); });
+  TestRun.OnClick = [this] { TestRunClick(); };
   watcher_ = std::make_unique<Watcher>(*this);
   Created();
 }
@@ -275,6 +293,10 @@ void TDoScripting::FormShow() {
   OptionBoxClick();
   DoCaption();
   FormResize();
+  TickInsertMethod();
+  commandsMenu_->EnableBy(HasBridge);
+  MainPageChange();
+  ChangeType.SetEnabled(static_cast<bool>(ChangeMacroType));
   filling_ = false;
   Changed = 0;
 }
@@ -353,6 +375,10 @@ void TDoScripting::AddALine() {
   // A command whose dialog has not come yet adds nothing (a double click in
   // the list reaches here with the buttons disabled).
   if (!HasBridge(kind)) return;
+  AddCommand(kind);
+}
+
+void TDoScripting::AddCommand(int kind) {
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
   std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
@@ -493,6 +519,7 @@ std::string TDoScripting::ScopeProgramName() const {
 
 void TDoScripting::ScopeClick(forms::RadioButton& radio) {
   (void)radio;
+  ChooseWinProg.SetEnabled(!Global.Checked());
   SetWinProgSelect();
   MarkChanged();
 }
@@ -524,6 +551,8 @@ void TDoScripting::DoSetup() {
   ActLabel.SetCaption(type == mtTimed ? "Schedule:" : "Activation:");
   Specific.SetEnabled(type != mtWindowTitle);
   ProgExe.SetEnabled(true);
+  shown(SetSchedule, type == mtTimed);
+  ChooseWinProg.SetEnabled(!Global.Checked());
   SnipwordName.SetMaxLength(type == mtWindowTitle ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
   switch (type) {
     case mtTimed:
@@ -652,11 +681,99 @@ void TDoScripting::IconReset() {
   IconName = "MAIN";
 }
 
+void TDoScripting::SetScheduleClick() {
+  // The schedule is part of the macro: a stored change asks on closing.
+  if (commands::EditSchedule(*this, cur_)) Changed = 1;
+  HotKeyLabel.SetCaption(GetSched(cur_));
+}
+
+void TDoScripting::ChooseWinProgClick() {
+  commands::TDoSpecWind picker(*this);
+  picker.TitleText = ScopeProgramName();
+  picker.OnTopOnly = cur_.TopmostOnly;
+  picker.ListWindows = !ProgExe.Checked();
+  picker.Link = &link_;
+  // The macro runs while its window or program is on top; that is all the
+  // picker offers here.
+  picker.Running.SetEnabled(false);
+  picker.ShowModal();
+  if (!picker.TitleText.empty()) {
+    if (MacroType == mtWindowTitle) cur_.SetProgramName(std::string_view(picker.TitleText).substr(0, 19));
+    else cur_.Title = std::string_view(picker.TitleText).substr(0, 30);
+    cur_.TopmostOnly = static_cast<std::uint8_t>(picker.OnTopOnly);
+    DoCaption();
+  }
+  SetWinProgSelect();
+  Changed = 1;
+}
+
+// ---- the Commands menu, printing and the test run ----------------------------------
+
+int TDoScripting::GetAddStyle() {
+  WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
+  return AddStyleOf(link_.Program().Settings.InsertMethod);
+}
+
+void TDoScripting::MenuCommandClick(int kind) {
+  if (kind == kDialUpKind && !Ctx().Platform().DialUp().Available()) {
+    commands::ShowRasMissing(*this);
+    return;
+  }
+  TakeSelection();
+  AddStyle = GetAddStyle();
+  AddCommand(kind);
+}
+
+void TDoScripting::TickInsertMethod() {
+  const int method = link_.Program().Settings.InsertMethod;
+  MenuInsBefore.SetChecked(method == 1);
+  MenuInsAfter.SetChecked(method == 2);
+  MenuInsAtEnd.SetChecked(method == 3);
+}
+
+void TDoScripting::SetInsertMethod(int method) {
+  // The settings file gets it when the window closes, with the page's other settings.
+  link_.Program().Settings.InsertMethod = method;
+  TickInsertMethod();
+}
+
+void TDoScripting::MainPageChange() { MenuCommands.SetEnabled(MainPage.ActivePage() != &ScriptProperties); }
+
+void TDoScripting::MenuPrintClick() {
+  PrintedText text;
+  std::string heading(cur_.Nickname.View());
+  switch (MacroType) {
+    case mtTimed: heading += "  (Timed Macro)"; break;
+    case mtSnipword: heading += "  (Snipword:" + std::string(cur_.Snipword.View()) + ")"; break;
+    case mtWindowTitle: heading += "  (Window Title: " + std::string(cur_.Title.View()) + ")"; break;
+    case mtHotKey: {
+      const auto& names = foundation::HotKeyNames();
+      const auto code = static_cast<std::size_t>(cur_.Activation);
+      heading += "  (" + (code < names.size() ? std::string(names[code].View()) : std::string()) + ")";
+      break;
+    }
+    default: break;
+  }
+  text.Heading = heading;
+  text.HeadingPrefix = "Keyloom Script for ";
+  text.FitToWidth = true;
+  text.LineHeightSample = "ABCDEZahyjklgwqrstyp";
+  for (const ScriptLine& line : Lines.Lines)
+    text.Rows.push_back({std::string(static_cast<std::size_t>(std::max(0, line.Indent)), ' ') + line.Display});
+  PrintLines(*this, link_.Program().Settings.PrintListFont, text);
+}
+
+void TDoScripting::TestRunClick() {
+  TakeSelection();
+  testRun_.Run(*this, link_.Program().ProgDir, ScriptText(Lines.Lines));
+}
+
 // ---- Save and close ----------------------------------------------------------------
 
 bool TDoScripting::Refuse(std::string_view message, forms::Control& focus) {
   MessageBox(message, "Error");
   MainPage.SetActivePage(ScriptProperties);
+  MainPageChange();
   focus.SetFocus();
   return false;
 }
@@ -741,6 +858,7 @@ bool TDoScripting::FormCloseQuery() {
 }
 
 void TDoScripting::FormClose() {
+  testRun_.Remove();
   foundation::TProgramContext& program = link_.Program();
   program.Settings.ScriptLeft = Left();
   program.Settings.ScriptTop = Top();

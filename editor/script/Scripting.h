@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "editor/commands/Bridges.h"
+#include "editor/script/CommandsMenu.h"
+#include "editor/script/TestRun.h"
 #include "editor/script/ScriptLines.h"
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
@@ -102,6 +104,24 @@ class TDoScripting : public forms::Form {
   void IconReset();
   void EnableDisableMouse();
   void SetLeftButtonStuff();
+  void SetScheduleClick();
+  void ChooseWinProgClick();
+  // "Change Macro T&ype" runs this when it is set (the copy-or-move dialog
+  // gives it); without it the button stays disabled.
+  std::function<void(TDoScripting&)> ChangeMacroType;
+
+  // --- the Commands menu, printing and the test run ---
+  // The insertion style of a menu-driven insert; sets WorkIndex.
+  int GetAddStyle();
+  // A "C&ommands" item: its bridge for a new line of `kind`, inserted in the
+  // style of "Insert Method".
+  void MenuCommandClick(int kind);
+  // "Insert Method" := 1, 2 or 3, ticking its item alone.
+  void SetInsertMethod(int method);
+  void MainPageChange();
+  void MenuPrintClick();
+  void TestRunClick();
+
   // Alt+Z, Alt+M and Alt+S while the Editor page is active; true when used.
   bool FormKeyDown(char letter);
 
@@ -114,6 +134,11 @@ class TDoScripting : public forms::Form {
   forms::MainMenu MainMenu1{*this};
   forms::MenuEntry MenuFile{MainMenu1, "&File"};
   forms::MenuEntry MenuSave{MenuFile, "&Save"};
+  forms::MenuEntry MenuPrintSep{MenuFile, "-"};
+  forms::MenuEntry MenuPrint{MenuFile, "&Print Script"};
+  forms::MenuEntry MenuPrintSetup{MenuFile, "Printer S&etup"};
+  forms::MenuEntry MenuPrintFont{MenuFile, "Printer &Font"};
+  forms::MenuEntry MenuExitSep{MenuFile, "-"};
   forms::MenuEntry MenuExit{MenuFile, "E&xit"};
   forms::MenuEntry MenuEditTop{MainMenu1, "&Edit"};
   forms::MenuEntry MenuCut{MenuEditTop, "Cu&t"};
@@ -122,6 +147,12 @@ class TDoScripting : public forms::Form {
   forms::MenuEntry MenuDelete{MenuEditTop, "&Delete"};
   forms::MenuEntry SelectAll1{MenuEditTop, "&Select All"};
   forms::MenuEntry MenuEdit{MenuEditTop, "&Modify Command"};
+  forms::MenuEntry MenuCommands{MainMenu1, "C&ommands"};
+  forms::MenuEntry MenuInsertion{MenuCommands, "&Insertion"};
+  forms::MenuEntry MenuInsBefore{MenuInsertion, "Insert &Before Highlighted Command"};
+  forms::MenuEntry MenuInsAfter{MenuInsertion, "Insert &After Highlighted Command"};
+  forms::MenuEntry MenuInsAtEnd{MenuInsertion, "Insert At &End Of Macro Script"};
+  forms::MenuEntry MenuCommandsSep{MenuCommands, "-"};
 
   forms::PageControl MainPage{*this, {0, 0, 606, 400}};
   forms::TabSheet ScriptEditor{MainPage, "Edi&tor"};
@@ -161,6 +192,9 @@ class TDoScripting : public forms::Form {
   forms::RadioButton Specific{ScopeBox, "&Window", {90, 8, 90, 18}};
   forms::RadioButton ProgExe{ScopeBox, "Progra&m", {186, 8, 100, 18}};
   forms::Label WinProgSelect{NormalPanel, "", {96, 162, 480, 16}};
+  forms::Button ChooseWinProg{NormalPanel, "Selec&t", {404, 130, 80, 25}};
+  forms::Button SetSchedule{NormalPanel, "Set Sche&dule", {404, 26, 110, 25}};
+  forms::Button ChangeType{NormalPanel, "Change Macro T&ype", {404, 0, 130, 25}};
 
   forms::GroupBox SnipwordPanel{NormalPanel, "Snipword Options", {8, 186, 580, 110}};
   forms::RadioButton CaseMatch{SnipwordPanel, "Match &Uppercase First Char Between Snipword &&Text", {8, 18, 560, 18}};
@@ -211,6 +245,9 @@ class TDoScripting : public forms::Form {
  private:
   class Watcher;
   void AddWith(int style);
+  // Runs the bridge of `kind` for a new line and moves the highlight by AddStyle.
+  void AddCommand(int kind);
+  void TickInsertMethod();
   // Inserts a line a bridge made, at the place AddStyle and WorkIndex name.
   void InsertMade(ScriptLine line);
   // The model to the list widget, and the widget's selection to the model.
@@ -230,6 +267,8 @@ class TDoScripting : public forms::Form {
   MainLink& link_;
   foundation::TMacroRec& cur_;
   std::unique_ptr<Watcher> watcher_;
+  std::unique_ptr<CommandsMenu> commandsMenu_;
+  TestRunFile testRun_;
   // True while the window itself fills controls: their handlers stay quiet.
   bool filling_ = false;
   // Save runs from the close question: the close is under way already.

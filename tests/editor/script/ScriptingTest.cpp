@@ -18,30 +18,12 @@
 #include "foundation/HotKeys.h"
 #include "foundation/SnipwordText.h"
 #include "tests/editor/main/LinkFixture.h"
+#include "tests/editor/script/ScriptMacros.h"
 
 namespace editor::script {
 namespace {
 
 using foundation::TMacroRec;
-
-std::string R(std::string_view letters) {
-  std::string out;
-  for (char c : letters) out += std::string("<REM:") + c + ">";
-  return out;
-}
-
-TMacroRec Macro(foundation::TActivationCode activation, std::string script) {
-  TMacroRec r = foundation::NewMacro();
-  r.Nickname = "Mine";
-  r.Activation = activation;
-  r.Scope = foundation::scGlobal;
-  r.Active = 1;
-  r.IconName = "MAIN";
-  r.Script = std::move(script);
-  r.SnipCase = 3;
-  r.SnipKeep = 1;
-  return r;
-}
 
 constexpr double kNow = 46370.5;
 
