@@ -1,5 +1,6 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/commands/EmailDialogs.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
@@ -147,6 +148,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuAppear.OnClick = [this] { ShowDialog<TDoAppear>(); };
   MenuCapture.OnClick = [this] { ShowDialog<TCaptureDefaults>(); };
   MenuEmail.OnClick = [this] { ShowDialog<TMyEmailOptions>(); };
+  MenuAddress.OnClick = [this] { commands::EditAddressBook(*this, *this); };
   MenuNetwork.OnClick = [this] { ShowDialog<TNetworkConsiderations>(); };
   MenuSettings.OnClick = [this] { ShowDialog<TPreference>(); };
   MenuSnipwords.OnClick = [this] { ShowDialog<TSnipwordOptions>(); };
@@ -169,6 +171,8 @@ void TMainWin::ShowDialog() {
   Dialog dialog(*this, *this);
   dialog.ShowModal();
 }
+
+void TMainWin::ShowSettings() { ShowDialog<TPreference>(); }
 
 void TMainWin::MenuShowDateClick() {
   program_.Settings.ShowDate = !program_.Settings.ShowDate;
