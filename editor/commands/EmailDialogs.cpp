@@ -211,7 +211,7 @@ TDoTheEmail::Group::Group(forms::Container& parent, std::string_view caption, in
     : Box(parent, caption, {left, 0, 168, 276}),
       NameLabel(Box, "Name", {8, 16, 60, 14}),
       AddressLabel(Box, "Address", {8, 56, 60, 14}),
-      ListLabel(Box, "Select from Recipient List", {8, 96, 150, 14}),
+      ListLabel(Box, "Select from Recipient List", {8, 96, 158, 14}),
       Person(Box, {8, 32, 152, 21}),
       Address(Box, {8, 72, 152, 21}),
       List(Box, {8, 112, 152, 134}),
