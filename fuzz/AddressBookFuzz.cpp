@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "editor/commands/EmailState.h"
 #include "foundation/AddressBook.h"
-#include "foundation/FileBytes.h"
 
 namespace {
 
@@ -22,7 +22,11 @@ std::string Scratch(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string file = Scratch("fuzz-klemail");
-  if (!foundation::ReplaceFileBytes(file, std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) return 0;
+  }
   bool unreadable = true;
   const std::vector<std::string> lines = foundation::ReadAddressBook(file, &unreadable);
   if (unreadable) std::abort();
