@@ -1,7 +1,6 @@
 // A command dialog's OK (its checks, the checks the token's layout asks for,
 // the fields and WriteToken) against WriteToken alone for the same fields, in
 // one run: the engine's share of building a token.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench/NoHost.h"
@@ -10,14 +9,7 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::App;
 
 void RepeatOk(benchmark::State& state) {
   App();

@@ -1,7 +1,6 @@
 // The e-mail dialog's OK (its checks, the token built from the dialog's
 // state) and its reading of a token back into the controls, each against
 // WriteToken or ReadToken alone on the same token, in one run.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,14 +13,7 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::App;
 
 const std::string kToken = std::string("<EMAIL:RYR1TOZed|z@q;Ann Smith|ann@example.com;Dave|dave@example.com;") +
                            "\x01" + "CCcarol@example.com;Gone|gone@x;\x01" + "S1Hello\r\nWorld\x01" + "Report\x01" +
@@ -68,7 +60,24 @@ void EmailWriteTokenAlone(benchmark::State& state) {
 }
 BENCHMARK(EmailWriteTokenAlone)->Unit(benchmark::kMicrosecond);
 
+// The token into the controls with the address book in hand: the fields,
+// the dialog's state, the controls and their layout.
 void EmailReadBack(benchmark::State& state) {
+  App();
+  Fixture f;
+  for (auto _ : state) {
+    const foundation::TokenMatch m = foundation::MatchToken(kToken, 0);
+    f.dlg.SetState(editor::commands::ReadEmail(foundation::ReadToken(kToken, 0, m), f.dlg.AddressLines));
+    f.dlg.EnableDisable();
+    benchmark::DoNotOptimize(f.dlg.ToAddress);
+  }
+}
+BENCHMARK(EmailReadBack)->Unit(benchmark::kMicrosecond);
+
+// The same as the dialog reopens a line: the address book read from its
+// file first (every reopening reads it, so the token's entries meet the
+// book as it is now).
+void EmailReadBackWithBookFile(benchmark::State& state) {
   App();
   Fixture f;
   for (auto _ : state) {
@@ -77,7 +86,14 @@ void EmailReadBack(benchmark::State& state) {
     benchmark::DoNotOptimize(f.dlg.ToAddress);
   }
 }
-BENCHMARK(EmailReadBack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmailReadBackWithBookFile)->Unit(benchmark::kMicrosecond);
+
+void EmailBookFileAlone(benchmark::State& state) {
+  App();
+  Fixture f;
+  for (auto _ : state) benchmark::DoNotOptimize(foundation::ReadAddressBook(f.book));
+}
+BENCHMARK(EmailBookFileAlone)->Unit(benchmark::kMicrosecond);
 
 void EmailReadTokenAlone(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,12 +1,24 @@
 #pragma once
 // A form host for benchmarks, where nothing opens a window: every modal form
 // is cancelled, every box answered with OK, every dialog left unanswered.
+#include <QApplication>
 #include <optional>
 #include <string>
 
 #include "forms/Host.h"
 
 namespace bench {
+
+// The program's application object, on the offscreen platform: made once,
+// before the first form.
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
 
 class NoHost final : public forms::Host {
  public:

@@ -23,6 +23,11 @@ constexpr std::string_view kUnreadable =
     "The E-Mail address list could not be read, so it is not saved over.  The path and file name for E-Mail "
     "Address information may be invalid.  Would you like to edit the path and file name?";
 
+// An edit set only when its text changes (setting one is not cheap).
+void Put(forms::Edit& edit, const std::string& text) {
+  if (edit.Text() != text) edit.SetText(text);
+}
+
 QString Shown(std::string_view text) { return QString::fromStdString(base::Cp1252ToUtf8(text)); }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -207,19 +212,6 @@ void EditAddressBook(forms::Owner owner, MainLink& link) {
 
 // ---- TDoTheEmail -------------------------------------------------------------
 
-TDoTheEmail::Group::Group(forms::Container& parent, std::string_view caption, int left)
-    : Box(parent, caption, {left, 0, 168, 276}),
-      NameLabel(Box, "Name", {8, 16, 60, 14}),
-      AddressLabel(Box, "Address", {8, 56, 60, 14}),
-      ListLabel(Box, "Select from Recipient List", {8, 96, 158, 14}),
-      Person(Box, {8, 32, 152, 21}),
-      Address(Box, {8, 72, 152, 21}),
-      List(Box, {8, 112, 152, 134}),
-      ShowName(Box, "Name", {8, 252, 70, 18}),
-      ShowAddress(Box, "Address", {84, 252, 76, 18}) {
-  List.SetMultiSelect(true);
-}
-
 TDoTheEmail::TDoTheEmail(forms::Owner owner) : CommandDialog(owner, "Send E-Mail", 544, 396) {
   for (Group& g : Groups) {
     g.ShowName.OnClick = [this, &g] { FillList(g); };
@@ -236,13 +228,14 @@ TDoTheEmail::TDoTheEmail(forms::Owner owner) : CommandDialog(owner, "Send E-Mail
   Choice c{nullptr, 0, {TokenId::Email}};
   // The checks look at the whole state; the refusal shows its own box.
   c.Checks = {Check{nullptr, {}, [this] { return Acceptable(); }}};
-  c.Bindings = {bind::Hook([this](TokenFields& f) { f = EmailFields(State(), AddressLines); },
+  c.Bindings = {bind::Hook([this](TokenFields& f) { f = EmailFields(checked_ ? *checked_ : State(), AddressLines); },
                            [this](const TokenFields& f) { DecodeLStemp(f); })};
   c.Outputs = [this](const TokenFields&) {
     RecipientMode = ChooseRecip.Checked() ? 1 : 2;
     TextMode = FixedText.Checked() ? 1 : PromptText.Checked() ? 2 : ClipText.Checked() ? 3 : 4;
     AttachMode = NoAttach.Checked() ? 1 : ChooseAttach.Checked() ? 2 : 3;
     Accepted = true;
+    checked_.reset();
   };
   DialogDescription d;
   d.Choices.push_back(std::move(c));
@@ -271,35 +264,46 @@ void TDoTheEmail::FormShow() {
   CenterOnScreen();
 }
 
-void TDoTheEmail::FillList(Group& g) {
+void TDoTheEmail::ShowList(Group& g, const std::vector<bool>& selected) {
+  // The list is made anew only when its entries change: a reopened command
+  // over the same book only moves the selection.
+  std::vector<std::string> items;
+  items.reserve(AddressLines.size() + g.Kept.size());
+  for (const std::vector<std::string>* lines : {&AddressLines, &g.Kept})
+    for (const std::string& line : *lines) {
+      foundation::AddressEntry e = foundation::SplitAddressLine(line);
+      items.push_back(std::move(g.ShowName.Checked() ? e.Name : e.Address));
+    }
+  if (g.Shown != items) {
+    g.List.SetItems(items);
+    g.Shown = std::move(items);
+  }
+  for (int i = 0; i < g.List.Count(); ++i) {
+    const bool on = static_cast<std::size_t>(i) < selected.size() && selected[static_cast<std::size_t>(i)];
+    if (g.List.Selected(i) != on) g.List.SetSelected(i, on);
+  }
+}
+
+std::vector<bool> TDoTheEmail::Selection(const Group& g) {
   std::vector<bool> selected;
   for (int i = 0; i < g.List.Count(); ++i) selected.push_back(g.List.Selected(i));
-  g.List.Clear();
-  auto add = [&g](const std::string& line) {
-    const foundation::AddressEntry e = foundation::SplitAddressLine(line);
-    g.List.AddItem(g.ShowName.Checked() ? e.Name : e.Address);
-  };
-  for (const std::string& line : AddressLines) add(line);
-  for (const std::string& kept : g.Kept) add(kept);
-  for (int i = 0; i < g.List.Count() && i < static_cast<int>(selected.size()); ++i)
-    g.List.SetSelected(i, selected[static_cast<std::size_t>(i)]);
+  return selected;
 }
+
+void TDoTheEmail::FillList(Group& g) { ShowList(g, Selection(g)); }
 
 void TDoTheEmail::LoadRecipients() {
   // The book's selections go (its lines may have moved); kept entries stay chosen.
   std::array<std::vector<bool>, 3> kept;
   for (std::size_t n = 0; n < Groups.size(); ++n) {
-    Group& g = Groups[n];
-    for (std::size_t k = 0; k < g.Kept.size(); ++k)
-      kept[n].push_back(g.List.Selected(static_cast<int>(AddressLines.size() + k)));
+    const std::vector<bool> was = Selection(Groups[n]);
+    kept[n].assign(was.end() - static_cast<std::ptrdiff_t>(std::min(was.size(), Groups[n].Kept.size())), was.end());
   }
   AddressLines = foundation::ReadAddressBook(Book.File);
   for (std::size_t n = 0; n < Groups.size(); ++n) {
-    Group& g = Groups[n];
-    g.List.Clear();
-    FillList(g);
-    for (std::size_t k = 0; k < kept[n].size(); ++k)
-      g.List.SetSelected(static_cast<int>(AddressLines.size() + k), kept[n][k]);
+    std::vector<bool> selected(AddressLines.size(), false);
+    selected.insert(selected.end(), kept[n].begin(), kept[n].end());
+    ShowList(Groups[n], selected);
   }
 }
 
@@ -331,21 +335,22 @@ void TDoTheEmail::SetState(const EmailState& s) {
   for (std::size_t n = 0; n < Groups.size(); ++n) {
     Group& g = Groups[n];
     const EmailGroup& in = s.Groups[n];
-    g.Person.SetText(in.Name);
-    g.Address.SetText(in.Address);
+    Put(g.Person, in.Name);
+    Put(g.Address, in.Address);
     g.Kept = in.Kept;
-    g.List.Clear();
-    FillList(g);
-    for (int pos : in.Selected) g.List.SetSelected(pos, true);
+    std::vector<bool> selected(AddressLines.size() + g.Kept.size(), false);
+    for (int pos : in.Selected)
+      if (pos >= 0 && static_cast<std::size_t>(pos) < selected.size()) selected[static_cast<std::size_t>(pos)] = true;
+    ShowList(g, selected);
   }
   forms::RadioButton* text[] = {&FixedText, &PromptText, &ClipText, &FileText};
   text[std::clamp(s.TextMode, 1, 4) - 1]->SetChecked(true);
-  MyMemo.SetText(s.Body);
-  Subject.SetText(s.Subject);
-  FileName.SetText(s.File);
+  if (MyMemo.Text() != s.Body) MyMemo.SetText(s.Body);
+  Put(Subject, s.Subject);
+  Put(FileName, s.File);
   forms::RadioButton* attach[] = {&NoAttach, &ChooseAttach, &PromptAttach};
   attach[std::clamp(s.AttachMode, 1, 3) - 1]->SetChecked(true);
-  AttachBox.SetItems(s.Attachments);
+  if (AttachBox.Items() != s.Attachments) AttachBox.SetItems(s.Attachments);
 }
 
 void TDoTheEmail::DecodeLStemp(const TokenFields& fields) {
@@ -357,8 +362,11 @@ void TDoTheEmail::DecodeLStemp(const TokenFields& fields) {
 }
 
 bool TDoTheEmail::Acceptable() {
-  const std::optional<EmailRefusal> r = CheckEmail(State(), AddressLines);
+  // The token is built from the state checked here, right after.
+  checked_ = State();
+  const std::optional<EmailRefusal> r = CheckEmail(*checked_, AddressLines);
   if (!r) return true;
+  checked_.reset();
   using Place = EmailRefusal::Place;
   Group& g = Groups[static_cast<std::size_t>(r->Group)];
   forms::Control* focus = nullptr;
@@ -382,24 +390,22 @@ bool TDoTheEmail::Acceptable() {
 }
 
 void TDoTheEmail::Layout() {
-  const bool choose = ChooseRecip.Checked();
-  for (Group& g : Groups)
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&g.Person, &g.Address, &g.List, &g.ShowName,
-                                                                    &g.ShowAddress, &g.NameLabel, &g.AddressLabel,
-                                                                    &g.ListLabel})
-      c->SetEnabled(choose);
-  auto both = [](bool on, std::initializer_list<forms::Control*> controls) {
+  // Only what changes is set: the pages and groups holding these controls
+  // are never disabled, so a control's own state is what Enabled reads.
+  auto set = [](bool on, bool show, std::initializer_list<forms::Control*> controls) {
     for (forms::Control* c : controls) {
-      c->SetEnabled(on);
-      c->SetVisible(on);
+      if (c->Enabled() != on) c->SetEnabled(on);
+      if (show && c->Visible() != on) c->SetVisible(on);
     }
   };
-  both(!PromptText.Checked(), {&Subject, &SubjectLabel});
-  both(FileText.Checked(), {&FileName, &FileLabel, &BrowseButton});
-  both(FixedText.Checked(), {&TextLabel, &MyMemo});
-  const bool attach = ChooseAttach.Checked();
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&AttachBox, &AttachLabel, &AddAttach, &DeleteAttach})
-    c->SetEnabled(attach);
+  const bool choose = ChooseRecip.Checked();
+  for (Group& g : Groups)
+    set(choose, false,
+        {&g.Person, &g.Address, &g.List, &g.ShowName, &g.ShowAddress, &g.NameLabel, &g.AddressLabel, &g.ListLabel});
+  set(!PromptText.Checked(), true, {&Subject, &SubjectLabel});
+  set(FileText.Checked(), true, {&FileName, &FileLabel, &BrowseButton});
+  set(FixedText.Checked(), true, {&TextLabel, &MyMemo});
+  set(ChooseAttach.Checked(), false, {&AttachBox, &AttachLabel, &AddAttach, &DeleteAttach});
 }
 
 void TDoTheEmail::Button1Click() {

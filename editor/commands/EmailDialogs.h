@@ -8,6 +8,7 @@
 // TDoAnAddress edits one of its lines.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/EmailState.h"
 #include "forms/Forms.h"
+#include "foundation/TDoTheEmail.h"
 
 namespace editor {
 class MainLink;
@@ -96,16 +98,13 @@ class TDoTheEmail : public CommandDialog {
   int AttachMode = 1;
   bool Accepted = false;
 
-  // One recipient group: typed name and address, the book's list (names or
-  // addresses) and the group's kept entries after it.
-  struct Group {
-    Group(forms::Container& parent, std::string_view caption, int left);
-    forms::GroupBox Box;
-    forms::Label NameLabel, AddressLabel, ListLabel;
-    forms::Edit Person, Address;
-    forms::ListBox List;
-    forms::RadioButton ShowName, ShowAddress;
+  // One recipient group: the run-time window's column (typed name and
+  // address, the book's list of names or addresses) and the group's kept
+  // entries after the book's lines.
+  struct Group : foundation::TDoTheEmail::Column {
+    using Column::Column;
     std::vector<std::string> Kept;
+    std::vector<std::string> Shown;  // what List holds (only ShowList fills it)
   };
 
   forms::PageControl Pages{*this, {8, 8, 528, 344}};
@@ -116,7 +115,7 @@ class TDoTheEmail : public CommandDialog {
   forms::RadioButton ChooseRecip{RecipPage, "Choose &Now", {8, 8, 120, 20}};
   forms::RadioButton PromptRecip{RecipPage, "&Prompt For Recipients", {136, 8, 180, 20}};
   forms::Button Button1{RecipPage, "&Modify Recipient List", {340, 6, 170, 25}};
-  forms::Panel AddressPanel{RecipPage, {0, 36, 520, 280}};
+  forms::Panel AddressPanel{RecipPage, {0, 12, 520, 290}};
   std::array<Group, 3> Groups{Group{AddressPanel, "To", 4}, Group{AddressPanel, "CC", 176},
                               Group{AddressPanel, "Blind CC", 348}};
   forms::Edit& ToPerson = Groups[0].Person;
@@ -167,11 +166,15 @@ class TDoTheEmail : public CommandDialog {
  private:
   // Refills a group's list with names or addresses, selections kept by position.
   void FillList(Group& g);
+  // Shows the book's lines and the kept entries with these selected.
+  void ShowList(Group& g, const std::vector<bool>& selected);
+  static std::vector<bool> Selection(const Group& g);
   // The recipient, text and attachment pages' enabling for their modes.
   void Layout();
   // OK's checks: the first refusal's "Error" box and focus.
   bool Acceptable();
   bool preset_ = false;
+  std::optional<EmailState> checked_;
 };
 
 // The main window's "E-Mail &Recipients".
