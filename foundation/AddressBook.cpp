@@ -11,12 +11,12 @@ namespace foundation {
 std::vector<std::string> ReadAddressBook(const std::string& file, bool* unreadable) {
   if (unreadable) *unreadable = false;
   std::vector<std::string> lines;
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(base::ToOsPath(file), error);
-  if (status.type() == std::filesystem::file_type::not_found) return lines;
-  const std::optional<std::string> bytes = error ? std::nullopt : ReadFileBytes(file);
+  const std::optional<std::string> bytes = ReadFileBytes(file);
   if (!bytes) {
-    if (unreadable) *unreadable = true;
+    // Only a file that is not there at all is an empty book.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(base::ToOsPath(file), error);
+    if (unreadable) *unreadable = status.type() != std::filesystem::file_type::not_found;
     return lines;
   }
   std::string_view rest = *bytes;
