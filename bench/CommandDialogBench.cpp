@@ -1,7 +1,6 @@
 // A command dialog's OK (its checks, the checks the token's layout asks for,
 // the fields and WriteToken) against WriteToken alone for the same fields, in
 // one run: the engine's share of building a token.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench/NoHost.h"

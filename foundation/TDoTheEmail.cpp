@@ -1,8 +1,8 @@
 #include "foundation/TDoTheEmail.h"
 
-#include <fstream>
+#include <algorithm>
+#include <optional>
 
-#include "base/OsPath.h"
 #include "foundation/Utils.h"
 
 namespace foundation {
@@ -11,24 +11,6 @@ namespace {
 constexpr char kSoh = '\x01';
 
 }  // namespace
-
-std::vector<std::string> ReadAddressBook(const std::string& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(base::ToOsPath(file), std::ios::binary);
-  std::string line;
-  while (in && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 255) line.resize(255);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-AddressEntry SplitAddressLine(std::string_view line) {
-  std::size_t bar = line.find('|');
-  if (bar == std::string_view::npos) return {"", std::string(line)};
-  return {std::string(line.substr(0, bar)), std::string(line.substr(bar + 1))};
-}
 
 TDoTheEmail::Column::Column(forms::Container& parent, std::string_view caption, int left)
     : Box(parent, caption, {left, 24, 167, 262}),

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "forms/Forms.h"
+#include "foundation/AddressBook.h"
 
 namespace foundation {
 
-// The address book: lines of name "|" address (the name is empty without "|").
-std::vector<std::string> ReadAddressBook(const std::string& file);
-struct AddressEntry {
-  std::string Name, Address;
-};
-AddressEntry SplitAddressLine(std::string_view line);
 
 class TDoTheEmail : public forms::Form {
  public:

@@ -16,6 +16,7 @@
 #include "editor/commands/MouseDialogs.h"
 #include "editor/commands/TimeDialogs.h"
 #include "editor/commands/TextEditor.h"
+#include "editor/commands/EmailDialogs.h"
 
 namespace editor::commands {
 
@@ -33,7 +34,7 @@ std::vector<BridgeRow> EmptyBridges() {
 const std::vector<BridgeRow>& Table() {
   static const std::vector<BridgeRow> table = [] {
     std::vector<BridgeRow> rows;
-    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges, DateTimeBridges, MouseBridges, TextEditorBridges})
+    for (auto family : {EmptyBridges, KeyBridges, TextBridges, WindowBridges, FlowBridges, MacroBridges, MediaBridges, VariableBridges, FileBridges, SystemBridges, ConditionBridges, DateTimeBridges, MouseBridges, TextEditorBridges, EmailBridges})
       for (BridgeRow& row : family()) rows.push_back(std::move(row));
     return rows;
   }();

@@ -35,6 +35,9 @@ class MainLink {
   virtual void NetworkSettingsApplied(bool autoSyncBefore, bool networkModeBefore) = 0;
   // Shows the sent-mail log modally.
   virtual void ShowMailLog() = 0;
+  // Shows the settings dialog modally (its OK saves [Misc] and tells the
+  // tray program); nothing on a host without one.
+  virtual void ShowSettings() {}
 
   // The open macro file.
   virtual foundation::TMacroStore& Store() = 0;

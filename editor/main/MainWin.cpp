@@ -3,6 +3,7 @@
 #include "editor/activation/BuildMenu.h"
 #include "editor/activation/CopyOrMove.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/EmailDialogs.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
@@ -170,6 +171,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuAppear.OnClick = [this] { ShowDialog<TDoAppear>(); };
   MenuCapture.OnClick = [this] { ShowDialog<TCaptureDefaults>(); };
   MenuEmail.OnClick = [this] { ShowDialog<TMyEmailOptions>(); };
+  MenuAddress.OnClick = [this] { commands::EditAddressBook(*this, *this); };
   MenuNetwork.OnClick = [this] { ShowDialog<TNetworkConsiderations>(); };
   MenuSettings.OnClick = [this] { ShowDialog<TPreference>(); };
   MenuSnipwords.OnClick = [this] { ShowDialog<TSnipwordOptions>(); };
@@ -192,6 +194,8 @@ void TMainWin::ShowDialog() {
   Dialog dialog(*this, *this);
   dialog.ShowModal();
 }
+
+void TMainWin::ShowSettings() { ShowDialog<TPreference>(); }
 
 void TMainWin::MenuShowDateClick() {
   program_.Settings.ShowDate = !program_.Settings.ShowDate;

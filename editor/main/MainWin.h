@@ -137,6 +137,7 @@ class TMainWin : public forms::Form, public MainLink {
   void PostToPlayer(foundation::TRunCommand code, std::int32_t arg = 0) override;
   void NetworkSettingsApplied(bool autoSyncBefore, bool networkModeBefore) override;
   void ShowMailLog() override {}
+  void ShowSettings() override;
   foundation::TMacroStore& Store() override { return *store_; }
   int MacroCount() override;
   bool FileInUse() override;
@@ -214,6 +215,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuAppear{MenuOptions, "&Appearance"};
   forms::MenuEntry MenuCapture{MenuOptions, "&Capture"};
   forms::MenuEntry MenuEmail{MenuOptions, "&E-Mail Defaults"};
+  forms::MenuEntry MenuAddress{MenuOptions, "E-Mail &Recipients"};
   forms::MenuEntry MenuNetwork{MenuOptions, "&Network"};
   forms::MenuEntry MenuSettings{MenuOptions, "Se&ttings"};
   forms::MenuEntry MenuSnipwords{MenuOptions, "Snip&words"};

@@ -1,0 +1,117 @@
+// An e-mail line made in the script editor through the real e-mail dialog,
+// reopened and confirmed unchanged, and sent by the hot key to an SMTP
+// server on the loopback address.
+#include "E2EFixture.h"
+
+namespace {
+
+class EmailE2E : public LoomRunE2E {
+ protected:
+  ~EmailE2E() override {
+    if (sink_ > 0) ::kill(sink_, SIGTERM);
+  }
+  // The local SMTP server, writing what it receives to `folder`; its port,
+  // or 0 when it did not come up.
+  int StartSink(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    sink_ = Spawn({"/usr/bin/python3", KEYLOOM_SMTP_SINK, folder});
+    int port = 0;
+    testing_x11::WaitFor(
+        [&] {
+          std::ifstream(folder + "/port") >> port;
+          return port > 0;
+        },
+        20000);
+    return port;
+  }
+  // The script editor of the macro of `hotKey`, in front.
+  platform::Hwnd Scripting(platform::Hwnd editor, const char* hotKey) {
+    return OpenFromEditor(editor, hotKey, "alt+s", "^Macro Scripting Editor");
+  }
+  // "Sa&ve", and the script of record `n` once it changed from `before`.
+  std::string Save(int n, const std::string& before) {
+    Key("alt+v");
+    testing_x11::WaitFor([&] { return ScriptOf(n) != before; }, kWaitMs);
+    testing_x11::WaitFor([] { return WindowNamed("^Macro Scripting Editor", 0) == platform::kNoWindow; }, kWaitMs);
+    return ScriptOf(n);
+  }
+  pid_t sink_ = 0;
+};
+
+TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
+  ASSERT_TRUE(Installed("xdotool"));
+  const std::string mail = home_.File("mail");
+  const int port = StartSink(mail);
+  ASSERT_GT(port, 0) << "no SMTP server (python3-aiosmtpd)";
+  const std::string book = home_.File("KLEMAIL.TXT");
+  std::ofstream(book, std::ios::binary) << "Ann Smith|ann@example.com\r\nBob|bob@example.com\r\n";
+  const std::string start = "<REM:mail>";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Mail", "Ctrl+Alt+K", start)});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nEMail Path=" << book
+                                           << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << port
+                                           << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n";
+  Start();
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  MainWindow();
+
+  // A new e-mail line: "E-Mail Send" chosen in the command list, a typed
+  // recipient, the book's second line and a subject.
+  ASSERT_NE(Scripting(editor, "ctrl+alt+k"), platform::kNoWindow);
+  Key("alt+m");
+  Type("E-Mail Send");
+  Key("alt+a");
+  const platform::Hwnd dialog = WindowNamed("^Send E-Mail$");
+  ASSERT_NE(dialog, platform::kNoWindow) << "no e-mail dialog";
+  Activate(dialog);
+  // From "Choose &Now": the To group's name, address and list.
+  Key("Tab");
+  Key("Tab");
+  Type("Carl");
+  Key("Tab");
+  Type("carl@example.com");
+  Key("Tab");
+  Key("Down");
+  Key("space");
+  Key("alt+s");
+  Key("alt+f");
+  Key("Tab");
+  Type("Hello from Keyloom");
+  Shot("email-dialog");
+  Key("alt+o");
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Send E-Mail$", 0) == platform::kNoWindow; }, kWaitMs));
+  const std::string made = Save(2, start);
+  const std::string token = std::string("<EMAIL:RNR1TOCarl|carl@example.com;Bob|bob@example.com;\x01") +
+                            "S1\x01" + "Hello from Keyloom\x01" + "A1>";
+  EXPECT_EQ(made, start + token);
+
+  // Reopened with "&Modify Command" and confirmed: the same bytes.
+  ASSERT_NE(Scripting(editor, "ctrl+alt+k"), platform::kNoWindow);
+  Key("alt+s");
+  Key("End");
+  Key("alt+e");
+  Key("m");
+  ASSERT_NE(WindowNamed("^Send E-Mail$"), platform::kNoWindow) << "the line did not reopen";
+  Activate(WindowNamed("^Send E-Mail$"));
+  Shot("email-reopened");
+  Key("alt+o");
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Send E-Mail$", 0) == platform::kNoWindow; }, kWaitMs));
+  Key("alt+v");
+  testing_x11::WaitFor([] { return WindowNamed("^Macro Scripting Editor", 0) == platform::kNoWindow; }, kWaitMs);
+  EXPECT_EQ(ScriptOf(2), made);
+
+  // The hot key sends it.
+  Activate(editor);
+  Key("ctrl+alt+k");
+  const std::string received = mail + "/1.txt";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(received); }, 30000)) << "no mail arrived";
+  const std::string summary = ReadText(received);
+  EXPECT_NE(summary.find("RCPT TO: carl@example.com"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("RCPT TO: bob@example.com"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Subject: Hello from Keyloom"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("MAIL FROM: sender@example.com"), std::string::npos) << summary;
+}
+
+}  // namespace
