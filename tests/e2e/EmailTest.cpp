@@ -49,7 +49,7 @@ TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Mail", "Ctrl+Alt+K", start)});
   std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nEMail Path=" << book
                                            << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << port
-                                           << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n";
+                                           << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n[Main Window]\nUse Speed=No\n";
   Start();
   const platform::Hwnd editor = EditorWindow();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
