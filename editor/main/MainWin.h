@@ -82,19 +82,19 @@ class TMainWin : public forms::Form, public MainLink {
   void UpCapture();
   void UpCaptureOn();
   // The window that gets the hot keys pressed while a picker is open.
-  void SetSecWind(platform::Hwnd window, bool on);
+  void SetSecWind(platform::Hwnd window, bool on) override;
   // The window that gets the capture's messages.
   void SetCapWind(platform::Hwnd window, bool on);
   void GetGlobDataItem(std::int64_t group, std::int64_t macro = 0);
   // The in-use table from the macros, pushed and pulled by LoomRun.
-  void SetHotKeys();
+  void SetHotKeys() override;
 
   // --- the list ---
   void FillList();
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
   // Selects the row of macro `macro` when it is shown.
-  void SelectMacro(int macro);
+  void SelectMacro(int macro) override;
   const MacroList& List() const { return list_; }
 
   // --- the macro file ---
@@ -112,9 +112,9 @@ class TMainWin : public forms::Form, public MainLink {
   void DoTheScript();
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
-  bool AppendNewMacro();
+  bool AppendNewMacro() override;
   // A cleared record with the defaults every new macro starts from.
-  void NewMacro();
+  void NewMacro() override;
 
   // MainLink
   foundation::TProgramContext& Program() override { return program_; }
@@ -136,6 +136,9 @@ class TMainWin : public forms::Form, public MainLink {
   void DoWave(std::string_view file) override;
   const QPixmap& DefaultIcon(bool menu) override;
   IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(program_.ProgDir, picture); }
+  const hook::TGlobData& Table() override { return *glob_; }
+  foundation::TMacroRec& CurrentMacro() override { return CurMacro; }
+  void SetMacroActivation(int macro, std::uint16_t activation) override;
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -169,6 +172,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
+  forms::MenuEntry MenuAdd{MenuMacro, "&Add Macro"};
+  forms::MenuEntry MenuSystemKeys{MenuMacro, "System &Hot Keys"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -197,6 +202,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
   forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
   forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
+  forms::Button AddButton{LetterPanel, "Add Ma&cro", {8, 104, 145, 25}};
 
  protected:
   void FormShow() override;
