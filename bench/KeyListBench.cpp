@@ -34,6 +34,7 @@ void PickerList(benchmark::State& state) {
   forms::Context context{desktop.AddProgram("LoomEdit"), host};
   forms::Form form(context);
   forms::ListBox list(form, {0, 0, 400, 300});
+  editor::activation::SetKeyListDrawing(list);
   const auto glob = FiveHundredMacros();
   for (auto _ : state) {
     editor::activation::FillKeyList(list, *glob);

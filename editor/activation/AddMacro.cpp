@@ -51,6 +51,7 @@ TAddNewHotKey::TAddNewHotKey(forms::Owner owner, MainLink& link)
     SetMarks(true);
   };
   HotKeyEntry.OnHotKey = [this] { WMHotKeyIndex(HotKeyEntry.Code()); };
+  SetKeyListDrawing(KeyList);
   KeyList.OnClick = [this] { KeyListClick(); };
 
   for (forms::RadioButton* kind :

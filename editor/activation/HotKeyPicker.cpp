@@ -10,14 +10,15 @@
 
 namespace editor::activation {
 
-void FillKeyList(forms::ListBox& list, const hook::TGlobData& glob) {
-  const foundation::THotKeyUse use = foundation::CountHotKeyUse(glob, {});
-  list.Clear();
-  list.SetItems(foundation::HotKeyListItems(use.InUse));
+void SetKeyListDrawing(forms::ListBox& list) {
   list.SetOwnerDraw(kKeyRowHeight);
   list.OnDrawItem = [&list](QPainter& canvas, int index, const QRect& rect, bool selected) {
     DrawKeyRow(canvas, list.Item(index), rect, selected, list.Widget()->palette());
   };
+}
+
+void FillKeyList(forms::ListBox& list, const hook::TGlobData& glob) {
+  list.SetItems(foundation::HotKeyListItems(foundation::CountHotKeyUse(glob, {}).InUse));
 }
 
 void DrawKeyRow(QPainter& canvas, std::string_view text, const QRect& rect, bool selected, const QPalette& palette) {

@@ -33,8 +33,10 @@ namespace editor::activation {
 inline constexpr int kKeyRowHeight = 18;
 using TGlobalKeys = std::array<std::uint8_t, hook::kHotKeyCodeCount>;
 
+// Rows of 18 pixels, each drawn as the name and the use (once per list).
+void SetKeyListDrawing(forms::ListBox& list);
 // Fills `list` with one row per hot-key code, in code order, with its use
-// by the macros of the table, and draws its rows as the name and the use.
+// by the macros of the table.
 void FillKeyList(forms::ListBox& list, const hook::TGlobData& glob);
 // One row: `text` is a row of the list ("Ctrl+A  (2 macros in use)").
 void DrawKeyRow(QPainter& canvas, std::string_view text, const QRect& rect, bool selected, const QPalette& palette);
