@@ -43,10 +43,15 @@ TEST_F(AddMacroE2E, AKeyPressedInTheFieldBecomesAMacroThatTypes) {
   const platform::Hwnd keystrokes = WindowNamed("^Enter Keystrokes$");
   ASSERT_NE(keystrokes, platform::kNoWindow) << "no keystroke editor";
   Activate(keystrokes);
+  // Each step has a moment to land: a busy desktop may still be drawing.
+  const auto settle = [] { testing_x11::WaitFor([] { return false; }, 300); };
   Type("loom");
+  settle();
   Key("alt+n");
+  settle();
   // The button and the menu item share Alt+U: the menu's item updates.
   Key("alt+f");
+  settle();
   Key("u");
   testing_x11::WaitFor([&] { return WindowNamed("^Enter Keystrokes$", 0) == platform::kNoWindow; }, 3000);
   Activate(scripting);
@@ -73,10 +78,15 @@ TEST_F(AddMacroE2E, AnEditorKilledWhileItsKeyFieldHasTheFocusLeavesLoomRunItsHot
   ASSERT_NE(OpenAddMacro(editor), platform::kNoWindow) << "no Add Macro dialog holding the key entry";
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Ended(pid); }, kWaitMs));
-  // LoomRun takes its keys again as soon as it learns that the entry
-  // window is gone, at the latest when the first combination is refused by it.
-  if (!WaitHeld(XK_h, true)) Key("ctrl+alt+F12");
-  EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took its hot keys back";
+  // LoomRun takes its keys again as soon as it learns that the entry window
+  // is gone: when its program has been collected, or at the latest when the
+  // window refuses the next combination pressed. Our probe of a key is a grab
+  // that LoomRun's own would collide with, so LoomRun has its moment first.
+  testing_x11::WaitFor([] { return false; }, 1000);
+  Key("ctrl+alt+F12");
+  testing_x11::WaitFor([] { return false; }, 1000);
+  const bool held = WaitHeld(XK_h, true);
+  EXPECT_TRUE(held) << "LoomRun never took its hot keys back";
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
