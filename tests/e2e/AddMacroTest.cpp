@@ -63,7 +63,9 @@ TEST_F(AddMacroE2E, AKeyPressedInTheFieldBecomesAMacroThatTypes) {
   EXPECT_EQ(made.Script, "loom<ENTER>");
   EXPECT_EQ(made.Active, 1);
 
-  // LoomRun took the new key: it types into a terminal.
+  // LoomRun took the new key: it types into a terminal. LoomRun has its
+  // moment to take the key before our probe, a grab of it, could collide.
+  testing_x11::WaitFor([] { return false; }, 2000);
   ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
   const std::string file = home_.File("typed.txt");
   ASSERT_NE(CatTerminal(file), platform::kNoWindow);
