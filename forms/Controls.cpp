@@ -448,6 +448,16 @@ QListWidget* ListBox::list() const { return static_cast<QListWidget*>(Widget());
 
 void ListBox::AddItem(std::string_view item) { AddObject(item, 0); }
 
+void ListBox::SetItems(const std::vector<std::string>& items) {
+  QStringList rows;
+  rows.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) rows << ToQt(item);
+  fromCode_ = true;
+  list()->clear();
+  list()->addItems(rows);
+  fromCode_ = false;
+}
+
 void ListBox::AddObject(std::string_view item, std::int64_t object) {
   fromCode_ = true;
   auto* entry = new QListWidgetItem(ToQt(item));

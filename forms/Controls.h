@@ -240,6 +240,8 @@ class ComboBox : public ItemList {
 class ListBox : public ItemList {
  public:
   ListBox(Container& parent, const forms::Bounds& bounds);
+  // All rows in one insertion, which a long list (the 721 hot keys) needs.
+  void SetItems(const std::vector<std::string>& items);
   void AddItem(std::string_view item) override;
   void Clear() override;
   int Count() const override;

@@ -7,10 +7,10 @@
 namespace forms {
 
 QString ToQt(std::string_view cp1252) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(cp1252.size()));
+  QString out(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
   // Every character of the code page lies in the basic plane: one UTF-16 unit.
-  for (char c : cp1252) out += QChar(static_cast<char16_t>(base::Cp1252Char(static_cast<unsigned char>(c))));
+  QChar* to = out.data();
+  for (char c : cp1252) *to++ = QChar(static_cast<char16_t>(base::Cp1252Char(static_cast<unsigned char>(c))));
   return out;
 }
 

@@ -11,7 +11,8 @@ THotKeyEdit::THotKeyEdit(forms::Container& parent, const forms::Bounds& bounds) 
   SetReadOnly(true);
   window_ = ParentForm().Ctx().Platform().Windows().CreateMessageWindow(
       "THotKeyEdit", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam) {
-        if (msg == hook::lmHotKeyEntry && entry_) {
+        // A code that names no hot key changes nothing: the key shown stays.
+        if (msg == hook::lmHotKeyEntry && entry_ && wp < HotKeyNames().size()) {
           SetCode(static_cast<int>(wp));
           if (OnHotKey) OnHotKey();
         }

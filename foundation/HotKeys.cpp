@@ -134,8 +134,8 @@ std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCode
   items.reserve(names.size());
   for (std::size_t c = 0; c < names.size(); ++c) {
     const int n = inUse[c];
-    const std::string use = n == 0 ? "Not in Use" : n == 1 ? "1 macro in use" : std::to_string(n) + " macros in use";
-    items.push_back(names[c].Str() + "  (" + use + ")");
+    std::string& row = items.emplace_back(names[c].View());
+    row += n == 0 ? "  (Not in Use)" : n == 1 ? "  (1 macro in use)" : "  (" + std::to_string(n) + " macros in use)";
   }
   return items;
 }

@@ -151,7 +151,7 @@ bool THookEngine::Capture(const TEngineEvent& e) {
   bool delivered = true;
   for (const char c : step.Text) delivered &= windows.PostMessage(to, kWmUser + 3, macro, static_cast<std::uint8_t>(c));
   if (step.Done) delivered &= windows.PostMessage(to, kWmUser + 4, macro, 0);
-  if (!delivered) DropDeadWindows();
+  if (!delivered) DropDeadWindows(to);
   return step.Done;
 }
 
@@ -228,11 +228,14 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
   Decide(ev);
 }
 
-void THookEngine::DropDeadWindows() {
+void THookEngine::DropDeadWindows(std::uint32_t refused) {
   TGlobTable& table = klx_.Table();
   platform::WindowService& windows = desktop_.Windows();
-  const bool entryGone = table.Get(gd::HotKeyEntrySet) != 0 && !windows.IsWindow(table.Get(gd::HotKeyEntryWindow));
-  const bool captureGone = table.Get(gd::CaptureWindowSet) != 0 && !windows.IsWindow(table.Get(gd::CaptureWindow));
+  const auto gone = [&](std::uint32_t window) {
+    return (refused != 0 && window == refused) || !windows.IsWindow(window);
+  };
+  const bool entryGone = table.Get(gd::HotKeyEntrySet) != 0 && gone(table.Get(gd::HotKeyEntryWindow));
+  const bool captureGone = table.Get(gd::CaptureWindowSet) != 0 && gone(table.Get(gd::CaptureWindow));
   if (!entryGone && !captureGone) return;
   if (entryGone) table.Set(gd::HotKeyEntrySet, 0);
   // A capture into a window that is gone was that program's, and ends with
@@ -259,6 +262,7 @@ void THookEngine::Decide(const TEngineEvent& e) {
   }
   platform::WindowService& windows = desktop_.Windows();
   bool failed = false;
+  std::uint32_t refused = 0;
   const bool input = e.Kind == TEngineEvent::KeyDown || e.Kind == TEngineEvent::KeyUp ||
                      e.Kind == TEngineEvent::ButtonDown || e.Kind == TEngineEvent::ButtonUp;
   for (TPost p : d) {
@@ -266,10 +270,12 @@ void THookEngine::Decide(const TEngineEvent& e) {
     // Asking the desktop costs a round trip to the display, which every key
     // a macro types would pay: the focus is asked for when a hot key goes.
     if (input && p.Msg == lmHotKey) p.LParam = static_cast<std::int32_t>(windows.GetFocus());
-    if (!windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam)) failed = true;
+    if (windows.PostMessage(p.Window, p.Msg, p.WParam, p.LParam)) continue;
+    failed = true;
+    refused = p.Window;
   }
   // A window that takes no post may have gone since the check above.
-  if (failed) DropDeadWindows();
+  if (failed) DropDeadWindows(refused);
 }
 
 }  // namespace hook

@@ -65,7 +65,9 @@ class THookEngine {
   // A program registers its hot-key entry and capture windows in the table
   // and may end (killed, crashed) before it takes them out: a window that is
   // gone counts as unregistered, or every hot key would go to a dead window.
-  void DropDeadWindows();
+  // So does `refused`, a window that took no post: its program may have ended
+  // before the desktop says so (killed, and not yet collected by its parent).
+  void DropDeadWindows(std::uint32_t refused = 0);
   std::uint8_t CharOf(const platform::InputEvent& e);
   void SyncRemap();
 

@@ -163,7 +163,7 @@ bool TCopyOrMove::Refuse(std::string_view message, forms::Control* focus) {
 bool TCopyOrMove::SetHotKey(TMacroRec& work) {
   if (!(IsMenu() && SetNone.Checked())) {
     const int code = keys_->Code();
-    if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kNoHotKeyText, nullptr);
+    if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kCopyNoHotKeyText, nullptr);
     if (work.Scope == foundation::scGlobal && GlobalKeys[static_cast<std::size_t>(code)] != 0)
       return Refuse(HeldKeyText(IsMove ? "MOVE" : "COPY"), nullptr);
     if (keys_->CheckBad(code)) return false;
@@ -214,7 +214,7 @@ void TCopyOrMove::OkButtonClick() {
     if (EditSchedule) EditSchedule(work);
   } else if (Snipword.Checked()) {
     const std::string name = foundation::TrimStr(SnipwordEntry.Text()).Str();
-    if (name.empty()) return void(Refuse(kNoSnipwordText, &SnipwordEntry));
+    if (name.empty()) return void(Refuse(kCopyNoSnipwordText, &SnipwordEntry));
     if (!OnlySnipwordChars(name)) return void(Refuse(foundation::kSnipwordInvalidText, &SnipwordEntry));
     work.Activation = foundation::acSnipword;
     work.Snipword = name;
@@ -229,7 +229,7 @@ void TCopyOrMove::OkButtonClick() {
     }
   } else if (WinTitle.Checked()) {
     const std::string title = foundation::TrimStr(SnipwordEntry.Text()).Str();
-    if (title.empty()) return void(Refuse(kNoTitleText, &SnipwordEntry));
+    if (title.empty()) return void(Refuse(kCopyNoTitleText, &SnipwordEntry));
     work.Activation = foundation::acWindowTitle;
     work.Title = title;
   } else if (UseMouse.Checked()) {

@@ -25,9 +25,9 @@ namespace editor::activation {
 
 class MacroOpener;
 
-inline constexpr std::string_view kNoSnipwordText = "No Snipword name was entered.";
-inline constexpr std::string_view kNoTitleText = "No Window Title was entered.";
-inline constexpr std::string_view kNoHotKeyText = "No hot key selected.  Please select one.";
+inline constexpr std::string_view kCopyNoSnipwordText = "No Snipword name was entered.";
+inline constexpr std::string_view kCopyNoTitleText = "No Window Title was entered.";
+inline constexpr std::string_view kCopyNoHotKeyText = "No hot key selected.  Please select one.";
 inline constexpr std::string_view kTooManyToCopyText = "Maximum number of hot keys has been reached.  Add not allowed.";
 inline constexpr std::string_view kTooManyToImportText =
     "Maximum number of hot keys has been reached.  Import not allowed.";

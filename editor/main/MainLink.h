@@ -9,13 +9,18 @@
 
 #include "editor/main/IconFiles.h"
 #include "foundation/CommandCodes.h"
+#include "platform/Types.h"
 
 class QPixmap;
 
 namespace foundation {
 class TProgramContext;
 class TMacroStore;
+struct TMacroRec;
 }  // namespace foundation
+namespace hook {
+class TGlobData;
+}
 
 namespace editor {
 
@@ -80,6 +85,21 @@ class MainLink {
   // The icon routine: the chosen picture file put into the data folder's
   // Icons folder (IconFiles.h).
   virtual IconChoice ChooseIcon(std::string_view picture) = 0;
+
+  // --- what the macro activation dialogs ask ---
+  // The editor's image of the activation table, and the current-macro buffer.
+  virtual const hook::TGlobData& Table() = 0;
+  virtual foundation::TMacroRec& CurrentMacro() = 0;
+  // Registers (on) or gives up the window that gets the hot keys pressed.
+  virtual void SetSecWind(platform::Hwnd window, bool on) = 0;
+  // `CurrentMacro` as a new macro: its defaults, then its append.
+  virtual void NewMacro() = 0;
+  virtual bool AppendNewMacro() = 0;
+  // Macro n's activation in the image pushed to the hook library, and LoomRun
+  // told to read it (code 8 with n).
+  virtual void SetMacroActivation(int macro, std::uint16_t activation) = 0;
+  virtual void SelectMacro(int macro) = 0;
+  virtual void SetHotKeys() = 0;
 };
 
 }  // namespace editor

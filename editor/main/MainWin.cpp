@@ -4,6 +4,8 @@
 #include "editor/activation/CopyOrMove.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/EmailDialogs.h"
+#include "editor/activation/AddMacro.h"
+#include "editor/activation/SystemKeys.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
@@ -142,6 +144,9 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuActivate.OnClick = [this] { DoActivate(); };
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuScript.OnClick = [this] { DoTheScript(); };
+  MenuAdd.OnClick = [this] { activation::DoAdd(*this, *this); };
+  AddButton.OnClick = [this] { activation::DoAdd(*this, *this); };
+  MenuSystemKeys.OnClick = [this] { activation::DoSystemKeys(*this, *this); };
   ScriptButton.OnClick = [this] { DoTheScript(); };
   MenuInfo.OnClick = [this] { DoInfo(MyGrid.Row()); };
   MenuOnDesktop.OnClick = [this] { MenuOnDesktopClick(*this, *this); };
@@ -535,6 +540,12 @@ void TMainWin::SetCapWind(platform::Hwnd window, bool on) {
   glob_->Set(hook::gd::CaptureWindowSet, std::uint8_t{on ? std::uint8_t{1} : std::uint8_t{0}});
   klx_->KlxUpWindow2(*glob_);
   PostToPlayer(TRunCommand::ReadGroup, hook::ggWindows);
+}
+
+void TMainWin::SetMacroActivation(int macro, std::uint16_t activation) {
+  glob_->Set(hook::gd::MacroActivation, macro, activation);
+  klx_->KlxUpItem(*glob_, macro);
+  PostToPlayer(TRunCommand::ReadItem, macro);
 }
 
 void TMainWin::GetGlobDataItem(std::int64_t group, std::int64_t macro) {

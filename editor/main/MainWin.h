@@ -91,19 +91,19 @@ class TMainWin : public forms::Form, public MainLink {
   void UpCapture();
   void UpCaptureOn();
   // The window that gets the hot keys pressed while a picker is open.
-  void SetSecWind(platform::Hwnd window, bool on);
+  void SetSecWind(platform::Hwnd window, bool on) override;
   // The window that gets the capture's messages.
   void SetCapWind(platform::Hwnd window, bool on);
   void GetGlobDataItem(std::int64_t group, std::int64_t macro = 0);
   // The in-use table from the macros, pushed and pulled by LoomRun.
-  void SetHotKeys();
+  void SetHotKeys() override;
 
   // --- the list ---
   void FillList();
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
   // Selects the row of macro `macro` when it is shown.
-  void SelectMacro(int macro);
+  void SelectMacro(int macro) override;
   const MacroList& List() const { return list_; }
 
   // --- the macro file ---
@@ -128,9 +128,9 @@ class TMainWin : public forms::Form, public MainLink {
   void DoTheScript();
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
-  bool AppendNewMacro();
+  bool AppendNewMacro() override;
   // A cleared record with the defaults every new macro starts from.
-  void NewMacro();
+  void NewMacro() override;
 
   // MainLink
   foundation::TProgramContext& Program() override { return program_; }
@@ -153,6 +153,9 @@ class TMainWin : public forms::Form, public MainLink {
   void DoWave(std::string_view file) override;
   const QPixmap& DefaultIcon(bool menu) override;
   IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(program_.ProgDir, picture); }
+  const hook::TGlobData& Table() override { return *glob_; }
+  foundation::TMacroRec& CurrentMacro() override { return CurMacro; }
+  void SetMacroActivation(int macro, std::uint16_t activation) override;
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -196,6 +199,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuClear{MenuMacro, "&Remove Macro"};
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
+  forms::MenuEntry MenuAdd{MenuMacro, "&Add Macro"};
   forms::MenuEntry MenuCopy{MenuMacro, "Cop&y Macro"};
   forms::MenuEntry MenuMove{MenuMacro, "Change &Macro Activation"};
   forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
@@ -204,6 +208,7 @@ class TMainWin : public forms::Form, public MainLink {
   // Here, not under "&File", whose E is "T&erminate Keyloom Editor and Player".
   forms::MenuEntry MenuExportSingle{MenuMacro, "&Export As Playable Macro"};
   forms::MenuEntry MenuAddCat{MenuMacro, "Add &To Category"};
+  forms::MenuEntry MenuSystemKeys{MenuMacro, "System &Hot Keys"};
   forms::MenuEntry MenuSortSep{MenuMacro, "-"};
   forms::MenuEntry MenuSort{MenuMacro, "S&ort Macros"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
@@ -233,8 +238,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Panel PageMacro{*this, {0, 0, 620, 440}};
   forms::DrawGrid MyGrid{PageMacro, {1, 1, 449, 438}};
   forms::Panel LetterPanel{PageMacro, {459, 0, 161, 440}};
-  forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 8, 145, 25}};
-  forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 40, 145, 25}};
+  forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 168, 145, 25}};
+  forms::Button ActivateButton{LetterPanel, "Acti&vate Macro", {8, 200, 145, 25}};
   forms::Button ScriptButton{LetterPanel, "&Scripting Editor", {8, 72, 145, 25}};
   // With "Use Speed" the buttons with pictures across the top of the page
   // take the lettered buttons' place; each does what its menu item does.
@@ -264,6 +269,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button CatRename{CatPanel, "Rename", {17, 408, 58, 25}};
   forms::Button CopyButton{LetterPanel, "Cop&y Macro", {8, 104, 145, 25}};
   forms::Button MoveButton{LetterPanel, "Cha&nge Activation", {8, 136, 145, 25}};
+  forms::Button AddButton{LetterPanel, "Add Ma&cro", {8, 8, 145, 25}};
 
  protected:
   void FormShow() override;

@@ -88,7 +88,7 @@ void TMainWin::WireSpeedButtons() {
       {NewSpeed, "New Macro File", QStyle::SP_FileIcon, [this] { DoNew(); }},
       {OpenSpeed, "Open Macro File", QStyle::SP_DialogOpenButton, [this] { DoOpen(); }},
       {PrintSpeed, "Print Macro List", QStyle::SP_FileDialogListView, [this] { MenuPrint.Click(); }},
-      {AddSpeed, "Add Macro", QStyle::SP_FileDialogNewFolder, nullptr, true},
+      {AddSpeed, "Add Macro", QStyle::SP_FileDialogNewFolder, [this] { MenuAdd.Click(); }, true},
       {ModifySpeed, "Modify Macro Directly", QStyle::SP_FileDialogContentsView, nullptr},
       {ScriptSpeed, "Modify Macro Using Scripting Editor", QStyle::SP_FileDialogDetailedView, [this] { DoTheScript(); }},
       {CopySpeed, "Copy Macro", QStyle::SP_FileLinkIcon, [this] { MenuCopy.Click(); }},

@@ -38,8 +38,13 @@ constexpr std::string_view kIconsFolder = "Icons";
 
 std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
 
-// A position of the mouse area: a whole decimal number that fits the record's
-// 16-bit field.
+bool IsIconFile(std::string_view name) {
+  const std::string upper = base::UpperCase1252(name);
+  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
+}
+
+}  // namespace
+
 std::optional<std::int16_t> AreaValue(std::string_view text) {
   const std::string t = Trimmed(text);
   std::size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
@@ -54,13 +59,6 @@ std::optional<std::int16_t> AreaValue(std::string_view text) {
   if (value < -32768 || value > 32767) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
-
-bool IsIconFile(std::string_view name) {
-  const std::string upper = base::UpperCase1252(name);
-  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
-}
-
-}  // namespace
 
 TMacroType MacroTypeOf(foundation::TActivationCode activation) {
   switch (activation) {

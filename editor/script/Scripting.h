@@ -36,6 +36,9 @@ enum TMacroType : std::uint32_t {
   mtMouseClick = 8,
 };
 TMacroType MacroTypeOf(foundation::TActivationCode activation);
+// A position of the mouse area: a whole decimal number that fits the record's
+// 16-bit field; nothing for any other text.
+std::optional<std::int16_t> AreaValue(std::string_view text);
 
 inline constexpr std::string_view kSaveQuestionText = "Macro information has changed.  Do you wish to save it?";
 inline constexpr std::string_view kNoCommandText = "No command selected.  Please select one.";

@@ -132,6 +132,12 @@ struct EngineWorld {
       klx->KlxUpWindow2(*image);
       return;
     }
+    if (what == "deafentry") {  // a window that is there but takes no post
+      image->Set(gd::HotKeyEntryWindow, focus);
+      image->Set(gd::HotKeyEntrySet, static_cast<std::uint8_t>(value));
+      klx->KlxUpWindow2(*image);
+      return;
+    }
     if (what == "capture") {  // a capture into the editor's window
       image->Set(gd::CaptureWindow, value ? entry : 0);
       image->Set(gd::CaptureWindowSet, static_cast<std::uint8_t>(value));
@@ -271,6 +277,18 @@ const Scenario kScenarios[] = {
         @10 pull 1
         @10 +2 144 focus
         reached CONTROL MENU)"},
+    {"an entry window that takes no post counts as unregistered", R"(
+       set inuse 144
+       set deafentry 1
+       +10
+       down CONTROL
+       down MENU
+       tap A
+       tap A)",
+     R"(grabs EXECUTE Ctrl+Alt+A
+        @10 pull 6
+        @10 +2 144 focus
+        reached CONTROL MENU A)"},
     {"Caps Lock on sets the high bit of the code", R"(
        set inuse 144
        tap CAPITAL

@@ -41,6 +41,14 @@ class PickerLink : public MainLink {
   void DoWave(std::string_view) override { std::abort(); }
   const QPixmap& DefaultIcon(bool) override { std::abort(); }
   IconChoice ChooseIcon(std::string_view) override { std::abort(); }
+  const hook::TGlobData& Table() override { std::abort(); }
+  foundation::TMacroRec& CurrentMacro() override { std::abort(); }
+  void SetSecWind(platform::Hwnd, bool) override { std::abort(); }
+  void NewMacro() override { std::abort(); }
+  bool AppendNewMacro() override { std::abort(); }
+  void SetMacroActivation(int, std::uint16_t) override { std::abort(); }
+  void SelectMacro(int) override { std::abort(); }
+  void SetHotKeys() override { std::abort(); }
 
  private:
   ProgramCache& cache_;

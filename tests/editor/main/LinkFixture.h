@@ -74,6 +74,26 @@ class LinkFixture : public ::testing::Test, public MainLink {
   void DoWave(std::string_view file) override { Calls.push_back("wave " + std::string(file)); }
   const QPixmap& DefaultIcon(bool menu) override { return menu ? menuIcon : mainIcon; }
   IconChoice ChooseIcon(std::string_view picture) override { return editor::ChooseIcon(ctx.ProgDir, picture); }
+  // The activation dialogs: the table image, the buffer, key entry and new macros.
+  const hook::TGlobData& Table() override { return *glob; }
+  foundation::TMacroRec& CurrentMacro() override { return CurMacro; }
+  void SetSecWind(platform::Hwnd window, bool on) override {
+    glob->Set(hook::gd::HotKeyEntryWindow, window);
+    glob->Set(hook::gd::HotKeyEntrySet, std::uint8_t{on ? std::uint8_t{1} : std::uint8_t{0}});
+    Calls.push_back(std::string("entry ") + (on ? "on" : "off"));
+  }
+  void NewMacro() override { CurMacro = foundation::NewMacro(); }
+  bool AppendNewMacro() override {
+    Calls.push_back("append");
+    glob->Set(hook::gd::MacroCount, MacroCount() + 1);
+    return store.PutMacroRec(-1, CurMacro, true);
+  }
+  void SetMacroActivation(int macro, std::uint16_t activation) override {
+    glob->Set(hook::gd::MacroActivation, macro, activation);
+    PostToPlayer(foundation::TRunCommand::ReadItem, macro);
+  }
+  void SelectMacro(int macro) override { Calls.push_back("select " + std::to_string(macro)); }
+  void SetHotKeys() override { Calls.push_back("hot keys"); }
 
   std::string Ini() const { return temp.Read("KLOOM.INI"); }
   std::vector<std::string> Boxes() const {
@@ -103,6 +123,7 @@ class LinkFixture : public ::testing::Test, public MainLink {
   int MailLogs = 0;
   bool LockRefused = false;
   int Selected = 0;
+  foundation::TMacroRec CurMacro;
   ListLayout Layout{155, 239, 138, 0};
 };
 

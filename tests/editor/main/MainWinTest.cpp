@@ -596,7 +596,8 @@ TEST_F(EditorListTest, SpeedButtonsTakeTheLetteredButtonsPlaceAndDoWhatTheirMenu
   // System macros are changed only through their own dialog; commands still to come are off.
   editor->SelectMacro(1);
   EXPECT_FALSE(editor->DeleteSpeed.Enabled());
-  EXPECT_FALSE(editor->AddSpeed.Enabled());
+  EXPECT_FALSE(editor->CaptureSpeed.Enabled());
+  EXPECT_TRUE(editor->AddSpeed.Enabled());
   EXPECT_TRUE(editor->SortSpeed.Enabled());
 
   editor.reset();
