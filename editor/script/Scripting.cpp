@@ -15,6 +15,7 @@
 #include "base/Text1252.h"
 #include "editor/main/MainLink.h"
 #include "editor/script/CommandNames.h"
+#include "editor/script/MacroProperties.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Schedule.h"
@@ -31,24 +32,6 @@ constexpr int kMinClientWidth = 440;
 constexpr int kMinClientHeight = 380;
 constexpr std::string_view kIconsFolder = "Icons";
 
-std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
-
-// A position of the mouse area: a whole decimal number that fits the record's
-// 16-bit field.
-std::optional<std::int16_t> AreaValue(std::string_view text) {
-  const std::string t = Trimmed(text);
-  std::size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
-  if (i == t.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return std::nullopt;
-    value = value * 10 + (t[i] - '0');
-    if (value > 32768) return std::nullopt;
-  }
-  if (t[0] == '-') value = -value;
-  if (value < -32768 || value > 32767) return std::nullopt;
-  return static_cast<std::int16_t>(value);
-}
 
 bool IsIconFile(std::string_view name) {
   const std::string upper = base::UpperCase1252(name);
@@ -487,8 +470,12 @@ bool TDoScripting::FormKeyDown(char letter) {
 
 // ---- the Properties page -----------------------------------------------------------
 
-std::string TDoScripting::ScopeProgramName() const {
-  return MacroType == mtWindowTitle ? cur_.ProgramName() : std::string(cur_.Title.View());
+PropertyControls TDoScripting::Props() {
+  return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
+          WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,
+          LeftButton, MiddleButton, RightButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
+          MTop,       MLeft,        MBottom,     MRight,
+          {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};
 }
 
 void TDoScripting::ScopeClick(forms::RadioButton& radio) {
@@ -498,103 +485,27 @@ void TDoScripting::ScopeClick(forms::RadioButton& radio) {
 }
 
 void TDoScripting::SetWinProgSelect() {
-  if (Global.Checked()) {
-    WinProgSelect.Hide();
-  } else if (Specific.Checked()) {
-    WinProgSelect.Show();
-    WinProgSelect.SetCaption("Window Title: " + std::string(cur_.Title.View()));
-  } else {
-    WinProgSelect.Show();
-    WinProgSelect.SetCaption("Program Name: " + ScopeProgramName());
-  }
+  PropertyControls c = Props();
+  ShowWinProg(c, MacroType, cur_);
 }
 
 void TDoScripting::DoSetup() {
   const bool wasFilling = std::exchange(filling_, true);
-  const auto shown = [](forms::Control& c, bool on) {
-    c.SetVisible(on);
-    c.SetEnabled(on);
-  };
-  const std::uint32_t type = MacroType;
-  shown(SnipwordPanel, type == mtSnipword);
-  shown(MousePanel, type == mtMouseClick);
-  shown(HotKeyLabel, type != mtSnipword && type != mtWindowTitle && type != mtMouseClick);
-  shown(SnipwordName, type == mtSnipword || type == mtWindowTitle);
-  shown(ActLabel, type != mtMouseClick);
-  ActLabel.SetCaption(type == mtTimed ? "Schedule:" : "Activation:");
-  Specific.SetEnabled(type != mtWindowTitle);
-  ProgExe.SetEnabled(true);
-  SnipwordName.SetMaxLength(type == mtWindowTitle ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
-  switch (type) {
-    case mtTimed:
-      TypeLabel.SetCaption("Timed Macro");
-      HotKeyLabel.SetCaption(foundation::ScheduleText(cur_));
-      break;
-    case mtSnipword:
-      TypeLabel.SetCaption("Snipword");
-      SnipwordName.SetText(cur_.Snipword.View());
-      NoRemove.SetChecked(cur_.SnipKeep == 2);
-      (cur_.SnipCase == 1 ? CaseMatch : cur_.SnipCase == 2 ? CaseSense : CaseNone).SetChecked(true);
-      break;
-    case mtNone: TypeLabel.SetCaption("None"); break;
-    case mtWindowTitle:
-      TypeLabel.SetCaption("Window Title");
-      SnipwordName.SetText(cur_.Title.View());
-      break;
-    case mtMouseClick: {
-      TypeLabel.SetCaption("Mouse Click");
-      if (cur_.MouseByPart) {
-        WindowPart.SetChecked(true);
-        forms::RadioButton* parts[] = {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt};
-        if (cur_.AreaTop >= 1 && cur_.AreaTop <= 8) parts[cur_.AreaTop - 1]->SetChecked(true);
-      } else {
-        ScreenArea.SetChecked(true);
-        MTop.SetText(std::to_string(cur_.AreaTop));
-        MLeft.SetText(std::to_string(cur_.AreaLeft));
-        MBottom.SetText(std::to_string(cur_.AreaBottom));
-        MRight.SetText(std::to_string(cur_.AreaRight));
-      }
-      (cur_.MouseButton == 2 ? MiddleButton : cur_.MouseButton == 3 ? RightButton : LeftButton).SetChecked(true);
-      EnableDisableMouse();
-      SetLeftButtonStuff();
-      break;
-    }
-    default: TypeLabel.SetCaption("Hot Key"); break;
-  }
-  SetWinProgSelect();
+  PropertyControls c = Props();
+  ShowProperties(c, MacroType, cur_);
   filling_ = wasFilling;
 }
 
-void TDoScripting::DoCaption() {
-  std::string what;
-  switch (MacroType) {
-    case mtTimed: what = "Timed Macro"; break;
-    case mtSnipword: what = "Snipword: " + std::string(cur_.Snipword.View()); break;
-    case mtNone: what = "None"; break;
-    case mtWindowTitle: what = "Window Title: " + std::string(cur_.Title.View()); break;
-    case mtMouseClick: what = "Mouse Click"; break;
-    default: {
-      const auto& names = foundation::HotKeyNames();
-      const auto code = static_cast<std::size_t>(cur_.Activation);
-      what = "Hot Key: " + (code < names.size() ? std::string(names[code].View()) : std::string());
-    }
-  }
-  SetCaption("Macro Scripting Editor  (" + what + ")");
-}
+void TDoScripting::DoCaption() { SetCaption("Macro Scripting Editor  (" + ActivationText(MacroType, cur_) + ")"); }
 
 void TDoScripting::EnableDisableMouse() {
-  const bool area = ScreenArea.Checked();
-  ClickPanel2.SetVisible(area);
-  ClickPanel2.SetEnabled(area);
-  ClickPanel3.SetVisible(!area);
-  ClickPanel3.SetEnabled(!area);
+  PropertyControls c = Props();
+  script::EnableDisableMouse(c);
 }
 
 void TDoScripting::SetLeftButtonStuff() {
-  if (!WindowPart.Checked()) return;
-  MaxButt.SetEnabled(!LeftButton.Checked());
-  MinButt.SetEnabled(!LeftButton.Checked());
-  TitleButt.SetEnabled(!RightButton.Checked());
+  PropertyControls c = Props();
+  script::SetLeftButtonStuff(c);
 }
 
 void TDoScripting::LoadInMainIcon() {
@@ -665,45 +576,10 @@ void TDoScripting::SaveIt() {
   TakeSelection();
   // Everything goes into a copy first: a refusal leaves `CurMacro` as it was.
   foundation::TMacroRec rec = cur_;
-  const std::string name = Trimmed(SnipwordName.Text());
-  if (MacroType == mtSnipword) {
-    if (name.empty()) return (void)Refuse("No Snipword name was entered.", SnipwordName);
-    if (!foundation::IsSnipwordText(name)) return (void)Refuse(foundation::kSnipwordInvalidText, SnipwordName);
-    rec.SnipCase = CaseSense.Checked() ? 2 : CaseMatch.Checked() ? 1 : 3;
-    rec.SnipKeep = NoRemove.Checked() ? 2 : 1;
-  } else if (MacroType == mtWindowTitle) {
-    if (name.empty()) return (void)Refuse("No Window title has been entered.", SnipwordName);
-  } else if (MacroType == mtMouseClick) {
-    if (ScreenArea.Checked()) {
-      struct Edge {
-        forms::Edit& Edit;
-        std::int16_t& Field;
-        const char* Message;
-      } edges[] = {{MTop, rec.AreaTop, "Invalid top position entered.  Please correct."},
-                   {MLeft, rec.AreaLeft, "Invalid left position entered.  Please correct."},
-                   {MBottom, rec.AreaBottom, "Invalid bottom position entered.  Please correct."},
-                   {MRight, rec.AreaRight, "Invalid right position entered.  Please correct."}};
-      for (Edge& e : edges) {
-        const std::optional<std::int16_t> value = AreaValue(e.Edit.Text());
-        if (!value) return (void)Refuse(e.Message, e.Edit);
-        e.Field = *value;
-      }
-      if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
-      if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
-      rec.MouseByPart = 0;
-    } else {
-      rec.MouseByPart = 1;
-      const std::pair<forms::RadioButton*, int> parts[] = {{&MaxButt, 1}, {&MinButt, 2},   {&SysButt, 3},
-                                                          {&VertButt, 4}, {&HorzButt, 5},  {&BordButt, 8},
-                                                          {&TitleButt, 6}, {&MenuButt, 7}};
-      for (const auto& [radio, part] : parts)
-        if (radio->Checked()) {
-          rec.AreaTop = static_cast<std::int16_t>(part);
-          break;
-        }
-    }
-    rec.MouseButton = LeftButton.Checked() ? 1 : MiddleButton.Checked() ? 2 : 3;
-  }
+  std::string name;
+  PropertyControls c = Props();
+  if (const std::optional<PropertyRefusal> refused = ReadActivation(c, MacroType, rec, name))
+    return (void)Refuse(refused->Message, *refused->Focus);
 
   const std::string text = ScriptText(Lines.Lines);
   // A cut could split a token that the player would then type as text: the
@@ -714,12 +590,7 @@ void TDoScripting::SaveIt() {
   }
   if (IsModify == 0) rec.Active = 1;
   rec.LastModified = Ctx().Platform().Clock().Now();
-  rec.Nickname = std::string_view(NickName.Text()).substr(0, 50);
-  rec.IconName = std::string_view(IconName).substr(0, 12);
-  rec.Scope = Global.Checked() ? foundation::scGlobal : Specific.Checked() ? foundation::scWindow : foundation::scProgram;
-  if (MacroType == mtSnipword) rec.Snipword = std::string_view(name).substr(0, foundation::kMaxSnipwordLength);
-  else if (MacroType == mtWindowTitle) rec.Title = std::string_view(name).substr(0, 30);
-  else rec.Snipword = "";
+  StoreProperties(c, MacroType, NickName.Text(), IconName, name, rec);
   rec.Script = text;
   cur_ = rec;
   Saved = 1;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "editor/commands/Bridges.h"
+#include "editor/script/MacroProperties.h"
 #include "editor/script/ScriptLines.h"
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
@@ -223,7 +224,8 @@ class TDoScripting : public forms::Form {
   // Properties checks: false after the message (page and focus set).
   bool CheckProperties();
   bool Refuse(std::string_view message, forms::Control& focus);
-  std::string ScopeProgramName() const;
+  // The page's controls for the routines it shares with the direct editor.
+  PropertyControls Props();
   void ScopeClick(forms::RadioButton& radio);
   void MarkChanged() { Changed = 1; }
 

@@ -1,0 +1,80 @@
+#pragma once
+// The "&Properties" page that the script editor and the direct editor share:
+// the macro's type and activation details, scope and mouse choices shown from
+// `CurMacro`, and read back with the checks of Save. Each window keeps its
+// own controls (named as its design names them) and hands them here.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forms/Forms.h"
+#include "foundation/MacroRec.h"
+
+namespace editor::script {
+
+struct PropertyControls {
+  forms::Label& TypeLabel;
+  forms::Label& ActLabel;
+  forms::Label& HotKeyLabel;
+  forms::Edit& SnipwordName;
+  forms::RadioButton& Global;
+  forms::RadioButton& Specific;
+  forms::RadioButton& ProgExe;
+  forms::Label& WinProgSelect;
+  forms::Control& SnipwordPanel;
+  forms::RadioButton& CaseMatch;
+  forms::RadioButton& CaseSense;
+  forms::RadioButton& CaseNone;
+  forms::CheckBox& NoRemove;
+  forms::Control& MousePanel;
+  forms::RadioButton& LeftButton;
+  forms::RadioButton& MiddleButton;
+  forms::RadioButton& RightButton;
+  forms::RadioButton& ScreenArea;
+  forms::RadioButton& WindowPart;
+  forms::Control& ClickPanel2;
+  forms::Control& ClickPanel3;
+  forms::Edit& MTop;
+  forms::Edit& MLeft;
+  forms::Edit& MBottom;
+  forms::Edit& MRight;
+  // The window parts by their number 1 … 8: maximize button, minimize
+  // button, system menu, vertical and horizontal scroll bar, title bar, menu,
+  // window border.
+  std::array<forms::RadioButton*, 8> Parts;
+};
+
+// Arranges the page for the macro type (`DoSetup` without the buttons a
+// window has of its own): type and activation labels, the Snipword or title
+// edit, the Snipword and mouse panels filled from `rec`, the scope choices
+// a window-title macro may take, and the bound window or program.
+void ShowProperties(PropertyControls& c, std::uint32_t type, const foundation::TMacroRec& rec);
+// "Window Title: …" or "Program Name: …" under the scope, hidden for Global.
+void ShowWinProg(PropertyControls& c, std::uint32_t type, const foundation::TMacroRec& rec);
+// What follows a window's name in its caption: "Timed Macro", "Snipword: …",
+// "None", "Window Title: …", "Mouse Click" or "Hot Key: " and the key's name.
+std::string ActivationText(std::uint32_t type, const foundation::TMacroRec& rec);
+// The area panel while "Area On Screen" is chosen, the window-part panel
+// otherwise.
+void EnableDisableMouse(PropertyControls& c);
+// A left click cannot reach the maximize and minimize buttons, a right click
+// not the title bar.
+void SetLeftButtonStuff(PropertyControls& c);
+
+// A refused Save: its "Error" text and the control it focuses.
+struct PropertyRefusal {
+  std::string Message;
+  forms::Control* Focus = nullptr;
+};
+// The checks of Save for the activation details, in their order; on success
+// the details are in `rec` (Snipword options, mouse area or part and button)
+// and `name` holds the trimmed Snipword or window title.
+std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t type, foundation::TMacroRec& rec,
+                                              std::string& name);
+// Nickname, icon, scope and the Snipword or title Save stores for every type.
+void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view nickname, std::string_view iconName,
+                     const std::string& name, foundation::TMacroRec& rec);
+
+}  // namespace editor::script
