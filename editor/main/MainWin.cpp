@@ -1,5 +1,6 @@
 #include "editor/main/MainWin.h"
 
+#include "editor/activation/DirectRoute.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
@@ -134,8 +135,12 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuScript.OnClick = [this] { DoTheScript(); };
   ScriptButton.OnClick = [this] { DoTheScript(); };
+  MenuModify.OnClick = [this] { activation::DoModify(*this); };
+  ModifyButton.OnClick = [this] { activation::DoModify(*this); };
   MyGrid.OnDblClick = [this] {
-    if (!list_.ListEmpty()) DoTheScript();
+    if (list_.ListEmpty()) return;
+    if (program_.Settings.DefaultEditor) activation::DoModify(*this);
+    else DoTheScript();
   };
   MenuKeyHooks.OnClick = [this] { RestoreHooks(true); };
   MenuMouseHooks.OnClick = [this] { RestoreHooks(false); };
@@ -624,8 +629,8 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript}) entry->SetEnabled(on);
-  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton}) button->SetEnabled(on);
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuModify}) entry->SetEnabled(on);
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &ModifyButton}) button->SetEnabled(on);
 }
 
 void TMainWin::CheckTimeItem(int row) {
@@ -639,6 +644,8 @@ void TMainWin::CheckTimeItem(int row) {
   const bool script = !system && item->Scope != foundation::scPopupMenu && item->Scope != foundation::scFloatingMenu;
   MenuScript.SetEnabled(script);
   ScriptButton.SetEnabled(script);
+  MenuModify.SetEnabled(script);
+  ModifyButton.SetEnabled(script);
   SetActivateCaption(item->Active);
 }
 
@@ -855,43 +862,54 @@ bool TMainWin::AppendNewMacro() {
 }
 
 void TMainWin::DoTheScript() {
+  ModifySelected([this](int n) {
+    script::TDoScripting dialog(*this, *this, CurMacro);
+    const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
+    dialog.MacroType = type;
+    dialog.IsModify = 1;
+    dialog.Saved = 0;
+    if (type == script::mtHotKey) {
+      dialog.KeyShared = KeyShared(n) ? 1 : 0;
+      const auto& names = foundation::HotKeyNames();
+      const auto code = static_cast<std::size_t>(CurMacro.Activation);
+      dialog.HotKeyLabel.SetCaption(code < names.size() ? names[code].View() : std::string_view());
+    } else if (type == script::mtNone) {
+      dialog.HotKeyLabel.SetCaption("None");
+    }
+    DoScripting = &dialog;
+    dialog.ShowModal();
+    DoScripting = nullptr;
+    return dialog.Saved == 1;
+  });
+}
+
+bool TMainWin::KeyShared(int macro) {
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  for (int m = 1; m <= count; ++m) {
+    if (m == macro || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
+    const auto scope = glob_->Get(hook::gd::MacroScope, m);
+    if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
+        scope == foundation::scFloatingMenu)
+      return true;
+  }
+  return false;
+}
+
+void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   const int n = BeginMacroCommand();
   if (n == 0) return;
   const auto done = [this](int changed) { EndMacroCommand(changed); };
   // Menus and system macros keep no script: their own dialogs change them.
   if (CurMacro.IsMenu() || CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
-
-  script::TDoScripting dialog(*this, *this, CurMacro);
-  const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
-  dialog.MacroType = type;
-  dialog.IsModify = 1;
-  dialog.Saved = 0;
-  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
-  if (type == script::mtHotKey) {
-    for (int m = 1; m <= count && dialog.KeyShared == 0; ++m) {
-      if (m == n || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
-      const auto scope = glob_->Get(hook::gd::MacroScope, m);
-      if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
-          scope == foundation::scFloatingMenu)
-        dialog.KeyShared = 1;
-    }
-    const auto& names = foundation::HotKeyNames();
-    const auto code = static_cast<std::size_t>(CurMacro.Activation);
-    dialog.HotKeyLabel.SetCaption(code < names.size() ? names[code].View() : std::string_view());
-  } else if (type == script::mtNone) {
-    dialog.HotKeyLabel.SetCaption("None");
-  }
-  DoScripting = &dialog;
-  dialog.ShowModal();
-  DoScripting = nullptr;
-  if (dialog.Saved != 1) return done(0);
+  if (!edit(n)) return done(0);
   if (!store_->PutMacroRec(n, CurMacro, true)) return done(0);
   FillList();
   SelectMacro(n);
   CheckTimeItem(MyGrid.Row());
   if (CurMacro.Activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
   if (CurMacro.Activation == foundation::acMouseClick) PostToPlayer(TRunCommand::MouseClicksChanged);
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int m = 1; m <= count; ++m) {
     if (glob_->Get(hook::gd::MacroScope, m) != foundation::scFloatingMenu) continue;
     foundation::TMacroRec menu;

@@ -1,6 +1,15 @@
 #include "editor/script/MacroProperties.h"
 
+#include <QPixmap>
+
+#include <filesystem>
+
+#include "base/OsPath.h"
+#include "base/Text1252.h"
+#include "editor/main/MainLink.h"
 #include "editor/script/Scripting.h"
+#include "foundation/ProgramContext.h"
+#include "foundation/Settings.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Schedule.h"
 #include "foundation/SnipwordText.h"
@@ -9,6 +18,13 @@
 namespace editor::script {
 
 namespace {
+
+constexpr std::string_view kIconsFolder = "Icons";
+
+bool IsIconFile(std::string_view name) {
+  const std::string upper = base::UpperCase1252(name);
+  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
+}
 
 std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
 
@@ -129,6 +145,29 @@ void SetLeftButtonStuff(PropertyControls& c) {
   c.Parts[5]->SetEnabled(!c.RightButton.Checked());
 }
 
+void MouseChoiceClick(forms::Form& form, PropertyControls& c, forms::RadioButton& choice, bool quiet) {
+  constexpr std::string_view kNoMinMax = "Minimize and maximize buttons are unavailable with the left mouse click.";
+  const bool minMax = c.Parts[0]->Checked() || c.Parts[1]->Checked();
+  if (&choice == &c.ScreenArea || &choice == &c.WindowPart) EnableDisableMouse(c);
+  if (&choice == &c.WindowPart || &choice == &c.LeftButton) {
+    // A stored choice shown at opening is no user's click: no warning then.
+    if (!quiet && c.WindowPart.Checked() && c.LeftButton.Checked() && minMax) {
+      form.MessageBox(kNoMinMax, "Warning");
+      SetLeftButtonStuff(c);
+      c.Parts[5]->SetFocus();
+      return;
+    }
+  } else if (&choice == &c.RightButton) {
+    if (!quiet && c.WindowPart.Checked() && c.Parts[5]->Checked()) {
+      form.MessageBox("The title button is unavailable with the right mouse click.", "Warning");
+      SetLeftButtonStuff(c);
+      c.Parts[0]->SetFocus();
+      return;
+    }
+  }
+  SetLeftButtonStuff(c);
+}
+
 std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t type, foundation::TMacroRec& rec,
                                               std::string& name) {
   name = Trimmed(c.SnipwordName.Text());
@@ -180,6 +219,88 @@ void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view n
   if (type == mtSnipword) rec.Snipword = std::string_view(name).substr(0, foundation::kMaxSnipwordLength);
   else if (type == mtWindowTitle) rec.Title = std::string_view(name).substr(0, 30);
   else rec.Snipword = "";
+}
+
+std::string LoadProperties(PropertyControls& c, forms::Edit& nickName, bool isModify, std::uint32_t type,
+                           bool keyShared, foundation::TMacroRec& rec, MainLink& link,
+                           forms::SpeedButton& small, forms::SpeedButton& large) {
+  const foundation::TSettingsRec& s = link.Program().Settings;
+  std::string iconName = "MAIN";
+  if (isModify) {
+    nickName.SetText(rec.Nickname.View());
+    (rec.Scope == foundation::scGlobal ? c.Global : rec.Scope == foundation::scWindow ? c.Specific : c.ProgExe)
+        .SetChecked(true);
+    iconName = std::string(rec.IconName.View());
+    if (iconName != "MAIN" && !ShowIconFile(link.Program().InProgDir(kIconsFolder) + "/" + iconName, small, large))
+      iconName = "MAIN";
+    if (rec.SnipCase < 1 || rec.SnipCase > 3) rec.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
+    if (rec.SnipKeep != 1 && rec.SnipKeep != 2) rec.SnipKeep = s.NoRemove ? 2 : 1;
+  } else {
+    nickName.SetText("");
+    c.Global.SetChecked(true);
+    if (type != mtWindowTitle) rec.Title = "";
+    rec.TopmostOnly = 1;
+    rec.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
+    rec.SnipKeep = s.NoRemove ? 2 : 1;
+  }
+  if (iconName == "MAIN") ShowMainIcon(link, small, large);
+  if (keyShared) {
+    if (c.Global.Checked()) c.Specific.SetChecked(true);
+    c.Global.SetEnabled(false);
+  }
+  return iconName;
+}
+
+void ShowMainIcon(MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large) {
+  const QPixmap& icon = link.DefaultIcon(false);
+  small.SetGlyph(icon, 16);
+  large.SetGlyph(icon, 32);
+}
+
+bool ShowIconFile(const std::string& path, forms::SpeedButton& small, forms::SpeedButton& large) {
+  QPixmap picture;
+  if (!foundation::FileExists(path) || !picture.load(QString::fromStdString(base::ToOsPath(path)))) return false;
+  small.SetGlyph(picture, 16);
+  large.SetGlyph(picture, 32);
+  return true;
+}
+
+IconPick ChooseIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large) {
+  const std::string folder = link.Program().InProgDir(kIconsFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(base::ToOsPath(folder), ec);
+  if (!foundation::DirExists(folder)) {
+    form.MessageBox("The icon folder " + folder + " could not be created.", "Error");
+    return {};
+  }
+  forms::FileDialog dialog;
+  dialog.Title = "Load in Icon";
+  dialog.Filter = "Icons (*.ico;*.png)|*.ico;*.ICO;*.Ico;*.png;*.PNG;*.Png";
+  dialog.DefaultExt = "ICO";
+  dialog.InitialDir = folder;
+  dialog.FileMustExist = true;
+  const std::optional<std::string> chosen = form.OpenFile(dialog);
+  if (!chosen) return {};
+  if (!IsIconFile(*chosen)) {
+    form.MessageBox("Invalid file type selected.", "Error");
+    return {true, {}};
+  }
+  const IconChoice choice = link.ChooseIcon(*chosen);
+  if (!choice.Error.empty()) {
+    form.MessageBox(choice.Error, "Error");
+    return {true, {}};
+  }
+  if (!ShowIconFile(folder + "/" + choice.IconName, small, large)) {
+    form.MessageBox("Icon could not be opened.", "Error");
+    return {true, {}};
+  }
+  return {true, choice.IconName};
+}
+
+bool ResetIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large) {
+  if (form.MessageBox("Reset icon to program default?", "", forms::MessageButtons::YesNo) != forms::mrYes) return false;
+  ShowMainIcon(link, small, large);
+  return true;
 }
 
 }  // namespace editor::script

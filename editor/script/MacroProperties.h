@@ -12,6 +12,13 @@
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
 
+namespace editor {
+class MainLink;
+}
+namespace foundation {
+struct TSettingsRec;
+}
+
 namespace editor::script {
 
 struct PropertyControls {
@@ -63,6 +70,11 @@ void EnableDisableMouse(PropertyControls& c);
 // not the title bar.
 void SetLeftButtonStuff(PropertyControls& c);
 
+// A click on a mouse choice (a button or the kind of target): the panels
+// and parts follow, and a choice that makes a chosen part unusable says so
+// and moves the focus to one that is; `quiet` while the window fills the page.
+void MouseChoiceClick(forms::Form& form, PropertyControls& c, forms::RadioButton& choice, bool quiet);
+
 // A refused Save: its "Error" text and the control it focuses.
 struct PropertyRefusal {
   std::string Message;
@@ -76,5 +88,32 @@ std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t
 // Nickname, icon, scope and the Snipword or title Save stores for every type.
 void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view nickname, std::string_view iconName,
                      const std::string& name, foundation::TMacroRec& rec);
+
+// The page as a window opens it: for a macro being modified its nickname,
+// scope and icon from `rec` (an icon file gone from the Icons folder falls
+// back to the program's) and the Snipword options made valid from the
+// settings; for a new macro a global scope, the program's icon and the
+// settings' Snipword options, with the title kept only for a window-title
+// macro. A shared hot key takes the Global scope away. The icon's name is
+// returned.
+std::string LoadProperties(PropertyControls& c, forms::Edit& nickName, bool isModify, std::uint32_t type,
+                           bool keyShared, foundation::TMacroRec& rec, MainLink& link,
+                           forms::SpeedButton& small, forms::SpeedButton& large);
+
+// The two icon buttons: the program's icon, or a picture file (false when it
+// cannot be read).
+void ShowMainIcon(MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large);
+bool ShowIconFile(const std::string& path, forms::SpeedButton& small, forms::SpeedButton& large);
+// A left click on an icon button: a picture chosen and put into the Icons
+// folder through the main window's icon routine and shown. `Chosen` says a
+// file was picked; `Name` is the icon's new name, empty after a refusal (its
+// box shown).
+struct IconPick {
+  bool Chosen = false;
+  std::string Name;
+};
+IconPick ChooseIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large);
+// A right click: true when the user had the program's icon put back.
+bool ResetIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large);
 
 }  // namespace editor::script

@@ -30,13 +30,6 @@ namespace {
 
 constexpr int kMinClientWidth = 440;
 constexpr int kMinClientHeight = 380;
-constexpr std::string_view kIconsFolder = "Icons";
-
-
-bool IsIconFile(std::string_view name) {
-  const std::string upper = base::UpperCase1252(name);
-  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
-}
 
 }  // namespace
 
@@ -169,44 +162,12 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
                                                                             &VertButt, &HorzButt, &TitleButt,
                                                                             &MenuButt, &BordButt})
     c->OnClick = [this] { MarkChanged(); };
-  ScreenArea.OnClick = [this] {
-    EnableDisableMouse();
-    MarkChanged();
-  };
-  WindowPart.OnClick = [this] {
-    EnableDisableMouse();
-    if (!filling_ && LeftButton.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
-      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
-      TitleButt.SetFocus();
-    }
-    SetLeftButtonStuff();
-    MarkChanged();
-  };
-  LeftButton.OnClick = [this] {
-    // A stored choice shown at opening is no user's click: no warning then.
-    if (!filling_ && WindowPart.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
-      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
-      SetLeftButtonStuff();
-      TitleButt.SetFocus();
-    } else {
-      SetLeftButtonStuff();
-    }
-    MarkChanged();
-  };
-  RightButton.OnClick = [this] {
-    if (!filling_ && WindowPart.Checked() && TitleButt.Checked()) {
-      MessageBox("The title button is unavailable with the right mouse click.", "Warning");
-      SetLeftButtonStuff();
-      MaxButt.SetFocus();
-    } else {
-      SetLeftButtonStuff();
-    }
-    MarkChanged();
-  };
-  MiddleButton.OnClick = [this] {
-    SetLeftButtonStuff();
-    MarkChanged();
-  };
+  for (forms::RadioButton* choice : {&ScreenArea, &WindowPart, &LeftButton, &RightButton, &MiddleButton})
+    choice->OnClick = [this, choice] {
+      PropertyControls c = Props();
+      MouseChoiceClick(*this, c, *choice, filling_);
+      MarkChanged();
+    };
   watcher_ = std::make_unique<Watcher>(*this);
   Created();
 }
@@ -223,33 +184,13 @@ void TDoScripting::FormShow() {
   OptionBox.Clear();
   for (const OptionItem& item : script::OptionBox()) OptionBox.AddObject(item.Name, item.Kind);
   WorkIndex = 0;
-  const foundation::TSettingsRec& s = link_.Program().Settings;
   if (IsModify == 1) {
-    NickName.SetText(cur_.Nickname.View());
     Lines = {};
     BuildTheScript(Lines, cur_.Script, true);
     Lines.CurLine = -1;
-    (cur_.Scope == foundation::scGlobal ? Global : cur_.Scope == foundation::scWindow ? Specific : ProgExe)
-        .SetChecked(true);
-    IconName = std::string(cur_.IconName.View());
-    if (IconName != "MAIN" && !LoadInIcon(link_.Program().InProgDir(kIconsFolder) + "/" + IconName)) IconName = "MAIN";
-    if (IconName == "MAIN") LoadInMainIcon();
-    if (cur_.SnipCase < 1 || cur_.SnipCase > 3) cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
-    if (cur_.SnipKeep != 1 && cur_.SnipKeep != 2) cur_.SnipKeep = s.NoRemove ? 2 : 1;
-  } else {
-    NickName.SetText("");
-    Global.SetChecked(true);
-    if (MacroType != mtWindowTitle) cur_.Title = "";
-    cur_.TopmostOnly = 1;
-    cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
-    cur_.SnipKeep = s.NoRemove ? 2 : 1;
-    IconName = "MAIN";
-    LoadInMainIcon();
   }
-  if (KeyShared) {
-    if (Global.Checked()) Specific.SetChecked(true);
-    Global.SetEnabled(false);
-  }
+  PropertyControls c = Props();
+  IconName = LoadProperties(c, NickName, IsModify == 1, MacroType, KeyShared != 0, cur_, link_, MySpeed, MySpeed3);
   DoSetup();
   MainPage.SetActivePage(ScriptEditor);
   SetIndents();
@@ -508,57 +449,20 @@ void TDoScripting::SetLeftButtonStuff() {
   script::SetLeftButtonStuff(c);
 }
 
-void TDoScripting::LoadInMainIcon() {
-  const QPixmap& icon = link_.DefaultIcon(false);
-  MySpeed.SetGlyph(icon, 16);
-  MySpeed3.SetGlyph(icon, 32);
-}
+void TDoScripting::LoadInMainIcon() { ShowMainIcon(link_, MySpeed, MySpeed3); }
 
-bool TDoScripting::LoadInIcon(const std::string& path) {
-  QPixmap picture;
-  if (!foundation::FileExists(path) || !picture.load(QString::fromStdString(base::ToOsPath(path)))) return false;
-  MySpeed.SetGlyph(picture, 16);
-  MySpeed3.SetGlyph(picture, 32);
-  return true;
-}
+bool TDoScripting::LoadInIcon(const std::string& path) { return ShowIconFile(path, MySpeed, MySpeed3); }
 
 void TDoScripting::MySpeedClick() {
-  const std::string folder = link_.Program().InProgDir(kIconsFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(base::ToOsPath(folder), ec);
-  if (!foundation::DirExists(folder)) {
-    MessageBox("The icon folder " + folder + " could not be created.", "Error");
-    return;
-  }
-  forms::FileDialog dialog;
-  dialog.Title = "Load in Icon";
-  dialog.Filter = "Icons (*.ico;*.png)|*.ico;*.ICO;*.Ico;*.png;*.PNG;*.Png";
-  dialog.DefaultExt = "ICO";
-  dialog.InitialDir = folder;
-  dialog.FileMustExist = true;
-  const std::optional<std::string> chosen = OpenFile(dialog);
-  if (!chosen) return;
+  const IconPick pick = ChooseIcon(*this, link_, MySpeed, MySpeed3);
+  if (!pick.Chosen) return;
   Changed = 1;
-  if (!IsIconFile(*chosen)) {
-    MessageBox("Invalid file type selected.", "Error");
-    return;
-  }
-  const IconChoice choice = link_.ChooseIcon(*chosen);
-  if (!choice.Error.empty()) {
-    MessageBox(choice.Error, "Error");
-    return;
-  }
-  if (!LoadInIcon(folder + "/" + choice.IconName)) {
-    MessageBox("Icon could not be opened.", "Error");
-    return;
-  }
-  IconName = choice.IconName;
+  if (!pick.Name.empty()) IconName = pick.Name;
 }
 
 void TDoScripting::IconReset() {
   IconRightClick = false;
-  if (MessageBox("Reset icon to program default?", "", forms::MessageButtons::YesNo) != forms::mrYes) return;
-  LoadInMainIcon();
+  if (!ResetIcon(*this, link_, MySpeed, MySpeed3)) return;
   if (IconName != "MAIN") Changed = 1;
   IconName = "MAIN";
 }
