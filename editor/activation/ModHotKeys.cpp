@@ -174,6 +174,7 @@ class TModHotKeys::Watcher : public QObject {
 TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro)
     : Form(owner), KeystrokeMemo(*this, NewFormat), link_(link), cur_(curMacro) {
   SetCaption("Modify Hot Key");
+  SetBorderStyle(forms::BorderStyle::Dialog);
   const int menu = MainMenu1.Height();
   MainPage.SetTop(menu);
   ButtonPanel.SetTop(menu + MainPage.Height());
@@ -198,7 +199,7 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
                       : t.ends_with(" ARROW>") ? 2
                                                : 0;
     forms::Panel* panels[] = {&Panel2, &Panel3, &Panel6, &Panel7};
-    const int width = key.Function ? 38 : 66;
+    const int width = key.Function ? 38 : panel == 2 ? 90 : 66;
     auto button = std::make_unique<forms::Button>(*panels[panel], key.Button,
                                                   forms::Bounds{2 + onPanel[panel]++ * (width + 1), 2, width, 25});
     auto insert = [this, token = key.Token] { Insert(token); };
@@ -221,7 +222,7 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   for (const PaletteCommand& command : Commands()) {
     auto run = [this, kind = command.Kind, extra = command.Extra] { RunCommand(kind, extra); };
     forms::Bounds at = BesideArrows(command.Button)
-                           ? forms::Bounds{2 + besideArrows++ * 90, 30, 88, 25}
+                           ? forms::Bounds{2 + besideArrows++ * 91, 30, 90, 25}
                            : forms::Bounds{2 + (onPanel13 % 2) * 110, 2 + (onPanel13 / 2) * 19, 108, 19};
     if (!BesideArrows(command.Button)) ++onPanel13;
     auto button = std::make_unique<forms::Button>(BesideArrows(command.Button) ? Panel6 : Panel13, command.Button, at);

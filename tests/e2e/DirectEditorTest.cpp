@@ -9,6 +9,7 @@ namespace {
 class DirectEditorE2E : public LoomRunE2E {};
 
 TEST_F(DirectEditorE2E, AWordAndTheEnterButtonSavedThenPlayedByTheHotKey) {
+  ASSERT_TRUE(Installed("xterm")) << "the hot key types into an xterm";
   WriteMacros({Macro("Typing", "Ctrl+Alt+H", "old")});
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
