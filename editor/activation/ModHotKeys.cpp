@@ -154,14 +154,7 @@ class TModHotKeys::Watcher : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         if (watched != form_.MySpeed.Widget() && watched != form_.MySpeed3.Widget()) return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-          form_.IconRightDown = mouse->button() == Qt::RightButton;
-          return form_.IconRightDown;
-        }
-        if (!form_.IconRightDown) return false;
-        form_.IconReset();
-        return true;
+        return script::IconMouse(*event, form_.IconRightDown, [this] { form_.IconReset(); });
       }
       default: return false;
     }
@@ -172,8 +165,10 @@ class TModHotKeys::Watcher : public QObject {
 };
 
 TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro)
-    : Form(owner), KeystrokeMemo(*this, NewFormat), link_(link), cur_(curMacro) {
+    : MacroPropertiesForm(owner, "&Editor"), KeystrokeMemo(*this, NewFormat), link_(link), cur_(curMacro) {
   SetCaption("Modify Hot Key");
+  MainPage.SetBounds({0, 0, 720, 470});
+  NormalPanel.SetBounds({0, 0, 712, 440});
   SetBorderStyle(forms::BorderStyle::Dialog);
   const int menu = MainMenu1.Height();
   MainPage.SetTop(menu);
@@ -312,7 +307,7 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
       ChooseWinProg.SetEnabled(!Global.Checked());
       SetWinProgSelect();
     };
-  for (forms::RadioButton* choice : {&ScreenArea, &WindowPart, &LeftMButton, &RightMButton, &MiddleButton})
+  for (forms::RadioButton* choice : {&ScreenArea, &WindowPart, &LeftButton, &RightButton, &MiddleButton})
     choice->OnClick = [this, choice] {
       script::PropertyControls c = Props();
       script::MouseChoiceClick(*this, c, *choice, filling_);
@@ -327,14 +322,6 @@ forms::Button* TModHotKeys::PaletteButton(std::string_view caption) const {
   for (const auto& button : buttons_)
     if (button->Caption() == caption) return button.get();
   return nullptr;
-}
-
-script::PropertyControls TModHotKeys::Props() {
-  return {TypeLabel,   ActLabel,     HotKeyLabel,  SnipwordName, Global,     Specific,    ProgExe,
-          WinProgSelect, SnipwordPanel, CaseMatch,  CaseSense,    CaseNone,   NoRemove,    MousePanel,
-          LeftMButton, MiddleButton, RightMButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
-          MTop,        MLeft,        MBottom,      MRight,
-          {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};
 }
 
 // ---- show ------------------------------------------------------------------------

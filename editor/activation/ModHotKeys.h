@@ -52,7 +52,7 @@ struct PalettePopup {
   std::vector<PopupCommand> Items;
 };
 
-class TModHotKeys : public forms::Form, public commands::KeystrokeMemo {
+class TModHotKeys : public script::MacroPropertiesForm, public commands::KeystrokeMemo {
  public:
   TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro);
   ~TModHotKeys() override;
@@ -134,10 +134,6 @@ class TModHotKeys : public forms::Form, public commands::KeystrokeMemo {
   forms::MenuEntry MenuKR{MainMenu1, "Actions (K - R)"};
   forms::MenuEntry MenuSZ{MainMenu1, "Actions (S - Z)"};
 
-  forms::PageControl MainPage{*this, {0, 0, 720, 470}};
-  forms::TabSheet ScriptEditor{MainPage, "&Editor"};
-  forms::TabSheet ScriptProperties{MainPage, "&Properties"};
-
   forms::Label EnterLabel{ScriptEditor, "Enter Keystrokes", {8, 4, 200, 16}};
   forms::Memo NewFormat{ScriptEditor, {8, 22, 470, 200}};
   forms::Panel Panel13{ScriptEditor, {486, 4, 222, 430}};
@@ -154,61 +150,9 @@ class TModHotKeys : public forms::Form, public commands::KeystrokeMemo {
   forms::ComboBox VarBox{Panel8, {66, 4, 110, 21}, forms::ComboStyle::DropDownList};
   forms::Button OkVarButton{Panel8, "ok", {180, 2, 36, 25}};
 
-  forms::Panel NormalPanel{ScriptProperties, {0, 0, 712, 440}};
-  forms::Label Label3{NormalPanel, "Macro Type:", {8, 8, 80, 16}};
-  forms::Label TypeLabel{NormalPanel, "", {96, 8, 200, 16}};
   forms::Button ChangeType{NormalPanel, "Change Macro T&ype", {320, 4, 140, 25}};
-  forms::Label ActLabel{NormalPanel, "Activation:", {8, 32, 80, 16}};
-  forms::Label HotKeyLabel{NormalPanel, "", {96, 32, 300, 16}};
-  forms::Edit SnipwordName{NormalPanel, {96, 30, 160, 21}};
   forms::Button SetSchedule{NormalPanel, "Set Sche&dule", {470, 4, 120, 25}};
-  forms::Label Label4{NormalPanel, "Nickname:", {8, 58, 80, 16}};
-  forms::Edit NickName{NormalPanel, {96, 56, 300, 21}};
-  forms::Label Label5{NormalPanel, "Icon:", {8, 86, 80, 16}};
-  forms::SpeedButton MySpeed{NormalPanel, {96, 82, 24, 24}};
-  forms::SpeedButton MySpeed3{NormalPanel, {128, 82, 40, 40}};
-  forms::Label Label6{NormalPanel, "Scope:", {8, 134, 80, 16}};
-  forms::GroupBox ScopeBox{NormalPanel, "", {96, 128, 300, 32}};
-  forms::RadioButton Global{ScopeBox, "&Global", {4, 8, 80, 18}};
-  forms::RadioButton Specific{ScopeBox, "&Window", {90, 8, 90, 18}};
-  forms::RadioButton ProgExe{ScopeBox, "Progra&m", {186, 8, 100, 18}};
   forms::Button ChooseWinProg{NormalPanel, "Selec&t", {404, 130, 75, 25}};
-  forms::Label WinProgSelect{NormalPanel, "", {96, 164, 600, 16}};
-
-  forms::GroupBox SnipwordPanel{NormalPanel, "Snipword Options", {8, 188, 690, 110}};
-  forms::RadioButton CaseMatch{SnipwordPanel, "Match &Uppercase First Char Between Snipword &&Text", {8, 18, 600, 18}};
-  forms::RadioButton CaseSense{SnipwordPanel, "Require E&xact Upper/Lowercase Match on Snipword", {8, 40, 600, 18}};
-  forms::RadioButton CaseNone{SnipwordPanel, "&None", {8, 62, 600, 18}};
-  forms::CheckBox NoRemove{SnipwordPanel, "&Do Not Remove Keystrokes Typed", {8, 84, 600, 18}};
-
-  forms::GroupBox MousePanel{NormalPanel, "Mouse Activation", {8, 188, 690, 180}};
-  forms::Panel ClickPanel1{MousePanel, {8, 18, 150, 150}};
-  forms::GroupBox ButtonBox{ClickPanel1, "", {0, 0, 150, 72}};
-  forms::RadioButton LeftMButton{ButtonBox, "&Left", {4, 6, 120, 18}};
-  forms::RadioButton MiddleButton{ButtonBox, "M&iddle", {4, 26, 120, 18}};
-  forms::RadioButton RightMButton{ButtonBox, "&Right", {4, 46, 120, 18}};
-  forms::GroupBox TargetBox{ClickPanel1, "", {0, 76, 150, 52}};
-  forms::RadioButton ScreenArea{TargetBox, "&Area On Screen", {4, 6, 140, 18}};
-  forms::RadioButton WindowPart{TargetBox, "Win&dow Part", {4, 28, 140, 18}};
-  forms::Panel ClickPanel2{MousePanel, {164, 18, 500, 150}};
-  forms::Label Label7{ClickPanel2, "Enter the region (in pixels) of where to click on the screen", {0, 0, 400, 16}};
-  forms::Label Label8{ClickPanel2, "Top", {0, 28, 50, 16}};
-  forms::Edit MTop{ClickPanel2, {56, 26, 60, 21}};
-  forms::Label Label9{ClickPanel2, "Left", {130, 28, 50, 16}};
-  forms::Edit MLeft{ClickPanel2, {186, 26, 60, 21}};
-  forms::Label Label10{ClickPanel2, "Bottom", {0, 58, 50, 16}};
-  forms::Edit MBottom{ClickPanel2, {56, 56, 60, 21}};
-  forms::Label Label11{ClickPanel2, "Right", {130, 58, 50, 16}};
-  forms::Edit MRight{ClickPanel2, {186, 56, 60, 21}};
-  forms::Panel ClickPanel3{MousePanel, {164, 18, 500, 150}};
-  forms::RadioButton MaxButt{ClickPanel3, "Maximize Button", {0, 0, 180, 18}};
-  forms::RadioButton MinButt{ClickPanel3, "Minimize Button", {0, 22, 180, 18}};
-  forms::RadioButton SysButt{ClickPanel3, "System Menu", {0, 44, 180, 18}};
-  forms::RadioButton VertButt{ClickPanel3, "Vertical Scroll Bar", {0, 66, 180, 18}};
-  forms::RadioButton HorzButt{ClickPanel3, "Horiz Scroll Bar", {190, 0, 180, 18}};
-  forms::RadioButton TitleButt{ClickPanel3, "Title Bar", {190, 22, 180, 18}};
-  forms::RadioButton MenuButt{ClickPanel3, "Menu", {190, 44, 180, 18}};
-  forms::RadioButton BordButt{ClickPanel3, "Window Border", {190, 66, 180, 18}};
 
   forms::Panel ButtonPanel{*this, {0, 470, 720, 40}};
   forms::Button SaveButton{ButtonPanel, "Sa&ve", {440, 8, 80, 25}};
@@ -220,7 +164,6 @@ class TModHotKeys : public forms::Form, public commands::KeystrokeMemo {
 
  private:
   class Watcher;
-  script::PropertyControls Props();
   void MouseChoice(forms::RadioButton& choice);
   void PopupAt(const PalettePopup& popup, forms::Button& button);
   bool Refuse(std::string_view message, forms::Control& focus);

@@ -1,5 +1,7 @@
 #include "editor/script/MacroProperties.h"
 
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <filesystem>
@@ -46,6 +48,14 @@ std::optional<std::int16_t> AreaValue(std::string_view text) {
 }
 
 }  // namespace
+
+PropertyControls MacroPropertiesForm::Props() {
+  return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
+          WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,
+          LeftButton, MiddleButton, RightButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
+          MTop,       MLeft,        MBottom,     MRight,
+          {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};
+}
 
 void ShowProperties(PropertyControls& c, std::uint32_t type, const foundation::TMacroRec& rec) {
   const auto shown = [](forms::Control& control, bool on) {
@@ -295,6 +305,16 @@ IconPick ChooseIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small
     return {true, {}};
   }
   return {true, choice.IconName};
+}
+
+bool IconMouse(const QEvent& event, bool& rightDown, const std::function<void()>& reset) {
+  if (event.type() == QEvent::MouseButtonPress) {
+    rightDown = static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
+    return rightDown;
+  }
+  if (event.type() != QEvent::MouseButtonRelease || !rightDown) return false;
+  reset();
+  return true;
 }
 
 bool ResetIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large) {

@@ -5,12 +5,15 @@
 // own controls (named as its design names them) and hands them here.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
+
+class QEvent;
 
 namespace editor {
 class MainLink;
@@ -51,6 +54,75 @@ struct PropertyControls {
   // button, system menu, vertical and horizontal scroll bar, title bar, menu,
   // window border.
   std::array<forms::RadioButton*, 8> Parts;
+};
+
+// A macro's window: an editor page beside the "&Properties" page, whose
+// controls (named as the design names them) the script editor and the direct
+// editor share with the routines below.
+class MacroPropertiesForm : public forms::Form {
+ public:
+  MacroPropertiesForm(forms::Owner owner, std::string_view editorCaption)
+      : Form(owner), ScriptEditor(MainPage, editorCaption) {}
+
+  // The page's controls for the routines below.
+  PropertyControls Props();
+
+  forms::PageControl MainPage{*this, {0, 0, 606, 400}};
+  forms::TabSheet ScriptEditor;
+  forms::TabSheet ScriptProperties{MainPage, "&Properties"};
+
+  forms::Panel NormalPanel{ScriptProperties, {0, 0, 594, 370}};
+  forms::Label Label3{NormalPanel, "Macro Type:", {8, 8, 80, 16}};
+  forms::Label TypeLabel{NormalPanel, "", {96, 8, 200, 16}};
+  forms::Label ActLabel{NormalPanel, "Activation:", {8, 30, 80, 16}};
+  forms::Label HotKeyLabel{NormalPanel, "", {96, 30, 300, 16}};
+  forms::Edit SnipwordName{NormalPanel, {96, 28, 160, 21}};
+  forms::Label Label4{NormalPanel, "Nickname:", {8, 56, 80, 16}};
+  forms::Edit NickName{NormalPanel, {96, 54, 300, 21}};
+  forms::Label Label5{NormalPanel, "Icon:", {8, 84, 80, 16}};
+  forms::SpeedButton MySpeed{NormalPanel, {96, 80, 24, 24}};
+  forms::SpeedButton MySpeed3{NormalPanel, {128, 80, 40, 40}};
+  forms::Label Label6{NormalPanel, "Scope:", {8, 132, 80, 16}};
+  forms::GroupBox ScopeBox{NormalPanel, "", {96, 126, 300, 32}};
+  forms::RadioButton Global{ScopeBox, "&Global", {4, 8, 80, 18}};
+  forms::RadioButton Specific{ScopeBox, "&Window", {90, 8, 90, 18}};
+  forms::RadioButton ProgExe{ScopeBox, "Progra&m", {186, 8, 100, 18}};
+  forms::Label WinProgSelect{NormalPanel, "", {96, 162, 480, 16}};
+
+  forms::GroupBox SnipwordPanel{NormalPanel, "Snipword Options", {8, 186, 580, 110}};
+  forms::RadioButton CaseMatch{SnipwordPanel, "Match &Uppercase First Char Between Snipword &&Text", {8, 18, 560, 18}};
+  forms::RadioButton CaseSense{SnipwordPanel, "Require E&xact Upper/Lowercase Match on Snipword", {8, 40, 560, 18}};
+  forms::RadioButton CaseNone{SnipwordPanel, "&None", {8, 62, 560, 18}};
+  forms::CheckBox NoRemove{SnipwordPanel, "&Do Not Remove Keystrokes Typed", {8, 84, 560, 18}};
+
+  forms::GroupBox MousePanel{NormalPanel, "Mouse Activation", {8, 186, 580, 180}};
+  forms::Panel ClickPanel1{MousePanel, {8, 18, 150, 150}};
+  forms::GroupBox ButtonBox{ClickPanel1, "", {0, 0, 150, 72}};
+  forms::RadioButton LeftButton{ButtonBox, "&Left", {4, 6, 120, 18}};
+  forms::RadioButton MiddleButton{ButtonBox, "M&iddle", {4, 26, 120, 18}};
+  forms::RadioButton RightButton{ButtonBox, "&Right", {4, 46, 120, 18}};
+  forms::GroupBox TargetBox{ClickPanel1, "", {0, 76, 150, 52}};
+  forms::RadioButton ScreenArea{TargetBox, "&Area On Screen", {4, 6, 140, 18}};
+  forms::RadioButton WindowPart{TargetBox, "Win&dow Part", {4, 28, 140, 18}};
+  forms::Panel ClickPanel2{MousePanel, {164, 18, 400, 150}};
+  forms::Label Label7{ClickPanel2, "Enter the region (in pixels) of where to click on the screen", {0, 0, 400, 16}};
+  forms::Label Label8{ClickPanel2, "Top", {0, 28, 50, 16}};
+  forms::Edit MTop{ClickPanel2, {56, 26, 60, 21}};
+  forms::Label Label9{ClickPanel2, "Left", {130, 28, 50, 16}};
+  forms::Edit MLeft{ClickPanel2, {186, 26, 60, 21}};
+  forms::Label Label10{ClickPanel2, "Bottom", {0, 58, 50, 16}};
+  forms::Edit MBottom{ClickPanel2, {56, 56, 60, 21}};
+  forms::Label Label11{ClickPanel2, "Right", {130, 58, 50, 16}};
+  forms::Edit MRight{ClickPanel2, {186, 56, 60, 21}};
+  forms::Panel ClickPanel3{MousePanel, {164, 18, 400, 150}};
+  forms::RadioButton MaxButt{ClickPanel3, "Maximize Button", {0, 0, 180, 18}};
+  forms::RadioButton MinButt{ClickPanel3, "Minimize Button", {0, 22, 180, 18}};
+  forms::RadioButton SysButt{ClickPanel3, "System Menu", {0, 44, 180, 18}};
+  forms::RadioButton VertButt{ClickPanel3, "Vertical Scroll Bar", {0, 66, 180, 18}};
+  forms::RadioButton HorzButt{ClickPanel3, "Horiz Scroll Bar", {190, 0, 180, 18}};
+  forms::RadioButton TitleButt{ClickPanel3, "Title Bar", {190, 22, 180, 18}};
+  forms::RadioButton MenuButt{ClickPanel3, "Menu", {190, 44, 180, 18}};
+  forms::RadioButton BordButt{ClickPanel3, "Window Border", {190, 66, 180, 18}};
 };
 
 // Arranges the page for the macro type (`DoSetup` without the buttons a
@@ -113,6 +185,9 @@ struct IconPick {
   std::string Name;
 };
 IconPick ChooseIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large);
+// A mouse button on one of the icon buttons: a right press is noted in
+// `rightDown` and its release runs `reset`; true when the event was taken.
+bool IconMouse(const QEvent& event, bool& rightDown, const std::function<void()>& reset);
 // A right click: true when the user had the program's icon put back.
 bool ResetIcon(forms::Form& form, MainLink& link, forms::SpeedButton& small, forms::SpeedButton& large);
 

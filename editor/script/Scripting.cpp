@@ -69,14 +69,7 @@ class TDoScripting::Watcher : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         if (watched != form_.MySpeed.Widget() && watched != form_.MySpeed3.Widget()) return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-          form_.IconRightClick = mouse->button() == Qt::RightButton;
-          return mouse->button() == Qt::RightButton;
-        }
-        if (!form_.IconRightClick) return false;
-        form_.IconReset();
-        return true;
+        return IconMouse(*event, form_.IconRightClick, [this] { form_.IconReset(); });
       }
       case QEvent::ShortcutOverride:
       case QEvent::KeyPress: {
@@ -104,7 +97,7 @@ class TDoScripting::Watcher : public QObject {
 };
 
 TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro)
-    : Form(owner), link_(link), cur_(curMacro) {
+    : MacroPropertiesForm(owner, "Edi&tor"), link_(link), cur_(curMacro) {
   SetCaption("Macro Scripting Editor");
   SetBorderStyle(forms::BorderStyle::Sizeable);
   const foundation::TSettingsRec& s = link_.Program().Settings;
@@ -410,14 +403,6 @@ bool TDoScripting::FormKeyDown(char letter) {
 }
 
 // ---- the Properties page -----------------------------------------------------------
-
-PropertyControls TDoScripting::Props() {
-  return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
-          WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,
-          LeftButton, MiddleButton, RightButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
-          MTop,       MLeft,        MBottom,     MRight,
-          {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};
-}
 
 void TDoScripting::ScopeClick(forms::RadioButton& radio) {
   (void)radio;
