@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (got.Text[i] == '\r') Check(i + 1 < got.Text.size() && got.Text[i + 1] == '\n');
     if (got.Text[i] == '\n') Check(i > 0 && got.Text[i - 1] == '\r');
   }
-  if (!bytes.empty() && bytes.back() == '\x1a') Check(got.Text.size() < size || got.Text.empty());
+  // The mark itself is gone: what ends the text came before it.
+  if (size >= 2 && bytes[size - 1] == '\x1a' && bytes[size - 2] != '\x1a' && bytes[size - 2] != '\0')
+    Check(got.Text.empty() || got.Text.back() != '\x1a');
   Check(got.TooLong == (got.Text.size() > editor::commands::kScriptLimit));
   Check(got.Fitted.size() <= editor::commands::kScriptLimit);
   Check(std::string_view(got.Text).substr(0, got.Fitted.size()) == got.Fitted);
