@@ -72,18 +72,21 @@ struct Editor final : editor::MainLink {
     out.close();
     ctx = std::make_unique<TProgramContext>(program.Profile(), folder, screen);
     ctx->SaveAllowed = true;
+    ctx->Settings.CurrentFile = file;
     store = std::make_unique<TMacroStore>(*ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
     store->LoadMacroFile(file);
   }
   ~Editor() override { std::filesystem::remove_all(folder); }
 
-  // Back to 499 macros, outside the timing.
-  void Undo(benchmark::State& state) {
+  // Back to 499 macros, outside the timing; false (the run stopped) when
+  // the record was not there.
+  bool Undo(benchmark::State& state) {
     state.PauseTiming();
-    if (glob->Get(hook::gd::MacroCount) != kMacros + 1 || !store->RemoveMacroRec(kMacros + 1))
-      state.SkipWithError("the record was not appended");
+    const bool appended = glob->Get(hook::gd::MacroCount) == kMacros + 1 && store->RemoveMacroRec(kMacros + 1);
     glob->Set(hook::gd::MacroCount, kMacros);
     state.ResumeTiming();
+    if (!appended) state.SkipWithError("the record was not appended");
+    return appended;
   }
 
   TProgramContext& Program() override { return *ctx; }
@@ -126,17 +129,23 @@ void BM_DirectEditorSaveNewMacro(benchmark::State& state) {
   for (auto _ : state) {
     form.Saved = 0;
     form.SaveButtonClick();
-    if (form.Saved != 1) state.SkipWithError("Save refused");
+    if (form.Saved != 1) {
+      state.SkipWithError("Save refused");
+      break;
+    }
     // The Add route's append: count raised and pushed, record written, LoomRun told.
     e.glob->Set(hook::gd::MacroCount, kMacros + 1);
     e.klx->KlxUpNumKeys(*e.glob);
     e.PostToPlayer(TRunCommand::ReadGroup, hook::ggMacroCount);
-    if (!e.store->PutMacroRec(-1, cur, true)) state.SkipWithError("append failed");
-    e.Undo(state);
+    if (!e.store->PutMacroRec(-1, cur, true)) {
+      state.SkipWithError("append failed");
+      break;
+    }
+    if (!e.Undo(state)) break;
   }
   if (cur.Script != "Hello, world<ENTER><TAB>and a tab<TAB>") state.SkipWithError("wrong script");
 }
-BENCHMARK(BM_DirectEditorSaveNewMacro)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(false);
+BENCHMARK(BM_DirectEditorSaveNewMacro)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(7);
 
 void BM_PutMacroRecAlone(benchmark::State& state) {
   App();
@@ -149,10 +158,13 @@ void BM_PutMacroRecAlone(benchmark::State& state) {
     state.PauseTiming();
     e.glob->Set(hook::gd::MacroCount, kMacros + 1);
     state.ResumeTiming();
-    if (!e.store->PutMacroRec(-1, rec, true)) state.SkipWithError("append failed");
-    e.Undo(state);
+    if (!e.store->PutMacroRec(-1, rec, true)) {
+      state.SkipWithError("append failed");
+      break;
+    }
+    if (!e.Undo(state)) break;
   }
 }
-BENCHMARK(BM_PutMacroRecAlone)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(false);
+BENCHMARK(BM_PutMacroRecAlone)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(7);
 
 }  // namespace
