@@ -10,17 +10,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 void RepeatOk(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   platform::sim::Desktop desktop;
   bench::NoHost host;
   forms::Context context{desktop.AddProgram("LoomEdit"), host};

@@ -28,15 +28,6 @@ using namespace foundation;
 
 constexpr int kMacros = 499;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // The editor's store on a fresh 499-macro file, and the little of the main
 // window that the direct editor asks for.
 struct Editor final : editor::MainLink {
@@ -118,7 +109,7 @@ TMacroRec NewHotKeyMacro() {
 const std::string kScript = "Hello, world<ENTER>\tand a tab<TAB>";
 
 void BM_DirectEditorSaveNewMacro(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   Editor e;
   TMacroRec cur = NewHotKeyMacro();
   editor::activation::TModHotKeys form(e.context, e, cur);
@@ -148,7 +139,7 @@ void BM_DirectEditorSaveNewMacro(benchmark::State& state) {
 BENCHMARK(BM_DirectEditorSaveNewMacro)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(7);
 
 void BM_PutMacroRecAlone(benchmark::State& state) {
-  App();
+  bench::OffscreenApp();
   Editor e;
   TMacroRec rec = NewHotKeyMacro();
   rec.Nickname = "New macro";

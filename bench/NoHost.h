@@ -1,6 +1,8 @@
 #pragma once
 // A form host for benchmarks, where nothing opens a window: every modal form
 // is cancelled, every box answered with OK, every dialog left unanswered.
+#include <QApplication>
+
 #include <optional>
 #include <string>
 
@@ -17,5 +19,15 @@ class NoHost final : public forms::Host {
   std::optional<std::string> SelectFolder(const forms::FolderDialog&, forms::Form*) override { return {}; }
   std::optional<forms::FontSpec> ChooseFont(const forms::FontDialog&, forms::Form*) override { return {}; }
 };
+
+// The toolkit of a benchmark's forms, on a platform that shows nothing.
+inline QApplication& OffscreenApp() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
 
 }  // namespace bench
