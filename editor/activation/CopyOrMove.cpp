@@ -6,6 +6,7 @@
 
 #include "base/Number.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/CommandCodes.h"
@@ -251,6 +252,7 @@ bool ChooseActivation(MacroOpener& opener, std::uint8_t isMove, std::string head
   TCopyOrMove dialog(opener.Owner(), opener.Current(), opener.Table());
   dialog.IsMove = isMove;
   dialog.Saved = 0;
+  dialog.EditSchedule = [&dialog](TMacroRec& rec) { commands::EditSchedule(dialog, rec); };
   dialog.HotKeyLabel.SetCaption(heading);
   dialog.ShowModal();
   return dialog.Saved == 1;

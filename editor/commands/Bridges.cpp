@@ -122,10 +122,13 @@ std::string PlainToken(int kind) {
 
 bool HasBridge(int kind) { return RowOf(kind) != nullptr; }
 
-std::optional<script::ScriptLine> RunBridge(const BridgeCall& call) {
+std::string BridgeToken(const BridgeCall& call) {
   const BridgeRow* row = RowOf(call.Kind);
-  if (!row) return std::nullopt;
-  const std::string token = row->Run(call);
+  return row ? row->Run(call) : std::string();
+}
+
+std::optional<script::ScriptLine> RunBridge(const BridgeCall& call) {
+  const std::string token = BridgeToken(call);
   if (token.empty()) return std::nullopt;
   script::ScriptList made;
   script::BuildTheScript(made, token, true);

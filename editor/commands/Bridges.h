@@ -62,6 +62,11 @@ bool HasBridge(int kind);
 // kind has no bridge.
 std::optional<script::ScriptLine> RunBridge(const BridgeCall& call);
 
+// Runs the bridge of call.Kind and gives back the token text its dialog
+// built as it stands, "" when the dialog was cancelled or the kind has no
+// bridge (the direct editor puts the text into its memo unparsed).
+std::string BridgeToken(const BridgeCall& call);
+
 // ---- Rows for the dialogs of the engine ------------------------------------
 //
 // Every engine dialog opens the same way:

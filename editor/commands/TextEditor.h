@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "editor/commands/Bridges.h"
+#include "editor/commands/KeystrokeMemo.h"
 #include "forms/Forms.h"
 
 namespace editor::commands {
-
-// Opens the Alt keypad dialog owned by `owner` and gives back its token, ""
-// when cancelled. Left empty, the symbol grid offers no Alt keypad sequence.
-using AltKeypadOpener = std::function<std::string(forms::Form& owner)>;
 
 class TDoSearch : public forms::Form {
  public:
@@ -67,7 +64,7 @@ class TDoSpecial : public forms::Form {
   void FormShow() override;
 };
 
-class TModText : public forms::Form {
+class TModText : public forms::Form, public KeystrokeMemo {
  public:
   explicit TModText(forms::Owner owner);
   ~TModText() override;
@@ -138,19 +135,8 @@ class TModText : public forms::Form {
   // The finished text, at most 5000 characters; set by Update.
   std::string TokenText;
   bool Accepted = false;
-  // Characters of the memo that Find Again passes over before it searches.
-  int SearchPos = 0;
-  std::string LastFind;
   // Handed to the symbol grid.
   AltKeypadOpener AltKeypad;
-
-  // Whether `length` more characters fit the memo; says so when not.
-  bool CheckSize(std::size_t length);
-  // Puts `text` in at the caret, in front of any selection, and leaves the
-  // caret behind it.
-  void SetIt(std::string_view text);
-  // CheckSize, then SetIt.
-  void Insert(std::string_view text);
 
   void OkButtonClick();
   void OkVarButtonClick();
@@ -164,14 +150,6 @@ class TModText : public forms::Form {
   void SearchandReplace1Click();
   void UpdateButtonClick();
   void CancelButtonClick();
-  void DoSearchFor(const std::string& text);
-
-  // The misc-key list: the name shown and the token it inserts.
-  struct MiscKey {
-    std::string_view Name;
-    std::string_view Token;
-  };
-  static const std::vector<MiscKey>& MiscKeys();
 
  protected:
   void FormShow() override;

@@ -6,6 +6,7 @@
 #include "editor/commands/EmailDialogs.h"
 #include "editor/activation/AddMacro.h"
 #include "editor/activation/SystemKeys.h"
+#include "editor/activation/DirectRoute.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/main/InfoDialogs.h"
@@ -163,8 +164,12 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuMove.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
   MoveButton.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
   MenuImportSingle.OnClick = [this] { activation::RunOpener(*this, activation::MenuImportSingleClick); };
+  MenuModify.OnClick = [this] { activation::DoModify(*this); };
+  ModifyButton.OnClick = [this] { activation::DoModify(*this); };
   MyGrid.OnDblClick = [this] {
-    if (!list_.ListEmpty()) DoTheScript();
+    if (list_.ListEmpty()) return;
+    if (program_.Settings.DefaultEditor) activation::DoModify(*this);
+    else DoTheScript();
   };
   MenuKeyHooks.OnClick = [this] { RestoreHooks(true); };
   MenuMouseHooks.OnClick = [this] { RestoreHooks(false); };
@@ -668,13 +673,13 @@ void TMainWin::MyGridClick() {
 
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
-  for (forms::MenuEntry* entry :
-       {&MenuClear, &MenuActivate, &MenuScript, &MenuCopy, &MenuMove, &MenuInfo, &MenuOnDesktop, &MenuExportSingle})
+  for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuModify, &MenuCopy, &MenuMove, &MenuInfo,
+                                  &MenuOnDesktop, &MenuExportSingle})
     entry->SetEnabled(on);
   MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
-  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &CopyButton, &MoveButton})
+  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &ModifyButton, &CopyButton, &MoveButton})
     button->SetEnabled(on);
-  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &CopySpeed, &MoveSpeed})
+  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &ModifySpeed, &CopySpeed, &MoveSpeed})
     button->SetEnabled(on);
 }
 
@@ -691,6 +696,14 @@ void TMainWin::CheckTimeItem(int row) {
   MenuScript.SetEnabled(script);
   ScriptButton.SetEnabled(script);
   ScriptSpeed.SetEnabled(script);
+  // The modify command of a menu is the menu builder.
+  const bool menu = item->Scope == foundation::scPopupMenu || item->Scope == foundation::scFloatingMenu;
+  MenuModify.SetCaption(menu ? "Mo&dify Popup Menu" : "Modify &Directly");
+  ModifyButton.SetCaption(menu ? "Mo&dify Popup Menu" : "Modify &Directly");
+  ModifySpeed.SetHint(menu ? "Modify Macro Popup Menu" : "Modify Macro Directly");
+  MenuModify.SetEnabled(!system);
+  ModifyButton.SetEnabled(!system);
+  ModifySpeed.SetEnabled(!system);
   SetActivateCaption(item->Active);
 }
 
@@ -915,6 +928,40 @@ bool TMainWin::AppendNewMacro() {
 }
 
 void TMainWin::DoTheScript() {
+  ModifySelected([this](int n) {
+    script::TDoScripting dialog(*this, *this, CurMacro);
+    const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
+    dialog.MacroType = type;
+    dialog.IsModify = 1;
+    dialog.Saved = 0;
+    if (type == script::mtHotKey) {
+      dialog.KeyShared = KeyShared(n) ? 1 : 0;
+      const auto& names = foundation::HotKeyNames();
+      const auto code = static_cast<std::size_t>(CurMacro.Activation);
+      dialog.HotKeyLabel.SetCaption(code < names.size() ? names[code].View() : std::string_view());
+    } else if (type == script::mtNone) {
+      dialog.HotKeyLabel.SetCaption("None");
+    }
+    DoScripting = &dialog;
+    dialog.ShowModal();
+    DoScripting = nullptr;
+    return dialog.Saved == 1;
+  });
+}
+
+bool TMainWin::KeyShared(int macro) {
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  for (int m = 1; m <= count; ++m) {
+    if (m == macro || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
+    const auto scope = glob_->Get(hook::gd::MacroScope, m);
+    if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
+        scope == foundation::scFloatingMenu)
+      return true;
+  }
+  return false;
+}
+
+void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   const int n = BeginMacroCommand();
   if (n == 0) return;
   const auto done = [this](int changed) { EndMacroCommand(changed); };
@@ -923,37 +970,14 @@ void TMainWin::DoTheScript() {
     return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
   if (CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
-
-  script::TDoScripting dialog(*this, *this, CurMacro);
-  const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
-  dialog.MacroType = type;
-  dialog.IsModify = 1;
-  dialog.Saved = 0;
-  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
-  if (type == script::mtHotKey) {
-    for (int m = 1; m <= count && dialog.KeyShared == 0; ++m) {
-      if (m == n || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
-      const auto scope = glob_->Get(hook::gd::MacroScope, m);
-      if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
-          scope == foundation::scFloatingMenu)
-        dialog.KeyShared = 1;
-    }
-    const auto& names = foundation::HotKeyNames();
-    const auto code = static_cast<std::size_t>(CurMacro.Activation);
-    dialog.HotKeyLabel.SetCaption(code < names.size() ? names[code].View() : std::string_view());
-  } else if (type == script::mtNone) {
-    dialog.HotKeyLabel.SetCaption("None");
-  }
-  DoScripting = &dialog;
-  dialog.ShowModal();
-  DoScripting = nullptr;
-  if (dialog.Saved != 1) return done(0);
+  if (!edit(n)) return done(0);
   if (!store_->PutMacroRec(n, CurMacro, true)) return done(0);
   FillList();
   SelectMacro(n);
   CheckTimeItem(MyGrid.Row());
   if (CurMacro.Activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
   if (CurMacro.Activation == foundation::acMouseClick) PostToPlayer(TRunCommand::MouseClicksChanged);
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int m = 1; m <= count; ++m) {
     if (glob_->Get(hook::gd::MacroScope, m) != foundation::scFloatingMenu) continue;
     foundation::TMacroRec menu;

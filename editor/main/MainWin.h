@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,17 @@ class TMainWin : public forms::Form, public MainLink {
   // Opens the selected macro in the script editor; a saved macro is written
   // back to the file and LoomRun is told.
   void DoTheScript();
+  // The opener frame of the editors of one existing macro: the guards, the
+  // lock and `CurMacro` := the selected record, the password gate; `edit`
+  // shows its editor on `CurMacro` (the macro's number given) and says
+  // whether it saved. A saved macro is written back, the list refreshed and
+  // LoomRun told. Menus and system macros, which keep no script, are left
+  // to their own dialogs.
+  void ModifySelected(const std::function<bool(int macro)>& edit);
+  // Whether a macro other than `macro` holds the hot key of `CurMacro` with
+  // a scope that claims it everywhere (global, pop-up menu, system, floating
+  // menu).
+  bool KeyShared(int macro);
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
   bool AppendNewMacro() override;
@@ -200,6 +212,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuActivate{MenuMacro, "Acti&vate Macro"};
   forms::MenuEntry MenuScript{MenuMacro, "&Scripting Editor"};
   forms::MenuEntry MenuAdd{MenuMacro, "&Add Macro"};
+  forms::MenuEntry MenuModify{MenuMacro, "Modify &Directly"};
   forms::MenuEntry MenuCopy{MenuMacro, "Cop&y Macro"};
   forms::MenuEntry MenuMove{MenuMacro, "Change &Macro Activation"};
   forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
@@ -270,6 +283,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button CopyButton{LetterPanel, "Cop&y Macro", {8, 104, 145, 25}};
   forms::Button MoveButton{LetterPanel, "Cha&nge Activation", {8, 136, 145, 25}};
   forms::Button AddButton{LetterPanel, "Add Ma&cro", {8, 8, 145, 25}};
+  forms::Button ModifyButton{LetterPanel, "Modify &Directly", {8, 40, 145, 25}};
 
  protected:
   void FormShow() override;

@@ -89,7 +89,7 @@ void TMainWin::WireSpeedButtons() {
       {OpenSpeed, "Open Macro File", QStyle::SP_DialogOpenButton, [this] { DoOpen(); }},
       {PrintSpeed, "Print Macro List", QStyle::SP_FileDialogListView, [this] { MenuPrint.Click(); }},
       {AddSpeed, "Add Macro", QStyle::SP_FileDialogNewFolder, [this] { MenuAdd.Click(); }, true},
-      {ModifySpeed, "Modify Macro Directly", QStyle::SP_FileDialogContentsView, nullptr},
+      {ModifySpeed, "Modify Macro Directly", QStyle::SP_FileDialogContentsView, [this] { MenuModify.Click(); }},
       {ScriptSpeed, "Modify Macro Using Scripting Editor", QStyle::SP_FileDialogDetailedView, [this] { DoTheScript(); }},
       {CopySpeed, "Copy Macro", QStyle::SP_FileLinkIcon, [this] { MenuCopy.Click(); }},
       {MoveSpeed, "Change Macro Activation", QStyle::SP_ArrowRight, [this] { MenuMove.Click(); }},

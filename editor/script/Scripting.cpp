@@ -20,6 +20,7 @@
 #include "editor/main/PrintLines.h"
 #include "editor/main/ScheduleText.h"
 #include "editor/script/CommandNames.h"
+#include "editor/script/MacroProperties.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Schedule.h"
@@ -34,31 +35,8 @@ namespace {
 
 constexpr int kMinClientWidth = 440;
 constexpr int kMinClientHeight = 380;
-constexpr std::string_view kIconsFolder = "Icons";
-
-std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
-
-bool IsIconFile(std::string_view name) {
-  const std::string upper = base::UpperCase1252(name);
-  return upper.ends_with(".ICO") || upper.ends_with(".PNG");
-}
 
 }  // namespace
-
-std::optional<std::int16_t> AreaValue(std::string_view text) {
-  const std::string t = Trimmed(text);
-  std::size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
-  if (i == t.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return std::nullopt;
-    value = value * 10 + (t[i] - '0');
-    if (value > 32768) return std::nullopt;
-  }
-  if (t[0] == '-') value = -value;
-  if (value < -32768 || value > 32767) return std::nullopt;
-  return static_cast<std::int16_t>(value);
-}
 
 TMacroType MacroTypeOf(foundation::TActivationCode activation) {
   switch (activation) {
@@ -96,14 +74,7 @@ class TDoScripting::Watcher : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         if (watched != form_.MySpeed.Widget() && watched != form_.MySpeed3.Widget()) return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-          form_.IconRightClick = mouse->button() == Qt::RightButton;
-          return mouse->button() == Qt::RightButton;
-        }
-        if (!form_.IconRightClick) return false;
-        form_.IconReset();
-        return true;
+        return IconMouse(*event, form_.IconRightClick, [this] { form_.IconReset(); });
       }
       case QEvent::ShortcutOverride:
       case QEvent::KeyPress: {
@@ -131,7 +102,7 @@ class TDoScripting::Watcher : public QObject {
 };
 
 TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro)
-    : Form(owner), link_(link), cur_(curMacro) {
+    : MacroPropertiesForm(owner, "Edi&tor"), link_(link), cur_(curMacro) {
   SetCaption("Macro Scripting Editor");
   SetBorderStyle(forms::BorderStyle::Sizeable);
   const foundation::TSettingsRec& s = link_.Program().Settings;
@@ -188,44 +159,12 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
                                                                             &VertButt, &HorzButt, &TitleButt,
                                                                             &MenuButt, &BordButt})
     c->OnClick = [this] { MarkChanged(); };
-  ScreenArea.OnClick = [this] {
-    EnableDisableMouse();
-    MarkChanged();
-  };
-  WindowPart.OnClick = [this] {
-    EnableDisableMouse();
-    if (!filling_ && LeftButton.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
-      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
-      TitleButt.SetFocus();
-    }
-    SetLeftButtonStuff();
-    MarkChanged();
-  };
-  LeftButton.OnClick = [this] {
-    // A stored choice shown at opening is no user's click: no warning then.
-    if (!filling_ && WindowPart.Checked() && (MaxButt.Checked() || MinButt.Checked())) {
-      MessageBox("Minimize and maximize buttons are unavailable with the left mouse click.", "Warning");
-      SetLeftButtonStuff();
-      TitleButt.SetFocus();
-    } else {
-      SetLeftButtonStuff();
-    }
-    MarkChanged();
-  };
-  RightButton.OnClick = [this] {
-    if (!filling_ && WindowPart.Checked() && TitleButt.Checked()) {
-      MessageBox("The title button is unavailable with the right mouse click.", "Warning");
-      SetLeftButtonStuff();
-      MaxButt.SetFocus();
-    } else {
-      SetLeftButtonStuff();
-    }
-    MarkChanged();
-  };
-  MiddleButton.OnClick = [this] {
-    SetLeftButtonStuff();
-    MarkChanged();
-  };
+  for (forms::RadioButton* choice : {&ScreenArea, &WindowPart, &LeftButton, &RightButton, &MiddleButton})
+    choice->OnClick = [this, choice] {
+      PropertyControls c = Props();
+      MouseChoiceClick(*this, c, *choice, filling_);
+      MarkChanged();
+    };
   ChooseWinProg.OnClick = [this] { ChooseWinProgClick(); };
   SetSchedule.OnClick = [this] { SetScheduleClick(); };
   ChangeType.OnClick = [this] {
@@ -256,33 +195,13 @@ void TDoScripting::FormShow() {
   OptionBox.Clear();
   for (const OptionItem& item : script::OptionBox()) OptionBox.AddObject(item.Name, item.Kind);
   WorkIndex = 0;
-  const foundation::TSettingsRec& s = link_.Program().Settings;
   if (IsModify == 1) {
-    NickName.SetText(cur_.Nickname.View());
     Lines = {};
     BuildTheScript(Lines, cur_.Script, true);
     Lines.CurLine = -1;
-    (cur_.Scope == foundation::scGlobal ? Global : cur_.Scope == foundation::scWindow ? Specific : ProgExe)
-        .SetChecked(true);
-    IconName = std::string(cur_.IconName.View());
-    if (IconName != "MAIN" && !LoadInIcon(link_.Program().InProgDir(kIconsFolder) + "/" + IconName)) IconName = "MAIN";
-    if (IconName == "MAIN") LoadInMainIcon();
-    if (cur_.SnipCase < 1 || cur_.SnipCase > 3) cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
-    if (cur_.SnipKeep != 1 && cur_.SnipKeep != 2) cur_.SnipKeep = s.NoRemove ? 2 : 1;
-  } else {
-    NickName.SetText("");
-    Global.SetChecked(true);
-    if (MacroType != mtWindowTitle) cur_.Title = "";
-    cur_.TopmostOnly = 1;
-    cur_.SnipCase = static_cast<std::uint16_t>(s.CaseSensative);
-    cur_.SnipKeep = s.NoRemove ? 2 : 1;
-    IconName = "MAIN";
-    LoadInMainIcon();
   }
-  if (KeyShared) {
-    if (Global.Checked()) Specific.SetChecked(true);
-    Global.SetEnabled(false);
-  }
+  PropertyControls c = Props();
+  IconName = LoadProperties(c, NickName, IsModify == 1, MacroType, KeyShared != 0, cur_, link_, MySpeed, MySpeed3);
   DoSetup();
   MainPage.SetActivePage(ScriptEditor);
   SetIndents();
@@ -511,10 +430,6 @@ bool TDoScripting::FormKeyDown(char letter) {
 
 // ---- the Properties page -----------------------------------------------------------
 
-std::string TDoScripting::ScopeProgramName() const {
-  return MacroType == mtWindowTitle ? cur_.ProgramName() : std::string(cur_.Title.View());
-}
-
 void TDoScripting::ScopeClick(forms::RadioButton& radio) {
   (void)radio;
   ChooseWinProg.SetEnabled(!Global.Checked());
@@ -523,158 +438,46 @@ void TDoScripting::ScopeClick(forms::RadioButton& radio) {
 }
 
 void TDoScripting::SetWinProgSelect() {
-  if (Global.Checked()) {
-    WinProgSelect.Hide();
-  } else if (Specific.Checked()) {
-    WinProgSelect.Show();
-    WinProgSelect.SetCaption("Window Title: " + std::string(cur_.Title.View()));
-  } else {
-    WinProgSelect.Show();
-    WinProgSelect.SetCaption("Program Name: " + ScopeProgramName());
-  }
+  PropertyControls c = Props();
+  ShowWinProg(c, MacroType, cur_);
 }
 
 void TDoScripting::DoSetup() {
   const bool wasFilling = std::exchange(filling_, true);
-  const auto shown = [](forms::Control& c, bool on) {
-    c.SetVisible(on);
-    c.SetEnabled(on);
-  };
-  const std::uint32_t type = MacroType;
-  shown(SnipwordPanel, type == mtSnipword);
-  shown(MousePanel, type == mtMouseClick);
-  shown(HotKeyLabel, type != mtSnipword && type != mtWindowTitle && type != mtMouseClick);
-  shown(SnipwordName, type == mtSnipword || type == mtWindowTitle);
-  shown(ActLabel, type != mtMouseClick);
-  ActLabel.SetCaption(type == mtTimed ? "Schedule:" : "Activation:");
-  Specific.SetEnabled(type != mtWindowTitle);
-  ProgExe.SetEnabled(true);
-  shown(SetSchedule, type == mtTimed);
+  PropertyControls c = Props();
+  ShowProperties(c, MacroType, cur_);
+  SetSchedule.SetVisible(MacroType == mtTimed);
+  SetSchedule.SetEnabled(MacroType == mtTimed);
   ChooseWinProg.SetEnabled(!Global.Checked());
-  SnipwordName.SetMaxLength(type == mtWindowTitle ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
-  switch (type) {
-    case mtTimed:
-      TypeLabel.SetCaption("Timed Macro");
-      HotKeyLabel.SetCaption(foundation::ScheduleText(cur_));
-      break;
-    case mtSnipword:
-      TypeLabel.SetCaption("Snipword");
-      SnipwordName.SetText(cur_.Snipword.View());
-      NoRemove.SetChecked(cur_.SnipKeep == 2);
-      (cur_.SnipCase == 1 ? CaseMatch : cur_.SnipCase == 2 ? CaseSense : CaseNone).SetChecked(true);
-      break;
-    case mtNone: TypeLabel.SetCaption("None"); break;
-    case mtWindowTitle:
-      TypeLabel.SetCaption("Window Title");
-      SnipwordName.SetText(cur_.Title.View());
-      break;
-    case mtMouseClick: {
-      TypeLabel.SetCaption("Mouse Click");
-      if (cur_.MouseByPart) {
-        WindowPart.SetChecked(true);
-        forms::RadioButton* parts[] = {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt};
-        if (cur_.AreaTop >= 1 && cur_.AreaTop <= 8) parts[cur_.AreaTop - 1]->SetChecked(true);
-      } else {
-        ScreenArea.SetChecked(true);
-        MTop.SetText(std::to_string(cur_.AreaTop));
-        MLeft.SetText(std::to_string(cur_.AreaLeft));
-        MBottom.SetText(std::to_string(cur_.AreaBottom));
-        MRight.SetText(std::to_string(cur_.AreaRight));
-      }
-      (cur_.MouseButton == 2 ? MiddleButton : cur_.MouseButton == 3 ? RightButton : LeftButton).SetChecked(true);
-      EnableDisableMouse();
-      SetLeftButtonStuff();
-      break;
-    }
-    default: TypeLabel.SetCaption("Hot Key"); break;
-  }
-  SetWinProgSelect();
   filling_ = wasFilling;
 }
 
-void TDoScripting::DoCaption() {
-  std::string what;
-  switch (MacroType) {
-    case mtTimed: what = "Timed Macro"; break;
-    case mtSnipword: what = "Snipword: " + std::string(cur_.Snipword.View()); break;
-    case mtNone: what = "None"; break;
-    case mtWindowTitle: what = "Window Title: " + std::string(cur_.Title.View()); break;
-    case mtMouseClick: what = "Mouse Click"; break;
-    default: {
-      const auto& names = foundation::HotKeyNames();
-      const auto code = static_cast<std::size_t>(cur_.Activation);
-      what = "Hot Key: " + (code < names.size() ? std::string(names[code].View()) : std::string());
-    }
-  }
-  SetCaption("Macro Scripting Editor  (" + what + ")");
-}
+void TDoScripting::DoCaption() { SetCaption("Macro Scripting Editor  (" + ActivationText(MacroType, cur_) + ")"); }
 
 void TDoScripting::EnableDisableMouse() {
-  const bool area = ScreenArea.Checked();
-  ClickPanel2.SetVisible(area);
-  ClickPanel2.SetEnabled(area);
-  ClickPanel3.SetVisible(!area);
-  ClickPanel3.SetEnabled(!area);
+  PropertyControls c = Props();
+  script::EnableDisableMouse(c);
 }
 
 void TDoScripting::SetLeftButtonStuff() {
-  if (!WindowPart.Checked()) return;
-  MaxButt.SetEnabled(!LeftButton.Checked());
-  MinButt.SetEnabled(!LeftButton.Checked());
-  TitleButt.SetEnabled(!RightButton.Checked());
+  PropertyControls c = Props();
+  script::SetLeftButtonStuff(c);
 }
 
-void TDoScripting::LoadInMainIcon() {
-  const QPixmap& icon = link_.DefaultIcon(false);
-  MySpeed.SetGlyph(icon, 16);
-  MySpeed3.SetGlyph(icon, 32);
-}
+void TDoScripting::LoadInMainIcon() { ShowMainIcon(link_, MySpeed, MySpeed3); }
 
-bool TDoScripting::LoadInIcon(const std::string& path) {
-  QPixmap picture;
-  if (!foundation::FileExists(path) || !picture.load(QString::fromStdString(base::ToOsPath(path)))) return false;
-  MySpeed.SetGlyph(picture, 16);
-  MySpeed3.SetGlyph(picture, 32);
-  return true;
-}
+bool TDoScripting::LoadInIcon(const std::string& path) { return ShowIconFile(path, MySpeed, MySpeed3); }
 
 void TDoScripting::MySpeedClick() {
-  const std::string folder = link_.Program().InProgDir(kIconsFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(base::ToOsPath(folder), ec);
-  if (!foundation::DirExists(folder)) {
-    MessageBox("The icon folder " + folder + " could not be created.", "Error");
-    return;
-  }
-  forms::FileDialog dialog;
-  dialog.Title = "Load in Icon";
-  dialog.Filter = "Icons (*.ico;*.png)|*.ico;*.ICO;*.Ico;*.png;*.PNG;*.Png";
-  dialog.DefaultExt = "ICO";
-  dialog.InitialDir = folder;
-  dialog.FileMustExist = true;
-  const std::optional<std::string> chosen = OpenFile(dialog);
-  if (!chosen) return;
+  const IconPick pick = ChooseIcon(*this, link_, MySpeed, MySpeed3);
+  if (!pick.Chosen) return;
   Changed = 1;
-  if (!IsIconFile(*chosen)) {
-    MessageBox("Invalid file type selected.", "Error");
-    return;
-  }
-  const IconChoice choice = link_.ChooseIcon(*chosen);
-  if (!choice.Error.empty()) {
-    MessageBox(choice.Error, "Error");
-    return;
-  }
-  if (!LoadInIcon(folder + "/" + choice.IconName)) {
-    MessageBox("Icon could not be opened.", "Error");
-    return;
-  }
-  IconName = choice.IconName;
+  if (!pick.Name.empty()) IconName = pick.Name;
 }
 
 void TDoScripting::IconReset() {
   IconRightClick = false;
-  if (MessageBox("Reset icon to program default?", "", forms::MessageButtons::YesNo) != forms::mrYes) return;
-  LoadInMainIcon();
+  if (!ResetIcon(*this, link_, MySpeed, MySpeed3)) return;
   if (IconName != "MAIN") Changed = 1;
   IconName = "MAIN";
 }
@@ -686,21 +489,7 @@ void TDoScripting::SetScheduleClick() {
 }
 
 void TDoScripting::ChooseWinProgClick() {
-  commands::TDoSpecWind picker(*this);
-  picker.TitleText = ScopeProgramName();
-  picker.OnTopOnly = cur_.TopmostOnly;
-  picker.ListWindows = !ProgExe.Checked();
-  picker.Link = &link_;
-  // The macro runs while its window or program is on top; that is all the
-  // picker offers here.
-  picker.Running.SetEnabled(false);
-  picker.ShowModal();
-  if (!picker.TitleText.empty()) {
-    if (MacroType == mtWindowTitle) cur_.SetProgramName(std::string_view(picker.TitleText).substr(0, 19));
-    else cur_.Title = std::string_view(picker.TitleText).substr(0, 30);
-    cur_.TopmostOnly = static_cast<std::uint8_t>(picker.OnTopOnly);
-    DoCaption();
-  }
+  if (ChooseScopeTarget(*this, link_, MacroType, ProgExe.Checked(), cur_)) DoCaption();
   SetWinProgSelect();
   Changed = 1;
 }
@@ -780,45 +569,10 @@ void TDoScripting::SaveIt() {
   TakeSelection();
   // Everything goes into a copy first: a refusal leaves `CurMacro` as it was.
   foundation::TMacroRec rec = cur_;
-  const std::string name = Trimmed(SnipwordName.Text());
-  if (MacroType == mtSnipword) {
-    if (name.empty()) return (void)Refuse("No Snipword name was entered.", SnipwordName);
-    if (!foundation::IsSnipwordText(name)) return (void)Refuse(foundation::kSnipwordInvalidText, SnipwordName);
-    rec.SnipCase = CaseSense.Checked() ? 2 : CaseMatch.Checked() ? 1 : 3;
-    rec.SnipKeep = NoRemove.Checked() ? 2 : 1;
-  } else if (MacroType == mtWindowTitle) {
-    if (name.empty()) return (void)Refuse("No Window title has been entered.", SnipwordName);
-  } else if (MacroType == mtMouseClick) {
-    if (ScreenArea.Checked()) {
-      struct Edge {
-        forms::Edit& Edit;
-        std::int16_t& Field;
-        const char* Message;
-      } edges[] = {{MTop, rec.AreaTop, "Invalid top position entered.  Please correct."},
-                   {MLeft, rec.AreaLeft, "Invalid left position entered.  Please correct."},
-                   {MBottom, rec.AreaBottom, "Invalid bottom position entered.  Please correct."},
-                   {MRight, rec.AreaRight, "Invalid right position entered.  Please correct."}};
-      for (Edge& e : edges) {
-        const std::optional<std::int16_t> value = AreaValue(e.Edit.Text());
-        if (!value) return (void)Refuse(e.Message, e.Edit);
-        e.Field = *value;
-      }
-      if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
-      if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
-      rec.MouseByPart = 0;
-    } else {
-      rec.MouseByPart = 1;
-      const std::pair<forms::RadioButton*, int> parts[] = {{&MaxButt, 1}, {&MinButt, 2},   {&SysButt, 3},
-                                                          {&VertButt, 4}, {&HorzButt, 5},  {&BordButt, 8},
-                                                          {&TitleButt, 6}, {&MenuButt, 7}};
-      for (const auto& [radio, part] : parts)
-        if (radio->Checked()) {
-          rec.AreaTop = static_cast<std::int16_t>(part);
-          break;
-        }
-    }
-    rec.MouseButton = LeftButton.Checked() ? 1 : MiddleButton.Checked() ? 2 : 3;
-  }
+  std::string name;
+  PropertyControls c = Props();
+  if (const std::optional<PropertyRefusal> refused = ReadActivation(c, MacroType, rec, name))
+    return (void)Refuse(refused->Message, *refused->Focus);
 
   const std::string text = ScriptText(Lines.Lines);
   // A cut could split a token that the player would then type as text: the
@@ -829,12 +583,7 @@ void TDoScripting::SaveIt() {
   }
   if (IsModify == 0) rec.Active = 1;
   rec.LastModified = Ctx().Platform().Clock().Now();
-  rec.Nickname = std::string_view(NickName.Text()).substr(0, 50);
-  rec.IconName = std::string_view(IconName).substr(0, 12);
-  rec.Scope = Global.Checked() ? foundation::scGlobal : Specific.Checked() ? foundation::scWindow : foundation::scProgram;
-  if (MacroType == mtSnipword) rec.Snipword = std::string_view(name).substr(0, foundation::kMaxSnipwordLength);
-  else if (MacroType == mtWindowTitle) rec.Title = std::string_view(name).substr(0, 30);
-  else rec.Snipword = "";
+  StoreProperties(c, MacroType, NickName.Text(), IconName, name, rec);
   rec.Script = text;
   cur_ = rec;
   Saved = 1;

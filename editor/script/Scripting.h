@@ -16,6 +16,7 @@
 #include "editor/commands/Bridges.h"
 #include "editor/script/CommandsMenu.h"
 #include "editor/script/TestRun.h"
+#include "editor/script/MacroProperties.h"
 #include "editor/script/ScriptLines.h"
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
@@ -36,9 +37,6 @@ enum TMacroType : std::uint32_t {
   mtMouseClick = 8,
 };
 TMacroType MacroTypeOf(foundation::TActivationCode activation);
-// A position of the mouse area: a whole decimal number that fits the record's
-// 16-bit field; nothing for any other text.
-std::optional<std::int16_t> AreaValue(std::string_view text);
 
 inline constexpr std::string_view kSaveQuestionText = "Macro information has changed.  Do you wish to save it?";
 inline constexpr std::string_view kNoCommandText = "No command selected.  Please select one.";
@@ -47,7 +45,7 @@ inline constexpr std::string_view kTooLongText =
 inline constexpr std::string_view kForeignPasteText =
     "The clipboard holds characters that a script cannot hold.  Nothing was pasted.";
 
-class TDoScripting : public forms::Form {
+class TDoScripting : public MacroPropertiesForm {
  public:
   // `curMacro` is the main window's current-macro buffer, edited in place.
   TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacroRec& curMacro);
@@ -157,10 +155,6 @@ class TDoScripting : public forms::Form {
   forms::MenuEntry MenuInsAtEnd{MenuInsertion, "Insert At &End Of Macro Script"};
   forms::MenuEntry MenuCommandsSep{MenuCommands, "-"};
 
-  forms::PageControl MainPage{*this, {0, 0, 606, 400}};
-  forms::TabSheet ScriptEditor{MainPage, "Edi&tor"};
-  forms::TabSheet ScriptProperties{MainPage, "&Properties"};
-
   forms::Label Label1{ScriptEditor, "Commands", {8, 4, 150, 16}};
   forms::ListBox OptionBox{ScriptEditor, {8, 22, 170, 320}};
   forms::Button AddButton{ScriptEditor, "&Add", {184, 40, 60, 25}};
@@ -178,62 +172,6 @@ class TDoScripting : public forms::Form {
   forms::Button RemButton{ScriptEditor, "Disable", {542, 280, 60, 25}};
 
   forms::Panel TextName{ScriptProperties, {0, 0, 594, 30}};
-  forms::Panel NormalPanel{ScriptProperties, {0, 0, 594, 370}};
-  forms::Label Label3{NormalPanel, "Macro Type:", {8, 8, 80, 16}};
-  forms::Label TypeLabel{NormalPanel, "", {96, 8, 200, 16}};
-  forms::Label ActLabel{NormalPanel, "Activation:", {8, 30, 80, 16}};
-  forms::Label HotKeyLabel{NormalPanel, "", {96, 30, 300, 16}};
-  forms::Edit SnipwordName{NormalPanel, {96, 28, 160, 21}};
-  forms::Label Label4{NormalPanel, "Nickname:", {8, 56, 80, 16}};
-  forms::Edit NickName{NormalPanel, {96, 54, 300, 21}};
-  forms::Label Label5{NormalPanel, "Icon:", {8, 84, 80, 16}};
-  forms::SpeedButton MySpeed{NormalPanel, {96, 80, 24, 24}};
-  forms::SpeedButton MySpeed3{NormalPanel, {128, 80, 40, 40}};
-  forms::Label Label6{NormalPanel, "Scope:", {8, 132, 80, 16}};
-  forms::GroupBox ScopeBox{NormalPanel, "", {96, 126, 300, 32}};
-  forms::RadioButton Global{ScopeBox, "&Global", {4, 8, 80, 18}};
-  forms::RadioButton Specific{ScopeBox, "&Window", {90, 8, 90, 18}};
-  forms::RadioButton ProgExe{ScopeBox, "Progra&m", {186, 8, 100, 18}};
-  forms::Label WinProgSelect{NormalPanel, "", {96, 162, 480, 16}};
-  forms::Button ChooseWinProg{NormalPanel, "Selec&t", {404, 130, 80, 25}};
-  forms::Button SetSchedule{NormalPanel, "Set Sche&dule", {404, 26, 110, 25}};
-  forms::Button ChangeType{NormalPanel, "Change Macro T&ype", {404, 0, 130, 25}};
-
-  forms::GroupBox SnipwordPanel{NormalPanel, "Snipword Options", {8, 186, 580, 110}};
-  forms::RadioButton CaseMatch{SnipwordPanel, "Match &Uppercase First Char Between Snipword &&Text", {8, 18, 560, 18}};
-  forms::RadioButton CaseSense{SnipwordPanel, "Require E&xact Upper/Lowercase Match on Snipword", {8, 40, 560, 18}};
-  forms::RadioButton CaseNone{SnipwordPanel, "&None", {8, 62, 560, 18}};
-  forms::CheckBox NoRemove{SnipwordPanel, "&Do Not Remove Keystrokes Typed", {8, 84, 560, 18}};
-
-  forms::GroupBox MousePanel{NormalPanel, "Mouse Activation", {8, 186, 580, 180}};
-  forms::Panel ClickPanel1{MousePanel, {8, 18, 150, 150}};
-  forms::GroupBox ButtonBox{ClickPanel1, "", {0, 0, 150, 72}};
-  forms::RadioButton LeftButton{ButtonBox, "&Left", {4, 6, 120, 18}};
-  forms::RadioButton MiddleButton{ButtonBox, "M&iddle", {4, 26, 120, 18}};
-  forms::RadioButton RightButton{ButtonBox, "&Right", {4, 46, 120, 18}};
-  forms::GroupBox TargetBox{ClickPanel1, "", {0, 76, 150, 52}};
-  forms::RadioButton ScreenArea{TargetBox, "&Area On Screen", {4, 6, 140, 18}};
-  forms::RadioButton WindowPart{TargetBox, "Win&dow Part", {4, 28, 140, 18}};
-  forms::Panel ClickPanel2{MousePanel, {164, 18, 400, 150}};
-  forms::Label Label7{ClickPanel2, "Enter the region (in pixels) of where to click on the screen", {0, 0, 400, 16}};
-  forms::Label Label8{ClickPanel2, "Top", {0, 28, 50, 16}};
-  forms::Edit MTop{ClickPanel2, {56, 26, 60, 21}};
-  forms::Label Label9{ClickPanel2, "Left", {130, 28, 50, 16}};
-  forms::Edit MLeft{ClickPanel2, {186, 26, 60, 21}};
-  forms::Label Label10{ClickPanel2, "Bottom", {0, 58, 50, 16}};
-  forms::Edit MBottom{ClickPanel2, {56, 56, 60, 21}};
-  forms::Label Label11{ClickPanel2, "Right", {130, 58, 50, 16}};
-  forms::Edit MRight{ClickPanel2, {186, 56, 60, 21}};
-  forms::Panel ClickPanel3{MousePanel, {164, 18, 400, 150}};
-  forms::RadioButton MaxButt{ClickPanel3, "Maximize Button", {0, 0, 180, 18}};
-  forms::RadioButton MinButt{ClickPanel3, "Minimize Button", {0, 22, 180, 18}};
-  forms::RadioButton SysButt{ClickPanel3, "System Menu", {0, 44, 180, 18}};
-  forms::RadioButton VertButt{ClickPanel3, "Vertical Scroll Bar", {0, 66, 180, 18}};
-  forms::RadioButton HorzButt{ClickPanel3, "Horiz Scroll Bar", {190, 0, 180, 18}};
-  forms::RadioButton TitleButt{ClickPanel3, "Title Bar", {190, 22, 180, 18}};
-  forms::RadioButton MenuButt{ClickPanel3, "Menu", {190, 44, 180, 18}};
-  forms::RadioButton BordButt{ClickPanel3, "Window Border", {190, 66, 180, 18}};
-
   forms::Panel ButtonPanel{*this, {0, 400, 606, 46}};
   forms::Button TestRun{ButtonPanel, "Test &Run Macro", {8, 10, 110, 25}};
   forms::Button HelpButton{ButtonPanel, "&Help", {300, 10, 75, 25}};
@@ -263,7 +201,6 @@ class TDoScripting : public forms::Form {
   // Properties checks: false after the message (page and focus set).
   bool CheckProperties();
   bool Refuse(std::string_view message, forms::Control& focus);
-  std::string ScopeProgramName() const;
   void ScopeClick(forms::RadioButton& radio);
   void MarkChanged() { Changed = 1; }
 

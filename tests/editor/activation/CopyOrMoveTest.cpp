@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/ScheduleDialog.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/SnipwordText.h"
 #include "tests/editor/main/MainWinFixture.h"
@@ -57,6 +58,9 @@ Choice NoHotKey() {
 class CopyOrMoveTest : public EditorMainWinTest {
  protected:
   CopyOrMoveTest() {
+    // A copy or move to a timed macro opens the schedule; left without
+    // "&Update" the macro keeps the schedule it came with.
+    host.OnModal<commands::TDoSchedule>([](commands::TDoSchedule& d) { d.SetModalResult(forms::mrCancel); });
     TMacroRec timed = Macro("timed", foundation::acTimedMacro);
     timed.SchedKind = foundation::skMonthly;
     timed.SchedDay = 3;
