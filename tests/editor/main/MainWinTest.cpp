@@ -110,6 +110,19 @@ class EditorMainWinTest : public ::testing::Test {
   static std::pair<platform::WParam, platform::LParam> Code(foundation::TRunCommand c, platform::LParam arg = 0) {
     return {static_cast<platform::WParam>(c), arg};
   }
+  // The script editor, when it shows: `look` sees it, then its last line
+  // moves up one and Save closes it.
+  void MoveTheLastLineUpAndSave(std::function<void(script::TDoScripting&)> look = {}) {
+    host.OnModal<script::TDoScripting>([look](script::TDoScripting& d) {
+      if (look) look(d);
+      const int last = d.Script.Count() - 1;
+      d.Script.SetItemIndex(last);
+      d.Script.SetSelected(last, true);
+      d.ScriptClick();
+      d.DoUpClick();
+      d.OkButtonClick();
+    });
+  }
   void FromLoomRun(foundation::TEditorCommand code, platform::LParam arg) {
     run.Windows().PostMessage(editor->Handle(), foundation::kCommandMessage, static_cast<platform::WParam>(code), arg);
     desktop.RunFor(0);
@@ -595,15 +608,8 @@ TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) 
   Start();
   editor->SelectMacro(6);
   Heard();
-  host.OnModal<script::TDoScripting>([](script::TDoScripting& d) {
-    EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (Hot Key: Ctrl+H)");
-    const int last = d.Script.Count() - 1;
-    d.Script.SetItemIndex(last);
-    d.Script.SetSelected(last, true);
-    d.ScriptClick();
-    d.DoUpClick();
-    d.OkButtonClick();
-  });
+  MoveTheLastLineUpAndSave(
+      [](script::TDoScripting& d) { EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (Hot Key: Ctrl+H)"); });
   editor->ScriptButton.Click();
   TMacroRec expected = hello;
   expected.Script = "<REM:a>typed<ENTER><REM:b>";
@@ -637,14 +643,7 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
   desktop.RunFor(100);
   Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
   editor->SelectMacro(6);
-  host.OnModal<script::TDoScripting>([](script::TDoScripting& d) {
-    const int last = d.Script.Count() - 1;
-    d.Script.SetItemIndex(last);
-    d.Script.SetSelected(last, true);
-    d.ScriptClick();
-    d.DoUpClick();
-    d.OkButtonClick();
-  });
+  MoveTheLastLineUpAndSave();
   editor->ScriptButton.Click();
   ASSERT_EQ(Record(6).Script, "one<ENTER><REP3:01:000001:000001:0002:0:00:><ENDREP>two<ENTER>");
 
