@@ -3,6 +3,7 @@
 // host, its screen metrics, its timers). Nothing here is global, so two
 // programs with their own contexts live side by side in one process.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -45,6 +46,10 @@ class Context {
 
   // Pops up the menu through the host and runs the chosen entry's OnClick.
   void PopupMenu(const std::vector<MenuItem>& items, int x, int y);
+
+  // Opens the program's help at a topic keyword, for a form's Help button;
+  // empty in a program that has no help pages.
+  std::function<void(Form& from, std::string_view keyword)> ShowHelp;
 
  private:
   friend class Timer;

@@ -8,6 +8,7 @@
 
 #include "base/Number.h"
 #include "base/OsPath.h"
+#include "foundation/DesktopHelp.h"
 
 Q_LOGGING_CATEGORY(lcDialogs, "keyloom.dialogs", QtWarningMsg)
 
@@ -284,9 +285,21 @@ CommandDialog::CommandDialog(forms::Owner owner, std::string_view caption, int c
   CancelButton.SetCancel(true);
   OkButton.OnClick = [this] { OkButtonClick(); };
   CancelButton.OnClick = [this] { CancelButtonClick(); };
-  // Help pages are not part of the editor yet; the button stays out of sight.
-  HelpButton.Hide();
+  HelpButton.OnClick = [this] { HelpButtonClick(); };
 }
+
+void ShowHelp(forms::Form& from, std::string_view keyword) {
+  if (from.Ctx().ShowHelp) from.Ctx().ShowHelp(from, keyword);
+}
+
+std::function<void(forms::Form&, std::string_view)> HelpPages(std::string progDir) {
+  return [progDir = std::move(progDir)](forms::Form& from, std::string_view keyword) {
+    if (const auto failed = foundation::OpenHelpTopic(progDir, keyword, from.Ctx().Platform()))
+      from.MessageBox(failed.Text, failed.Caption);
+  };
+}
+
+void CommandDialog::HelpButtonClick() { ShowHelp(*this, HelpKeyword); }
 
 void CommandDialog::Describe(DialogDescription description) {
   description_ = std::move(description);
@@ -306,6 +319,7 @@ const Choice* CommandDialog::ActiveChoice() const {
 
 void CommandDialog::FormShow() {
   TokenText.clear();
+  HelpButton.SetVisible(!HelpKeyword.empty());
   for (auto& [list, kind] : description_.Lists) {
     auto* items = dynamic_cast<forms::ItemList*>(list);
     if (!items) continue;

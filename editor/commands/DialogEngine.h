@@ -207,6 +207,12 @@ struct DialogDescription {
   bool NoChoiceCloses = false;
 };
 
+// A Help button's work: the program's help at `keyword` (forms::Context::ShowHelp).
+void ShowHelp(forms::Form& from, std::string_view keyword);
+// The editor's ShowHelp: the topic's page of the help folder of `progDir`,
+// with a box when it cannot be opened.
+std::function<void(forms::Form&, std::string_view)> HelpPages(std::string progDir);
+
 class CommandDialog : public forms::Form {
  public:
   // The token built by OK; empty after Cancel, Escape or the close box.
@@ -218,6 +224,8 @@ class CommandDialog : public forms::Form {
   forms::Button OkButton;
   forms::Button CancelButton;
   forms::Button HelpButton;
+  // The help topic the Help button opens; a dialog without one shows no Help button.
+  std::string HelpKeyword;
 
   // The checked choice, or null.
   const Choice* ActiveChoice() const;
@@ -239,6 +247,7 @@ class CommandDialog : public forms::Form {
   void EnableDisable();
   void OkButtonClick();
   void CancelButtonClick();
+  void HelpButtonClick();
 
   // The engine's message for text that would split its token.
   static std::string SplitMessage(std::string_view what);

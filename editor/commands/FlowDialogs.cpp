@@ -38,6 +38,7 @@ void TDoRepeat::OutputsFrom(const TokenFields& f) {
 }
 
 TDoRepeat::TDoRepeat(forms::Owner owner) : CommandDialog(owner, "Repeat Options", 530, 210) {
+  HelpKeyword = "Repeat Options";
   CondValue.SetMaxLength(255);
   FolderName.SetMaxLength(240);
   CounterWidth.SetMaxLength(1);
@@ -187,6 +188,7 @@ void TDoRepeat::BrowseClick() {
 // ---------------------------------------------------------------- TDoDelay2
 
 TDoDelay2::TDoDelay2(forms::Owner owner) : CommandDialog(owner, "Set Delay", 320, 120) {
+  HelpKeyword = "Set Delays";
   constexpr char kUpTo60[] = "Value must be greater than zero and no larger than 60.";
   auto outputs = [this](const TokenFields&) { DelayValue = ReadDecimal(Seconds.Text()).Value; };
   // Below half a hundredth the delay would be written as none at all.
@@ -218,6 +220,7 @@ TDoDelay2::TDoDelay2(forms::Owner owner) : CommandDialog(owner, "Set Delay", 320
 // -------------------------------------------------------------- TDoPausePos
 
 TDoPausePos::TDoPausePos(forms::Owner owner) : CommandDialog(owner, "Pause Window", 320, 242) {
+  HelpKeyword = "Macro Pause";
   TopCoord.SetMaxLength(3);
   LeftCoord.SetMaxLength(3);
   PauseMessage.SetMaxLength(180);
@@ -251,6 +254,7 @@ TDoPausePos::TDoPausePos(forms::Owner owner) : CommandDialog(owner, "Pause Windo
 // ----------------------------------------------------------------- TDoSpeed
 
 TDoSpeed::TDoSpeed(forms::Owner owner) : CommandDialog(owner, "Speed", 320, 120) {
+  HelpKeyword = "Keyboard and Mouse Speed";
   constexpr char kZeroOrMore[] = "Value must be zero or greater.";
   Count.SetMaxLength(4);
   auto delay = [this](const TokenFields& f) {

@@ -3,6 +3,7 @@
 namespace editor::commands {
 
 TDoKeyUpDown::TDoKeyUpDown(forms::Owner owner) : CommandDialog(owner, "Keys Up Or Down", 330, 140) {
+  HelpKeyword = "Keys Up Or Down";
   DialogDescription d;
   int kind = 1;
   for (auto [radio, id] : {std::pair{&CtrlDown, TokenId::CtlD}, {&CtrlUp, TokenId::CtlU}, {&AltDown, TokenId::AltD},
@@ -16,6 +17,7 @@ TDoKeyUpDown::TDoKeyUpDown(forms::Owner owner) : CommandDialog(owner, "Keys Up O
 }
 
 TDoToggleKeys::TDoToggleKeys(forms::Owner owner) : CommandDialog(owner, "Toggle Keys", 330, 120) {
+  HelpKeyword = "Toggle Keys";
   DialogDescription d;
   int kind = 1;
   for (forms::RadioButton* radio : {&CapsOn, &CapsOff, &NumOn, &NumOff, &ScrollOn, &ScrollOff}) {

@@ -10,6 +10,7 @@ namespace editor::commands {
 // ---------------------------------------------------------------- TDoRemark
 
 TDoRemark::TDoRemark(forms::Owner owner) : CommandDialog(owner, "Remark", 400, 190) {
+  HelpKeyword = "Remarks";
   // The remark is kept whole: the script's own limit is all that bounds it.
   Comments.SetMaxLength(4994);
   Choice c{nullptr, 0, {TokenId::Rem}};
@@ -23,6 +24,7 @@ TDoRemark::TDoRemark(forms::Owner owner) : CommandDialog(owner, "Remark", 400, 1
 // ------------------------------------------------------------------ TDoNick
 
 TDoNick::TDoNick(forms::Owner owner) : CommandDialog(owner, "Macro Commands", 420, 260) {
+  HelpKeyword = "Connect Macro";
   NickList.OnDblClick = [this] { NickListDblClick(); };
   // An empty edit may take the highlighted entry, if the user says so.
   const Check named = check::Rule(ProgPath, "", [this] {
@@ -70,6 +72,7 @@ void TDoNick::NickListDblClick() {
 // ------------------------------------------------------------------ TDoSwap
 
 TDoSwap::TDoSwap(forms::Owner owner) : CommandDialog(owner, "Load A New Macro File", 400, 100) {
+  HelpKeyword = "Swap Macro File";
   ProgPath.SetMaxLength(240);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   Choice c{nullptr, 0, {TokenId::Swap}};
@@ -149,6 +152,7 @@ TDoASCIIFile::TDoASCIIFile(forms::Owner owner) : CommandDialog(owner, "Process A
 void TDoASCIIFile::FormShow() {
   const bool delimited = FileKind == 1;
   SetCaption(delimited ? "Process An ASCII Delimited Text File" : "Process A Text File");
+  HelpKeyword = delimited ? "ASCII Delimited File" : "Text File";
   OpenStart.SetCaption(delimited ? "Open and &Start Processing an ASCII Delimited Text File"
                                  : "Open and &Start Processing a Text File");
   VarLabel.SetCaption(delimited ? "Variable To Receive First Field" : "Variable To Receive Line of Text");
@@ -164,6 +168,7 @@ void TDoASCIIFile::BrowseButtonClick() {
 // ------------------------------------------------------------- TDoLogToFile
 
 TDoLogToFile::TDoLogToFile(forms::Owner owner) : CommandDialog(owner, "Log To File", 420, 248) {
+  HelpKeyword = "Log To File";
   FName.SetMaxLength(240);
   MyMemo.SetMaxLength(255);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
@@ -217,6 +222,7 @@ void TDoLogToFile::BrowseButtonClick() {
 // ----------------------------------------------------------------- TDoAMenu
 
 TDoAMenu::TDoAMenu(forms::Owner owner) : CommandDialog(owner, "Create A Menu", 420, 410) {
+  HelpKeyword = "Create A Menu";
   Title.SetMaxLength(50);
   MyMemo.SetMaxLength(255);
   CompList.SetWordWrap(false);
@@ -261,6 +267,7 @@ void TDoAMenu::FormShow() {
 // ------------------------------------------------------------------ TDoTBox
 
 TDoTBox::TDoTBox(forms::Owner owner) : CommandDialog(owner, "Display A Text Box", 420, 270) {
+  HelpKeyword = "Text Box";
   Header.SetMaxLength(80);
   Contents.SetMaxLength(500);
   Choice c{nullptr, 0, {TokenId::TBox}};

@@ -67,6 +67,7 @@ void TDoMouse::DescribeAxis(Choice& move, bool x) {
 }
 
 TDoMouse::TDoMouse(forms::Owner owner) : CommandDialog(owner, "Mouse Commands", kWideClient, 385) {
+  HelpKeyword = "Mouse Commands";
   XPos.SetMaxLength(5);
   YPos.SetMaxLength(5);
   NumClicks.SetMaxLength(3);
@@ -131,8 +132,14 @@ TDoMouse::TDoMouse(forms::Owner owner) : CommandDialog(owner, "Mouse Commands", 
                             ActiveChoice() != nullptr;
     const int width = buttonOnly ? kNarrowClient : kWideClient;
     SetClientWidth(width);
-    OkButton.SetLeft(width / 2 - (buttonOnly ? 90 : 130));
-    CancelButton.SetLeft(width / 2 + (buttonOnly ? 10 : -40));
+    // The narrow form takes the three buttons a little narrower, side by side.
+    const int button = buttonOnly ? 60 : 80, first = buttonOnly ? 4 : width / 2 - 130;
+    int left = first;
+    for (forms::Button* b : {&OkButton, &CancelButton, &HelpButton}) {
+      b->SetWidth(button);
+      b->SetLeft(left);
+      left += button + (buttonOnly ? 6 : 10);
+    }
     const bool positions = !ToCaret.Checked();
     for (forms::Control* c : std::initializer_list<forms::Control*>{&XLabel, &YLabel, &XKind, &YKind})
       c->SetEnabled(positions);

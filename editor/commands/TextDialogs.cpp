@@ -8,6 +8,7 @@ namespace editor::commands {
 // ------------------------------------------------------------- TDoClipboard
 
 TDoClipboard::TDoClipboard(forms::Owner owner) : CommandDialog(owner, "Clipboard", 420, 373) {
+  HelpKeyword = "Clipboard Options";
   ProgPath.SetMaxLength(240);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   DialogDescription d;
@@ -112,6 +113,7 @@ constexpr char kNoTextFile[] = "Specified Path and Program does not exist.  Unab
 }  // namespace
 
 TDoTextInsert::TDoTextInsert(forms::Owner owner) : CommandDialog(owner, "Load Text from a Text File", 420, 130) {
+  HelpKeyword = "Insert Text File";
   ProgPath.SetMaxLength(240);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   EditText.OnClick = [this] { EditTextClick(); };
@@ -177,6 +179,7 @@ Check CipherFits(forms::Edit& edit, const CipherLink& link) {
 
 TDoEncrypt::TDoEncrypt(forms::Owner owner, CipherLink link)
     : CommandDialog(owner, "Encrypted Text", 400, 120), link_(link) {
+  HelpKeyword = "Encrypted Text";
   Password.SetPasswordChar('*');
   Password.SetMaxLength(255);
   auto write = [this](TokenFields& f) { f.SetText("cipher", Encipher(link_, TrimBlanks(Password.Text())).value_or("")); };
@@ -212,6 +215,7 @@ TDoEncrypt::TDoEncrypt(forms::Owner owner, CipherLink link)
 
 TDoPassProtect::TDoPassProtect(forms::Owner owner, CipherLink link)
     : CommandDialog(owner, "Password Protection", 320, 140), link_(link) {
+  HelpKeyword = "Password Protection";
   for (forms::Edit* e : {&Password, &Pass2}) {
     e->SetPasswordChar('*');
     e->SetMaxLength(255);

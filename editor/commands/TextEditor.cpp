@@ -3,6 +3,7 @@
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/KeystrokeText.h"
 #include "editor/commands/ScriptLimit.h"
+#include "editor/commands/TimeDialogs.h"
 
 namespace editor::commands {
 
@@ -149,9 +150,7 @@ TModText::TModText(forms::Owner owner) : Form(owner), KeystrokeMemo(*this, NewFo
   Find1.OnClick = [this] { Find1Click(); };
   FindAgain1.OnClick = [this] { FindAgain1Click(); };
   SearchandReplace1.OnClick = [this] { SearchandReplace1Click(); };
-  // Help pages are not part of the editor yet; the button stays out of sight,
-  // as in the command dialogs.
-  HelpButton.Hide();
+  HelpButton.OnClick = [this] { ShowHelp(*this, "Text Insertion"); };
   Created();
 }
 
@@ -214,6 +213,12 @@ std::vector<BridgeRow> TextEditorBridges() {
   text.Run = [](const BridgeCall& call) -> std::string {
     TModText editor(call.Owner);
     editor.NewFormat.SetText(call.Line ? call.Line->Bytes : std::string());
+    editor.AltKeypad = [](forms::Form& owner) {
+      TDoDelay keypad(owner);
+      keypad.Mode = TDoDelay::kAltKeypad;
+      keypad.ShowModal();
+      return keypad.TokenText;
+    };
     editor.ShowModal();
     return editor.Accepted ? editor.TokenText : std::string();
   };

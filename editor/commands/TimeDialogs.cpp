@@ -117,6 +117,7 @@ TDateOrTime::TDateOrTime(forms::Owner owner) : CommandDialog(owner, "Dates", 316
 
 void TDateOrTime::FormShow() {
   SetCaption(IsTime ? "Times" : "Dates");
+  HelpKeyword = IsTime ? "Time Format" : "Date Format";
   TitleLabel.SetCaption(IsTime ? "Select Time Format" : "Select Date Format");
   std::vector<std::string> names;
   if (IsTime) {
@@ -199,6 +200,15 @@ void TDoDelay::SchedulerOk() {
   }
   if (Settings) Settings->TimerSeconds = static_cast<std::uint16_t>(n.Value);
   SetModalResult(forms::mrOk);
+}
+
+void EditTimerInterval(forms::Owner owner, MainLink& link) {
+  TDoDelay d(owner);
+  d.Mode = TDoDelay::kSchedulerFrequency;
+  d.Settings = &link.Program().Settings;
+  d.ShowModal();
+  foundation::SaveSchedulerSettings(link.Program());
+  link.PostToPlayer(foundation::TRunCommand::ReadSchedulerSettings);
 }
 
 std::vector<BridgeRow> DateTimeBridges() {

@@ -7,6 +7,10 @@
 #include "editor/commands/DialogEngine.h"
 #include "foundation/Settings.h"
 
+namespace editor {
+class MainLink;
+}
+
 namespace editor::commands {
 
 class TDateOrTime : public CommandDialog {
@@ -68,6 +72,11 @@ class TDoDelay : public CommandDialog {
  private:
   void SchedulerOk();
 };
+
+// The main window's "&Timer Interval": how often the scheduler looks for a
+// macro to run, then the [Scheduler] section saved and the player told to
+// read it again.
+void EditTimerInterval(forms::Owner owner, MainLink& link);
 
 // The date and time lines.
 std::vector<BridgeRow> DateTimeBridges();

@@ -13,6 +13,7 @@ namespace editor::commands {
 // ---------------------------------------------------------------- TDoActive
 
 TDoActive::TDoActive(forms::Owner owner) : CommandDialog(owner, "Activate/Launch Program", 440, 393) {
+  HelpKeyword = "Activating Windows";
   constexpr double kHuge = std::numeric_limits<double>::infinity();
   WinTitle.SetMaxLength(100);
   ProgPath.SetMaxLength(240);
@@ -113,6 +114,7 @@ void TDoActive::BrowseButtonClick() {
 // --------------------------------------------------------- TDoSystemCommand
 
 TDoSystemCommand::TDoSystemCommand(forms::Owner owner) : CommandDialog(owner, "Window Controls", 430, 200) {
+  HelpKeyword = "System Commands";
   WinTitle.SetMaxLength(240);
   DialogDescription d;
   int kind = 1;
@@ -139,6 +141,7 @@ TDoSystemCommand::TDoSystemCommand(forms::Owner owner) : CommandDialog(owner, "W
 // ---------------------------------------------------------------- TDoSizeIt
 
 TDoSizeIt::TDoSizeIt(forms::Owner owner) : CommandDialog(owner, "Size or Position a Window", 516, 440) {
+  HelpKeyword = "Size or Position";
   constexpr double kHuge = std::numeric_limits<double>::infinity();
   WinTitle.SetMaxLength(240);
   const Check titled = check::Rule(WinTitle, "No Window title specified.  Please correct",
@@ -293,6 +296,7 @@ constexpr int kEnterKey = 50;
 }  // namespace
 
 TDoWaitWin::TDoWaitWin(forms::Owner owner) : CommandDialog(owner, "Wait For", 420, 324) {
+  HelpKeyword = "Wait For Window";
   constexpr double kHuge = std::numeric_limits<double>::infinity();
   WinTitle.SetMaxLength(50);
   ProgName.SetMaxLength(240);

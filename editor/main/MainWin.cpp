@@ -9,6 +9,7 @@
 #include "editor/activation/DirectRoute.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
+#include "editor/commands/TimeDialogs.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/PrintLines.h"
@@ -112,6 +113,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
       program_(context.Platform().Profile(), std::move(progDir), context.Screen()),
       commandLine_(std::move(commandLine)) {
   program_.ReportError = [this](std::string_view message) { MessageBox(message, "Error"); };
+  context.ShowHelp = commands::HelpPages(program_.ProgDir);
   SetBorderStyle(forms::BorderStyle::Sizeable);
   MyGrid.SetColCount(kMacroListColumns);
   MyGrid.SetFixedCols(1);
@@ -187,6 +189,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuSnipwords.OnClick = [this] { ShowDialog<TSnipwordOptions>(); };
   MenuShowDate.OnClick = [this] { MenuShowDateClick(); };
   MenuAlarm.OnClick = [this] { commands::EditAlarmSound(*this, *this); };
+  MenuTimer.OnClick = [this] { commands::EditTimerInterval(*this, *this); };
   MenuDisableScreenSaver.OnClick = [this] { MenuDisableScreenSaverClick(); };
   MenuContents.OnClick = [this] {
     if (const auto failed = foundation::OpenHelpContents(program_, Ctx().Platform()))

@@ -240,6 +240,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuShowDate{MenuOptions, "&Show Date && Time"};
   forms::MenuEntry MenuScheduler{MenuOptions, "Sc&heduler"};
   forms::MenuEntry MenuAlarm{MenuScheduler, "&Alarm"};
+  forms::MenuEntry MenuTimer{MenuScheduler, "&Timer Interval"};
   forms::MenuEntry MenuScreenSaver{MenuOptions, "Screen Sa&ver"};
   forms::MenuEntry MenuDisableScreenSaver{MenuScreenSaver, "&Disable if using Timed Macros"};
   forms::MenuEntry MenuRemap{MenuOptions, "&Remap"};

@@ -4,6 +4,7 @@
 // dialog state, so OK at once gives the same token back.
 #include <QLineEdit>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "DialogFixture.h"
@@ -11,6 +12,7 @@
 #include "editor/commands/FlowDialogs.h"
 #include "editor/commands/KeyDialogs.h"
 #include "editor/commands/MacroDialogs.h"
+#include "editor/commands/TextEditor.h"
 #include "editor/commands/WindowDialogs.h"
 #include "editor/script/CommandNames.h"
 #include "editor/script/DisplayTexts.h"
@@ -399,6 +401,65 @@ TEST_F(BridgesTest, SecretsComeBackDecipheredAndMasked) {
                                  EXPECT_EQ(d.VarName.ItemIndex(), 6);
                                }),
             script::GetText(*enc));
+}
+
+TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
+  // The pages as they ship: every keyword a dialog carries must land on a
+  // page of the help folder at a section of that name.
+  context.ShowHelp = HelpPages(KEYLOOM_ASSETS);
+  std::set<std::string> opened;
+  auto press = [&](forms::Button& help, std::string_view keyword) {
+    ASSERT_TRUE(help.Visible()) << keyword;
+    const std::size_t before = desktop.Effects().Of<platform::sim::ShellOpenEffect>().size();
+    help.Click();
+    const auto shells = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+    ASSERT_EQ(shells.size(), before + 1) << keyword;
+    const std::string target = shells.back().Request.Target;
+    const std::string prefix = "file://" + std::string(KEYLOOM_ASSETS) + "/help/";
+    ASSERT_EQ(target.rfind(prefix, 0), 0u) << target;
+    const std::size_t hash = target.find('#');
+    ASSERT_NE(hash, std::string::npos) << target;
+    std::string anchor = target.substr(hash + 1);
+    std::ifstream page(target.substr(7, hash - 7));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<h2 id=\"" + anchor + "\">" + std::string(keyword) + "</h2>"), std::string::npos) << target;
+    opened.insert(std::string(keyword));
+  };
+  for (int kind = 1; kind <= script::kCommandKinds; ++kind) {
+    if (!HasBridge(kind)) continue;
+    SCOPED_TRACE(kind);
+    CancelAll(
+        [&](CommandDialog& d) {
+          if (d.HelpKeyword.empty()) EXPECT_FALSE(d.HelpButton.Visible()) << d.Caption();
+          else press(d.HelpButton, d.HelpKeyword);
+        },
+        [&](forms::Form& f) {
+          if (auto* text = dynamic_cast<TModText*>(&f)) press(text->HelpButton, "Text Insertion");
+          f.Close();
+        });
+    RunBridge(Call(kind));
+  }
+  EXPECT_TRUE(host.Messages().empty());
+  const std::set<std::string> expected = {
+      "Text Insertion", "Date Format", "Time Format", "Keys Up Or Down", "Toggle Keys", "Clipboard Options",
+      "Insert Text File", "Encrypted Text", "Password Protection", "Activating Windows", "System Commands",
+      "Size or Position", "Wait For Window", "Mouse Commands", "Repeat Options", "Set Delays", "Macro Pause",
+      "Keyboard and Mouse Speed", "Remarks", "Connect Macro", "Swap Macro File", "Text Box",
+      "ASCII Delimited File", "Text File", "Log To File", "Create A Menu"};
+  for (const std::string& keyword : expected) EXPECT_TRUE(opened.count(keyword)) << keyword;
+
+  // Where the pages are missing, the user is told which one.
+  context.ShowHelp = HelpPages(folder.Path());
+  TDoRemark remark(context);
+  host.OnModal<TDoRemark>([](TDoRemark& d) {
+    d.HelpButton.Click();
+    d.CancelButton.Click();
+  });
+  host.ClearMessages();
+  remark.ShowModal();
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Error");
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/flow.html") + "\" could not be opened.");
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(MouseDialogsTest, DefaultsLayoutAndOutputs) {
         d.MiddleUp.SetChecked(true);
         EXPECT_EQ(d.ClientWidth(), 200);
         EXPECT_FALSE(d.Wheel.Visible());
-        EXPECT_LE(d.CancelButton.Left() + d.CancelButton.Width(), 200);
+        EXPECT_LE(d.CancelButton.Left() + d.CancelButton.Width(), d.HelpButton.Left());
+        EXPECT_LE(d.HelpButton.Left() + d.HelpButton.Width(), 200);
         Move{&TDoMouse::ToPosition, "-10", "", 0, 3}(d);
       },
       {}, [](TDoMouse& d) {

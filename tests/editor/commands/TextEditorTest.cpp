@@ -6,6 +6,7 @@
 #include "DialogFixture.h"
 #include "editor/commands/KeystrokeText.h"
 #include "editor/commands/TextEditor.h"
+#include "editor/commands/TimeDialogs.h"
 #include "editor/script/DisplayTexts.h"
 
 namespace editor::commands::testing {
@@ -461,6 +462,37 @@ TEST_F(TextEditorTest, BridgeMakesAndReopensTextTypeLines) {
     QTest::keyClick(d.NewFormat.Widget(), Qt::Key_Escape);
   });
   EXPECT_FALSE(RunBridge({context, nullptr, 1, nullptr}));
+}
+
+TEST_F(TextEditorTest, TheLinesSymbolGridOpensTheAltKeypadDialog) {
+  // Through the bridge, the symbol grid's button opens the keypad dialog; a
+  // sign is refused there and the dialog stays open for digits.
+  host.OnModal<TModText>([](TModText& d) {
+    d.NewFormat.SetText("x");
+    d.NewFormat.SetSelStart(1);
+    d.Symbols.Click();
+    d.UpdateButton.Click();
+  });
+  host.OnModal<TDoSpecial>([](TDoSpecial& s) {
+    ASSERT_TRUE(s.AltPadSeq.Visible());
+    s.AltPadSeq.Click();
+  });
+  std::vector<std::string> shown;
+  host.OnModal<TDoDelay>([&](TDoDelay& k) {
+    shown.push_back(k.Caption());
+    k.Seconds.SetText("-169");
+    k.OkButton.Click();
+    EXPECT_EQ(k.ModalResult(), forms::mrNone);
+    EXPECT_EQ(k.ActiveControl(), &k.Seconds);
+    k.Seconds.SetText("0169");
+    k.OkButton.Click();
+  });
+  const std::optional<script::ScriptLine> line = RunBridge({context, nullptr, 1, nullptr});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Bytes, "x<ALT4:0169>");
+  EXPECT_EQ(shown, std::vector<std::string>{"Alt Keypad Sequence"});
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "Value must be numeric.");
 }
 
 }  // namespace

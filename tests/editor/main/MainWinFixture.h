@@ -3,6 +3,7 @@
 // LoomRun's main window that records what the editor tells it: the fixture of
 // the main window's tests and of the commands that run on its frame.
 #include "editor/main/MainWin.h"
+#include "editor/script/Scripting.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,19 @@ class EditorMainWinTest : public ::testing::Test {
   }
   static std::pair<platform::WParam, platform::LParam> Code(foundation::TRunCommand c, platform::LParam arg = 0) {
     return {static_cast<platform::WParam>(c), arg};
+  }
+  // The script editor, when it shows: `look` sees it, then its last line
+  // moves up one and Save closes it.
+  void MoveTheLastLineUpAndSave(std::function<void(script::TDoScripting&)> look = {}) {
+    host.OnModal<script::TDoScripting>([look](script::TDoScripting& d) {
+      if (look) look(d);
+      const int last = d.Script.Count() - 1;
+      d.Script.SetItemIndex(last);
+      d.Script.SetSelected(last, true);
+      d.ScriptClick();
+      d.DoUpClick();
+      d.OkButtonClick();
+    });
   }
   void FromLoomRun(foundation::TEditorCommand code, platform::LParam arg) {
     run.Windows().PostMessage(editor->Handle(), foundation::kCommandMessage, static_cast<platform::WParam>(code), arg);

@@ -6,6 +6,7 @@
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/TextImport.h"
 #include "editor/script/Scripting.h"
+#include "editor/commands/TimeDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "foundation/SyncRec.h"
 #include "hook/GlobData.h"
 #include "hook/HookLibrary.h"
+#include "monitor/MainWin.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/editor/main/MainWinFixture.h"
 #include "tests/support/MacroFileBytes.h"
@@ -237,6 +239,43 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   ASSERT_EQ(host.Messages().size(), 1u);
   EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/index.html") + "\" could not be opened.");
+}
+
+TEST_F(EditorMainWinTest, TheTimerIntervalKeepsTheSchedulersCheckAndTellsLoomRun) {
+  Start();
+  const struct {
+    const char* Name;
+    std::vector<std::string> Typed;  // each followed by OK, or by Cancel
+    bool Cancel;
+    const char* Shown;  // the interval the dialog opens with
+    const char* Kept;
+    std::size_t Refusals;
+  } rows[] = {
+      {"a new interval", {"30"}, false, "10", "30", 0},
+      {"out of range, then accepted", {"0", "61", "x", "60"}, false, "30", "60", 3},
+      {"cancel keeps the interval", {"5"}, true, "60", "60", 0},
+      {"one second", {"1"}, false, "60", "1", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    host.ClearMessages();
+    Heard();
+    host.OnModal<commands::TDoDelay>([&](commands::TDoDelay& d) {
+      EXPECT_EQ(d.Caption(), "Scheduler Frequency");
+      EXPECT_EQ(d.Seconds.Text(), r.Shown);
+      for (const std::string& typed : r.Typed) {
+        d.Seconds.SetText(typed);
+        if (r.Cancel) d.CancelButton.Click();
+        else d.OkButton.Click();
+      }
+      EXPECT_NE(d.ModalResult(), forms::mrNone);
+    });
+    EXPECT_TRUE(editor->MacroMenu.Pick("&Options|Sc&heduler|&Timer Interval"));
+    EXPECT_EQ(Ini("Scheduler", "Timer Seconds"), r.Kept);
+    EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadSchedulerSettings)});
+    ASSERT_EQ(host.Messages().size(), r.Refusals);
+    for (const forms::MessageBoxRequest& m : host.Messages()) EXPECT_EQ(m.Text, "Value must be between 1 and 60.");
+  }
 }
 
 class EditorListTest : public EditorMainWinTest {
@@ -762,15 +801,8 @@ TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) 
   Start();
   editor->SelectMacro(6);
   Heard();
-  host.OnModal<script::TDoScripting>([](script::TDoScripting& d) {
-    EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (Hot Key: Ctrl+H)");
-    const int last = d.Script.Count() - 1;
-    d.Script.SetItemIndex(last);
-    d.Script.SetSelected(last, true);
-    d.ScriptClick();
-    d.DoUpClick();
-    d.OkButtonClick();
-  });
+  MoveTheLastLineUpAndSave(
+      [](script::TDoScripting& d) { EXPECT_EQ(d.Caption(), "Macro Scripting Editor  (Hot Key: Ctrl+H)"); });
   editor->ScriptButton.Click();
   TMacroRec expected = hello;
   expected.Script = "<REM:a>typed<ENTER><REM:b>";
@@ -786,6 +818,40 @@ TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) 
   // A menu keeps no script: the command is not offered for it.
   editor->SelectMacro(7);
   EXPECT_FALSE(editor->ScriptButton.Enabled());
+}
+
+TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
+  // The real LoomRun in place of the stand-in, on the same desktop: it reads
+  // the record the editor saved and its hot key plays the new order, the
+  // end of the repeat moved above the second line.
+  run.Windows().DestroyWindow(player);
+  library.reset();
+  TMacroRec hello = Macro("hello", Key("Ctrl+Alt+H"));
+  hello.Script = "one<ENTER><REP3:01:000001:000001:0002:0:00:>two<ENTER><ENDREP>";
+  WriteMacros({hello});
+  Setting("Misc", "Start Editor", "No");
+  forms::TestHost runHost;
+  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
+  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  desktop.RunFor(100);
+  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+  editor->SelectMacro(6);
+  MoveTheLastLineUpAndSave();
+  editor->ScriptButton.Click();
+  ASSERT_EQ(Record(6).Script, "one<ENTER><REP3:01:000001:000001:0002:0:00:><ENDREP>two<ENTER>");
+
+  platform::WindowSpec spec;
+  spec.Title = "Untitled - Notepad";
+  spec.Visible = true;
+  spec.Bounds = {100, 50, 600, 450};
+  const platform::Hwnd notepad = desktop.CreateWindow(desktop.AddProcess("notepad.exe"), spec);
+  desktop.RunFor(100);
+  namespace vk = platform::vk;
+  using Keys = std::initializer_list<std::uint8_t>;
+  for (std::uint8_t key : Keys{vk::CONTROL, vk::MENU, 'H'}) desktop.UserKey(key, true);
+  for (std::uint8_t key : Keys{'H', vk::MENU, vk::CONTROL}) desktop.UserKey(key, false);
+  desktop.RunFor(1000);
+  EXPECT_EQ(desktop.Windows().Received(notepad).Text, "one\rtwo\r");
 }
 
 }  // namespace
