@@ -99,6 +99,17 @@ struct Editor final : editor::MainLink {
   void DoWave(std::string_view) override {}
   const QPixmap& DefaultIcon(bool) override { return icon; }
   editor::IconChoice ChooseIcon(std::string_view) override { return {}; }
+  // What Add Macro and the pickers ask of the window; the direct editor's
+  // Save does not.
+  const hook::TGlobData& Table() override { return *glob; }
+  TMacroRec& CurrentMacro() override { return unused; }
+  void SetSecWind(platform::Hwnd, bool) override {}
+  void NewMacro() override {}
+  bool AppendNewMacro() override { return false; }
+  void SetMacroActivation(int, std::uint16_t) override {}
+  void SelectMacro(int) override {}
+  void SetHotKeys() override {}
+  TMacroRec unused;
 };
 
 TMacroRec NewHotKeyMacro() {

@@ -265,8 +265,10 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   for (const SubMenu& sub : subMenus)
     actions.push_back({std::string(sub.Caption), [this, sub](forms::MenuEntry& menu) {
                          auto top = std::make_unique<forms::MenuEntry>(menu, sub.Caption);
-                         for (const auto& [caption, command] : sub.Items) {
-                           auto item = std::make_unique<forms::MenuEntry>(*top, caption);
+                         for (const auto& entry : sub.Items) {
+                           auto item = std::make_unique<forms::MenuEntry>(*top, entry.first);
+                           // A copy the click keeps (a structured binding cannot be captured).
+                           const auto* command = entry.second;
                            if (command)
                              item->OnClick = [this, command] { RunCommand(command->Kind, command->Extra); };
                            items_.push_back(std::move(item));
