@@ -20,6 +20,7 @@
 #include "editor/commands/TextEditor.h"
 #include "foundation/HotKeys.h"
 #include "foundation/SnipwordText.h"
+#include "tests/editor/script/ScriptMacros.h"
 #include "tests/editor/main/LinkFixture.h"
 
 namespace editor::activation {
@@ -27,18 +28,7 @@ namespace {
 
 using foundation::TMacroRec;
 
-TMacroRec Macro(foundation::TActivationCode activation, std::string script) {
-  TMacroRec r = foundation::NewMacro();
-  r.Nickname = "Mine";
-  r.Activation = activation;
-  r.Scope = foundation::scGlobal;
-  r.Active = 1;
-  r.IconName = "MAIN";
-  r.Script = std::move(script);
-  r.SnipCase = 3;
-  r.SnipKeep = 1;
-  return r;
-}
+using script::Macro;
 
 std::string ClassName(const std::type_info& type) {
   int status = 0;
