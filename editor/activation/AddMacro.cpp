@@ -381,7 +381,7 @@ void TAddNewHotKey::CaptureKeyButtonClick() {
   Finish();
 }
 
-void DoAdd(forms::Form& main, MainLink& link) {
+void DoAdd(forms::Form& main, MainLink& link, const std::function<void(TAddNewHotKey&)>& routes) {
   const int count = std::clamp(link.MacroCount(), 0, hook::kMaxMacros);
   if (count >= hook::kMaxMacros) return (void)main.MessageBox(kMacroLimitText, "Error");
   if (link.FileInUse()) return;
@@ -390,6 +390,7 @@ void DoAdd(forms::Form& main, MainLink& link) {
   dialog.NewNumber = count + 1;
   dialog.IsModify = 0;
   dialog.Saved = 0;
+  if (routes) routes(dialog);
   dialog.ShowModal();
   if (dialog.Saved != 1) return link.ReleaseSyncFile(0);
   // A macro the file did not take is not announced (the append said why).

@@ -179,6 +179,6 @@ class TAddNewHotKey : public forms::Form {
 
 // The main window's Add command: the 500-macro limit and the lock, the
 // dialog, then the append of a saved macro and LoomRun told.
-void DoAdd(forms::Form& main, MainLink& link);
+void DoAdd(forms::Form& main, MainLink& link, const std::function<void(TAddNewHotKey&)>& routes = {});
 
 }  // namespace editor::activation

@@ -147,8 +147,23 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuActivate.OnClick = [this] { DoActivate(); };
   ActivateButton.OnClick = [this] { DoActivate(); };
   MenuScript.OnClick = [this] { DoTheScript(); };
-  MenuAdd.OnClick = [this] { activation::DoAdd(*this, *this); };
-  AddButton.OnClick = [this] { activation::DoAdd(*this, *this); };
+  // Add Macro reaches the direct editor and the menu builder through the window.
+  MenuAdd.OnClick = [this] {
+    activation::DoAdd(*this, *this, [this](activation::TAddNewHotKey& add) {
+      add.DoModifyRoute = [this](activation::TNewMacroCall&) {
+        return activation::TNewMacroResult{activation::ModifyDirectly(*this, true), false};
+      };
+      add.DoBuildMenuRoute = [this](activation::TNewMacroCall& call) {
+        activation::TDoBuildMenu menu(call.Owner, *this, call.CurMacro, *glob_);
+        menu.IsFloating = call.IsFloating;
+        menu.IsModify = 0;
+        menu.Saved = 0;
+        menu.ShowModal();
+        return activation::TNewMacroResult{menu.Saved == 1, menu.TrayChanged == 1};
+      };
+    });
+  };
+  AddButton.OnClick = [this] { MenuAdd.Click(); };
   MenuSystemKeys.OnClick = [this] { activation::DoSystemKeys(*this, *this); };
   ScriptButton.OnClick = [this] { DoTheScript(); };
   MenuInfo.OnClick = [this] { DoInfo(MyGrid.Row()); };

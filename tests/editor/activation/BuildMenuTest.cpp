@@ -2,6 +2,8 @@
 // the moves between the two lists, and the record Save leaves in `CurMacro`
 // and, through the main window, in the file.
 #include "editor/activation/BuildMenu.h"
+#include "editor/activation/AddMacro.h"
+#include "editor/activation/ModHotKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,9 @@
 namespace editor {
 namespace {
 
+using activation::TAddNewHotKey;
 using activation::TDoBuildMenu;
+using activation::TModHotKeys;
 using foundation::TRunCommand;
 using Step = std::function<void(TDoBuildMenu&)>;
 
@@ -256,6 +260,50 @@ TEST(MenuEntryInfoTest, TheQuickInfoBoxNamesActivationNameScopeStateScheduleAndS
        "Hot Key: Ctrl+M\r\n\r\nName: m\r\n\r\nScope: Popup Menu\r\n\r\nActive: Yes\r\n\r\nMacro: "},
   };
   for (const auto& c : cases) EXPECT_EQ(activation::MenuEntryInfo(c.Macro), c.Text);
+}
+
+// Add Macro's Enter goes on to the menu builder for a menu and to the direct
+// editor for any other kind; what they save is appended as the new macro.
+TEST_F(BuildMenuTest, AddMacroGoesOnToTheMenuBuilderOrTheDirectEditorAndAppends) {
+  WriteMacros({Macro("first", Key("Ctrl+Alt+A"))});
+  Start();
+  const std::size_t before = Records();
+  host.OnModal<TAddNewHotKey>([](TAddNewHotKey& d) {
+    d.UsePopup.SetChecked(true);
+    d.KeyList.SetItemIndex(Key("Ctrl+Alt+G"));
+    d.KeyListClick();
+    d.EnterKeyButton.Click();
+  });
+  host.OnModal<TDoBuildMenu>([](TDoBuildMenu& b) {
+    b.NickName.SetText("my menu");
+    b.OptionBox.SetItemIndex(0);
+    b.AddButtonClick();
+    b.OkButtonClick();
+  });
+  editor->MenuAdd.Click();
+  ASSERT_EQ(Records(), before + 1);
+  const TMacroRec menu = Record(static_cast<int>(before + 1));
+  EXPECT_EQ(menu.Scope, foundation::scPopupMenu);
+  EXPECT_EQ(menu.Activation, Key("Ctrl+Alt+G"));
+  EXPECT_EQ(menu.MenuCount, 1);
+  EXPECT_EQ(menu.MenuItems[0], 6);
+
+  host.ClearModalResponders();
+  host.OnModal<TAddNewHotKey>([](TAddNewHotKey& d) {
+    d.KeyList.SetItemIndex(Key("Ctrl+Alt+Y"));
+    d.KeyListClick();
+    d.EnterKeyButton.Click();
+  });
+  host.OnModal<TModHotKeys>([](TModHotKeys& m) {
+    m.NickName.SetText("typed");
+    m.NewFormat.SetText("word<ENTER>");
+    m.SaveButtonClick();
+  });
+  editor->MenuAdd.Click();
+  ASSERT_EQ(Records(), before + 2);
+  const TMacroRec typed = Record(static_cast<int>(before + 2));
+  EXPECT_EQ(typed.Script, "word<ENTER>");
+  EXPECT_EQ(typed.Activation, Key("Ctrl+Alt+Y"));
 }
 
 }  // namespace
