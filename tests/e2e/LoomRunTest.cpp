@@ -255,12 +255,8 @@ TEST_F(LoomRunE2E, LoomRunStartsTheEditorFindsItTellsItRaisesItAndEndsIt) {
 
 TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
-  StartEditor(true);
-  Start();
-  const platform::Hwnd editor = EditorWindow();
+  const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
-  editors_.push_back(PidOf(editor));
-  ASSERT_TRUE(WaitHeld(XK_h, true));
   // LoomRun added the system macros behind ours: Hello is macro 1.
   const auto activeByte = [&] {
     const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
@@ -270,9 +266,7 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   // window active: a press that went nowhere is made again.
   const auto toggleInEditor = [&](char expected) {
     for (int attempt = 0; attempt < 3 && activeByte() != expected; ++attempt) {
-      QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
-      testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
-      testing_x11::WaitFor([] { return false; }, 200);
+      Activate(editor);
       // Typing the hot key's name finds its row.
       Key("Escape");
       Type("ctrl+alt+h");
@@ -281,7 +275,6 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
     }
     return activeByte() == expected;
   };
-  MainWindow();  // opens our view of the desktop
 
   ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
   EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
@@ -309,25 +302,22 @@ TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms)
   const pid_t editorPid = PidOf(editor);
   editors_.push_back(editorPid);
   ASSERT_TRUE(WaitHeld(XK_h, true));
-  const auto records = [&] { return ReadText(home_.File("KLOOM.KLX")).size() / foundation::kMacroRecSize; };
-  const std::size_t before = records();
+  const std::size_t before = Records();
   MainWindow();  // opens our view of the desktop
 
   // "R&emove Macro" on the row found by typing its key's name, and Yes. A
   // press the window manager gave no window is made again.
-  for (int attempt = 0; attempt < 3 && records() == before; ++attempt) {
-    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
-    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 200);
+  for (int attempt = 0; attempt < 3 && Records() == before; ++attempt) {
+    Activate(editor);
     Key("Escape");
     Type("ctrl+alt+h");
     Key("alt+e");
     if (Output("xdotool", {"search", "--sync", "--name", "^Delete$"}).empty()) continue;
     testing_x11::WaitFor([] { return false; }, 200);
     Key("alt+y");
-    testing_x11::WaitFor([&] { return records() < before; }, 3000);
+    testing_x11::WaitFor([&] { return Records() < before; }, 3000);
   }
-  ASSERT_EQ(records(), before - 1) << "no macro removed";
+  ASSERT_EQ(Records(), before - 1) << "no macro removed";
   EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")).find("Hello"), std::string::npos);
   // LoomRun let go of the removed macro's key and plays nothing on it.
   EXPECT_TRUE(WaitHeld(XK_h, false)) << "LoomRun kept Ctrl+Alt+H";
@@ -338,9 +328,7 @@ TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms)
 
   // "T&erminate Keyloom Editor and Player" ends both; the editor's close
   // keeps its window's place.
-  QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(editor)});
-  testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == editor; }, kWaitMs);
-  testing_x11::WaitFor([] { return false; }, 200);
+  Activate(editor);
   Key("alt+f");
   testing_x11::WaitFor([] { return false; }, 300);
   Key("e");
