@@ -108,7 +108,7 @@ std::string Output(const QString& program, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
 }
 
-bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+[[maybe_unused]] bool Installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
 class LoomRunE2E : public ::testing::Test {
  protected:
