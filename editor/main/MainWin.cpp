@@ -11,6 +11,7 @@
 #include "editor/main/DesktopLink.h"
 #include "editor/commands/TimeDialogs.h"
 #include "editor/main/InfoDialogs.h"
+#include "editor/main/KeyRemapper.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/PrintLines.h"
 #include "editor/main/ViewDialogs.h"
@@ -172,7 +173,12 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuImportText.OnClick = [this] { MenuImportTextClick(); };
   MenuExportSingle.OnClick = [this] { MenuExportSingleClick(); };
   // Their dialogs come later.
-  for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
+  for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1}) later->SetEnabled(false);
+  MenuRemap.OnClick = [this] {
+    const auto file = foundation::CompanionFileName(program_.Settings.CurrentFile.View(), ".KLS");
+    TDoSwapKeys remapper(forms::Owner(*this), *this, foundation::EditorSwapAccess(Ctx().Platform().Kernel()), file.value_or(""));
+    remapper.ShowModal();
+  };
   WireCategories();
   WireSpeedButtons();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
