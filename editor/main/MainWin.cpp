@@ -62,6 +62,12 @@ constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the ac
 constexpr std::string_view kNoPlayerText =
     "Keyloom is not running.  Changes made here reach it when it is started next.";
 constexpr std::string_view kMacroFileFilter = "Keyloom (*.KLX)|*.KLX";
+constexpr std::string_view kSampleFile = "Samples.Klx";
+constexpr std::string_view kSampleText =
+    "This appears to be your first time using Keyloom.\r\n\r\n"
+    "A file containing sample macros is available for both \r\n"
+    "demonstration and tutorial purposes.  Would you like \r\n"
+    "to load in this file?";
 
 // How a macro is named in the remove command's questions.
 std::string RemoveQuestion(const foundation::TMacroRec& rec) {
@@ -386,6 +392,7 @@ void TMainWin::FormShow() {
   MenuDisableScreenSaver.SetChecked(program_.Settings.DisableScreenSaver);
   MyGrid.SetFocus();
   if (std::exchange(playerMissing_, false)) MessageBox(kNoPlayerText, "Warning");
+  if (!std::exchange(shownOnce_, true) && program_.Settings.FirstTime) AskAboutSample();
 }
 
 void TMainWin::FormResize() {
@@ -814,6 +821,22 @@ std::optional<std::string> TMainWin::AskMacroFile(bool isNew) {
 void TMainWin::DoOpen() {
   const std::optional<std::string> file = AskMacroFile(false);
   if (!file || !SwitchTo(*file)) return;
+  PostToPlayer(TRunCommand::ReloadAll);
+  PostToPlayer(TRunCommand::RecomputeTimed);
+  PostToPlayer(TRunCommand::ReadMiscSettings);
+}
+
+void TMainWin::AskAboutSample() {
+  program_.Settings.FirstTime = false;  // saved with the settings
+  if (MessageBox(kSampleText, " Sample File", forms::MessageButtons::YesNo) != forms::mrYes) return;
+  // A missing sample file is told, never made empty in its place.
+  const std::string sample = program_.InProgDir(kSampleFile);
+  if (!foundation::FileExists(sample)) {
+    MessageBox("The sample macro file " + sample + " could not be found.", "Error");
+    return;
+  }
+  if (!SwitchTo(sample)) return;
+  foundation::SaveMiscSettings(program_);
   PostToPlayer(TRunCommand::ReloadAll);
   PostToPlayer(TRunCommand::RecomputeTimed);
   PostToPlayer(TRunCommand::ReadMiscSettings);

@@ -110,6 +110,9 @@ class TMainWin : public forms::Form, public MainLink {
   // --- the macro file ---
   void DoOpen();
   void DoNew();
+  // The first run's question: load the sample macro file? "First Time" is
+  // cleared whatever the answer.
+  void AskAboutSample();
   // A recent file chosen from the menu.
   void OpenSaveFile(const std::string& file);
   void SetMenuLastFiles();
@@ -387,6 +390,7 @@ class TMainWin : public forms::Form, public MainLink {
   bool started_ = false;
   // Said once, when the window first shows.
   bool playerMissing_ = false;
+  bool shownOnce_ = false;
   int commandDepth_ = 0;
   std::deque<std::pair<std::uint32_t, std::int64_t>> deferred_;
   // The file open when the running command began; a reopen under it refuses its save.

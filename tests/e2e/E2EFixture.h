@@ -152,8 +152,9 @@ class LoomRunE2E : public ::testing::Test {
 
   // The editor with its lettered buttons, which the tests press with Alt.
   void StartEditor(bool yes) {
+    // An account that has been through the editor's first run.
     std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=" << (yes ? "Yes" : "No")
-                                             << "\n[Main Window]\nUse Speed=No\n";
+                                             << "\nFirst Time=No\nFirst Use=No\n[Main Window]\nUse Speed=No\n";
   }
 
   pid_t Start(std::vector<std::string> args = {}) {

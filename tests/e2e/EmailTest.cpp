@@ -47,7 +47,7 @@ TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
   std::ofstream(book, std::ios::binary) << "Ann Smith|ann@example.com\r\nBob|bob@example.com\r\n";
   const std::string start = "<REM:mail>";
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Mail", "Ctrl+Alt+K", start)});
-  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nEMail Path=" << book
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\nEMail Path=" << book
                                            << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << port
                                            << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n[Main Window]\nUse Speed=No\n";
   Start();

@@ -13,7 +13,7 @@ class MainWindowE2E : public LoomRunE2E {
  protected:
   // The editor's window with the categories pane shown, once LoomRun holds its keys.
   platform::Hwnd StartWithCategories() {
-    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
     Start();
     const platform::Hwnd editor = EditorWindow();
     if (editor == platform::kNoWindow) return editor;

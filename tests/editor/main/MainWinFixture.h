@@ -62,6 +62,9 @@ class EditorMainWinTest : public ::testing::Test {
     desktop.Clock().SetDateTime(base::EncodeDateTime(2026, 12, 14, 9, 5, 7));
     WriteMacros({});
     Setting("Misc", "Current File", folder.File("MY MACROS.KLX"));
+    // An account that has been through its first run.
+    Setting("Misc", "First Time", "No");
+    Setting("Misc", "First Use", "No");
   }
   void Setting(std::string_view section, std::string_view key, std::string_view value) {
     edit.Profile().WriteString(section, key, value, foundation::kSettingsFile);

@@ -856,3 +856,67 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+// The first run asks once whether to load the sample file: Yes switches to
+// it and tells LoomRun, No keeps the file; "First Time" is cleared either
+// way, and a sample file that is missing is told, not made.
+TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
+  struct Case {
+    const char* Name;
+    bool Present;
+    forms::ModalResult Answer;
+    const char* CaptionAfter;
+    const char* Box;  // the box after the question, if any
+  };
+  const Case cases[] = {
+      {"no", true, forms::mrNo, "Keyloom Editor (MY MACROS)", nullptr},
+      {"yes", true, forms::mrYes, "Keyloom Editor (Samples)", nullptr},
+      {"yes without a sample file", false, forms::mrYes, "Keyloom Editor (MY MACROS)", "could not be found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    editor.reset();
+    host.ClearMessages();
+    Setting("Misc", "First Time", "Yes");
+    Setting("Misc", "Current File", folder.File("MY MACROS.KLX"));
+    std::filesystem::remove(folder.File("Samples.Klx"));
+    if (c.Present) {
+      TMacroRec sample = Macro("Sample", Key("Ctrl+Alt+S"));
+      folder.Write("Samples.Klx", testsupport::MacroFileBytes({sample}));
+    }
+    host.QueueAnswer(c.Answer);
+    Start();
+    Told codes;
+    for (const auto& told : Heard())
+      if (told.first == 2 || told.first == 3 || told.first == 15) codes.push_back(told);
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(host.Messages().front().Caption, " Sample File");
+    EXPECT_TRUE(host.Messages().front().Text.starts_with("This appears to be your first time using Keyloom."));
+    EXPECT_EQ(editor->Caption(), c.CaptionAfter);
+    EXPECT_FALSE(editor->Program().Settings.FirstTime);
+    if (c.Box) {
+      ASSERT_EQ(host.Messages().size(), 2u);
+      EXPECT_NE(host.Messages().back().Text.find(c.Box), std::string::npos) << host.Messages().back().Text;
+      EXPECT_FALSE(std::filesystem::exists(folder.File("Samples.Klx")));
+    }
+    if (c.Answer == forms::mrYes && c.Present) {
+      EXPECT_EQ(Ini("Misc", "Current File"), folder.File("Samples.Klx"));
+      EXPECT_EQ(Ini("Misc", "First Time"), "No");
+      EXPECT_EQ(codes, (Told{Code(foundation::TRunCommand::ReloadAll), Code(foundation::TRunCommand::RecomputeTimed),
+                             Code(foundation::TRunCommand::ReadMiscSettings)}));
+    } else {
+      EXPECT_EQ(codes, Told{});
+      EXPECT_NE(std::find(Column(2).begin(), Column(2).end(), "Sample"), Column(2).end());
+    }
+    // Shown again, the window asks nothing more.
+    const std::size_t boxes = host.Messages().size();
+    editor->Show();
+    EXPECT_EQ(host.Messages().size(), boxes);
+  }
+}
+
+}  // namespace
+}  // namespace editor
