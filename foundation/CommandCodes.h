@@ -25,6 +25,14 @@ inline constexpr std::string_view kEditorProgramFile = "LoomEdit";
 inline constexpr std::string_view kMouseLocatorProgram = "PTRSPOT";
 inline constexpr std::string_view kMouseLocatorArg = "KLP";
 
+// The sweepstakes aid, a program of the data folder that the Quick Wizard
+// starts while it captures an entry form: this argument, then the wizard's
+// window handle in decimal. When the user is done it posts WM_USER+4 to that
+// window, as the hook library does at the end of a capture.
+inline constexpr std::string_view kEntryAidProgram = "ENTRYAID";
+inline constexpr std::string_view kEntryAidArg = "KLW";
+inline constexpr std::uint32_t kCaptureEndMessage = 0x0400 + 4;
+
 // What the tray program is told (by the editor, and by itself).
 enum class TRunCommand : std::uint32_t {
   ReloadRemap = 1,            // read the key-remap file again

@@ -77,7 +77,11 @@ HelpFailure Unopened(const std::string& page) {
 
 HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platform& platform) {
   platform::LaunchRequest launch;
+  // The data folder first (where a user may keep a copy), else beside the
+  // running program, where an installed Keyloom keeps its programs.
   launch.Program = program.InProgDir(kMouseLocatorProgram);
+  if (!FileExists(launch.Program))
+    launch.Program = platform.Processes().ExecutableDir() + "/" + std::string(kMouseLocatorProgram);
   launch.Args = {std::string(kMouseLocatorArg)};
   if (!FileExists(launch.Program) || !platform.Processes().Launch(launch).Ok())
     return {"Launch Error", "\"" + launch.Program + "\" failed to launch."};

@@ -235,6 +235,15 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   const auto launched = desktop.Effects().Of<platform::sim::LaunchEffect>();
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].Request.Args, std::vector<std::string>{"KLP"});
+  // An installed Keyloom keeps its programs beside the editor, not in the data folder.
+  std::filesystem::remove(folder.File("PTRSPOT"));
+  std::filesystem::create_directories(folder.File("bin"));
+  folder.Write("bin/PTRSPOT", "");
+  desktop.Processes().SetExecutableDir(folder.File("bin"));
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Tools|Mouse &Locator"));
+  ASSERT_EQ(desktop.Effects().Of<platform::sim::LaunchEffect>().size(), 2u);
+  EXPECT_EQ(desktop.Effects().Of<platform::sim::LaunchEffect>()[1].Request.Program, folder.File("bin/PTRSPOT"));
+  EXPECT_EQ(host.Messages().size(), 1u);
   host.ClearMessages();
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   ASSERT_EQ(host.Messages().size(), 1u);
