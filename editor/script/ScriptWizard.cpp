@@ -76,7 +76,7 @@ const std::vector<WizardButtonRow>& WizardButtons() {
       {kText, "TextSpeed", "&Enter Text, Symbols, Keystrokes", 1, {}, "Abc"},
       {kText, "MouseSpeed", "M&ouse Clicks, Movements, Wheel", 24, {}, "+"},
       {kText, "DateSpeed", "Insert &Date (current, past or future)", 2, {}, "31"},
-      {kText, "TimeSpeed", "I&nsert Time", 3, {}, "12:00"},
+      {kText, "TimeSpeed", "I&nsert Time", 3, {}, "Hr"},
       {kText, "ClipSpeed", "&Clipboard Functions (copy, paste)", 37, {}, "Clip"},
       {kText, "RemarkSpeed", "Enter a Comment or &Remark", 29, {}, "//"},
       {kText, "AltSpeed", "&Alt, Ctrl, Shift, Win, Caps, Num, Scroll", 0, "KeyPopup", "Alt"},
@@ -187,15 +187,17 @@ TDoWizard::TDoWizard(TDoScripting& editor) : Form(forms::Owner(static_cast<forms
   InsertPanel.SetBevel(forms::Bevel::None);
   const std::vector<forms::TabSheet*> sheets = {&TextSheet, &SystemSheet, &ProgramSheet, &MacroSheet};
   // Two columns of buttons on each page, down the first column first.
-  constexpr int kRows = 8, kStep = 30, kSize = 28;
+  constexpr int kRows = 8, kStep = 30, kSize = 26, kColumn = 256, kLabel = 224;
   std::vector<int> placed(sheets.size(), 0);
   for (const WizardButtonRow& row : WizardButtons()) {
     std::size_t page = 0;
     while (WizardPages()[page] != row.Page) ++page;
     const int at = placed[page]++;
-    const int x = 8 + (at / kRows) * 258, y = 6 + (at % kRows) * kStep;
+    const int x = 6 + (at / kRows) * kColumn, y = 6 + (at % kRows) * kStep;
     Speed s{&row, std::make_unique<forms::PictureButton>(*sheets[page], "", forms::Bounds{x, y, kSize, kSize}),
-            std::make_unique<forms::Label>(*sheets[page], row.Caption, forms::Bounds{x + kSize + 6, y + 6, 220, 16})};
+            std::make_unique<forms::Label>(*sheets[page], row.Caption, forms::Bounds{x + kSize + 4, y + 5, kLabel, 16})};
+    // The label shows its Alt letter; the palette's own key handling runs the button.
+    s.Caption->SetFocusControl(*s.Button);
     s.Button->SetGlyph(SpeedPicture(*s.Button, row.Page, row.Symbol));
     s.Button->OnClick = [this, r = &row] { ButtonClick(*r); };
     speeds_.push_back(std::move(s));
