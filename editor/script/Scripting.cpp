@@ -21,6 +21,7 @@
 #include "editor/main/ScheduleText.h"
 #include "editor/script/CommandNames.h"
 #include "editor/script/MacroProperties.h"
+#include "editor/script/ScriptWizard.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Schedule.h"
@@ -179,6 +180,8 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   MenuInsAtEnd.OnClick = [this] { SetInsertMethod(3); };
   commandsMenu_ = std::make_unique<CommandsMenu>(MenuCommands, [this](int kind) { MenuCommandClick(kind); });
   TestRun.OnClick = [this] { TestRunClick(); };
+  DrawWizardButton(Wizard);
+  Wizard.OnClick = [this] { WizardClick(); };
   watcher_ = std::make_unique<Watcher>(*this);
   Created();
 }
@@ -298,11 +301,7 @@ void TDoScripting::AddALine() {
 void TDoScripting::AddCommand(int kind) {
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
-  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
-  if (made) {
-    InsertMade(std::move(*made));
-    Changed = 1;
-  }
+  AddLine(kind);
   const int count = static_cast<int>(Lines.Lines.size());
   int cur = AddStyle == 1 ? count - 1 : AddStyle == 2 ? WorkIndex : (count == 1 ? 0 : WorkIndex + 1);
   // A cancelled dialog where the style names no line keeps the highlight.
@@ -312,6 +311,18 @@ void TDoScripting::AddCommand(int kind) {
   EnableDisable();
   SetIndents();
   ShowLines();
+}
+
+bool TDoScripting::AddLine(int kind) {
+  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
+  if (!made) return false;
+  InsertMade(std::move(*made));
+  Changed = 1;
+  const int cur = Lines.CurLine;
+  for (std::size_t i = 0; i < Lines.Lines.size(); ++i) Lines.Lines[i].Selected = static_cast<int>(i) == cur;
+  SetIndents();
+  ShowLines();
+  return true;
 }
 
 void TDoScripting::InsertMade(ScriptLine line) {
@@ -422,8 +433,7 @@ bool TDoScripting::FormKeyDown(char letter) {
   switch (letter) {
     case 'M': OptionBox.SetFocus(); return true;
     case 'S': Script.SetFocus(); return true;
-    // The Scripting Wizard's key: taken, so that it never reaches a button.
-    case 'Z': return true;
+    case 'Z': WizardClick(); return true;
     default: return false;
   }
 }
@@ -501,14 +511,27 @@ int TDoScripting::GetAddStyle() {
   return AddStyleOf(link_.Program().Settings.InsertMethod);
 }
 
+bool TDoScripting::KindOffered(int kind) {
+  if (kind != kDialUpKind || Ctx().Platform().DialUp().Available()) return true;
+  commands::ShowRasMissing(*this);
+  return false;
+}
+
 void TDoScripting::MenuCommandClick(int kind) {
-  if (kind == kDialUpKind && !Ctx().Platform().DialUp().Available()) {
-    commands::ShowRasMissing(*this);
-    return;
-  }
+  if (!KindOffered(kind)) return;
   TakeSelection();
   AddStyle = GetAddStyle();
   AddCommand(kind);
+}
+
+void TDoScripting::WizardClick() {
+  TakeSelection();
+  RunWizard(*this);
+  EnableDisable();
+  SetIndents();
+  ShowLines();
+  // Whatever the palette did, closing asks.
+  Changed = 1;
 }
 
 void TDoScripting::TickInsertMethod() {

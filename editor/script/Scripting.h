@@ -123,6 +123,15 @@ class TDoScripting : public MacroPropertiesForm {
   void MenuPrintClick();
   void TestRunClick();
 
+  // --- the Scripting Wizard ---
+  // The `Wizard` button and Alt+Z: the palette, after which the macro counts as changed.
+  void WizardClick();
+  // The bridge of `kind` for a new line, inserted where AddStyle and
+  // WorkIndex say; the highlight stays where it is. True when a line was added.
+  bool AddLine(int kind);
+  // False, after the dial-up warning, for a kind the desktop cannot offer.
+  bool KindOffered(int kind);
+
   // Alt+Z, Alt+M and Alt+S while the Editor page is active; true when used.
   bool FormKeyDown(char letter);
 
@@ -170,6 +179,7 @@ class TDoScripting : public MacroPropertiesForm {
   forms::Button DoPaste{ScriptEditor, "Pa&ste", {542, 216, 60, 25}};
   forms::Button DoDelete{ScriptEditor, "De&lete", {542, 248, 60, 25}};
   forms::Button RemButton{ScriptEditor, "Disable", {542, 280, 60, 25}};
+  forms::PictureButton Wizard{ScriptEditor, "", {184, 150, 60, 60}};
 
   forms::Panel TextName{ScriptProperties, {0, 0, 594, 30}};
   forms::Panel ButtonPanel{*this, {0, 400, 606, 46}};
