@@ -23,10 +23,10 @@ using Indexes = std::vector<std::pair<std::string, int>>;
 using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 struct Answers {
-  std::vector<std::string> Chosen;
-  Texts Text;
-  Indexes Index;
-  Lists Items;
+  std::vector<std::string> Chosen = {};
+  Texts Text = {};
+  Indexes Index = {};
+  Lists Items = {};
 };
 
 AnswerTable TableOf(const Answers& a) {
