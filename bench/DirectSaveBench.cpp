@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/AppendStore.h"
 #include "bench/NoHost.h"
 #include "bench/OffscreenApp.h"
 #include "editor/activation/ModHotKeys.h"
@@ -27,59 +28,18 @@ namespace {
 
 using namespace foundation;
 
-constexpr int kMacros = 499;
+constexpr int kMacros = bench::AppendStore::kMacros;
 
 // The editor's store on a fresh 499-macro file, and the little of the main
 // window that the direct editor asks for.
-struct Editor final : editor::MainLink {
-  std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-direct").string();
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+struct Editor final : bench::AppendStore, editor::MainLink {
   bench::NoHost host;
   forms::Context context{program, host};
-  TScreenMetrics screen{};
-  std::unique_ptr<TProgramContext> ctx;
-  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
-  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
-  std::unique_ptr<TMacroStore> store;
   QPixmap icon{32, 32};
   editor::ProgramCache installed{[](const char*) { return std::optional<std::string>("/nonexistent"); }};
   int posted = 0;
 
-  Editor() {
-    std::filesystem::create_directories(folder + "/Icons");
-    const std::string file = folder + "/MACROS.KLX";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (int n = 1; n <= kMacros; ++n) {
-      TMacroRec r;
-      r.Nickname = "Macro number " + std::to_string(n);
-      r.Scope = scGlobal;
-      r.Activation = static_cast<TActivationCode>(n % 721);
-      r.Active = 1;
-      r.IconName = "MAIN";
-      r.Script = std::string(4000, 'x');
-      const TMacroRecBytes b = r.Encode();
-      out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    out.close();
-    ctx = std::make_unique<TProgramContext>(program.Profile(), folder, screen);
-    ctx->SaveAllowed = true;
-    ctx->Settings.CurrentFile = file;
-    store = std::make_unique<TMacroStore>(*ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
-    store->LoadMacroFile(file);
-  }
-  ~Editor() override { std::filesystem::remove_all(folder); }
-
-  // Back to 499 macros, outside the timing; false (the run stopped) when
-  // the record was not there.
-  bool Undo(benchmark::State& state) {
-    state.PauseTiming();
-    const bool appended = glob->Get(hook::gd::MacroCount) == kMacros + 1 && store->RemoveMacroRec(kMacros + 1);
-    glob->Set(hook::gd::MacroCount, kMacros);
-    state.ResumeTiming();
-    if (!appended) state.SkipWithError("the record was not appended");
-    return appended;
-  }
+  Editor() : AppendStore("keyloom-bench-direct") {}
 
   TProgramContext& Program() override { return *ctx; }
   void PostToPlayer(TRunCommand, std::int32_t) override { ++posted; }
@@ -157,16 +117,7 @@ void BM_PutMacroRecAlone(benchmark::State& state) {
   rec.Nickname = "New macro";
   rec.Script = "Hello, world<ENTER><TAB>and a tab<TAB>";
   rec.Active = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    e.glob->Set(hook::gd::MacroCount, kMacros + 1);
-    state.ResumeTiming();
-    if (!e.store->PutMacroRec(-1, rec, true)) {
-      state.SkipWithError("append failed");
-      break;
-    }
-    if (!e.Undo(state)) break;
-  }
+  e.AppendAlone(state, rec);
 }
 BENCHMARK(BM_PutMacroRecAlone)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(7);
 
