@@ -43,7 +43,8 @@ class Flow {
   // Places of `controls` in a container `width` wide; their height in `used`.
   std::vector<forms::Bounds> LayOut(const std::vector<CtlDesc>& controls, int width, int height, int& used) const {
     std::vector<forms::Bounds> at = Pass(controls, kMargin, width - 2 * kMargin, INT_MAX, used);
-    if (used > height && height != INT_MAX) {
+    // Only a page goes into columns; a panel keeps its one.
+    if (used > height && width == kPageWidth) {
       const int column = (width - 3 * kMargin) / 2;
       at = Pass(controls, kMargin, column, height, used);
     }

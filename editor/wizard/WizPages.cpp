@@ -126,7 +126,7 @@ std::vector<PageDesc> BuildPages() {
         }),
         HotKey("P3HotKeyEntry").At(8, 28, 200, 21),
         Edit("P3SnipwordName").At(8, 28, 120, 21).Max(10),
-        Panel("Sched1Panel").At(8, 8, 124, 188).With({
+        Panel("Sched1Panel").At(8, 8, 124, 240).With({
           Text("Run Macro"),
           Radio("Once", "&Once"),
           Radio("Hourly", "&Hourly"),
