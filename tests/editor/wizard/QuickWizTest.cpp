@@ -105,6 +105,8 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
                                                                          << inPanel.width() << "x" << inPanel.height();
     }
   }
+  // The capture kind's "No" has one accelerator, Alt+O.
+  EXPECT_EQ(wiz.Get<forms::RadioButton>("P59No").Caption(), "N&o");
   EXPECT_EQ(wiz.FileDialogNamed("P77OpenAttach").Title, "Select File For Attachment");
   EXPECT_EQ(wiz.FileDialogNamed("OpenIcon").Filter, "Icons (*.ico)|*.ICO");
 }
