@@ -111,8 +111,10 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
   EXPECT_EQ(wiz.FileDialogNamed("OpenIcon").Filter, "Icons (*.ico)|*.ICO");
 }
 
-TEST_F(QuickWizTest, NextAndBackWalkEachKindsPagesAsTheFlowSays) {
-  for (int kind = 1; kind <= kWizKindCount; ++kind) {
+// The flow's own tests walk every kind; here the form walks kinds of each
+// shape: the tail, no page 2 (7, 10, 25), kind-bound rules (20, 29), the first use.
+TEST_F(QuickWizTest, NextAndBackWalkTheKindsPagesAsTheFlowSays) {
+  for (int kind : {1, 4, 7, 10, 20, 25, 28, 29}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     std::vector<int> forward, back, expected;
     Run(kind, [&](TQuickWiz& w) {
