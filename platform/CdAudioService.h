@@ -16,6 +16,8 @@ struct CdPosition {
 class CdAudioService {
  public:
   virtual ~CdAudioService() = default;
+  // The desktop can play audio CDs at all.
+  virtual bool Available() { return true; }
   // Drive letters ('B' … 'Z') of the CD drives, in order.
   virtual std::vector<char> CdDrives() = 0;
   virtual bool Open(std::string_view drive) = 0;  // "X:"

@@ -33,6 +33,8 @@ struct NetResource {
 class NetworkDriveService {
  public:
   virtual ~NetworkDriveService() = default;
+  // The desktop has network drives at all.
+  virtual bool Available() { return true; }
   // `remember`: the system restores the mapping at the next start.
   virtual std::uint32_t AddConnection(const NetResource& resource, std::string_view password, std::string_view user,
                                       bool remember) = 0;

@@ -66,6 +66,8 @@ class SystemService {
 
   virtual bool SetBorderWidth(int width) = 0;
   virtual bool SetWallpaper(const Wallpaper& wallpaper) = 0;
+  // The desktop takes a wallpaper from us at all.
+  virtual bool WallpaperAvailable() { return true; }
 
   virtual std::vector<std::string> Printers() = 0;  // names in 1252
   virtual bool SetDefaultPrinter(std::string_view name) = 0;

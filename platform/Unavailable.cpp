@@ -15,6 +15,7 @@ class NoSystemImpl final : public SystemService {
   bool StartScreenSaver() override { return false; }
   bool SetBorderWidth(int) override { return false; }
   bool SetWallpaper(const Wallpaper&) override { return false; }
+  bool WallpaperAvailable() override { return false; }
   std::vector<std::string> Printers() override { return {}; }
   bool SetDefaultPrinter(std::string_view) override { return false; }
   bool OpenControlPanel(std::string_view, char) override { return false; }
@@ -47,6 +48,7 @@ class NoMixerImpl final : public MixerService {
 
 class NoCdAudioImpl final : public CdAudioService {
  public:
+  bool Available() override { return false; }
   std::vector<char> CdDrives() override { return {}; }
   bool Open(std::string_view) override { return false; }
   bool IsOpen() override { return false; }
@@ -79,6 +81,7 @@ class NoNetworkDrivesImpl final : public NetworkDriveService {
   }
   std::uint32_t CancelConnection(std::string_view, bool, bool) override { return neterr::NotConnected; }
   std::optional<std::vector<NetResource>> ConnectedDrives() override { return std::nullopt; }
+  bool Available() override { return false; }
 };
 
 class NoDialUpImpl final : public DialUpService {

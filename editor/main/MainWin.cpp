@@ -18,6 +18,7 @@
 #include "editor/script/Scripting.h"
 
 #include <QLoggingCategory>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -187,6 +188,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   };
   WireCategories();
   WireSpeedButtons();
+  WireQuickWizards();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
   MenuCopy.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
   CopyButton.OnClick = [this] { activation::RunOpener(*this, activation::DoCopy); };
@@ -398,7 +400,9 @@ void TMainWin::FormShow() {
 void TMainWin::FormResize() {
   if (Closing) return;
   const int top = MacroMenu.Height();
-  PageMacro.SetBounds({0, top, ClientWidth(), std::max(0, ClientHeight() - top)});
+  MyPage.SetBounds({0, top, ClientWidth(), std::max(0, ClientHeight() - top)});
+  const QSize sheet = MacroSheet.ClientWidget()->size();
+  PageMacro.SetBounds({0, 0, sheet.width(), sheet.height()});
   const int pageWidth = PageMacro.Width();
   PlaceCatPanel();
   const int catWidth = CatPanel.Visible() ? CatPanel.Width() : 0;

@@ -21,6 +21,8 @@
 #include "editor/main/MacroList.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ProgramCache.h"
+#include "editor/main/QuickWizards.h"
+#include "editor/wizard/WizAnswers.h"
 #include "forms/Containers.h"
 #include "forms/Controls.h"
 #include "forms/DrawGrid.h"
@@ -146,6 +148,12 @@ class TMainWin : public forms::Form, public MainLink {
   bool AppendNewMacro() override;
   // A cleared record with the defaults every new macro starts from.
   void NewMacro() override;
+  // Runs the Quick Wizard of `kind` under the lock and stores the macro it
+  // built in `CurMacro` as a new one (QuickWizards.cpp).
+  void DoQuickWiz(int kind);
+  // How the wizard form runs for a kind; until it is set, a notice says
+  // that the wizard is not available.
+  std::function<wizard::WizResult(TMainWin&, int kind)> RunQuickWiz;
 
   // MainLink
   foundation::TProgramContext& Program() override { return program_; }
@@ -227,6 +235,8 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuSystemKeys{MenuMacro, "System &Hot Keys"};
   forms::MenuEntry MenuSortSep{MenuMacro, "-"};
   forms::MenuEntry MenuSort{MenuMacro, "S&ort Macros"};
+  // Its entries are made from the wizard kinds' table.
+  forms::MenuEntry MenuWizards{MacroMenu, "&Wizards"};
   forms::MenuEntry MenuTools{MacroMenu, "&Tools"};
   forms::MenuEntry MenuKeyHooks{MenuTools, "Restore &Keyboard Hooks"};
   forms::MenuEntry MenuMouseHooks{MenuTools, "Restore &Mouse Hooks"};
@@ -251,8 +261,13 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuContents{MenuHelp, "&Contents"};
   forms::MenuEntry MenuTutorial{MenuHelp, "&Tutorial / User Guide"};
   forms::MenuEntry MenuAbout{MenuHelp, "&About"};
+  // The pages "M&acros" and "&Quick Wizards".
+  forms::PageControl MyPage{*this, {0, 0, 620, 460}};
+  forms::TabSheet MacroSheet{MyPage, "M&acros"};
+  forms::TabSheet PageWiz{MyPage, "&Quick Wizards"};
+  QuickWizardButtons WizButtons{PageWiz};
   // The page "M&acros": the list and the lettered buttons beside it.
-  forms::Panel PageMacro{*this, {0, 0, 620, 440}};
+  forms::Panel PageMacro{MacroSheet, {0, 0, 620, 440}};
   forms::DrawGrid MyGrid{PageMacro, {1, 1, 449, 438}};
   forms::Panel LetterPanel{PageMacro, {459, 0, 161, 440}};
   forms::Button ClearButton{LetterPanel, "R&emove Macro", {8, 168, 145, 25}};
@@ -318,6 +333,10 @@ class TMainWin : public forms::Form, public MainLink {
   int BeginMacroCommand();
   void EndMacroCommand(int changed);
   void SetButtons(bool hasMacros);
+  // The wizard buttons and menu items, once; a kind whose facility this
+  // desktop lacks is refused with a warning before the wizard opens.
+  void WireQuickWizards();
+  void QuickWizardClick(int kind);
   void CheckTimeItem(int row);
   void SetActivateCaption(bool active);
   void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state);
@@ -384,6 +403,7 @@ class TMainWin : public forms::Form, public MainLink {
   // LoomRun's deactivations waiting for the lock, and the retries left.
   std::vector<PendingDeactivation> pendingDeactivations_;
   int deactivationRetries_ = 0;
+  std::vector<std::unique_ptr<forms::MenuEntry>> wizardItems_;
   forms::Timer deactivationTimer_{*this, 2000, false};
   // Where the right button went down on the list, for Quick Info on its release.
   int rightDownRow_ = -1;

@@ -73,6 +73,9 @@ struct WizResult {
   bool TrayChanged = false;  // it is a pop-up menu reached from the tray
   bool AddToMenu = false;    // it goes into the existing menu named MenuName
   std::string MenuName;
+  // That menu's macro number (page 9's row data): menus may share a nickname.
+  // 0: the first menu named MenuName.
+  int MenuMacro = 0;
 };
 
 }  // namespace editor::wizard

@@ -171,6 +171,7 @@ class SystemImpl final : public SystemService {
     s().Paper = w;
     return true;
   }
+  bool WallpaperAvailable() override { return s().WallpaperAvailable; }
   std::vector<std::string> Printers() override { return s().Printers; }
   bool SetDefaultPrinter(std::string_view name) override {
     rec_("SetDefaultPrinter " + std::string(name));
@@ -351,6 +352,7 @@ class MixerImpl final : public MixerService {
 class CdImpl final : public CdAudioService {
  public:
   explicit CdImpl(DeviceServicesImpl& o) : o_(o) {}
+  bool Available() override { return cd().Available; }
   std::vector<char> CdDrives() override { return cd().Drives; }
   bool Open(std::string_view drive) override {
     o_.Rec("CdOpen " + std::string(drive));
@@ -472,6 +474,7 @@ class NetworkImpl final : public NetworkDriveService {
     if (remember) n.Remembered.erase(drive[0]);
     return neterr::NoError;
   }
+  bool Available() override { return o_.d.Network.NetworkPresent; }
   std::optional<std::vector<NetResource>> ConnectedDrives() override {
     if (o_.d.Network.ListingFails) return std::nullopt;
     std::vector<NetResource> out;

@@ -40,6 +40,7 @@ struct SimSystemState {
                                           SessionEnd::PowerOff};
   std::vector<SessionEnd> SessionEnded;
   bool ShellFunctions = true;
+  bool WallpaperAvailable = true;
   int Beeps = 0;
 };
 
@@ -66,6 +67,7 @@ struct SimMixerDevice {
 };
 
 struct SimCdState {
+  bool Available = true;               // the desktop plays audio CDs at all
   std::vector<char> Drives;            // letters of the CD drives
   std::vector<int> TrackSeconds;       // the disc in the drive
   bool Open = false, Playing = false, Paused = false, DoorOpen = false;

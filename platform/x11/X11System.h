@@ -28,6 +28,7 @@ class X11System final : public SystemService {
   bool StartScreenSaver() override;
   bool SetBorderWidth(int) override { return false; }
   bool SetWallpaper(const Wallpaper&) override { return false; }
+  bool WallpaperAvailable() override { return false; }
   std::vector<std::string> Printers() override;
   bool SetDefaultPrinter(std::string_view name) override;
   bool OpenControlPanel(std::string_view applet, char page) override;

@@ -2,8 +2,10 @@
 // dragged with the real pointer onto an entry of the categories pane files
 // the macro there, and the drag ends where the button comes up.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
+#include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #include "E2EFixture.h"
 
@@ -59,16 +61,25 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   ASSERT_EQ(std::count(before.begin(), before.end(), 2), 0);
 
   // The window's layout in this process's Qt, which draws as the editor's:
-  // the menu bar, then the pane (its list box 22 pixels down) and the grid
-  // beside it, whose header and rows are as high as the list's fonts need.
+  // the menu bar, the page "M&acros" under its tab, then the pane (its list
+  // box 22 pixels down) and the grid beside it, whose header and rows are as
+  // high as the list's fonts need.
   QMenuBar bar;
   bar.addMenu("&File");
+  QTabWidget tabs;
+  tabs.addTab(new QWidget, "M&acros");
+  tabs.addTab(new QWidget, "&Quick Wizards");
+  tabs.resize(620, 460);
+  tabs.show();
+  QApplication::processEvents();
+  const QPoint sheet = tabs.widget(0)->mapTo(&tabs, QPoint(0, 0));
+  tabs.hide();
   QListWidget list;
   list.addItem("Work");
-  const int top = bar.sizeHint().height();
+  const int top = bar.sizeHint().height() + sheet.y();
   const int entry = list.sizeHintForRow(0);
   const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
-  const QPoint origin = Origin(editor);
+  const QPoint origin = Origin(editor) + QPoint(sheet.x(), 0);
   // " *All Categories* ", " *Unassigned* ", then "Work".
   const QPoint work = origin + QPoint(40, top + 22 + list.frameWidth() + entry * 5 / 2);
   const QPoint row = origin + QPoint(155 + 1 + 60, top + 1 + 2 + header.boundingRect("ZZYyjkla").height() +

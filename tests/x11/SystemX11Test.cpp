@@ -63,11 +63,14 @@ TEST_F(SystemX11Test, DisplayModesComeFromTheServer) {
 TEST_F(SystemX11Test, WhatLinuxLacksIsRefused) {
   EXPECT_FALSE(desktop.System().SetBorderWidth(3));
   EXPECT_FALSE(desktop.System().SetWallpaper({"/tmp/a.png"}));
+  EXPECT_FALSE(desktop.System().WallpaperAvailable());
   EXPECT_FALSE(desktop.System().ArrangeWindows(Arrangement::Cascade));
   EXPECT_FALSE(desktop.System().RunShellFunction(ShellFunction::FindComputer));
   EXPECT_FALSE(desktop.DialUp().Available());
   EXPECT_EQ(desktop.NetworkDrives().AddConnection({"X:", "//s/d"}, "", "", false), neterr::NoNetwork);
+  EXPECT_FALSE(desktop.NetworkDrives().Available());
   EXPECT_TRUE(desktop.CdAudio().CdDrives().empty());
+  EXPECT_FALSE(desktop.CdAudio().Available());
   EXPECT_FALSE(desktop.Video().Available());
   EXPECT_TRUE(desktop.Mail().Available());
   EXPECT_EQ(desktop.Media().PlaySoundFile(settings.File("none.wav"), true), SoundResult::NoSound);
