@@ -121,7 +121,10 @@ void TCaptureEngine::Move(const TCaptureEvent& e, std::string& out) {
 
 TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
   TCaptureStep step;
-  if (!running_ || e.Event.Injected) return step;
+  // What the tray program types itself is never recorded; what other
+  // programs type for the user (a remote desktop, an on-screen keyboard,
+  // xdotool) is, as the user's own typing.
+  if (!running_ || e.Event.Mine) return step;
   const TEngineEvent& ev = e.Event;
   switch (ev.Kind) {
     case TEngineEvent::KeyDown: {

@@ -189,6 +189,7 @@ std::uint8_t THookEngine::CharOf(const platform::InputEvent& e) {
 void THookEngine::OnInput(const platform::InputEvent& e) {
   TEngineEvent ev;
   ev.Injected = e.Injected;
+  ev.Mine = e.Mine;
   if (e.Type == platform::InputEvent::Kind::Key) {
     if (!klx_.Hooked(THookKind::Keyboard)) return;
     ev.Kind = e.Up ? TEngineEvent::KeyUp : TEngineEvent::KeyDown;

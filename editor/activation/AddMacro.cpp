@@ -307,6 +307,7 @@ bool TAddNewHotKey::Route(const TNewMacroRoute& route, TNewMacroCall& call) {
   const TNewMacroResult result = route(call);
   Saved = result.Saved ? 1 : 0;
   if (result.TrayChanged) TrayChanged = 1;
+  Capturing = result.Capturing ? 1 : 0;
   return result.Saved;
 }
 
@@ -394,7 +395,8 @@ void DoAdd(forms::Form& main, MainLink& link, const std::function<void(TAddNewHo
   dialog.ShowModal();
   if (dialog.Saved != 1) return link.ReleaseSyncFile(0);
   // A macro the file did not take is not announced (the append said why).
-  if (!link.AppendNewMacro()) {
+  // A capture appended its macro itself and holds the lock until it ends.
+  if (dialog.Capturing == 0 && !link.AppendNewMacro()) {
     link.RefillList();
     return link.ReleaseSyncFile(0);
   }
@@ -402,7 +404,7 @@ void DoAdd(forms::Form& main, MainLink& link, const std::function<void(TAddNewHo
   link.RefillList();
   link.SelectMacro(n);
   link.SetHotKeys();
-  link.ReleaseSyncFile(1);
+  if (dialog.Capturing == 0) link.ReleaseSyncFile(1);
   const foundation::TActivationCode activation = link.CurrentMacro().Activation;
   if (activation == foundation::acTimedMacro) link.PostToPlayer(foundation::TRunCommand::RecomputeTimed);
   if (activation == foundation::acMouseClick) link.PostToPlayer(foundation::TRunCommand::MouseClicksChanged);

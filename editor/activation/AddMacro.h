@@ -55,6 +55,9 @@ struct TNewMacroCall {
 struct TNewMacroResult {
   bool Saved = false;
   bool TrayChanged = false;
+  // The macro was appended and is being recorded: the capture's end writes
+  // it and gives the lock back.
+  bool Capturing = false;
 };
 // An editor built in its own unit: shows itself modally over the call's owner.
 using TNewMacroRoute = std::function<TNewMacroResult(TNewMacroCall&)>;
@@ -72,6 +75,7 @@ class TAddNewHotKey : public forms::Form {
   std::uint8_t Saved = 0;
   std::uint8_t TrayChanged = 0;
   std::uint8_t IsFloating = 0;
+  std::uint8_t Capturing = 0;
 
   // The direct editor ("&Enter Directly"), the menu builder ("&Build Menu")
   // and the capture ("&Capture Macro"); an empty one says that the way is

@@ -6,6 +6,7 @@
 #include "editor/commands/EmailDialogs.h"
 #include "editor/activation/AddMacro.h"
 #include "editor/activation/SystemKeys.h"
+#include "editor/activation/CaptureKeys.h"
 #include "editor/activation/DirectRoute.h"
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
@@ -169,6 +170,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
         menu.ShowModal();
         return activation::TNewMacroResult{menu.Saved == 1, menu.TrayChanged == 1};
       };
+      add.DoCaptureRoute = [this](activation::TNewMacroCall& call) { return activation::CaptureNewMacro(*this, call); };
     });
   };
   AddButton.OnClick = [this] { MenuAdd.Click(); };
@@ -196,6 +198,8 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MoveButton.OnClick = [this] { activation::RunOpener(*this, activation::DoMove); };
   MenuImportSingle.OnClick = [this] { activation::RunOpener(*this, activation::MenuImportSingleClick); };
   MenuModify.OnClick = [this] { activation::DoModify(*this); };
+  MenuRecapture.OnClick = [this] { activation::DoCapture(*this); };
+  RecaptureButton.OnClick = [this] { activation::DoCapture(*this); };
   ModifyButton.OnClick = [this] { activation::DoModify(*this); };
   MyGrid.OnDblClick = [this] {
     if (list_.ListEmpty()) return;
@@ -463,6 +467,8 @@ void TMainWin::NetworkSettingsApplied(bool, bool) {
 
 platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
   if (msg == foundation::kCommandMessage) PlayerCommandMsg(static_cast<std::uint32_t>(wp), lp);
+  if (msg == activation::kCaptureStepMsg) activation::CaptureStepMsg(*this, wp, lp);
+  if (msg == activation::kCaptureDoneMsg) activation::CaptureDoneMsg(*this, wp);
   return 0;
 }
 
@@ -709,12 +715,14 @@ void TMainWin::MyGridClick() {
 void TMainWin::SetButtons(bool hasMacros) {
   const bool on = hasMacros && !list_.ListEmpty();
   for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuModify, &MenuCopy, &MenuMove, &MenuInfo,
-                                  &MenuOnDesktop, &MenuExportSingle})
+                                  &MenuOnDesktop, &MenuExportSingle, &MenuRecapture})
     entry->SetEnabled(on);
   MenuAddCat.SetEnabled(on && program_.Settings.ShowCategory);
-  for (forms::Button* button : {&ClearButton, &ActivateButton, &ScriptButton, &ModifyButton, &CopyButton, &MoveButton})
+  for (forms::Button* button :
+       {&ClearButton, &ActivateButton, &ScriptButton, &ModifyButton, &CopyButton, &MoveButton, &RecaptureButton})
     button->SetEnabled(on);
-  for (forms::SpeedButton* button : {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &ModifySpeed, &CopySpeed, &MoveSpeed})
+  for (forms::SpeedButton* button :
+       {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &ModifySpeed, &CopySpeed, &MoveSpeed, &CaptureSpeed})
     button->SetEnabled(on);
 }
 
@@ -731,6 +739,9 @@ void TMainWin::CheckTimeItem(int row) {
   MenuScript.SetEnabled(script);
   ScriptButton.SetEnabled(script);
   ScriptSpeed.SetEnabled(script);
+  MenuRecapture.SetEnabled(script);
+  RecaptureButton.SetEnabled(script);
+  CaptureSpeed.SetEnabled(script);
   // The modify command of a menu is the menu builder.
   const bool menu = item->Scope == foundation::scPopupMenu || item->Scope == foundation::scFloatingMenu;
   MenuModify.SetCaption(menu ? "Mo&dify Popup Menu" : "Modify &Directly");

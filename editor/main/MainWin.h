@@ -49,6 +49,7 @@ class TDoScripting;
 namespace editor::activation {
 template <class Win>
 class OpenerOf;
+struct CaptureState;
 }
 
 namespace editor {
@@ -193,6 +194,8 @@ class TMainWin : public forms::Form, public MainLink {
   bool Closing = false;
   // The script editor while it is open.
   script::TDoScripting* DoScripting = nullptr;
+  // The capture recorded into this window, once one was started (editor/activation/CaptureKeys).
+  std::unique_ptr<activation::CaptureState> Capture;
 
   forms::MainMenu MacroMenu{*this};
   forms::MenuEntry MenuFile{MacroMenu, "&File"};
@@ -226,6 +229,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuModify{MenuMacro, "Modify &Directly"};
   forms::MenuEntry MenuCopy{MenuMacro, "Cop&y Macro"};
   forms::MenuEntry MenuMove{MenuMacro, "Change &Macro Activation"};
+  forms::MenuEntry MenuRecapture{MenuMacro, "Re&capture Macro"};
   forms::MenuEntry MenuInfoSep{MenuMacro, "-"};
   forms::MenuEntry MenuInfo{MenuMacro, "&Quick Info"};
   forms::MenuEntry MenuOnDesktop{MenuMacro, "&Place On Desktop"};
@@ -303,6 +307,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::Button MoveButton{LetterPanel, "Cha&nge Activation", {8, 136, 145, 25}};
   forms::Button AddButton{LetterPanel, "Add Ma&cro", {8, 8, 145, 25}};
   forms::Button ModifyButton{LetterPanel, "Modify &Directly", {8, 40, 145, 25}};
+  forms::Button RecaptureButton{LetterPanel, "Recapt&ure Macro", {8, 232, 145, 25}};
 
  protected:
   void FormShow() override;

@@ -93,7 +93,7 @@ void TMainWin::WireSpeedButtons() {
       {ScriptSpeed, "Modify Macro Using Scripting Editor", QStyle::SP_FileDialogDetailedView, [this] { DoTheScript(); }},
       {CopySpeed, "Copy Macro", QStyle::SP_FileLinkIcon, [this] { MenuCopy.Click(); }},
       {MoveSpeed, "Change Macro Activation", QStyle::SP_ArrowRight, [this] { MenuMove.Click(); }},
-      {CaptureSpeed, "Recapture Macro", QStyle::SP_MediaPlay, nullptr},
+      {CaptureSpeed, "Recapture Macro", QStyle::SP_MediaPlay, [this] { MenuRecapture.Click(); }},
       {DeleteSpeed, "Delete Macro", QStyle::SP_TrashIcon, [this] { DoClear(); }},
       {ActivateSpeed, "Activate Macro", QStyle::SP_DialogApplyButton, [this] { DoActivate(); }},
       {ImportSpeed, "Import Macros", QStyle::SP_ArrowDown, nullptr, true},

@@ -128,5 +128,19 @@ TEST(Capture, WithoutKeysOnlyTheStopKeyCounts) {
   EXPECT_EQ(w.script.find('a'), std::string::npos);
 }
 
+TEST(Capture, KeysAnotherProgramSynthesisesAreCapturedTheTrayProgramsOwnAreNot) {
+  CaptureWorld w;
+  w.Start(1, true, false);
+  platform::sim::Program& other = w.desktop.AddProgram("xdotool");
+  for (platform::sim::Program* from : {&other, &w.run}) {
+    from->Input().KeybdEvent('A', 0, 0);
+    from->Input().KeybdEvent('A', 0, platform::KEYEVENTF_KEYUP);
+    w.desktop.RunFor(0);
+  }
+  w.Stop();
+  EXPECT_EQ(w.script, "a");
+  EXPECT_EQ(w.ends, 1);
+}
+
 }  // namespace
 }  // namespace hook

@@ -1,0 +1,87 @@
+// Capture on a real desktop: Add Macro's "&Capture Macro" records what is
+// typed into a terminal through LoomRun's hook engine, the stop key ends it,
+// and the new macro's hot key types the same again.
+#include "E2EFixture.h"
+
+namespace {
+
+class CaptureE2E : public LoomRunE2E {
+ protected:
+  CaptureE2E() {
+    // The stop key is the hot key of the system macro "2".
+    foundation::TMacroRec stop = Activated("Start / Stop Capture", HotKeyCode("Ctrl+Alt+K"), "");
+    stop.Scope = foundation::scSystem;
+    stop.Title = "2";
+    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), stop});
+  }
+  static void Settle(int ms = 300) {
+    testing_x11::WaitFor([] { return false; }, ms);
+  }
+  // The editor's Add Macro dialog in front with its key field holding the entry.
+  platform::Hwnd OpenAddMacro(platform::Hwnd editor) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Activate(editor);
+      Key("alt+c");
+      const platform::Hwnd dialog = WindowNamed("^Add Macro$", 3000);
+      if (dialog == platform::kNoWindow) continue;
+      Activate(dialog);
+      if (WaitHeld(XK_h, false)) return dialog;
+    }
+    return platform::kNoWindow;
+  }
+};
+
+TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const std::size_t before = Records();
+
+  const platform::Hwnd add = OpenAddMacro(editor);
+  ASSERT_NE(add, platform::kNoWindow) << "no Add Macro dialog holding the key entry";
+  Key("ctrl+alt+y");
+  Settle();
+  // Out of the key field first: there Alt and a letter (or a click) would be the hot key.
+  Key("Tab");
+  Settle();
+  Key("alt+c");
+  const platform::Hwnd capture = WindowNamed("^Capture Macro$");
+  ASSERT_NE(capture, platform::kNoWindow) << "no capture dialog";
+  Activate(capture);
+  Type("typed");
+  Shot("capture-dialog");
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+
+  // Recording: what is typed into the terminal, then the stop key.
+  Activate(term);
+  Type("loom");
+  Key("Return");
+  Settle(500);
+  Key("ctrl+alt+k");
+  const platform::Hwnd done = WindowNamed("^Capture$");
+  ASSERT_NE(done, platform::kNoWindow) << "no completion box";
+  Shot("capture-complete");
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  // The pauses between the keys are timed ("Captur&e At" is on by default).
+  std::string untimed = made.Script;
+  for (std::size_t at; (at = untimed.find("<DELAY:")) != std::string::npos;)
+    untimed.erase(at, untimed.find('>', at) - at + 1);
+  EXPECT_EQ(untimed, "<SPEED:00001>loom<ENTER>");
+  EXPECT_EQ(std::string(made.Nickname.View()), "typed");
+  EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+Y"));
+  EXPECT_EQ(made.Active, 1);
+  Activate(done);
+  Key("Return");
+
+  // The new hot key types it again into the terminal.
+  Settle(2000);
+  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
+  Activate(term);
+  Key("ctrl+alt+y");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\nloom\n"; }, kWaitMs)) << ReadText(file);
+}
+
+}  // namespace
