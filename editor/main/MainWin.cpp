@@ -1,6 +1,7 @@
 #include "editor/main/MainWin.h"
 
 #include "editor/activation/BuildMenu.h"
+#include "editor/activation/ChangeType.h"
 #include "editor/activation/CopyOrMove.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/EmailDialogs.h"
@@ -948,6 +949,7 @@ bool TMainWin::AppendNewMacro() {
 void TMainWin::DoTheScript() {
   ModifySelected([this](int n) {
     script::TDoScripting dialog(*this, *this, CurMacro);
+    activation::ConnectChangeType(dialog, *this);
     const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
     dialog.MacroType = type;
     dialog.IsModify = 1;

@@ -145,6 +145,7 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   OkButton.OnClick = [this] { OkButtonClick(); };
   MenuSave.OnClick = [this] { OkButtonClick(); };
   CancelButton.OnClick = [this] { CancelButtonClick(); };
+  textFile_.Edit = [this](const std::string& typedPath) { askedTextFile_ = typedPath; };
   MenuExit.OnClick = [this] { CancelButtonClick(); };
 
   Global.OnClick = [this] { ScopeClick(Global); };
@@ -298,7 +299,7 @@ void TDoScripting::AddALine() {
 void TDoScripting::AddCommand(int kind) {
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
-  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
+  std::optional<ScriptLine> made = RunBridge(Call(kind, nullptr));
   if (made) {
     InsertMade(std::move(*made));
     Changed = 1;
@@ -312,6 +313,7 @@ void TDoScripting::AddCommand(int kind) {
   EnableDisable();
   SetIndents();
   ShowLines();
+  EnterAskedTextFile();
 }
 
 void TDoScripting::InsertMade(ScriptLine line) {
@@ -334,11 +336,15 @@ void TDoScripting::DoEditClick() {
     MessageBox("No Item Selected.", "Error");
     return;
   }
+  ModifyLine();
+}
+
+void TDoScripting::ModifyLine() {
   const ScriptLine& line = Lines.Lines[static_cast<std::size_t>(WorkIndex)];
   const bool editable = (line.Form == LineForm::Command || line.Form == LineForm::Text) && line.Kind != 137 &&
                         line.Kind != 138 && line.Kind != 139 && line.Kind != 151 && HasBridge(line.Kind);
   if (editable) {
-    std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = line.Kind, .Line = &line});
+    std::optional<ScriptLine> made = RunBridge(Call(line.Kind, &line));
     if (made) {
       made->Selected = true;
       Lines.Lines[static_cast<std::size_t>(WorkIndex)] = std::move(*made);
@@ -348,6 +354,7 @@ void TDoScripting::DoEditClick() {
   Lines.CurLine = WorkIndex;
   SetIndents();
   ShowLines();
+  EnterAskedTextFile();
 }
 
 void TDoScripting::RunEdit(EditResult (*edit)(ScriptList&)) {
@@ -565,21 +572,23 @@ bool TDoScripting::Refuse(std::string_view message, forms::Control& focus) {
   return false;
 }
 
-void TDoScripting::SaveIt() {
+bool TDoScripting::SaveIt(int toTempFile) {
   TakeSelection();
+  if (toTempFile == 1) return SaveToTempFile();
+  if (EditTextFile == 1) return SaveTextFile(ScriptText(Lines.Lines));
   // Everything goes into a copy first: a refusal leaves `CurMacro` as it was.
   foundation::TMacroRec rec = cur_;
   std::string name;
   PropertyControls c = Props();
   if (const std::optional<PropertyRefusal> refused = ReadActivation(c, MacroType, rec, name))
-    return (void)Refuse(refused->Message, *refused->Focus);
+    return Refuse(refused->Message, *refused->Focus);
 
   const std::string text = ScriptText(Lines.Lines);
   // A cut could split a token that the player would then type as text: the
   // script is refused whole and every line stays for the user to shorten.
   if (text.size() > foundation::kMaxScriptLength) {
     MessageBox(kTooLongText, "Error");
-    return;
+    return false;
   }
   if (IsModify == 0) rec.Active = 1;
   rec.LastModified = Ctx().Platform().Clock().Now();
@@ -590,6 +599,7 @@ void TDoScripting::SaveIt() {
   LinesReleased = 1;
   SaveDone = 1;
   if (!inCloseQuery_) Close();
+  return true;
 }
 
 bool TDoScripting::FormCloseQuery() {
@@ -606,6 +616,7 @@ bool TDoScripting::FormCloseQuery() {
 
 void TDoScripting::FormClose() {
   testRun_.Remove();
+  LeaveTextFile();
   foundation::TProgramContext& program = link_.Program();
   program.Settings.ScriptLeft = Left();
   program.Settings.ScriptTop = Top();
