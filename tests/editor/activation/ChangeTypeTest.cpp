@@ -4,6 +4,7 @@
 // record Save writes; a cancelled dialog changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -115,6 +116,7 @@ TEST_F(ChangeTypeTest, BothEditorsMoveTheMacroToTheNewActivationAndSaveIt) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.Name) + (direct ? " (direct editor)" : " (script editor)"));
       const TMacroRec before = Record(c.Macro);
+      Heard();
       Step step;
       if (direct) {
         step = Change<TModHotKeys>(c.Macro, editor->ModifyButton, c.Choice, false, {});
@@ -130,6 +132,11 @@ TEST_F(ChangeTypeTest, BothEditorsMoveTheMacroToTheNewActivationAndSaveIt) {
       if (!c.Activation.empty()) EXPECT_NE(step.Caption.find(c.Activation), std::string::npos) << step.Caption;
       const TMacroRec after = Record(c.Macro);
       c.Expect(after);
+      // LoomRun recomputes its timers whenever a timed macro comes or goes.
+      const Told told = Heard();
+      const bool timersTold = std::find(told.begin(), told.end(), Code(foundation::TRunCommand::RecomputeTimed)) !=
+                              told.end();
+      EXPECT_EQ(timersTold, after.Activation == foundation::acTimedMacro);
       EXPECT_EQ(after.Script, before.Script);
       EXPECT_EQ(after.Nickname.View(), before.Nickname.View());
       // Back as it was for the next case.
