@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Text1252.h"
+#include "editor/activation/ChangeType.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
 #include "editor/script/Scripting.h"
@@ -322,6 +323,7 @@ void TAddNewHotKey::ScriptButtonClick() {
   if (!CheckOutStuff(code)) return;
   const TNewMacroCall call = CallFor(code);
   script::TDoScripting dialog(*this, link_, cur_);
+  ConnectChangeType(dialog, link_);
   dialog.IsModify = 0;
   dialog.Saved = 0;
   dialog.KeyShared = call.KeyShared;

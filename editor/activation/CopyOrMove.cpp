@@ -1,10 +1,12 @@
 #include "editor/activation/CopyOrMove.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
 #include "base/Number.h"
+#include "editor/activation/HotKeyPicker.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
@@ -32,30 +34,6 @@ using foundation::TRunCommand;
 constexpr std::string_view kWindowParts[] = {
     "Maximize Button",  "Minimize Button", "System Menu", "Vertical Scroll Bar",
     "Horiz Scroll Bar", "Title Bar",       "Menu",        "Window Border"};
-
-// A plain list of the keys stands in for the picker that also takes a key
-// by its press.
-class PlainKeyList final : public KeyPicker {
- public:
-  explicit PlainKeyList(forms::Container& parent) : list_(parent, {0, 20, 262, 280}) {}
-  void Fill(const std::array<int, hook::kHotKeyCodeCount>& inUse) override {
-    list_.SetItems(foundation::HotKeyListItems(inUse));
-    list_.SetItemIndex(-1);
-  }
-  int Code() const override { return list_.ItemIndex(); }
-  void SetCode(int code) override {
-    if (code >= 0 && code < list_.Count()) list_.SetItemIndex(code);
-  }
-  void SetEnabled(bool on) override { list_.SetEnabled(on); }
-  void SetVisible(bool on) override { list_.SetVisible(on); }
-  // Nothing to register: a plain list takes no key presses. (Focusing it
-  // would also choose its first row for the user.)
-  void Focus() override {}
-  bool CheckBad(int) override { return false; }
-
- private:
-  forms::ListBox list_;
-};
 
 // A whole number of a position field: trimmed, an optional sign, and within
 // what the record's 16-bit field holds.
@@ -96,14 +74,18 @@ std::string CopyOrMoveHeading(const TMacroRec& macro, std::string_view what) {
   return verb + " " + name + " TO";
 }
 
-TCopyOrMove::TCopyOrMove(forms::Form& owner, TMacroRec& curMacro, const hook::TGlobData& glob)
-    : Form(forms::Owner(owner)), cur_(curMacro), glob_(glob), keys_(std::make_unique<PlainKeyList>(KeyPanel)) {
+TCopyOrMove::TCopyOrMove(forms::Form& owner, MainLink& link, TMacroRec& curMacro)
+    : Form(forms::Owner(owner)), link_(link), cur_(curMacro) {
   SetClientSize(446, 378);
   SetBorderStyle(forms::BorderStyle::Dialog);
   for (forms::RadioButton* kind :
        {&HotKey, &Snipword, &TimedMacro, &UseNone, &WinTitle, &UseMouse, &ScreenArea, &WindowPart})
     kind->OnClick = [this] { EnableDisable(); };
   SetNone.OnClick = [this] { EnableDisable(); };
+  ConnectKeyEntry(HotKeyEntry, link_);
+  HotKeyEntry.OnHotKey = [this] { WMHotKeyIndex(HotKeyEntry.Code()); };
+  SetKeyListDrawing(KeyList);
+  KeyList.OnClick = [this] { KeyListClick(); };
   for (std::string_view part : kWindowParts) PartBox.AddItem(part);
   for (forms::Edit* edit : {&MTop, &MLeft, &MBottom, &MRight}) edit->SetMaxLength(5);
   OkButton.SetDefault(true);
@@ -127,9 +109,10 @@ void TCopyOrMove::FormShow() {
   }
   SetNone.SetVisible(IsMenu());
   SetNone.SetEnabled(IsMenu());
-  const foundation::THotKeyUse use = foundation::CountHotKeyUse(glob_, {foundation::scGlobal, foundation::scPopupMenu});
-  keys_->Fill(use.InUse);
-  GlobalKeys = use.Held;
+  const hook::TGlobData& table = link_.Table();
+  FillKeyList(KeyList, table);
+  HotKeyEntry.SetCode(-1);
+  GlobalKeys = GlobalKeysOf(table, {foundation::scGlobal, foundation::scPopupMenu});
   PartBox.SetItemIndex(foundation::wpTitleBar - 1);
   ScreenArea.SetChecked(true);
   LeftButton.SetChecked(true);
@@ -142,8 +125,8 @@ void TCopyOrMove::EnableDisable() {
   const bool named = Snipword.Checked() || WinTitle.Checked();
   KeyPanel.SetVisible(key);
   const bool keyOn = key && !(IsMenu() && SetNone.Checked());
-  KeyLabel.SetEnabled(keyOn);
-  keys_->SetEnabled(keyOn);
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&KeyLabel, &HotKeyEntry, &KeyList})
+    c->SetEnabled(keyOn);
   SnipPanel.SetVisible(named);
   SnipLabel.SetCaption(WinTitle.Checked() ? "Window Title" : "Snipword Name");
   SnipwordEntry.SetMaxLength(WinTitle.Checked() ? 20 : static_cast<int>(foundation::kMaxSnipwordLength));
@@ -151,9 +134,19 @@ void TCopyOrMove::EnableDisable() {
   const bool area = ScreenArea.Checked();
   for (forms::Edit* edit : {&MTop, &MLeft, &MBottom, &MRight}) edit->SetEnabled(area);
   PartBox.SetEnabled(!area);
-  if (keyOn) keys_->Focus();
+  if (keyOn) HotKeyEntry.SetFocus();
   if (named) SnipwordEntry.SetFocus();
 }
+
+void TCopyOrMove::FormClose() { HotKeyEntry.StopEntry(); }
+
+void TCopyOrMove::WMHotKeyIndex(int code) {
+  if (code < 0 || code >= KeyList.Count()) return;
+  KeyList.SetItemIndex(code);
+  HotKeyEntry.SetCode(code);
+}
+
+void TCopyOrMove::KeyListClick() { HotKeyEntry.SetCode(KeyList.ItemIndex()); }
 
 bool TCopyOrMove::Refuse(std::string_view message, forms::Control* focus) {
   MessageBox(message, "Error");
@@ -163,11 +156,11 @@ bool TCopyOrMove::Refuse(std::string_view message, forms::Control* focus) {
 
 bool TCopyOrMove::SetHotKey(TMacroRec& work) {
   if (!(IsMenu() && SetNone.Checked())) {
-    const int code = keys_->Code();
+    const int code = KeyList.ItemIndex();
     if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kCopyNoHotKeyText, nullptr);
     if (work.Scope == foundation::scGlobal && GlobalKeys[static_cast<std::size_t>(code)] != 0)
       return Refuse(HeldKeyText(IsMove ? "MOVE" : "COPY"), nullptr);
-    if (keys_->CheckBad(code)) return false;
+    if (CheckBad(*this, code)) return false;
     work.Activation = static_cast<foundation::TActivationCode>(code);
   }
   if (IsMenu()) {
@@ -247,15 +240,20 @@ void TCopyOrMove::OkButtonClick() {
 
 namespace {
 
-// The dialog over `opener`'s window on its `CurMacro`; Saved tells.
-bool ChooseActivation(MacroOpener& opener, std::uint8_t isMove, std::string heading) {
-  TCopyOrMove dialog(opener.Owner(), opener.Current(), opener.Table());
+// The dialog over `owner` on `rec`; Saved tells.
+bool ChooseActivation(forms::Form& owner, MainLink& link, TMacroRec& rec, std::uint8_t isMove,
+                      std::string_view heading) {
+  TCopyOrMove dialog(owner, link, rec);
   dialog.IsMove = isMove;
   dialog.Saved = 0;
-  dialog.EditSchedule = [&dialog](TMacroRec& rec) { commands::EditSchedule(dialog, rec); };
+  dialog.EditSchedule = [&dialog](TMacroRec& r) { commands::EditSchedule(dialog, r); };
   dialog.HotKeyLabel.SetCaption(heading);
   dialog.ShowModal();
   return dialog.Saved == 1;
+}
+
+bool ChooseActivation(MacroOpener& opener, std::uint8_t isMove, std::string_view heading) {
+  return ChooseActivation(opener.Owner(), opener.Link(), opener.Current(), isMove, heading);
 }
 
 int Count(MacroOpener& opener) { return std::clamp(opener.Table().Get(hook::gd::MacroCount), 0, hook::kMaxMacros); }
@@ -339,6 +337,10 @@ void MenuImportSingleClick(MacroOpener& opener) {
   opener.Current() = foundation::QlxImportRecord(*script, owner.Ctx().Platform().Clock().Now());
   if (!ChooseActivation(opener, 0, "Import Macro TO")) return opener.EndCommand(0);
   opener.EndCommand(AppendAndAnnounce(opener) ? 1 : 0);
+}
+
+bool MoveMacro(forms::Form& owner, MainLink& link, TMacroRec& rec, std::string_view heading) {
+  return ChooseActivation(owner, link, rec, 1, heading);
 }
 
 }  // namespace editor::activation

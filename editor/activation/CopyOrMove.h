@@ -14,11 +14,15 @@
 #include "forms/Containers.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
+#include "foundation/HotKeyEdit.h"
 #include "foundation/MacroRec.h"
 #include "hook/HotKeyCodes.h"
 
 namespace hook {
 class TGlobData;
+}
+namespace editor {
+class MainLink;
 }
 
 namespace editor::activation {
@@ -38,27 +42,11 @@ std::string HeldKeyText(std::string_view what);
 // The heading of the dialog: "COPY Ctrl+A TO", "MOVE Timed Macro TO", …
 std::string CopyOrMoveHeading(const foundation::TMacroRec& macro, std::string_view what);
 
-// The key list of a dialog that picks a hot key: one row per code with the
-// number of macros using it. This plain list stands in for the picker that
-// also takes a key by its press.
-class KeyPicker {
- public:
-  virtual ~KeyPicker() = default;
-  virtual void Fill(const std::array<int, hook::kHotKeyCodeCount>& inUse) = 0;
-  // The chosen code; -1 when none is.
-  virtual int Code() const = 0;
-  // Chooses a code; one outside 0 … 720 changes nothing.
-  virtual void SetCode(int code) = 0;
-  virtual void SetEnabled(bool on) = 0;
-  virtual void SetVisible(bool on) = 0;
-  virtual void Focus() = 0;
-  // True when the user refused a key the desktop may take itself.
-  virtual bool CheckBad(int code) = 0;
-};
-
 class TCopyOrMove : public forms::Form {
  public:
-  TCopyOrMove(forms::Form& owner, foundation::TMacroRec& curMacro, const hook::TGlobData& glob);
+  // `curMacro` is the record the new activation goes into; `link` gives the
+  // activation table and registers the key field for key entry.
+  TCopyOrMove(forms::Form& owner, MainLink& link, foundation::TMacroRec& curMacro);
   ~TCopyOrMove() override;
 
   // Codes that a global macro or a pop-up menu holds.
@@ -72,7 +60,10 @@ class TCopyOrMove : public forms::Form {
 
   void OkButtonClick();
   void EnableDisable();
-  KeyPicker& Keys() { return *keys_; }
+  // A code the hook library sent while the key field had the focus: its row
+  // is chosen; a code outside the list changes nothing.
+  void WMHotKeyIndex(int code);
+  void KeyListClick();
 
   forms::Label HotKeyLabel{*this, "", {8, 8, 430, 17}};
   forms::Panel KindPanel{*this, {8, 32, 160, 160}};
@@ -85,6 +76,9 @@ class TCopyOrMove : public forms::Form {
   forms::CheckBox SetNone{*this, "&Do not use a hot key", {12, 196, 156, 20}};
   forms::Panel KeyPanel{*this, {176, 32, 262, 300}};
   forms::Label KeyLabel{KeyPanel, "(Press the Hot Key)", {0, 0, 262, 17}};
+  foundation::THotKeyEdit HotKeyEntry{KeyPanel, {0, 20, 262, 21}};
+  // One row per hot-key code, in code order: the row is the code.
+  forms::ListBox KeyList{KeyPanel, {0, 46, 262, 254}};
   forms::Panel SnipPanel{*this, {176, 32, 262, 60}};
   forms::Label SnipLabel{SnipPanel, "Snipword Name", {0, 0, 262, 17}};
   forms::Edit SnipwordEntry{SnipPanel, {0, 20, 200, 21}};
@@ -113,6 +107,7 @@ class TCopyOrMove : public forms::Form {
 
  protected:
   void FormShow() override;
+  void FormClose() override;
 
  private:
   // Shows `message` as an "Error", moves the focus to `focus`; false.
@@ -121,9 +116,8 @@ class TCopyOrMove : public forms::Form {
   bool SetMouse(foundation::TMacroRec& work);
   bool IsMenu() const { return cur_.IsMenu(); }
 
+  MainLink& link_;
   foundation::TMacroRec& cur_;
-  const hook::TGlobData& glob_;
-  std::unique_ptr<KeyPicker> keys_;
 };
 
 // The openers of the main window.
@@ -134,5 +128,10 @@ void DoMove(MacroOpener& opener);
 // "Import A Playa&ble Macro": a playable macro file becomes a new macro with
 // the activation chosen for it.
 void MenuImportSingleClick(MacroOpener& opener);
+
+// "Change Macro T&ype" of the script editor and the direct editor: the dialog
+// in its move mode over `owner` on `rec`, headed `heading` ("MOVE Ctrl+A TO");
+// true when it wrote a new activation into `rec`.
+bool MoveMacro(forms::Form& owner, MainLink& link, foundation::TMacroRec& rec, std::string_view heading);
 
 }  // namespace editor::activation

@@ -1,5 +1,6 @@
 #include "editor/activation/DirectRoute.h"
 
+#include "editor/activation/CopyOrMove.h"
 #include "editor/activation/ModHotKeys.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainWin.h"
@@ -14,6 +15,9 @@ bool ModifyDirectly(TMainWin& main, bool isNew, int macro) {
   dialog.IsModify = isNew ? 0 : 1;
   dialog.Saved = 0;
   dialog.EditSchedule = [&dialog](foundation::TMacroRec& rec) { commands::EditSchedule(dialog, rec); };
+  dialog.MoveMacro = [&dialog, &main](foundation::TMacroRec& rec, std::string_view heading) {
+    return MoveMacro(dialog, main, rec, heading);
+  };
   if (type == script::mtHotKey) {
     dialog.KeyShared = main.KeyShared(macro) ? 1 : 0;
     const auto& names = foundation::HotKeyNames();

@@ -30,6 +30,18 @@ struct TSettingsRec;
 
 namespace editor::commands {
 
+// The script editor's text-file mode as the Load Text File dialog offers it
+// ("Edit In &Scripting Editor", shown only when the script editor opened the
+// dialog and is not editing a text file already).
+struct TextFileEditing {
+  // Takes the typed path (trimmed) of an existing file; the dialog then ends
+  // as cancelled and the editor switches to the file.
+  std::function<void(const std::string& typedPath)> Edit;
+  // The path the dialog shows when it opens on the return from the mode;
+  // empty otherwise.
+  std::string Path;
+};
+
 struct BridgeCall {
   forms::Owner Owner;
   // The main window's services, for the dialogs that need them (the program
@@ -43,6 +55,8 @@ struct BridgeCall {
   // cipher of the call's own with the settings of Link.
   foundation::TBrisEncryption* Cipher = nullptr;
   const foundation::TSettingsRec* Settings = nullptr;
+  // Set by the script editor for the Load Text File dialog.
+  const TextFileEditing* TextFile = nullptr;
 };
 
 // Opens the dialog for the call and gives back the token text it built, ""

@@ -138,12 +138,30 @@ void TDoTextInsert::BrowseButtonClick() {
   BrowseFile(ProgPath, "Text Files", "Text Files|*.TXT;*.txt|Any Files|*", "TXT", true);
 }
 
+bool TDoTextInsert::TypedFileExists() {
+  if (check::FileExists(ProgPath, "").Passes()) return true;
+  MessageBox(kNoTextFile, "Error");
+  ProgPath.SetFocus();
+  return false;
+}
+
+void TDoTextInsert::OfferScriptEditor(const TextFileEditing& editing) {
+  editInScript_ = editing.Edit;
+  EditScript.Show();
+  EditScript.SetEnabled(true);
+  EditScript.OnClick = [this] { EditScriptClick(); };
+  if (!editing.Path.empty()) ProgPath.SetText(editing.Path);
+}
+
+void TDoTextInsert::EditScriptClick() {
+  if (!editInScript_ || !TypedFileExists()) return;
+  editInScript_(TrimBlanks(ProgPath.Text()));
+  TokenText.clear();
+  SetModalResult(forms::mrCancel);
+}
+
 void TDoTextInsert::EditTextClick() {
-  if (!check::FileExists(ProgPath, "").Passes()) {
-    MessageBox(kNoTextFile, "Error");
-    ProgPath.SetFocus();
-    return;
-  }
+  if (!TypedFileExists()) return;
   platform::ShellOpenRequest open;
   open.Target = TrimBlanks(ProgPath.Text());
   Ctx().Platform().Shell().ShellOpen(open);
@@ -275,7 +293,9 @@ std::vector<BridgeRow> TextBridges() {
     return dialog(call);
   };
   rows.push_back(std::move(clip));
-  rows.push_back(DialogRow<TDoTextInsert>({15}));
+  rows.push_back(DialogRow<TDoTextInsert>({15}, [](TDoTextInsert& d, const BridgeCall& call) {
+    if (call.TextFile) d.OfferScriptEditor(*call.TextFile);
+  }));
   rows.push_back(SecretRow<TDoEncrypt>(113));
   rows.push_back(SecretRow<TDoPassProtect>(124));
   return rows;

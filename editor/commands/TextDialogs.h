@@ -46,7 +46,7 @@ class TDoTextInsert : public CommandDialog {
   forms::Edit ProgPath{*this, {8, 26, 320, 21}};
   forms::Button BrowseButton{*this, "&Browse", {336, 24, 76, 25}};
   forms::Button EditText{*this, "&Edit In Notepad", {8, 56, 160, 25}};
-  // The script editor cannot edit a text file yet: the button stays hidden.
+  // Shown only for the script editor (OfferScriptEditor).
   forms::Button EditScript{*this, "Edit In &Scripting Editor", {176, 56, 180, 25}};
 
   std::string FileName;
@@ -54,6 +54,17 @@ class TDoTextInsert : public CommandDialog {
   void BrowseButtonClick();
   // Opens the file with the program the desktop gives text files.
   void EditTextClick();
+  // The script editor opened the dialog: "Edit In &Scripting Editor" is
+  // shown, and the path of `editing`, if any, fills the field.
+  void OfferScriptEditor(const TextFileEditing& editing);
+  // Hands the typed path of an existing file to the script editor and ends
+  // without a token.
+  void EditScriptClick();
+
+ private:
+  // False after the message when the typed path names no file.
+  bool TypedFileExists();
+  std::function<void(const std::string&)> editInScript_;
 };
 
 // The cipher of the program and the settings that hold its key: the opener's.

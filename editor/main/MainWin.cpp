@@ -1,6 +1,7 @@
 #include "editor/main/MainWin.h"
 
 #include "editor/activation/BuildMenu.h"
+#include "editor/activation/ChangeType.h"
 #include "editor/activation/CopyOrMove.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/EmailDialogs.h"
@@ -992,6 +993,7 @@ bool TMainWin::AppendNewMacro() {
 void TMainWin::DoTheScript() {
   ModifySelected([this](int n) {
     script::TDoScripting dialog(*this, *this, CurMacro);
+    activation::ConnectChangeType(dialog, *this);
     const script::TMacroType type = script::MacroTypeOf(CurMacro.Activation);
     dialog.MacroType = type;
     dialog.IsModify = 1;
@@ -1032,13 +1034,19 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
     return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
   if (CurMacro.Scope == foundation::scSystem) return done(0);
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
+  // "Change Macro T&ype" may have given the macro another activation.
+  const auto oldActivation = CurMacro.Activation;
   if (!edit(n)) return done(0);
   if (!store_->PutMacroRec(n, CurMacro, true)) return done(0);
   FillList();
   SelectMacro(n);
   CheckTimeItem(MyGrid.Row());
-  if (CurMacro.Activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
-  if (CurMacro.Activation == foundation::acMouseClick) PostToPlayer(TRunCommand::MouseClicksChanged);
+  const auto was = [&](foundation::TActivationCode code) {
+    return CurMacro.Activation == code || oldActivation == code;
+  };
+  if (was(foundation::acTimedMacro)) PostToPlayer(TRunCommand::RecomputeTimed);
+  if (was(foundation::acMouseClick)) PostToPlayer(TRunCommand::MouseClicksChanged);
+  if (CurMacro.Activation != oldActivation) SetHotKeys();
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int m = 1; m <= count; ++m) {
     if (glob_->Get(hook::gd::MacroScope, m) != foundation::scFloatingMenu) continue;

@@ -146,6 +146,7 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   OkButton.OnClick = [this] { OkButtonClick(); };
   MenuSave.OnClick = [this] { OkButtonClick(); };
   CancelButton.OnClick = [this] { CancelButtonClick(); };
+  textFile_.Edit = [this](const std::string& typedPath) { askedTextFile_ = typedPath; };
   MenuExit.OnClick = [this] { CancelButtonClick(); };
 
   Global.OnClick = [this] { ScopeClick(Global); };
@@ -302,6 +303,11 @@ void TDoScripting::AddCommand(int kind) {
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
   AddLine(kind);
+  std::optional<ScriptLine> made = RunBridge(Call(kind, nullptr));
+  if (made) {
+    InsertMade(std::move(*made));
+    Changed = 1;
+  }
   const int count = static_cast<int>(Lines.Lines.size());
   int cur = AddStyle == 1 ? count - 1 : AddStyle == 2 ? WorkIndex : (count == 1 ? 0 : WorkIndex + 1);
   // A cancelled dialog where the style names no line keeps the highlight.
@@ -311,6 +317,7 @@ void TDoScripting::AddCommand(int kind) {
   EnableDisable();
   SetIndents();
   ShowLines();
+  EnterAskedTextFile();
 }
 
 bool TDoScripting::AddLine(int kind) {
@@ -345,11 +352,15 @@ void TDoScripting::DoEditClick() {
     MessageBox("No Item Selected.", "Error");
     return;
   }
+  ModifyLine();
+}
+
+void TDoScripting::ModifyLine() {
   const ScriptLine& line = Lines.Lines[static_cast<std::size_t>(WorkIndex)];
   const bool editable = (line.Form == LineForm::Command || line.Form == LineForm::Text) && line.Kind != 137 &&
                         line.Kind != 138 && line.Kind != 139 && line.Kind != 151 && HasBridge(line.Kind);
   if (editable) {
-    std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = line.Kind, .Line = &line});
+    std::optional<ScriptLine> made = RunBridge(Call(line.Kind, &line));
     if (made) {
       made->Selected = true;
       Lines.Lines[static_cast<std::size_t>(WorkIndex)] = std::move(*made);
@@ -359,6 +370,7 @@ void TDoScripting::DoEditClick() {
   Lines.CurLine = WorkIndex;
   SetIndents();
   ShowLines();
+  EnterAskedTextFile();
 }
 
 void TDoScripting::RunEdit(EditResult (*edit)(ScriptList&)) {
@@ -588,21 +600,23 @@ bool TDoScripting::Refuse(std::string_view message, forms::Control& focus) {
   return false;
 }
 
-void TDoScripting::SaveIt() {
+bool TDoScripting::SaveIt(int toTempFile) {
   TakeSelection();
+  if (toTempFile == 1) return SaveToTempFile();
+  if (EditTextFile == 1) return SaveTextFile(ScriptText(Lines.Lines));
   // Everything goes into a copy first: a refusal leaves `CurMacro` as it was.
   foundation::TMacroRec rec = cur_;
   std::string name;
   PropertyControls c = Props();
   if (const std::optional<PropertyRefusal> refused = ReadActivation(c, MacroType, rec, name))
-    return (void)Refuse(refused->Message, *refused->Focus);
+    return Refuse(refused->Message, *refused->Focus);
 
   const std::string text = ScriptText(Lines.Lines);
   // A cut could split a token that the player would then type as text: the
   // script is refused whole and every line stays for the user to shorten.
   if (text.size() > foundation::kMaxScriptLength) {
     MessageBox(kTooLongText, "Error");
-    return;
+    return false;
   }
   if (IsModify == 0) rec.Active = 1;
   rec.LastModified = Ctx().Platform().Clock().Now();
@@ -613,6 +627,7 @@ void TDoScripting::SaveIt() {
   LinesReleased = 1;
   SaveDone = 1;
   if (!inCloseQuery_) Close();
+  return true;
 }
 
 bool TDoScripting::FormCloseQuery() {
@@ -629,6 +644,7 @@ bool TDoScripting::FormCloseQuery() {
 
 void TDoScripting::FormClose() {
   testRun_.Remove();
+  LeaveTextFile();
   foundation::TProgramContext& program = link_.Program();
   program.Settings.ScriptLeft = Left();
   program.Settings.ScriptTop = Top();

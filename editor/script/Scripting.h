@@ -136,9 +136,36 @@ class TDoScripting : public MacroPropertiesForm {
   bool FormKeyDown(char letter);
 
   // --- ending ---
-  void OkButtonClick() { SaveIt(); }
-  void CancelButtonClick() { Close(); }
-  void SaveIt();
+  void OkButtonClick() { SaveIt(0); }
+  // Closes the window; in text-file mode goes back to the macro instead,
+  // writing nothing.
+  void CancelButtonClick();
+  // 0: Save (into `CurMacro`, or in text-file mode into the text file and
+  // back to the macro). 1: the Properties checks, then the script to
+  // LOOMRUN.TMP before text-file mode. False when a check or a write failed
+  // (told) and nothing changed.
+  bool SaveIt(int toTempFile = 0);
+
+  // --- text-file mode: the window edits a text file of tokens that a Load
+  // Text File line plays, while the macro's own lines wait in memory ---
+  std::uint8_t EditTextFile = 0;
+  // The file being edited, and its path as the user typed it.
+  std::string TextFileName;
+  std::string TextFileEntry;
+  // Where the Load Text File line goes on the return: a new line (in the
+  // insertion style, at the work line) or the line modified.
+  bool TextReturnNew = false;
+  int TextReturnStyle = 1;
+  int TextReturnIndex = 0;
+  // NormalPanel or TextName on the "&Properties" page, by EditTextFile.
+  void SetEditTFile();
+  // The file's lines in the script list; false after the message when it
+  // cannot be read.
+  bool LoadFile(const std::string& path);
+  // "Edit In &Scripting Editor" of the Load Text File dialog: the macro's
+  // lines are kept and the file at `typedPath` is edited; false (nothing
+  // changed) after a message.
+  bool EnterTextFile(const std::string& typedPath);
 
   // The window's controls, named as the design names them.
   forms::MainMenu MainMenu1{*this};
@@ -182,6 +209,7 @@ class TDoScripting : public MacroPropertiesForm {
   forms::PictureButton Wizard{ScriptEditor, "", {184, 150, 60, 60}};
 
   forms::Panel TextName{ScriptProperties, {0, 0, 594, 30}};
+  forms::Label TextNameLabel{TextName, "Edit Text File: ", {8, 6, 580, 17}};
   forms::Panel ButtonPanel{*this, {0, 400, 606, 46}};
   forms::Button TestRun{ButtonPanel, "Test &Run Macro", {8, 10, 110, 25}};
   forms::Button HelpButton{ButtonPanel, "&Help", {300, 10, 75, 25}};
@@ -198,6 +226,20 @@ class TDoScripting : public MacroPropertiesForm {
   void AddWith(int style);
   // Runs the bridge of `kind` for a new line and moves the highlight by AddStyle.
   void AddCommand(int kind);
+  // Runs the bridge of the line at WorkIndex and puts its new line there.
+  void ModifyLine();
+  // A bridge call; the Load Text File dialog offers text-file mode unless
+  // the window is in it already.
+  commands::BridgeCall Call(int kind, const ScriptLine* line);
+  // After a bridge: the text-file mode its dialog asked for, if any.
+  void EnterAskedTextFile();
+  // Text-file mode ends: the macro's lines are back and the crash copy gone.
+  void LeaveTextFile();
+  // Save in text-file mode: the file written, the macro's lines back and the
+  // Load Text File line confirmed again.
+  bool SaveTextFile(const std::string& text);
+  // SaveIt(1): the checks, then the crash copy of the macro's script.
+  bool SaveToTempFile();
   void TickInsertMethod();
   // Inserts a line a bridge made, at the place AddStyle and WorkIndex name.
   void InsertMade(ScriptLine line);
@@ -223,6 +265,14 @@ class TDoScripting : public MacroPropertiesForm {
   bool filling_ = false;
   // Save runs from the close question: the close is under way already.
   bool inCloseQuery_ = false;
+  // Text-file mode: the macro's lines while a text file is edited, the
+  // offer to the Load Text File dialog, the path it asked for and the crash
+  // copy of the macro's script (LOOMRUN.TMP, private to the user).
+  ScriptList macroLines_;
+  commands::TextFileEditing textFile_;
+  std::optional<std::string> askedTextFile_;
+  bool askedNew_ = false;
+  std::string tempFile_;
 };
 
 }  // namespace editor::script

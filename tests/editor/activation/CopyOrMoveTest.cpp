@@ -26,7 +26,7 @@ using Choice = std::function<void(TCopyOrMove&)>;
 Choice ToKey(std::string_view name) {
   return [name](TCopyOrMove& d) {
     d.HotKey.SetChecked(true);
-    d.Keys().SetCode(Key(name));
+    d.WMHotKeyIndex(Key(name));
   };
 }
 Choice ToNamed(forms::RadioButton TCopyOrMove::*kind, std::string text) {
@@ -336,6 +336,43 @@ TEST_F(CopyOrMoveTest, AnImportedPlayableMacroIsAppendedWithTheActivationChosen)
   editor->MenuImportSingle.Click();
   EXPECT_TRUE(host.Messages().empty());
   EXPECT_EQ(Records(), 11u);
+}
+
+TEST_F(CopyOrMoveTest, TheKeyListCountsTheKeysUseAndTheKeyFieldTakesKeysWhileItHasTheFocus) {
+  Start();
+  host.OnModal<TCopyOrMove>([&](TCopyOrMove& d) {
+    EXPECT_EQ(d.KeyList.Count(), hook::kHotKeyCodeCount);
+    EXPECT_EQ(d.KeyList.Item(Key("Ctrl+H")), "Ctrl+H  (1 macro in use)");
+    EXPECT_EQ(d.KeyList.Item(Key("Ctrl+Alt+Q")), "Ctrl+Alt+Q  (Not in Use)");
+    // Shown with the focus in the key field, which holds LoomRun's key entry.
+    EXPECT_TRUE(d.HotKeyEntry.Focused());
+    EXPECT_EQ(editor->Glob().Get(hook::gd::HotKeyEntrySet), 1);
+    d.WMHotKeyIndex(Key("Ctrl+Alt+Q"));
+    for (int outside : {-1, hook::kHotKeyCodeCount}) d.WMHotKeyIndex(outside);
+    EXPECT_EQ(d.KeyList.ItemIndex(), Key("Ctrl+Alt+Q"));
+    EXPECT_EQ(d.HotKeyEntry.Text(), "Ctrl+Alt+Q");
+    d.CancelButton.Click();
+  });
+  editor->SelectMacro(kHot);
+  editor->MoveButton.Click();
+  EXPECT_EQ(editor->Glob().Get(hook::gd::HotKeyEntrySet), 0) << "closing gives the key entry up";
+}
+
+TEST_F(CopyOrMoveTest, AKeyTheDesktopMayTakeIsTakenOnlyWhenTheUserSaysYes) {
+  const std::string name = "Win+D";
+  const std::string question = name + " may be used internally by Windows 95, 98 or NT.  This may cause the hot key "
+                               "not to function correctly. Would you still like to use " + name + "?";
+  Start();
+  for (const forms::ModalResult answer : {forms::mrNo, forms::mrYes}) {
+    SCOPED_TRACE(answer == forms::mrYes ? "Yes" : "No");
+    Restore();
+    host.QueueAnswer(answer);
+    Move(kHot, ToKey(name));
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(host.Messages()[0].Caption, "Warning");
+    EXPECT_EQ(host.Messages()[0].Text, question);
+    EXPECT_EQ(Record(kHot).Activation, answer == forms::mrYes ? Key(name) : Key("Ctrl+H"));
+  }
 }
 
 }  // namespace
