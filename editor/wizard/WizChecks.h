@@ -23,6 +23,7 @@ struct CalendarDay {
   int Day = 0;
 };
 
+// Every member is set by the caller; the checks call only those their page needs.
 struct CheckContext {
   int Kind = 0;  // the wizard kind 1 … 30
   std::function<CalendarDay()> Today;
