@@ -56,19 +56,6 @@ const LayoutItem* FieldSpec(TokenId id, std::string_view name) {
   return v ? v->Spec : nullptr;
 }
 
-// The largest value a number field holds, and the smallest.
-double FieldMax(const LayoutItem& spec) {
-  const int decimals = spec.Kind == ItemKind::Int || spec.Kind == ItemKind::IntOrVar ? 0 : spec.Decimals;
-  const int whole = spec.Width - (decimals > 0 ? decimals + 1 : 0);
-  return std::pow(10.0, whole) - std::pow(10.0, -decimals);
-}
-double FieldMin(const LayoutItem& spec) {
-  const int decimals = spec.Kind == ItemKind::Int || spec.Kind == ItemKind::IntOrVar ? 0 : spec.Decimals;
-  const int whole = spec.Width - 1 - (decimals > 0 ? decimals + 1 : 0);
-  if (whole < 1) return 0;
-  return -(std::pow(10.0, whole) - std::pow(10.0, -decimals));
-}
-
 std::string NumberText(double v, int decimals) {
   std::string s = base::FormatFixed(v, 0, decimals);
   if (decimals > 0) {
@@ -76,6 +63,13 @@ std::string NumberText(double v, int decimals) {
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
   return s;
+}
+
+std::string TooLargeText(const NumberLimits& limits) {
+  return "Value must be no larger than " + NumberText(limits.High, limits.Decimals) + ".";
+}
+std::string TooSmallText(const NumberLimits& limits) {
+  return "Value must be no smaller than " + NumberText(limits.Low, limits.Decimals) + ".";
 }
 
 // How a message names a text that would split a token.
@@ -98,6 +92,45 @@ std::string TrimBlanks(std::string_view s) {
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
   return std::string(s.substr(b, e - b));
+}
+
+std::vector<std::string> SplittingTexts(TokenId id, std::string_view field, const std::vector<std::string>& separators) {
+  const LayoutItem* spec = FieldSpec(id, field);
+  if (!spec || !IsFreeText(spec->Kind)) return {};
+  std::vector<std::string> pieces = {">", std::string(1, foundation::kSoh), std::string(1, foundation::kStx)};
+  if (spec->Term != '>' && spec->Term != foundation::kSoh) pieces.emplace_back(1, spec->Term);
+  for (const std::string& s : separators) pieces.push_back(s);
+  return pieces;
+}
+
+std::optional<std::string> SplitRefusal(std::string_view text, const std::vector<std::string>& pieces) {
+  for (const std::string& piece : pieces)
+    if (text.find(piece) != std::string_view::npos) return CommandDialog::SplitMessage(piece);
+  return std::nullopt;
+}
+
+std::optional<NumberLimits> FieldLimits(const LayoutItem& spec) {
+  if (!IsNumberField(spec.Kind)) return std::nullopt;
+  NumberLimits limits;
+  limits.Decimals = spec.Kind == ItemKind::Int || spec.Kind == ItemKind::IntOrVar ? 0 : spec.Decimals;
+  const int point = limits.Decimals > 0 ? limits.Decimals + 1 : 0;
+  const double unit = std::pow(10.0, -limits.Decimals);
+  limits.High = std::pow(10.0, spec.Width - point) - unit;
+  // A minus sign takes the first place.
+  const int negative = spec.Width - 1 - point;
+  limits.Low = negative < 1 ? 0 : -(std::pow(10.0, negative) - unit);
+  return limits;
+}
+
+std::optional<NumberLimits> FieldLimits(TokenId id, std::string_view field) {
+  const LayoutItem* spec = FieldSpec(id, field);
+  return spec ? FieldLimits(*spec) : std::nullopt;
+}
+
+std::optional<std::string> WidthRefusal(double value, const NumberLimits& limits) {
+  if (value > limits.High) return TooLargeText(limits);
+  if (value < limits.Low) return TooSmallText(limits);
+  return std::nullopt;
 }
 
 std::vector<std::string> VariableNames(VarList list) {
@@ -373,10 +406,7 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
     if (!spec) continue;
     forms::Control& control = *b.Control;
     if (ShowsText(b) && IsFreeText(spec->Kind)) {
-      std::vector<std::string> pieces = {">", std::string(1, foundation::kSoh), std::string(1, foundation::kStx)};
-      if (spec->Term != '>' && spec->Term != foundation::kSoh) pieces.emplace_back(1, spec->Term);
-      for (const std::string& s : b.Separators) pieces.push_back(s);
-      for (const std::string& piece : pieces)
+      for (const std::string& piece : SplittingTexts(id, b.Field, b.Separators))
         generated.push_back({&control, {check::Rule(control, SplitMessage(piece),
                                                     [&control, piece, current = b.Current] {
                                                       if (current && current->Checked()) return true;
@@ -384,19 +414,18 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
                                                     }),
                                         true}});
     } else if (b.From == Binding::Source::Number && IsNumberField(spec->Kind)) {
+      const NumberLimits limits = *FieldLimits(*spec);
       const bool whole = spec->Kind == ItemKind::Int || spec->Kind == ItemKind::IntOrVar;
-      const int decimals = whole ? 0 : spec->Decimals;
-      const double high = FieldMax(*spec), low = FieldMin(*spec);
-      auto value = [&control, whole, decimals] {
+      auto value = [&control, whole, decimals = limits.Decimals] {
         const double v = whole ? ReadInteger(ControlText(control)).Value : ReadDecimal(ControlText(control)).Value;
         const double scale = std::pow(10.0, decimals);
         return std::round(v * scale) / scale;
       };
-      generated.push_back({&control, {check::Rule(control, "Value must be no larger than " + NumberText(high, decimals) + ".",
-                                                  [value, high] { return value() <= high; }),
+      generated.push_back({&control, {check::Rule(control, TooLargeText(limits),
+                                                  [value, high = limits.High] { return value() <= high; }),
                                       false}});
-      generated.push_back({&control, {check::Rule(control, "Value must be no smaller than " + NumberText(low, decimals) + ".",
-                                                  [value, low] { return value() >= low; }),
+      generated.push_back({&control, {check::Rule(control, TooSmallText(limits),
+                                                  [value, low = limits.Low] { return value() >= low; }),
                                       false}});
     }
   }

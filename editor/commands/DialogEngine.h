@@ -86,6 +86,27 @@ struct TypedNumber {
 TypedNumber ReadInteger(std::string_view text);
 TypedNumber ReadDecimal(std::string_view text);
 
+// What a field of a token refuses before the token is built, for the
+// engine's checks and for other builders of tokens from typed answers (the
+// Quick Wizard). The texts that would end or split a free-text field: ">",
+// the characters with codes 1 and 2, the field's own terminator and
+// `separators`; none for a field that is no free text or no field of `id`.
+std::vector<std::string> SplittingTexts(TokenId id, std::string_view field,
+                                        const std::vector<std::string>& separators = {});
+// The first of `pieces` that `text` holds, named in the engine's message.
+std::optional<std::string> SplitRefusal(std::string_view text, const std::vector<std::string>& pieces);
+// The values a number field holds: its width bounds them.
+struct NumberLimits {
+  double Low = 0;
+  double High = 0;
+  int Decimals = 0;
+};
+std::optional<NumberLimits> FieldLimits(const foundation::LayoutItem& spec);
+std::optional<NumberLimits> FieldLimits(TokenId id, std::string_view field);
+// The engine's message for a value outside `limits` ("Value must be no
+// larger than 9999."), or none when it fits.
+std::optional<std::string> WidthRefusal(double value, const NumberLimits& limits);
+
 // One rule of OK. `Passes` returns false to refuse; the engine then shows
 // `Message` in an "Error" box (none when empty: the rule asked its own
 // question) and focuses `Focus`.
