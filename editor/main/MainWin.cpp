@@ -10,6 +10,7 @@
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/commands/TimeDialogs.h"
+#include "editor/main/ImportExport.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/PrintLines.h"
@@ -171,8 +172,10 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuSort.OnClick = [this] { ShowDialog<TSortOrder>(); };
   MenuImportText.OnClick = [this] { MenuImportTextClick(); };
   MenuExportSingle.OnClick = [this] { MenuExportSingleClick(); };
+  MenuImport.OnClick = [this] { activation::RunOpener(*this, MenuImportClick); };
+  MenuExport.OnClick = [this] { MenuExportClick(*this, *this); };
   // Their dialogs come later.
-  for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
+  for (forms::MenuEntry* later : {&OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
   WireCategories();
   WireSpeedButtons();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };
