@@ -54,7 +54,7 @@ ImportListing ListImportFile(std::string_view bytes, ImportFileType type) {
       case ImportFileType::Kq2: {
         const TKeyquillRec r = TKeyquillRec::Decode(at);
         e.Nickname = r.Nickname.Str();
-        e.Scope = r.Scope;
+        e.Scope = KeyquillScope(r.Scope);
         e.Activation = r.Activation;
         e.Title = r.Title.Str().substr(0, 20);
         break;
@@ -148,6 +148,16 @@ std::optional<std::string> LaunchScript(std::string_view script) {
   return *folder + *program;
 }
 
+}  // namespace
+
+TScopeCode KeyquillScope(TScopeCode scope) {
+  // Menus and system macros keep no script in our record, so such a
+  // record would turn its script into menu items: it comes as a global macro.
+  return scope == scWindow || scope == scProgram ? scope : scGlobal;
+}
+
+namespace {
+
 std::string Quoted(std::string_view nickname) { return "\"" + std::string(nickname) + "\""; }
 
 }  // namespace
@@ -196,7 +206,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.Nickname = k.Nickname.View();
       r.Title = k.Title.View();
       r.Activation = KnownActivation(k.Activation) ? k.Activation : acNone;
-      r.Scope = k.Scope;
+      r.Scope = KeyquillScope(k.Scope);
       r.Active = k.Active;
       r.ScriptLength = k.ScriptLength;
       r.TopmostOnly = k.TopmostOnly;

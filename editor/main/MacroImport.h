@@ -93,6 +93,9 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
 // as our tokens, its text wrapped for the clipboard; nothing when the result
 // would not fit a macro or the launch cannot be written as a token.
 std::optional<std::string> KeyquillScript(const foundation::TKeyquillRec& rec);
+// The scope a keyboard macro comes with: window and program scopes as they
+// are, anything else global.
+foundation::TScopeCode KeyquillScope(foundation::TScopeCode scope);
 std::string ClipboardScript(std::string_view text, bool clipboard);
 
 }  // namespace editor

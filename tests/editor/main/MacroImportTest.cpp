@@ -181,6 +181,15 @@ TEST(MacroImportTest, AKeyquillRecordBecomesAMacroOfOurs) {
   // An activation of no kind we know imports as "None"; a script too long is refused with its name.
   const auto unknown = Kq2("odd", 12345, "x").Encode();
   EXPECT_EQ(ConvertImportRecord(ImportFileType::Kq2, unknown.data(), {1}, 5, 0).Rec->Activation, acNone);
+  // A menu or system scope would make the script into menu items: such a record comes as a global macro.
+  for (TScopeCode scope : {scPopupMenu, scSystem, scFloatingMenu, TScopeCode{7}}) {
+    TKeyquillRec menuLike = Kq2("m", 65, "abc");
+    menuLike.Scope = scope;
+    const auto bytes = menuLike.Encode();
+    const TMacroRec made = *ConvertImportRecord(ImportFileType::Kq2, bytes.data(), {1}, 5, 0).Rec;
+    EXPECT_EQ(TMacroRec::Decode(made.Encode().data()).Script, "abc") << scope;
+    EXPECT_EQ(made.Scope, scGlobal) << scope;
+  }
   const auto tooLong = Kq2("long one", 65, std::string(4990, 'x'), true).Encode();
   const ImportedMacro refused = ConvertImportRecord(ImportFileType::Kq2, tooLong.data(), {1}, 5, 0);
   EXPECT_FALSE(refused.Rec);
