@@ -13,6 +13,7 @@
 #include "editor/main/ImportExport.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/OptionsDialogs.h"
+#include "editor/main/OutputDialog.h"
 #include "editor/main/PrintLines.h"
 #include "editor/main/ViewDialogs.h"
 #include "editor/script/Scripting.h"
@@ -174,8 +175,9 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuExportSingle.OnClick = [this] { MenuExportSingleClick(); };
   MenuImport.OnClick = [this] { activation::RunOpener(*this, MenuImportClick); };
   MenuExport.OnClick = [this] { MenuExportClick(*this, *this); };
-  // Their dialogs come later.
-  for (forms::MenuEntry* later : {&OutputHotKeyList1, &MenuRemap}) later->SetEnabled(false);
+  OutputHotKeyList1.OnClick = [this] { OutputHotKeyList1Click(*this, *store_, list_); };
+  // Its dialog comes later.
+  MenuRemap.SetEnabled(false);
   WireCategories();
   WireSpeedButtons();
   deactivationTimer_.OnTimer = [this] { RetryDeactivations(); };

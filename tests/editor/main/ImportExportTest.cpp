@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "editor/main/MacroList.h"
+#include "editor/main/OutputDialog.h"
 #include "foundation/ImportRecords.h"
 #include "foundation/SyncRec.h"
 #include "tests/editor/main/MainWinFixture.h"
@@ -249,6 +250,65 @@ TEST_F(ImportExportTest, MenusTravelWithTheirItems) {
   EXPECT_EQ(out.Nickname.Str(), "menu");
   EXPECT_EQ(out.MenuCount, 1);
   EXPECT_EQ(out.MenuItems[0], 1);
+}
+
+TEST_F(ImportExportTest, TheReportHoldsTheListedMacrosInListOrder) {
+  TMacroRec secret = Macro("secret", Key("Ctrl+S"));
+  secret.Script = "user<TAB><PASSP:Zx81q>";
+  WriteMacros({Macro("zebra", acNone), secret, Macro("apple", acNone)});
+  Start();
+  std::string target;
+  host.OnSaveFile([&](const forms::FileDialog& f) -> std::optional<std::string> {
+    EXPECT_EQ(f.Title + " " + f.Filter, "Write Hot Key Definitions to File Text File (*.TXT)|*.TXT");
+    return target;
+  });
+  const struct {
+    const char* Name;
+    std::vector<bool> Boxes;  // icon, hot key, name, window, schedule, text
+    std::string Target;
+    std::vector<std::string> Messages;
+  } cases[] = {
+      {"nothing checked", {false, false, false, false, false, false}, "R.TXT", {std::string(kNothingCheckedText)}},
+      {"names and texts", {false, false, true, false, false, true}, "R.TXT", {}},
+      {"everything", {true, true, true, true, true, true}, "R.TXT", {}},
+      {"a file that cannot be written", {true, true, true, true, true, true}, "NO/R.TXT",
+       {std::string(kReportCreateText)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(folder.File("R.TXT"));
+    target = folder.File(c.Target);
+    host.ClearMessages();
+    ReportChoice choice;
+    host.OnModal<TDoOutput>([&](TDoOutput& d) {
+      forms::CheckBox* boxes[] = {&d.MacroIcon,   &d.MacroKeys,  &d.MacroName,
+                                  &d.MacroWindow, &d.MacroSched, &d.MacroText};
+      for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_TRUE(boxes[i]->Checked());
+        boxes[i]->SetChecked(c.Boxes[i]);
+      }
+      choice = {c.Boxes[0], c.Boxes[1], c.Boxes[2], c.Boxes[3], c.Boxes[4], c.Boxes[5]};
+      d.OkButton.Click();
+      if (!choice.Any()) d.SetModalResult(forms::mrCancel);
+    });
+    EXPECT_TRUE(editor->MacroMenu.Pick("&File|O&utput Macro Information"));
+    EXPECT_EQ(Boxes(), c.Messages);
+    if (!c.Messages.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(folder.File("R.TXT")));
+      EXPECT_FALSE(std::filesystem::exists(folder.File("NO")));
+      continue;
+    }
+    std::string expected;
+    for (int row = 1; row <= editor->List().Rows(); ++row)
+      expected += ReportBlock(Record(editor->List().MacroAt(row)), choice);
+    const std::string report = folder.Read("R.TXT");
+    EXPECT_EQ(report, expected);
+    EXPECT_EQ(report.find("Zx81q"), std::string::npos);
+    EXPECT_LT(report.find("Name: apple"), report.find("Name: zebra"));
+  }
+  // The folder holds no half-written sibling of the report.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("R.TXT."), std::string::npos) << entry.path();
 }
 
 }  // namespace
