@@ -120,7 +120,8 @@ void BM_ImportKeyquillFile(benchmark::State& state) {
   for (auto _ : state) {
     editor::TMyImport dialog(e.context, e);
     dialog.OpenImportFile(e.import);
-    for (int row = 0; row < kFit; ++row) dialog.ListBox1.SetSelected(row, true);
+    dialog.SelectAll.Click();
+    for (int row = kFit; row < kRecords; ++row) dialog.ListBox1.SetSelected(row, false);
     dialog.OkClick();
     state.PauseTiming();
     const bool all = e.MacroCount() == 5 + kFit;

@@ -1,11 +1,14 @@
 #include "editor/main/ImportExport.h"
 
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QPainter>
 
 #include <cmath>
+#include <fstream>
 #include <utility>
 
+#include "base/OsPath.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/main/MacroList.h"
 #include "forms/Text.h"
@@ -37,6 +40,8 @@ void Help(forms::Form& form, std::string_view topic) {
 
 MacroPickList::MacroPickList(forms::Container& parent, const forms::Bounds& bounds) : ListBox(parent, bounds) {
   SetMultiSelect(true);
+  // A click toggles one entry, no modifier keys needed.
+  view()->setSelectionMode(QAbstractItemView::MultiSelection);
   SetOwnerDraw(kItemHeight);
   OnDrawItem = [this](QPainter& canvas, int index, const QRect& rect, bool selected) {
     if (index < 0 || index >= static_cast<int>(rows_.size())) return;
@@ -63,14 +68,19 @@ void MacroPickList::SetRows(std::vector<ListedMacro> rows) {
   SetItems(items);
 }
 
+QListWidget* MacroPickList::view() const { return static_cast<QListWidget*>(Widget()); }
+
+// As whole ranges: entry by entry, a list of 500 costs a selection change each.
 void MacroPickList::SelectAll(bool on) {
-  for (int i = 0; i < Count(); ++i) SetSelected(i, on);
+  if (on) view()->selectAll();
+  else view()->clearSelection();
 }
 
 std::vector<int> MacroPickList::Chosen() const {
   std::vector<int> rows;
-  for (int i = 0; i < Count(); ++i)
-    if (Selected(i)) rows.push_back(i);
+  for (const QModelIndex& index : view()->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
@@ -214,20 +224,20 @@ void TMyImport::OkClick() {
   std::vector<int> chosenRecords;
   for (int row : rows) chosenRecords.push_back(entries_[static_cast<std::size_t>(row)].Record);
   const std::size_t size = ImportRecordSize(type_);
-  const std::optional<std::string> bytes = ReadFileBytes(file_);
+  std::ifstream in(base::ToOsPath(file_), std::ios::binary);
+  std::vector<std::uint8_t> record(size);
   const double now = Ctx().Platform().Clock().Now();
-  bool failed = !bytes;
+  bool failed = !in;
   for (std::size_t i = 0; i < chosenRecords.size() && !failed; ++i) {
     if (link_.MacroCount() >= kMaxMacros) break;
     // The file may have changed since it was listed: a record it no longer
     // holds ends the import.
-    const std::size_t at = static_cast<std::size_t>(chosenRecords[i] - 1) * size;
-    if (at + size > bytes->size()) {
+    in.seekg(static_cast<std::streamoff>(static_cast<std::size_t>(chosenRecords[i] - 1) * size));
+    if (!in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(size))) {
       failed = true;
       break;
     }
-    ImportedMacro made = ConvertImportRecord(type_, reinterpret_cast<const std::uint8_t*>(bytes->data()) + at,
-                                             chosenRecords, countBefore, now);
+    ImportedMacro made = ConvertImportRecord(type_, record.data(), chosenRecords, countBefore, now);
     if (!made.Rec) {
       MessageBox(made.Refusal, "Warning");
       continue;

@@ -12,6 +12,8 @@
 #include "editor/main/MainLink.h"
 #include "forms/Forms.h"
 
+class QListWidget;
+
 namespace editor::activation {
 class MacroOpener;
 }
@@ -45,6 +47,7 @@ class MacroPickList : public forms::ListBox {
   std::vector<int> Chosen() const;
 
  private:
+  QListWidget* view() const;
   std::vector<ListedMacro> rows_;
 };
 

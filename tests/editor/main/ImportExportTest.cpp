@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "editor/main/MacroList.h"
+#include "editor/main/MailLogDialogs.h"
+#include "editor/main/OptionsDialogs.h"
 #include "editor/main/OutputDialog.h"
 #include "foundation/ImportRecords.h"
 #include "foundation/SyncRec.h"
@@ -309,6 +311,21 @@ TEST_F(ImportExportTest, TheReportHoldsTheListedMacrosInListOrder) {
   // The folder holds no half-written sibling of the report.
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     EXPECT_EQ(entry.path().filename().string().find("R.TXT."), std::string::npos) << entry.path();
+}
+
+TEST_F(ImportExportTest, ViewLogOfTheEmailOptionsOpensTheSentMailLog) {
+  Start();
+  std::string caption;
+  host.OnModal<TMyEmailOptions>([&](TMyEmailOptions& f) {
+    f.ViewLog.Click();
+    f.SetModalResult(forms::mrCancel);
+  });
+  host.OnModal<TMyEMailLog>([&](TMyEMailLog& v) {
+    caption = v.Caption();
+    v.OkButton.Click();
+  });
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Options|&E-Mail Defaults"));
+  EXPECT_EQ(caption, "Sent E-Mail Log (" + folder.File("MAILLOG.TXT") + ")");
 }
 
 }  // namespace
