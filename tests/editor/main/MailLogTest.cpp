@@ -56,11 +56,13 @@ class MailLogTest : public LinkFixture {
 TEST_F(MailLogTest, RowsAndMessagesOfAnIndexWithDamagedRecords) {
   const std::string log = "From: me\r\nTo: ann\r\n\r\nHello Ann\r\n" "From: me\r\nTo: bob\r\n";
   temp.Write("MAILLOG.TXT", log);
-  TMailIndexRec withCopies = Entry("bob", 31, 20);
+  const auto second = static_cast<std::int32_t>(log.find("From", 1));
+  const auto size = static_cast<std::int32_t>(log.size());
+  TMailIndexRec withCopies = Entry("bob", second, size - second);
   withCopies.HasAttachments = true;
   withCopies.HasCc = true;
-  WriteIndex({Entry("ann", 0, 31), withCopies, Entry("past the end", 40, 12), Entry("negative", -1, 5),
-              Entry("huge", 0, kMax), Entry("wraps", kMax, kMax), Entry("empty", 51, 0)},
+  WriteIndex({Entry("ann", 0, second), withCopies, Entry("past the end", size - 5, 12), Entry("negative", -1, 5),
+              Entry("huge", 0, kMax), Entry("wraps", kMax, kMax), Entry("empty", size, 0)},
              "a broken last record");
   TMyEMailLog viewer(context, temp.File("MAILLOG.TXT"));
   host.OnModal<TMyEMailLog>([&](TMyEMailLog& v) {
@@ -72,7 +74,8 @@ TEST_F(MailLogTest, RowsAndMessagesOfAnIndexWithDamagedRecords) {
       EXPECT_EQ(v.CellText(col, 2), bob[static_cast<std::size_t>(col)]);
     }
     const std::string truncated = "box: " + std::string(kMailLogTruncatedText);
-    const std::vector<std::string> shown = {log.substr(0, 31), log.substr(31), truncated, truncated, truncated,
+    const std::vector<std::string> shown = {log.substr(0, static_cast<std::size_t>(second)),
+                                            log.substr(static_cast<std::size_t>(second)), truncated, truncated, truncated,
                                             truncated,         ""};
     for (int row = 1; row <= 7; ++row)
       EXPECT_EQ(View(v, row), shown[static_cast<std::size_t>(row - 1)]) << v.CellText(0, row);
