@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QPalette>
 #include <QPainter>
 
 #include <cmath>
@@ -47,7 +48,9 @@ MacroPickList::MacroPickList(forms::Container& parent, const forms::Bounds& boun
     if (index < 0 || index >= static_cast<int>(rows_.size())) return;
     const ListedMacro& row = rows_[static_cast<std::size_t>(index)];
     const int w = rect.width() / 7;
-    canvas.setPen(selected ? Qt::white : Qt::black);
+    const QPalette& colors = view()->palette();
+    canvas.fillRect(rect, selected ? colors.highlight() : colors.base());
+    canvas.setPen(selected ? colors.highlightedText().color() : colors.text().color());
     QFont font = canvas.font();
     font.setBold(false);
     font.setItalic(false);
