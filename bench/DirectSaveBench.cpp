@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/NoHost.h"
+#include "bench/EditorLink.h"
 #include "bench/OffscreenApp.h"
 #include "editor/activation/ModHotKeys.h"
 #include "editor/main/MainLink.h"
@@ -31,20 +31,8 @@ constexpr int kMacros = 499;
 
 // The editor's store on a fresh 499-macro file, and the little of the main
 // window that the direct editor asks for.
-struct Editor final : editor::MainLink {
+struct Editor final : bench::EditorLink {
   std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-direct").string();
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
-  bench::NoHost host;
-  forms::Context context{program, host};
-  TScreenMetrics screen{};
-  std::unique_ptr<TProgramContext> ctx;
-  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
-  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
-  std::unique_ptr<TMacroStore> store;
-  QPixmap icon{32, 32};
-  editor::ProgramCache installed{[](const char*) { return std::optional<std::string>("/nonexistent"); }};
-  int posted = 0;
 
   Editor() {
     std::filesystem::create_directories(folder + "/Icons");
@@ -62,11 +50,7 @@ struct Editor final : editor::MainLink {
       out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     out.close();
-    ctx = std::make_unique<TProgramContext>(program.Profile(), folder, screen);
-    ctx->SaveAllowed = true;
-    ctx->Settings.CurrentFile = file;
-    store = std::make_unique<TMacroStore>(*ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
-    store->LoadMacroFile(file);
+    OpenStore(folder, file);
   }
   ~Editor() override { std::filesystem::remove_all(folder); }
 
@@ -80,36 +64,6 @@ struct Editor final : editor::MainLink {
     if (!appended) state.SkipWithError("the record was not appended");
     return appended;
   }
-
-  TProgramContext& Program() override { return *ctx; }
-  void PostToPlayer(TRunCommand, std::int32_t) override { ++posted; }
-  void NetworkSettingsApplied(bool, bool) override {}
-  void ShowMailLog() override {}
-  TMacroStore& Store() override { return *store; }
-  int MacroCount() override { return glob->Get(hook::gd::MacroCount); }
-  bool FileInUse() override { return false; }
-  void ReleaseSyncFile(int) override {}
-  bool ListEmpty() override { return false; }
-  int SelectedMacro() override { return 0; }
-  void RefillList() override {}
-  ListLayout CurrentLayout() override { return {}; }
-  void AppearanceApplied(bool) override {}
-  void SortApplied() override {}
-  editor::ProgramCache& InstalledPrograms() override { return installed; }
-  void DoWave(std::string_view) override {}
-  const QPixmap& DefaultIcon(bool) override { return icon; }
-  editor::IconChoice ChooseIcon(std::string_view) override { return {}; }
-  // What Add Macro and the pickers ask of the window; the direct editor's
-  // Save does not.
-  const hook::TGlobData& Table() override { return *glob; }
-  TMacroRec& CurrentMacro() override { return unused; }
-  void SetSecWind(platform::Hwnd, bool) override {}
-  void NewMacro() override {}
-  bool AppendNewMacro() override { return false; }
-  void SetMacroActivation(int, std::uint16_t) override {}
-  void SelectMacro(int) override {}
-  void SetHotKeys() override {}
-  TMacroRec unused;
 };
 
 TMacroRec NewHotKeyMacro() {

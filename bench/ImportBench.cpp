@@ -4,7 +4,6 @@
 // converted, the count pushed, the record written, LoomRun told), against
 // reading the same file (its records listed and decoded). Each run of the
 // import starts again from the new file.
-#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,16 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "bench/NoHost.h"
+#include "bench/EditorLink.h"
 #include "bench/OffscreenApp.h"
 #include "editor/main/ImportExport.h"
-#include "editor/main/MainLink.h"
-#include "editor/main/ProgramCache.h"
 #include "foundation/FileBytes.h"
-#include "foundation/MacroStore.h"
-#include "foundation/ProgramContext.h"
-#include "hook/HookLibrary.h"
-#include "platform/sim/SimDesktop.h"
 
 namespace {
 
@@ -30,23 +23,10 @@ using namespace foundation;
 constexpr int kRecords = 500;
 constexpr int kFit = 495;
 
-struct Editor final : editor::MainLink {
+struct Editor final : bench::EditorLink {
   std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-import").string();
   std::string macros = folder + "/NEW.KLX";
   std::string import = folder + "/OLD.KQ2";
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
-  bench::NoHost host;
-  forms::Context context{program, host};
-  TScreenMetrics screen{};
-  std::unique_ptr<TProgramContext> ctx;
-  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
-  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
-  std::unique_ptr<TMacroStore> store;
-  QPixmap icon{32, 32};
-  editor::ProgramCache installed{[](const char*) { return std::optional<std::string>("/nonexistent"); }};
-  TMacroRec cur;
-  int posted = 0;
 
   Editor() {
     std::filesystem::remove_all(folder);
@@ -65,11 +45,7 @@ struct Editor final : editor::MainLink {
       out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     out.close();
-    ctx = std::make_unique<TProgramContext>(program.Profile(), folder, screen);
-    ctx->SaveAllowed = true;
-    ctx->Settings.CurrentFile = macros;
-    store = std::make_unique<TMacroStore>(*ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
-    Reset();
+    OpenStore(folder, macros);
   }
   ~Editor() override { std::filesystem::remove_all(folder); }
 
@@ -78,40 +54,6 @@ struct Editor final : editor::MainLink {
     std::filesystem::remove(macros);
     store->LoadMacroFile(macros);
   }
-
-  TProgramContext& Program() override { return *ctx; }
-  void PostToPlayer(TRunCommand, std::int32_t) override { ++posted; }
-  void NetworkSettingsApplied(bool, bool) override {}
-  void ShowMailLog() override {}
-  TMacroStore& Store() override { return *store; }
-  int MacroCount() override { return glob->Get(hook::gd::MacroCount); }
-  bool FileInUse() override { return false; }
-  void ReleaseSyncFile(int) override {}
-  bool ListEmpty() override { return false; }
-  int SelectedMacro() override { return 0; }
-  void RefillList() override {}
-  ListLayout CurrentLayout() override { return {}; }
-  void AppearanceApplied(bool) override {}
-  void SortApplied() override {}
-  editor::ProgramCache& InstalledPrograms() override { return installed; }
-  void DoWave(std::string_view) override {}
-  const QPixmap& DefaultIcon(bool) override { return icon; }
-  editor::IconChoice ChooseIcon(std::string_view) override { return {}; }
-  const hook::TGlobData& Table() override { return *glob; }
-  TMacroRec& CurrentMacro() override { return cur; }
-  void SetSecWind(platform::Hwnd, bool) override {}
-  void NewMacro() override {}
-  // The main window's append: the count raised and pushed, then the record.
-  bool AppendNewMacro() override {
-    const int count = MacroCount();
-    glob->Set(hook::gd::MacroCount, count + 1);
-    klx->KlxUpNumKeys(*glob);
-    PostToPlayer(TRunCommand::ReadGroup, hook::ggMacroCount);
-    return store->PutMacroRec(-1, cur, true);
-  }
-  void SetMacroActivation(int, std::uint16_t) override {}
-  void SelectMacro(int) override {}
-  void SetHotKeys() override {}
 };
 
 void BM_ImportKeyquillFile(benchmark::State& state) {

@@ -14,41 +14,13 @@
 #include "editor/main/OutputDialog.h"
 #include "foundation/ImportRecords.h"
 #include "foundation/SyncRec.h"
+#include "tests/editor/main/ImportFiles.h"
 #include "tests/editor/main/MainWinFixture.h"
 
 namespace editor {
 namespace {
 
 using namespace foundation;
-
-template <class Rec>
-std::string FileOf(const std::vector<Rec>& recs) {
-  std::string out;
-  for (const Rec& r : recs) {
-    const auto b = r.Encode();
-    out.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return out;
-}
-
-TKeyquillRec Kq2(std::string_view nickname, int activation, std::string_view script, bool clip = false) {
-  TKeyquillRec k;
-  k.Nickname = nickname;
-  k.Activation = static_cast<TActivationCode>(activation);
-  k.Scope = scGlobal;
-  k.Active = 1;
-  k.ClipboardFlag = clip ? 1 : 0;
-  k.Script = std::string(script);
-  return k;
-}
-
-TSnpFileRec Snp(std::string_view snipword, std::string_view text) {
-  TSnpFileRec s;
-  s.Snipword = snipword;
-  s.Active = 1;
-  s.ExpansionText = std::string(text);
-  return s;
-}
 
 TMacroRec Menu(std::string_view nickname, int activation, std::string_view options, std::vector<int> items) {
   TMacroRec m = Macro(nickname, activation, options, true, scPopupMenu);

@@ -10,45 +10,13 @@
 #include <vector>
 
 #include "foundation/HotKeys.h"
+#include "tests/editor/main/ImportFiles.h"
 #include "tests/support/MacroFileBytes.h"
 
 namespace editor {
 namespace {
 
 using namespace foundation;
-
-template <class Rec>
-std::string FileOf(const std::vector<Rec>& recs) {
-  std::string out;
-  for (const Rec& r : recs) {
-    const auto b = r.Encode();
-    out.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return out;
-}
-
-TKeyquillRec Kq2(std::string_view nickname, int activation, std::string_view script, bool clip = false) {
-  TKeyquillRec k;
-  k.Nickname = nickname;
-  k.Title = "A window title longer than twenty";
-  k.Activation = static_cast<TActivationCode>(activation);
-  k.Scope = scGlobal;
-  k.Active = 1;
-  k.ClipboardFlag = clip ? 1 : 0;
-  k.Script = std::string(script);
-  k.ScriptLength = static_cast<std::uint16_t>(script.size());
-  return k;
-}
-
-TSnpFileRec Snp(std::string_view snipword, std::string_view text, bool clip = false) {
-  TSnpFileRec s;
-  s.Snipword = snipword;
-  s.Active = 1;
-  s.ExpansionText = std::string(text);
-  s.ScriptLength = static_cast<std::uint16_t>(text.size());
-  s.ClipboardFlag = clip ? 1 : 0;
-  return s;
-}
 
 TMacroRec Klx(std::string_view nickname, int activation, TScopeCode scope) {
   TMacroRec r;
