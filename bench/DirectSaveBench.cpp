@@ -14,6 +14,7 @@
 
 #include "bench/AppendStore.h"
 #include "bench/NoHost.h"
+#include "bench/EditorLink.h"
 #include "bench/OffscreenApp.h"
 #include "editor/activation/ModHotKeys.h"
 #include "editor/main/MainLink.h"
@@ -70,6 +71,37 @@ struct Editor final : bench::AppendStore, editor::MainLink {
   void SelectMacro(int) override {}
   void SetHotKeys() override {}
   TMacroRec unused;
+struct Editor final : bench::EditorLink {
+  std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-direct").string();
+  Editor() {
+    std::filesystem::create_directories(folder + "/Icons");
+    const std::string file = folder + "/MACROS.KLX";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (int n = 1; n <= kMacros; ++n) {
+      TMacroRec r;
+      r.Nickname = "Macro number " + std::to_string(n);
+      r.Scope = scGlobal;
+      r.Activation = static_cast<TActivationCode>(n % 721);
+      r.Active = 1;
+      r.IconName = "MAIN";
+      r.Script = std::string(4000, 'x');
+      const TMacroRecBytes b = r.Encode();
+      out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    out.close();
+    OpenStore(folder, file);
+  }
+  ~Editor() override { std::filesystem::remove_all(folder); }
+  // Back to 499 macros, outside the timing; false (the run stopped) when
+  // the record was not there.
+  bool Undo(benchmark::State& state) {
+    state.PauseTiming();
+    const bool appended = glob->Get(hook::gd::MacroCount) == kMacros + 1 && store->RemoveMacroRec(kMacros + 1);
+    glob->Set(hook::gd::MacroCount, kMacros);
+    state.ResumeTiming();
+    if (!appended) state.SkipWithError("the record was not appended");
+    return appended;
+  }
 };
 
 TMacroRec NewHotKeyMacro() {

@@ -12,9 +12,11 @@
 #include "editor/commands/MediaDialogs.h"
 #include "editor/main/DesktopLink.h"
 #include "editor/commands/TimeDialogs.h"
+#include "editor/main/ImportExport.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/KeyRemapper.h"
 #include "editor/main/OptionsDialogs.h"
+#include "editor/main/OutputDialog.h"
 #include "editor/main/PrintLines.h"
 #include "editor/main/ViewDialogs.h"
 #include "editor/script/Scripting.h"
@@ -189,6 +191,11 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
     TDoSwapKeys remapper(forms::Owner(*this), *this, foundation::EditorSwapAccess(Ctx().Platform().Kernel()), file.value_or(""));
     remapper.ShowModal();
   };
+  MenuImport.OnClick = [this] { activation::RunOpener(*this, MenuImportClick); };
+  MenuExport.OnClick = [this] { MenuExportClick(*this, *this); };
+  OutputHotKeyList1.OnClick = [this] { OutputHotKeyList1Click(*this, *store_, list_); };
+  // Its dialog comes later.
+  MenuRemap.SetEnabled(false);
   WireCategories();
   WireSpeedButtons();
   WireQuickWizards();

@@ -160,7 +160,7 @@ class TMainWin : public forms::Form, public MainLink {
   foundation::TProgramContext& Program() override { return program_; }
   void PostToPlayer(foundation::TRunCommand code, std::int32_t arg = 0) override;
   void NetworkSettingsApplied(bool autoSyncBefore, bool networkModeBefore) override;
-  void ShowMailLog() override {}
+  void ShowMailLog() override;
   void ShowSettings() override;
   foundation::TMacroStore& Store() override { return *store_; }
   int MacroCount() override;

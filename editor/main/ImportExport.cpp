@@ -1,0 +1,273 @@
+#include "editor/main/ImportExport.h"
+
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QPalette>
+#include <QPainter>
+
+#include <cmath>
+#include <fstream>
+#include <utility>
+
+#include "base/OsPath.h"
+#include "editor/activation/MacroOpener.h"
+#include "editor/main/MacroList.h"
+#include "forms/Text.h"
+#include "foundation/FileBytes.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MacroStore.h"
+#include "foundation/ProgramContext.h"
+#include "hook/GlobData.h"
+
+namespace editor {
+
+using namespace foundation;
+
+namespace {
+
+constexpr int kItemHeight = 18;
+
+// The text cut from its end until it fits `width` pixels.
+QString FitTextToWidth(const QFontMetrics& metrics, QString text, int width) {
+  while (!text.isEmpty() && metrics.horizontalAdvance(text) > width) text.chop(1);
+  return text;
+}
+
+void Help(forms::Form& form, std::string_view topic) {
+  if (form.Ctx().ShowHelp) form.Ctx().ShowHelp(form, topic);
+}
+
+}  // namespace
+
+MacroPickList::MacroPickList(forms::Container& parent, const forms::Bounds& bounds) : ListBox(parent, bounds) {
+  SetMultiSelect(true);
+  // A click toggles one entry, no modifier keys needed.
+  view()->setSelectionMode(QAbstractItemView::MultiSelection);
+  SetOwnerDraw(kItemHeight);
+  OnDrawItem = [this](QPainter& canvas, int index, const QRect& rect, bool selected) {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return;
+    const ListedMacro& row = rows_[static_cast<std::size_t>(index)];
+    const int w = rect.width() / 7;
+    const QPalette& colors = view()->palette();
+    canvas.fillRect(rect, selected ? colors.highlight() : colors.base());
+    canvas.setPen(selected ? colors.highlightedText().color() : colors.text().color());
+    QFont font = canvas.font();
+    font.setBold(false);
+    font.setItalic(false);
+    canvas.setFont(font);
+    const QFontMetrics metrics(font);
+    const auto at = [&](double x) { return rect.left() + static_cast<int>(std::nearbyint(x)); };
+    const int baseline = rect.top() + (rect.height() + metrics.ascent() - metrics.descent()) / 2;
+    canvas.drawText(rect.left() + 2, baseline, forms::ToQt(row.Activation));
+    canvas.drawText(at(2.5 * w), baseline, FitTextToWidth(metrics, forms::ToQt(row.Nickname), 3 * w));
+    canvas.drawText(at(5.5 * w), baseline, forms::ToQt(row.Scope));
+  };
+}
+
+void MacroPickList::SetRows(std::vector<ListedMacro> rows) {
+  rows_ = std::move(rows);
+  std::vector<std::string> items;
+  for (const ListedMacro& r : rows_) items.push_back(r.Activation + "  " + r.Nickname + "  " + r.Scope);
+  SetItems(items);
+}
+
+QListWidget* MacroPickList::view() const { return static_cast<QListWidget*>(Widget()); }
+
+// As whole ranges: entry by entry, a list of 500 costs a selection change each.
+void MacroPickList::SelectAll(bool on) {
+  if (on) view()->selectAll();
+  else view()->clearSelection();
+}
+
+std::vector<int> MacroPickList::Chosen() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : view()->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+// ---- Export ---------------------------------------------------------------------
+
+TMyExport::TMyExport(forms::Owner owner, MainLink& link) : Form(owner), link_(link) {
+  SetCaption("Export Macros");
+  SetClientSize(456, 349);
+  SelectAll.OnClick = [this] { ListBox1.SelectAll(true); };
+  Clear.OnClick = [this] { ListBox1.SelectAll(false); };
+  SaveFile.OnClick = [this] { SaveFileClick(); };
+  ExitButton.SetCancel(true);
+  ExitButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
+  HelpButton.OnClick = [this] { Help(*this, "Export Macros"); };
+  Created();
+}
+
+void TMyExport::FormShow() {
+  macros_.clear();
+  std::vector<ListedMacro> rows;
+  for (const MacroListItem& m : MacroListItems(link_.Table(), link_.Program().Settings)) {
+    if (m.Scope == scSystem) continue;
+    macros_.push_back(m.Macro);
+    rows.push_back({ImportActivationText(m.Activation, m.Snipword), m.Nickname, ImportScopeText(m.Scope, m.ScopeTitle)});
+  }
+  ListBox1.SetRows(std::move(rows));
+}
+
+void TMyExport::SaveFileClick() {
+  std::vector<int> chosen;
+  for (int row : ListBox1.Chosen()) chosen.push_back(macros_[static_cast<std::size_t>(row)]);
+  if (chosen.empty()) return void(MessageBox(kNoExportText, "Error"));
+  forms::FileDialog dialog;
+  dialog.Title = "Save Macro File";
+  dialog.Filter = "Keyloom File (*.KLX)|*.KLX";
+  dialog.DefaultExt = "KLX";
+  dialog.OverwritePrompt = true;
+  const std::optional<std::string> file = Form::SaveFile(dialog);
+  if (!file) return;
+  std::string bytes;
+  bytes.reserve(chosen.size() * kMacroRecSize);
+  for (int n : chosen) {
+    TMacroRec rec;
+    if (!link_.Store().GetMacroRec(n, rec)) return void(MessageBox(kExportReadText, "Error"));
+    // The new file holds the chosen macros in list order, so a menu's items
+    // become their places there; items left behind leave the menu.
+    if (rec.IsMenu()) RenumberExportedMenu(rec, chosen);
+    const TMacroRecBytes b = rec.Encode();
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  // Written whole under another name and moved into place: a failed export
+  // leaves no piece of a macro file behind.
+  if (!ReplaceFileBytes(*file, bytes)) return void(MessageBox(kExportCreateText, "Error"));
+  MessageBox("Export Complete", "ok");
+  SetModalResult(forms::mrOk);
+}
+
+void MenuExportClick(forms::Form& owner, MainLink& link) {
+  TMyExport dialog(owner, link);
+  dialog.ShowModal();
+}
+
+// ---- Import ---------------------------------------------------------------------
+
+TMyImport::TMyImport(forms::Owner owner, MainLink& link) : Form(owner), link_(link) {
+  SetCaption("Import Macros");
+  SetClientSize(456, 349);
+  OpenFile.OnClick = [this] { OpenFileClick(); };
+  SelectAll.OnClick = [this] { ListBox1.SelectAll(true); };
+  Clear.OnClick = [this] { ListBox1.SelectAll(false); };
+  OkButton.OnClick = [this] { OkClick(); };
+  Button1.SetCancel(true);
+  Button1.OnClick = [this] { SetModalResult(forms::mrCancel); };
+  HelpButton.OnClick = [this] { Help(*this, "Import Macros"); };
+  Created();
+}
+
+void TMyImport::FormShow() {
+  for (forms::Button* b : {&SelectAll, &Clear, &OkButton}) b->SetEnabled(false);
+  TrayMenuImported = false;
+  FloatMenuImported = false;
+  Imported = false;
+}
+
+void TMyImport::OpenFileClick() {
+  forms::FileDialog dialog;
+  dialog.Title = "Import Keyloom Files";
+  dialog.Filter = "Keyloom (*.KLX)|*.KLX|Keyquill (*.KQ2)|*.KQ2|Snipwords (*.SNP)|*.SNP";
+  dialog.DefaultExt = "KLX";
+  dialog.FileMustExist = true;
+  if (const std::optional<std::string> file = Form::OpenFile(dialog)) OpenImportFile(*file);
+}
+
+void TMyImport::OpenImportFile(const std::string& file) {
+  const ImportFileType type = ImportTypeOfName(file);
+  if (type == ImportFileType::Unknown) return void(MessageBox(kImportTypeText, "Error"));
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) return void(MessageBox(kImportOpenText, "Error"));
+  file_ = file;
+  type_ = type;
+  ImportListing listing = ListImportFile(*bytes, type);
+  entries_ = std::move(listing.Entries);
+  if (listing.Cut) MessageBox(kImportListCutText, "Warning");
+  std::vector<ListedMacro> rows;
+  for (const ImportEntry& e : entries_)
+    rows.push_back({ImportActivationText(e.Activation, e.Snipword), e.Nickname, ImportScopeText(e.Scope, e.Title)});
+  ListBox1.SetRows(std::move(rows));
+  for (forms::Button* b : {&SelectAll, &Clear, &OkButton}) b->SetEnabled(true);
+}
+
+void TMyImport::OkClick() {
+  const hook::TGlobData& table = link_.Table();
+  const int countBefore = std::clamp(link_.MacroCount(), 0, kMaxMacros);
+  bool excluded = false;
+  // A global hot key (or a pop-up menu's) that a macro here already has would
+  // take that macro's key.
+  for (int row : ListBox1.Chosen()) {
+    const ImportEntry& e = entries_[static_cast<std::size_t>(row)];
+    if ((e.Scope != scGlobal && e.Scope != scPopupMenu) || !IsHotKeyCode(e.Activation)) continue;
+    bool used = false;
+    for (int m = 1; m <= countBefore && !used; ++m) used = table.Get(hook::gd::MacroActivation, m) == e.Activation;
+    if (!used) continue;
+    MessageBox("A Global Hot Key for " + HotKeyNames()[e.Activation].Str() +
+                   " already exists.  This macro will not be imported.",
+               "Warning");
+    ListBox1.SetSelected(row, false);
+    excluded = true;
+  }
+  const std::vector<int> rows = ListBox1.Chosen();
+  if (rows.empty()) return void(MessageBox(kNothingFlaggedText, "Error"));
+  const int over = static_cast<int>(rows.size()) + countBefore - kMaxMacros;
+  if (over > 0) {
+    MessageBox("The maximum capacity of macros per file will be exceeded. The last " + std::to_string(over) +
+                   " macros selected will not be imported.",
+               "Warning");
+    excluded = true;
+  }
+  if (excluded && MessageBox(kExcludedText, "Warning", forms::MessageButtons::YesNo) != forms::mrYes) return;
+
+  Imported = true;
+  std::vector<int> chosenRecords;
+  for (int row : rows) chosenRecords.push_back(entries_[static_cast<std::size_t>(row)].Record);
+  const std::size_t size = ImportRecordSize(type_);
+  std::ifstream in(base::ToOsPath(file_), std::ios::binary);
+  std::vector<std::uint8_t> record(size);
+  const double now = Ctx().Platform().Clock().Now();
+  bool failed = !in;
+  for (std::size_t i = 0; i < chosenRecords.size() && !failed; ++i) {
+    if (link_.MacroCount() >= kMaxMacros) break;
+    // The file may have changed since it was listed: a record it no longer
+    // holds ends the import.
+    in.seekg(static_cast<std::streamoff>(static_cast<std::size_t>(chosenRecords[i] - 1) * size));
+    if (!in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(size))) {
+      failed = true;
+      break;
+    }
+    ImportedMacro made = ConvertImportRecord(type_, record.data(), chosenRecords, countBefore, now);
+    if (!made.Rec) {
+      MessageBox(made.Refusal, "Warning");
+      continue;
+    }
+    TrayMenuImported = TrayMenuImported || made.TrayMenu;
+    FloatMenuImported = FloatMenuImported || made.FloatMenu;
+    link_.CurrentMacro() = *made.Rec;
+    // A refused write was reported by the append; the rest would fail alike.
+    if (!link_.AppendNewMacro()) break;
+  }
+  if (failed) MessageBox(kImportReadText, "Error");
+  link_.RefillList();
+  link_.SetHotKeys();
+  SetModalResult(forms::mrOk);
+}
+
+void MenuImportClick(activation::MacroOpener& frame) {
+  if (!frame.BeginNewCommand()) return;
+  TMyImport dialog(frame.Owner(), frame.Link());
+  dialog.ShowModal();
+  frame.EndCommand(1);
+  MainLink& link = frame.Link();
+  if (dialog.TrayMenuImported) link.PostToPlayer(TRunCommand::RebuildTrayMenus);
+  if (dialog.FloatMenuImported) link.PostToPlayer(TRunCommand::ShowFloatingMenu, 0);
+  // LoomRun reads the file whole, so that it holds every record that reached
+  // it, also when a read error ended the import half-way.
+  if (dialog.Imported) link.PostToPlayer(TRunCommand::ReloadAll);
+}
+
+}  // namespace editor

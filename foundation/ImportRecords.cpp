@@ -1,0 +1,146 @@
+#include "foundation/ImportRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/ByteCodec.h"
+
+namespace foundation {
+namespace {
+
+using namespace base;
+
+namespace kq2 {
+constexpr std::size_t kNickname = 0;
+constexpr std::size_t kTitle = 51;
+constexpr std::size_t kActivation = 82;
+constexpr std::size_t kScope = 84;
+constexpr std::size_t kActive = 86;
+constexpr std::size_t kClipboardFlag = 87;
+constexpr std::size_t kScriptLength = 88;
+constexpr std::size_t kScript = 90;
+constexpr std::size_t kSchedKind = 5091;
+constexpr std::size_t kSchedDays = 5093;
+constexpr std::size_t kSchedHour = 5100;
+constexpr std::size_t kSchedMinute = 5101;
+constexpr std::size_t kSchedMonth = 5102;
+constexpr std::size_t kSchedDay = 5103;
+constexpr std::size_t kSchedPastHour = 5104;
+constexpr std::size_t kSchedMinutes = 5105;
+constexpr std::size_t kSchedWeekday = 5107;
+constexpr std::size_t kSchedYear = 5108;
+constexpr std::size_t kSchedPM = 5110;
+constexpr std::size_t kTopmostOnly = 5111;
+static_assert(kScript + kKeyquillScriptArea == kSchedKind);
+static_assert(kTitle + ShortString<30>::ByteSize == kActivation);
+static_assert(kTopmostOnly + 1 + 29 == kKeyquillRecSize);
+}  // namespace kq2
+
+namespace snp {
+constexpr std::size_t kSnipword = 3;
+constexpr std::size_t kActive = 14;
+constexpr std::size_t kScriptLength = 15;
+constexpr std::size_t kText = 17;
+constexpr std::size_t kClipboardFlag = 3018;
+static_assert(kSnipword + ShortString<10>::ByteSize == kActive);
+static_assert(kText + kSnpTextArea == kClipboardFlag);
+static_assert(kClipboardFlag + 1 + 20 == kSnpFileRecSize);
+}  // namespace snp
+
+// A NUL-terminated text area: the characters before the NUL, and never the
+// area's last byte, which belongs to the NUL.
+std::string AreaText(const std::uint8_t* at, std::size_t area) {
+  const char* text = reinterpret_cast<const char*>(at);
+  const void* end = std::memchr(text, '\0', area - 1);
+  return std::string(text, end ? static_cast<const char*>(end) : text + area - 1);
+}
+
+void PutAreaText(std::uint8_t* at, std::size_t area, const std::string& text) {
+  std::memcpy(at, text.data(), std::min(text.size(), area - 1));
+}
+
+// One field list serves both directions, as the macro record's does.
+struct Reader {
+  const std::uint8_t* b;
+  void U8(std::size_t off, std::uint8_t& v) const { v = GetU8(b, off); }
+  void U16(std::size_t off, std::uint16_t& v) const { v = GetU16(b, off); }
+  template <std::size_t Cap>
+  void Short(std::size_t off, ShortString<Cap>& s) const {
+    s = GetShort<Cap>(b, off);
+  }
+  void Text(std::size_t off, std::size_t area, std::string& s) const { s = AreaText(b + off, area); }
+};
+
+struct Writer {
+  std::uint8_t* b;
+  void U8(std::size_t off, std::uint8_t v) const { PutU8(b, off, v); }
+  void U16(std::size_t off, std::uint16_t v) const { PutU16(b, off, v); }
+  template <std::size_t Cap>
+  void Short(std::size_t off, const ShortString<Cap>& s) const {
+    PutShort(b, off, s);
+  }
+  void Text(std::size_t off, std::size_t area, const std::string& s) const { PutAreaText(b + off, area, s); }
+};
+
+template <class Io, class Rec>
+void KeyquillFields(const Io& io, Rec& r) {
+  using namespace kq2;
+  io.Short(kNickname, r.Nickname);
+  io.Short(kTitle, r.Title);
+  io.U16(kActivation, r.Activation);
+  io.U16(kScope, r.Scope);
+  io.U8(kActive, r.Active);
+  io.U8(kClipboardFlag, r.ClipboardFlag);
+  io.U16(kScriptLength, r.ScriptLength);
+  io.Text(kScript, kKeyquillScriptArea, r.Script);
+  io.U16(kSchedKind, r.SchedKind);
+  for (std::size_t d = 0; d < r.SchedDays.size(); ++d) io.U8(kSchedDays + d, r.SchedDays[d]);
+  io.U8(kSchedHour, r.SchedHour);
+  io.U8(kSchedMinute, r.SchedMinute);
+  io.U8(kSchedMonth, r.SchedMonth);
+  io.U8(kSchedDay, r.SchedDay);
+  io.U8(kSchedPastHour, r.SchedPastHour);
+  io.U16(kSchedMinutes, r.SchedMinutes);
+  io.U8(kSchedWeekday, r.SchedWeekday);
+  io.U16(kSchedYear, r.SchedYear);
+  io.U8(kSchedPM, r.SchedPM);
+  io.U8(kTopmostOnly, r.TopmostOnly);
+}
+
+template <class Io, class Rec>
+void SnpFields(const Io& io, Rec& r) {
+  using namespace snp;
+  io.Short(kSnipword, r.Snipword);
+  io.U8(kActive, r.Active);
+  io.U16(kScriptLength, r.ScriptLength);
+  io.Text(kText, kSnpTextArea, r.ExpansionText);
+  io.U8(kClipboardFlag, r.ClipboardFlag);
+}
+
+}  // namespace
+
+TKeyquillRec TKeyquillRec::Decode(const std::uint8_t* in) {
+  TKeyquillRec r;
+  KeyquillFields(Reader{in}, r);
+  return r;
+}
+
+std::array<std::uint8_t, kKeyquillRecSize> TKeyquillRec::Encode() const {
+  std::array<std::uint8_t, kKeyquillRecSize> out{};
+  KeyquillFields(Writer{out.data()}, *this);
+  return out;
+}
+
+TSnpFileRec TSnpFileRec::Decode(const std::uint8_t* in) {
+  TSnpFileRec r;
+  SnpFields(Reader{in}, r);
+  return r;
+}
+
+std::array<std::uint8_t, kSnpFileRecSize> TSnpFileRec::Encode() const {
+  std::array<std::uint8_t, kSnpFileRecSize> out{};
+  SnpFields(Writer{out.data()}, *this);
+  return out;
+}
+
+}  // namespace foundation

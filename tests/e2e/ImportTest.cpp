@@ -1,0 +1,80 @@
+// Importing a keyboard-macro file (.KQ2) in the real editor beside the real
+// LoomRun: the record sent through the clipboard becomes a macro whose hot
+// key pastes its text into a terminal.
+#include "tests/e2e/E2EFixture.h"
+
+#include "foundation/ImportRecords.h"
+
+namespace {
+
+class ImportE2E : public LoomRunE2E {
+ protected:
+  // A terminal running `cat > file` whose Ctrl+V pastes the clipboard, as
+  // the pasting programs of a desktop do.
+  platform::Hwnd PastingTerminal(const std::string& file) {
+    const std::string title = "Keyloom E2E Paste " + std::to_string(::getpid());
+    if (Spawn({"xterm", "-T", title, "-xrm", "XTerm*VT100.translations: #override Ctrl<Key>v: insert-selection(CLIPBOARD)",
+               "-e", "sh", "-c", "exec cat > '" + file + "'"}) <= 0)
+      return platform::kNoWindow;
+    const platform::Hwnd term = WindowNamed("^" + title + "$");
+    if (term != platform::kNoWindow) Activate(term);
+    return term;
+  }
+};
+
+TEST_F(ImportE2E, AKeyquillMacroSentThroughTheClipboardPastesItsText) {
+  if (!Installed("xterm")) GTEST_SKIP() << "no xterm to paste into";
+  foundation::TKeyquillRec rec;
+  rec.Nickname = "Pasted";
+  rec.Activation = HotKeyCode("Ctrl+Alt+P");
+  rec.Scope = foundation::scGlobal;
+  rec.Active = 1;
+  rec.ClipboardFlag = 1;
+  rec.Script = "pasted from the old file";
+  const auto bytes = rec.Encode();
+  std::ofstream(home_.File("OLD.KQ2"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  Activate(editor);
+  // "&Import Macros" and "&Import Text File" share their letter: the first comes first.
+  Key("alt+f");
+  Key("i");
+  Key("Return");
+  const platform::Hwnd dialog = WindowNamed("^Import Macros$");
+  ASSERT_NE(dialog, platform::kNoWindow) << "no import dialog";
+  Activate(dialog);
+  Key("alt+p");
+  const platform::Hwnd files = WindowNamed("^Import Keyloom Files$");
+  ASSERT_NE(files, platform::kNoWindow) << "no file dialog";
+  Activate(files);
+  Type(home_.File("OLD.KQ2").c_str());
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Import Keyloom Files$", 0) == platform::kNoWindow; },
+                                   kWaitMs));
+  Activate(dialog);
+  Key("alt+a");
+  Shot("import-listed");
+  Key("alt+o");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "nothing was imported";
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(made.Nickname.View(), "Pasted");
+  EXPECT_EQ(made.Script, "<BEGCLIP>pasted from the old file<ENDCLIP><CLIPP>");
+
+  const std::string file = home_.File("pasted.txt");
+  ASSERT_NE(PastingTerminal(file), platform::kNoWindow);
+  // LoomRun re-reads the file and grabs the new key; a probe of the key
+  // while it grabs would take the grab from it, so the probe comes after.
+  testing_x11::WaitFor([] { return false; }, 2000);
+  ASSERT_TRUE(HeldByAnother(XK_p)) << "LoomRun did not take the imported macro's key";
+  Key("ctrl+alt+p");
+  testing_x11::WaitFor([] { return false; }, 1500);
+  Key("Return");
+  testing_x11::WaitFor([&] { return ReadText(file).find('\n') != std::string::npos; }, kWaitMs);
+  Shot("import-pasted");
+  EXPECT_EQ(ReadText(file), "pasted from the old file\n");
+}
+
+}  // namespace
