@@ -9,23 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "foundation/MacroStore.h"
-#include "foundation/ProgramContext.h"
-#include "hook/HookLibrary.h"
-#include "platform/sim/SimDesktop.h"
+#include "bench/EditorLink.h"
 
 namespace bench {
 
-struct AppendStore {
+struct AppendStore : EditorLink {
   static constexpr int kMacros = 499;
   std::string folder;
-  platform::sim::Desktop desktop;
-  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
-  foundation::TScreenMetrics screen{};
-  std::unique_ptr<foundation::TProgramContext> ctx;
-  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
-  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
-  std::unique_ptr<foundation::TMacroStore> store;
 
   // `name`: the benchmark's own folder under the temporary folder.
   explicit AppendStore(const std::string& name)
@@ -46,15 +36,11 @@ struct AppendStore {
       out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     out.close();
-    ctx = std::make_unique<TProgramContext>(program.Profile(), folder, screen);
-    ctx->SaveAllowed = true;
-    ctx->Settings.CurrentFile = file;
-    store = std::make_unique<TMacroStore>(*ctx, *glob, *klx, program.Clock(), TStoreRole::Editor);
-    store->LoadMacroFile(file);
+    OpenStore(folder, file);
   }
   AppendStore(const AppendStore&) = delete;
   AppendStore& operator=(const AppendStore&) = delete;
-  virtual ~AppendStore() { std::filesystem::remove_all(folder); }
+  ~AppendStore() override { std::filesystem::remove_all(folder); }
 
   // Back to 499 macros, outside the timing; false (the run stopped) when
   // the record was not there.

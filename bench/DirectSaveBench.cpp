@@ -13,8 +13,6 @@
 #include <string>
 
 #include "bench/AppendStore.h"
-#include "bench/NoHost.h"
-#include "bench/EditorLink.h"
 #include "bench/OffscreenApp.h"
 #include "editor/activation/ModHotKeys.h"
 #include "editor/main/MainLink.h"
@@ -33,75 +31,8 @@ constexpr int kMacros = bench::AppendStore::kMacros;
 
 // The editor's store on a fresh 499-macro file, and the little of the main
 // window that the direct editor asks for.
-struct Editor final : bench::AppendStore, editor::MainLink {
-  bench::NoHost host;
-  forms::Context context{program, host};
-  QPixmap icon{32, 32};
-  editor::ProgramCache installed{[](const char*) { return std::optional<std::string>("/nonexistent"); }};
-  int posted = 0;
-
+struct Editor final : bench::AppendStore {
   Editor() : AppendStore("keyloom-bench-direct") {}
-
-  TProgramContext& Program() override { return *ctx; }
-  void PostToPlayer(TRunCommand, std::int32_t) override { ++posted; }
-  void NetworkSettingsApplied(bool, bool) override {}
-  void ShowMailLog() override {}
-  TMacroStore& Store() override { return *store; }
-  int MacroCount() override { return glob->Get(hook::gd::MacroCount); }
-  bool FileInUse() override { return false; }
-  void ReleaseSyncFile(int) override {}
-  bool ListEmpty() override { return false; }
-  int SelectedMacro() override { return 0; }
-  void RefillList() override {}
-  ListLayout CurrentLayout() override { return {}; }
-  void AppearanceApplied(bool) override {}
-  void SortApplied() override {}
-  editor::ProgramCache& InstalledPrograms() override { return installed; }
-  void DoWave(std::string_view) override {}
-  const QPixmap& DefaultIcon(bool) override { return icon; }
-  editor::IconChoice ChooseIcon(std::string_view) override { return {}; }
-  // What Add Macro and the pickers ask of the window; the direct editor's
-  // Save does not.
-  const hook::TGlobData& Table() override { return *glob; }
-  TMacroRec& CurrentMacro() override { return unused; }
-  void SetSecWind(platform::Hwnd, bool) override {}
-  void NewMacro() override {}
-  bool AppendNewMacro() override { return false; }
-  void SetMacroActivation(int, std::uint16_t) override {}
-  void SelectMacro(int) override {}
-  void SetHotKeys() override {}
-  TMacroRec unused;
-struct Editor final : bench::EditorLink {
-  std::string folder = (std::filesystem::temp_directory_path() / "keyloom-bench-direct").string();
-  Editor() {
-    std::filesystem::create_directories(folder + "/Icons");
-    const std::string file = folder + "/MACROS.KLX";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (int n = 1; n <= kMacros; ++n) {
-      TMacroRec r;
-      r.Nickname = "Macro number " + std::to_string(n);
-      r.Scope = scGlobal;
-      r.Activation = static_cast<TActivationCode>(n % 721);
-      r.Active = 1;
-      r.IconName = "MAIN";
-      r.Script = std::string(4000, 'x');
-      const TMacroRecBytes b = r.Encode();
-      out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    out.close();
-    OpenStore(folder, file);
-  }
-  ~Editor() override { std::filesystem::remove_all(folder); }
-  // Back to 499 macros, outside the timing; false (the run stopped) when
-  // the record was not there.
-  bool Undo(benchmark::State& state) {
-    state.PauseTiming();
-    const bool appended = glob->Get(hook::gd::MacroCount) == kMacros + 1 && store->RemoveMacroRec(kMacros + 1);
-    glob->Set(hook::gd::MacroCount, kMacros);
-    state.ResumeTiming();
-    if (!appended) state.SkipWithError("the record was not appended");
-    return appended;
-  }
 };
 
 TMacroRec NewHotKeyMacro() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/AppendStore.h"
+#include "bench/OffscreenApp.h"
 #include "editor/wizard/WizBuild.h"
 #include "foundation/HotKeys.h"
 
@@ -37,6 +38,7 @@ editor::wizard::AnswerTable KindOneAnswers() {
 }
 
 void BM_WizardFinishKindOne(benchmark::State& state) {
+  bench::OffscreenApp();  // the stand-in window's pictures need a GUI application
   Editor e;
   const editor::wizard::AnswerTable answers = KindOneAnswers();
   editor::wizard::BuildContext context;
@@ -65,6 +67,7 @@ void BM_WizardFinishKindOne(benchmark::State& state) {
 BENCHMARK(BM_WizardFinishKindOne)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(7);
 
 void BM_PutMacroRecAlone(benchmark::State& state) {
+  bench::OffscreenApp();  // the stand-in window's pictures need a GUI application
   Editor e;
   editor::wizard::BuildContext context;
   const TMacroRec rec = editor::wizard::FinishUp(1, KindOneAnswers(), context).Macro;

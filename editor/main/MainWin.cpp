@@ -184,8 +184,6 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuSort.OnClick = [this] { ShowDialog<TSortOrder>(); };
   MenuImportText.OnClick = [this] { MenuImportTextClick(); };
   MenuExportSingle.OnClick = [this] { MenuExportSingleClick(); };
-  // Their dialogs come later.
-  for (forms::MenuEntry* later : {&MenuImport, &MenuExport, &OutputHotKeyList1}) later->SetEnabled(false);
   MenuRemap.OnClick = [this] {
     const auto file = foundation::CompanionFileName(program_.Settings.CurrentFile.View(), ".KLS");
     TDoSwapKeys remapper(forms::Owner(*this), *this, foundation::EditorSwapAccess(Ctx().Platform().Kernel()), file.value_or(""));
@@ -194,8 +192,6 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuImport.OnClick = [this] { activation::RunOpener(*this, MenuImportClick); };
   MenuExport.OnClick = [this] { MenuExportClick(*this, *this); };
   OutputHotKeyList1.OnClick = [this] { OutputHotKeyList1Click(*this, *store_, list_); };
-  // Its dialog comes later.
-  MenuRemap.SetEnabled(false);
   WireCategories();
   WireSpeedButtons();
   WireQuickWizards();

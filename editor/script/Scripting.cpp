@@ -303,11 +303,6 @@ void TDoScripting::AddCommand(int kind) {
   WorkIndex = Lines.CurLine < 0 ? 0 : Lines.CurLine;
   const int before = Lines.CurLine;
   AddLine(kind);
-  std::optional<ScriptLine> made = RunBridge(Call(kind, nullptr));
-  if (made) {
-    InsertMade(std::move(*made));
-    Changed = 1;
-  }
   const int count = static_cast<int>(Lines.Lines.size());
   int cur = AddStyle == 1 ? count - 1 : AddStyle == 2 ? WorkIndex : (count == 1 ? 0 : WorkIndex + 1);
   // A cancelled dialog where the style names no line keeps the highlight.
@@ -321,7 +316,7 @@ void TDoScripting::AddCommand(int kind) {
 }
 
 bool TDoScripting::AddLine(int kind) {
-  std::optional<ScriptLine> made = RunBridge({.Owner = *this, .Link = &link_, .Kind = kind, .Line = nullptr});
+  std::optional<ScriptLine> made = RunBridge(Call(kind, nullptr));
   if (!made) return false;
   InsertMade(std::move(*made));
   Changed = 1;
