@@ -80,8 +80,9 @@ HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platfor
   // The data folder first (where a user may keep a copy), else beside the
   // running program, where an installed Keyloom keeps its programs.
   launch.Program = program.InProgDir(kMouseLocatorProgram);
-  if (!FileExists(launch.Program))
-    launch.Program = platform.Processes().ExecutableDir() + "/" + std::string(kMouseLocatorProgram);
+  if (const std::string beside = platform.Processes().ExecutableDir() + "/" + std::string(kMouseLocatorProgram);
+      !FileExists(launch.Program) && FileExists(beside))
+    launch.Program = beside;
   launch.Args = {std::string(kMouseLocatorArg)};
   if (!FileExists(launch.Program) || !platform.Processes().Launch(launch).Ok())
     return {"Launch Error", "\"" + launch.Program + "\" failed to launch."};
