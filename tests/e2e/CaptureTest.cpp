@@ -13,7 +13,9 @@ class CaptureE2E : public LoomRunE2E {
     stop.Scope = foundation::scSystem;
     stop.Title = "2";
     WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), stop});
+    stop_ = stop;
   }
+  foundation::TMacroRec stop_;
   static void Settle(int ms = 300) {
     testing_x11::WaitFor([] { return false; }, ms);
   }
@@ -82,6 +84,46 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
   Activate(term);
   Key("ctrl+alt+y");
   EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\nloom\n"; }, kWaitMs)) << ReadText(file);
+}
+
+// "Recapt&ure Macro" with keystrokes only: the selected macro's script is
+// replaced by what is typed, no record is added, and its key types it.
+TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), stop_, Macro("Again", "Ctrl+Alt+Y", "old")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const std::size_t before = Records();
+
+  const platform::Hwnd capture = OpenFromEditor(editor, "Ctrl+Alt+Y", "alt+u", "^Capture Macro$");
+  ASSERT_NE(capture, platform::kNoWindow) << "Recapture opened no capture dialog";
+  Key("alt+m");  // "Capture &Mouse" off: keystrokes only
+  Settle();
+  Shot("recapture-dialog");
+  Key("alt+s");
+  Settle(1000);
+  Activate(term);
+  Type("word");
+  Key("Return");
+  Settle(500);
+  Key("ctrl+alt+k");
+  const platform::Hwnd done = WindowNamed("^Capture$");
+  ASSERT_NE(done, platform::kNoWindow) << "no completion box";
+  EXPECT_EQ(Records(), before) << "a recapture adds no macro";
+  std::string untimed = RecordOf(3).Script;
+  for (std::size_t at; (at = untimed.find("<DELAY:")) != std::string::npos;)
+    untimed.erase(at, untimed.find('>', at) - at + 1);
+  EXPECT_EQ(untimed, "<SPEED:00001>word<ENTER>");
+  Activate(done);
+  Key("Return");
+
+  Settle(2000);
+  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun let go of Ctrl+Alt+Y";
+  Activate(term);
+  Key("ctrl+alt+y");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "word\nword\n"; }, kWaitMs)) << ReadText(file);
 }
 
 }  // namespace
