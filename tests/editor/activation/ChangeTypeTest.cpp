@@ -129,7 +129,9 @@ TEST_F(ChangeTypeTest, BothEditorsMoveTheMacroToTheNewActivationAndSaveIt) {
       }
       EXPECT_EQ(step.Heading, c.Heading);
       EXPECT_EQ(step.TypeLabel, c.TypeLabel);
-      if (!c.Activation.empty()) EXPECT_NE(step.Caption.find(c.Activation), std::string::npos) << step.Caption;
+      if (!c.Activation.empty()) {
+        EXPECT_NE(step.Caption.find(c.Activation), std::string::npos) << step.Caption;
+      }
       const TMacroRec after = Record(c.Macro);
       c.Expect(after);
       // LoomRun recomputes its timers whenever a timed macro comes or goes.
