@@ -6,22 +6,7 @@
 
 namespace {
 
-class AddMacroE2E : public LoomRunE2E {
- protected:
-  // The editor's Add Macro dialog in front, its key field holding the entry
-  // (LoomRun then lets go of its hot keys); kNoWindow when it did not come.
-  platform::Hwnd OpenAddMacro(platform::Hwnd editor) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Activate(editor);
-      Key("alt+c");
-      const platform::Hwnd dialog = WindowNamed("^Add Macro$", 3000);
-      if (dialog == platform::kNoWindow) continue;
-      Activate(dialog);
-      if (WaitHeld(XK_h, false)) return dialog;
-    }
-    return platform::kNoWindow;
-  }
-};
+class AddMacroE2E : public LoomRunE2E {};
 
 TEST_F(AddMacroE2E, AKeyPressedInTheFieldBecomesAMacroThatTypes) {
   const platform::Hwnd editor = StartWithEditor();

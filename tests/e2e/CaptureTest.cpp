@@ -7,29 +7,22 @@ namespace {
 
 class CaptureE2E : public LoomRunE2E {
  protected:
-  CaptureE2E() {
-    // The stop key is the hot key of the system macro "2".
+  CaptureE2E() { WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopMacro()}); }
+  // The stop key is the hot key of the system macro "2".
+  static foundation::TMacroRec StopMacro() {
     foundation::TMacroRec stop = Activated("Start / Stop Capture", HotKeyCode("Ctrl+Alt+K"), "");
     stop.Scope = foundation::scSystem;
     stop.Title = "2";
-    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), stop});
-    stop_ = stop;
+    return stop;
   }
-  foundation::TMacroRec stop_;
   static void Settle(int ms = 300) {
     testing_x11::WaitFor([] { return false; }, ms);
   }
-  // The editor's Add Macro dialog in front with its key field holding the entry.
-  platform::Hwnd OpenAddMacro(platform::Hwnd editor) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Activate(editor);
-      Key("alt+c");
-      const platform::Hwnd dialog = WindowNamed("^Add Macro$", 3000);
-      if (dialog == platform::kNoWindow) continue;
-      Activate(dialog);
-      if (WaitHeld(XK_h, false)) return dialog;
-    }
-    return platform::kNoWindow;
+  // A captured script without its timed pauses ("Captur&e At" is on by default).
+  static std::string Untimed(std::string script) {
+    for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;)
+      script.erase(at, script.find('>', at) - at + 1);
+    return script;
   }
 };
 
@@ -67,11 +60,7 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
   Shot("capture-complete");
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
-  // The pauses between the keys are timed ("Captur&e At" is on by default).
-  std::string untimed = made.Script;
-  for (std::size_t at; (at = untimed.find("<DELAY:")) != std::string::npos;)
-    untimed.erase(at, untimed.find('>', at) - at + 1);
-  EXPECT_EQ(untimed, "<SPEED:00001>loom<ENTER>");
+  EXPECT_EQ(Untimed(made.Script), "<SPEED:00001>loom<ENTER>");
   EXPECT_EQ(std::string(made.Nickname.View()), "typed");
   EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+Y"));
   EXPECT_EQ(made.Active, 1);
@@ -89,7 +78,7 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
 // "Recapt&ure Macro" with keystrokes only: the selected macro's script is
 // replaced by what is typed, no record is added, and its key types it.
 TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), stop_, Macro("Again", "Ctrl+Alt+Y", "old")});
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopMacro(), Macro("Again", "Ctrl+Alt+Y", "old")});
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
   const std::string file = home_.File("typed.txt");
@@ -112,10 +101,7 @@ TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
   const platform::Hwnd done = WindowNamed("^Capture$");
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
   EXPECT_EQ(Records(), before) << "a recapture adds no macro";
-  std::string untimed = RecordOf(3).Script;
-  for (std::size_t at; (at = untimed.find("<DELAY:")) != std::string::npos;)
-    untimed.erase(at, untimed.find('>', at) - at + 1);
-  EXPECT_EQ(untimed, "<SPEED:00001>word<ENTER>");
+  EXPECT_EQ(Untimed(RecordOf(3).Script), "<SPEED:00001>word<ENTER>");
   Activate(done);
   Key("Return");
 

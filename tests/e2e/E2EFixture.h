@@ -369,6 +369,19 @@ class LoomRunE2E : public ::testing::Test {
     if (dialog != platform::kNoWindow) Activate(dialog);
     return dialog;
   }
+  // The editor's Add Macro dialog in front, its key field holding the entry
+  // (LoomRun then lets go of its hot keys); kNoWindow when it did not come.
+  platform::Hwnd OpenAddMacro(platform::Hwnd editor) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Activate(editor);
+      Key("alt+c");
+      const platform::Hwnd dialog = WindowNamed("^Add Macro$", 3000);
+      if (dialog == platform::kNoWindow) continue;
+      Activate(dialog);
+      if (WaitHeld(XK_h, false)) return dialog;
+    }
+    return platform::kNoWindow;
+  }
   // An xterm titled for this test running `cat > file`, in front; the
   // file holds what is typed into it once each line ends.
   platform::Hwnd CatTerminal(const std::string& file) {
