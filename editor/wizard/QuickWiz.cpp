@@ -12,6 +12,7 @@
 #include "editor/main/MainLink.h"
 #include "editor/wizard/WizFlow.h"
 #include "editor/wizard/WizPages.h"
+#include "editor/wizard/WizWiring.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
 
@@ -167,6 +168,9 @@ TQuickWiz::TQuickWiz(forms::Owner owner, MainLink& link) : Form(owner), link_(li
   hotKeyEntry_ = &Get<foundation::THotKeyEdit>("P3HotKeyEntry");
   activation::ConnectKeyEntry(*hotKeyEntry_, link_);
   hotKeyEntry_->OnHotKey = [this] { WMHotKeyIndex(hotKeyEntry_->Code()); };
+  WireCommandPages(*this);
+  WireMailPages(*this);
+  WireCapturePages(*this);
   Created();
 }
 
