@@ -115,6 +115,19 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   // A hot key pressed while page 3's key field has the focus.
   void WMHotKeyIndex(int code);
   bool NoMenus() const;
+
+  // --- what the page loaders and checks call (QuickWizPages.cpp) ---
+  // The default macro or menu picture, or the icon file at `path`, into P10MySpeed.
+  void LoadInMainIcon();
+  void LoadInMenuIcon();
+  void LoadInIcon(const std::string& path);
+  // Page 86's start tabs for the applet chosen in P86AppName.
+  void P86SetStartTab();
+  // GlobalKeyTaken from the hot key chosen on page 3.
+  void CheckForGlobals();
+  bool GlobalKeyTaken = false;
+  // The new macro's picture: a file of the Icons folder, or "MAIN".
+  std::string IconName = "MAIN";
   // The picture the kind's word was drawn on.
   const QPixmap& LogoPicture() const { return logo_; }
 
