@@ -52,9 +52,9 @@ TDoVolume::TDoVolume(forms::Owner owner) : CommandDialog(owner, "Speaker Control
   Describe(std::move(d));
 }
 
-void TDoVolume::Button1Click() {
+std::string AudioDeviceReport(platform::Platform& desktop) {
   // The mixer is opened for the test alone: what the sound card offers now.
-  foundation::TMidiMixer mixer(Ctx().Platform());
+  foundation::TMidiMixer mixer(desktop);
   try {
     mixer.Loaded();
   } catch (const foundation::EMMError& e) {
@@ -77,8 +77,10 @@ void TDoVolume::Button1Click() {
     text += mixer.HasControl(t.Control) ? " Supported." : " NOT Supported.";
     text += "\n\r";
   }
-  MessageBox(text, "Audio Device");
+  return text;
 }
+
+void TDoVolume::Button1Click() { MessageBox(AudioDeviceReport(Ctx().Platform()), "Audio Device"); }
 
 // ------------------------------------------------------------------- TDoAVI
 

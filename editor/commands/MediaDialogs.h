@@ -14,7 +14,16 @@ namespace editor {
 class MainLink;
 }
 
+namespace platform {
+class Platform;
+}
+
 namespace editor::commands {
+
+// What the sound card offers now, one line a control (volume, mute, treble
+// and bass of the speakers, then the synthesizer's volume and mute), for
+// the box "Audio Device" of the dialogs that test the system's sound.
+std::string AudioDeviceReport(platform::Platform& desktop);
 
 class TDoVolume : public CommandDialog {
  public:

@@ -73,7 +73,7 @@ class Flow {
       case CtlKind::IconButton: return 40;
       case CtlKind::Memo: return 100;
       case CtlKind::List: return 96;
-      case CtlKind::Grid: return 180;
+      case CtlKind::Grid: return 8 * 24 + 24;  // the symbol grid's eight rows, with room for a scroll bar
       case CtlKind::Panel: {
         int used = 0;
         LayOut(d.Contents, width, INT_MAX, used);
@@ -168,6 +168,7 @@ TQuickWiz::TQuickWiz(forms::Owner owner, MainLink& link) : Form(owner), link_(li
   hotKeyEntry_ = &Get<foundation::THotKeyEdit>("P3HotKeyEntry");
   activation::ConnectKeyEntry(*hotKeyEntry_, link_);
   hotKeyEntry_->OnHotKey = [this] { WMHotKeyIndex(hotKeyEntry_->Code()); };
+  WirePages();
   WireCommandPages(*this);
   WireMailPages(*this);
   WireCapturePages(*this);
@@ -517,6 +518,7 @@ void TQuickWiz::WMHotKeyIndex(int code) {
 
 void TQuickWiz::FormShow() {
   if (Capturing) return;
+  CenterOnScreen();
   DoTitle();
   DoFunctions();
   DoPanels();

@@ -18,6 +18,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,10 +132,23 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   // The picture the kind's word was drawn on.
   const QPixmap& LogoPicture() const { return logo_; }
 
+  // --- the single-purpose pages' handlers (QuickWizPages.cpp) ---
+  // Text put in at the caret of memo 1 (P14MyMemo), 2 (P12MyMemo) or 3
+  // (P26MyMemo): CheckSize says whether `added` more characters fit the 5000
+  // of a script (the box when not); SetIt inserts and leaves the caret behind.
+  bool CheckSize(std::size_t added, int memo);
+  void SetIt(std::string_view text, int memo);
+  // A folder chosen into the path field of page 25, 31 or 49.
+  void DoBrowse(int page);
+  // Page 86's applet controls by the choices made.
+  void P86EnableDisable();
+
   void SetColors() override {}
 
  protected:
+  void FormCreate() override;
   void FormShow() override;
+  void FormActivate() override;
   void FormClose() override;
 
  private:
@@ -143,6 +157,9 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   void Build(const std::vector<CtlDesc>& controls, forms::Container& parent, int width, int height);
   forms::Control& Make(const CtlDesc& desc, forms::Container& parent, const forms::Bounds& at);
   void ApplyShowSettings();
+  // Attaches the single-purpose pages' handlers to their controls.
+  void WirePages();
+  forms::Memo& MemoOf(int memo) const;
 
   MainLink& link_;
   std::array<std::unique_ptr<forms::Panel>, 91> panels_;

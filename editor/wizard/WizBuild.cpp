@@ -155,19 +155,11 @@ bool MakeLaunch(const ScriptRow& row, Builder& b) {
 }
 
 // Kind 5: the address as typed, with the scheme the page shows beside the
-// field when none is typed. An address that begins with "-" would reach the
-// opener as an option, so it is refused.
+// field when none is typed.
 bool MakeWebSite(const ScriptRow& row, Builder& b) {
-  std::string address = b.Trimmed("P22URL");
-  if (!address.empty() && address.front() == '-')
-    return b.Refuse("A web address cannot begin with \"-\".  Please correct it.", "P22URL");
-  const auto colon = address.find("://");
-  const bool hasScheme =
-      colon != std::string::npos && colon > 0 && std::all_of(address.begin(), address.begin() + colon, [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-      });
-  if (!hasScheme) address = (row.Id == T::Ftp ? "ftp://" : "http://") + address;
-  return b.Emit(row.Id, "address", address, "P22URL");
+  const std::string address = b.Trimmed("P22URL");
+  if (!address.empty() && address.front() == '-') return b.Refuse(std::string(kDashAddressText), "P22URL");
+  return b.Emit(row.Id, "address", WithScheme(address, row.Id == T::Ftp ? "ftp://" : "http://"), "P22URL");
 }
 
 // Kind 6: the date, the time, or both with a blank between.
@@ -554,6 +546,15 @@ WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& conte
   out.Result.AddToMenu = answers.Chosen("P9AddYes") && answers.Index("P9PopupList") >= 0;
   if (out.Result.AddToMenu) out.Result.MenuName = b.SelectedText("P9PopupList");
   return out;
+}
+
+std::string WithScheme(std::string_view address, std::string_view scheme) {
+  const auto colon = address.find("://");
+  const bool hasScheme =
+      colon != std::string::npos && colon > 0 && std::all_of(address.begin(), address.begin() + colon, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      });
+  return hasScheme ? std::string(address) : std::string(scheme) + std::string(address);
 }
 
 }  // namespace editor::wizard

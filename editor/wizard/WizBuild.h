@@ -71,4 +71,10 @@ struct WizBuild {
 // gets the record and the activation tail with an empty script.
 WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& context);
 
+// A web address as typed, with `scheme` ("http://") in front when it names
+// none. One that begins with "-" would reach the browser as an option, so
+// it is refused with kDashAddressText.
+inline constexpr std::string_view kDashAddressText = "A web address cannot begin with \"-\".  Please correct it.";
+std::string WithScheme(std::string_view address, std::string_view scheme);
+
 }  // namespace editor::wizard

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ std::string CaptionOf(const forms::Control& c) {
 }
 
 TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
+  // What the wizard's start state sets beyond the design (the dates of the
+  // schedule, the examples, the controls its first choices govern); the
+  // pages' tests check those.
+  const std::set<std::string, std::less<>> setAtStart{
+      "DailyHour",   "DailyMin",     "HourlyMinutes", "IdleMinutes",   "MonthlyDay",    "MonthlyHour",
+      "MonthlyMin",  "OnceDay",      "OnceTimeHour",  "OnceTimeMin",   "OnceYear",      "OtherMinutes",
+      "WeeklyHour",  "WeeklyMin",    "P8Browse",      "P8Examples",    "P8Path",        "P20Days",
+      "P20FutLabel", "P25SpecList",  "P29LogName",    "P29LogPass",    "P29LogonLabel", "P29PassLabel",
+      "P31Browse",   "P31FolderLabel", "P31Path",     "P32Browse",     "P32Path",       "P33Examples",
+      "P37Examples", "P40Examples",  "P70Lab1",       "P70Lab2",       "P86Panel",      "P88NumPerRow"};
   TQuickWiz wiz(context, *this);
   EXPECT_EQ(wiz.ClientWidth(), TQuickWiz::kClientWidth);
   EXPECT_EQ(wiz.ClientHeight(), TQuickWiz::kClientHeight);
@@ -84,7 +95,8 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
       ASSERT_NE(c, nullptr);
       EXPECT_TRUE(OfKind(*c, d->Kind));
       EXPECT_TRUE(panel.Widget()->isAncestorOf(c->Widget()));
-      if (d->Kind != CtlKind::Memo && d->Kind != CtlKind::Combo) {
+      const bool designed = setAtStart.count(d->Name) == 0;
+      if (d->Kind != CtlKind::Memo && d->Kind != CtlKind::Combo && designed) {
         EXPECT_EQ(CaptionOf(*c), d->Caption);
       }
       if (const auto* edit = dynamic_cast<const forms::Edit*>(c)) {
@@ -96,9 +108,11 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
       if (const auto* combo = dynamic_cast<const forms::ComboBox*>(c)) {
         EXPECT_EQ(combo->Items(), d->ItemTexts);
       }
-      EXPECT_EQ(c->Visible(), !d->HiddenAtDesign);
-      // Its own flag: every page is disabled until it is shown.
-      EXPECT_EQ(c->Widget()->testAttribute(Qt::WA_ForceDisabled), d->DisabledAtDesign);
+      if (designed) {
+        EXPECT_EQ(c->Visible(), !d->HiddenAtDesign);
+        // Its own flag: every page is disabled until it is shown.
+        EXPECT_EQ(c->Widget()->testAttribute(Qt::WA_ForceDisabled), d->DisabledAtDesign);
+      }
       // Nothing spills off its page or its panel.
       const QRect inPanel = c->Widget()->geometry();
       EXPECT_TRUE(c->Widget()->parentWidget()->rect().contains(inPanel)) << inPanel.x() << "," << inPanel.y() << " "
