@@ -15,14 +15,14 @@ class QuickWizardsE2E : public LoomRunE2E {
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
   // The editor's "&Quick Wizards" page, then the wizard of the menu item's
   // letter; the wizard's window, in front.
-  platform::Hwnd OpenWizard(platform::Hwnd editor, const char* letter) {
+  platform::Hwnd OpenWizard(platform::Hwnd editor, const char* letter, int presses = 1) {
     Activate(editor);
     Key("alt+q");
     Settle();
     Key("alt+w");
     Settle();
-    Key(letter);
-    // A letter several items share only moves to the first of them.
+    for (int i = 0; i < presses; ++i) Key(letter);
+    // A letter several items share only moves to the next of them.
     platform::Hwnd wizard = WindowNamed("^Quick Wizard: ", 1500);
     if (wizard == platform::kNoWindow) {
       Key("Return");
@@ -109,6 +109,39 @@ TEST_F(QuickWizardsE2E, ADateWizardTypesTodayInTheChosenFormat) {
   const std::string expected =
       foundation::DateText(1, false, base::EncodeDateTime(today.year(), today.month(), today.day())) + "\n";
   EXPECT_EQ(TypedInTerminal("ctrl+alt+u", XK_u), expected) << ScriptOf(static_cast<int>(before + 1));
+}
+
+TEST_F(QuickWizardsE2E, AReminderEveryMinuteShowsItsBox) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  // "&Create A Reminder" is the third item of the letter C.
+  const platform::Hwnd wizard = OpenWizard(editor, "c", 3);
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Type("Stretch your legs");
+  Press("alt+n");
+  // "O&ther" shares its letter with other boxes of the page: it is clicked.
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "150", "166", "click", "1"});
+  Settle();
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "468", "26", "click", "1"});
+  Press("ctrl+a");
+  Type("1");
+  Shot("quick-wizard-reminder-schedule");
+  Press("alt+n");
+  Type("stretch");
+  Press("alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(made.Activation, foundation::acTimedMacro);
+  EXPECT_EQ(made.SchedKind, foundation::skEveryMinutes);
+  EXPECT_EQ(made.SchedMinutes, 1);
+  // LoomRun runs it within the minute: its box shows the reminder.
+  const platform::Hwnd box = WindowNamed("^Reminder$", 75000);
+  ASSERT_NE(box, platform::kNoWindow) << "no reminder within the minute; script " << made.Script;
+  Shot("quick-wizard-reminder-box");
+  Activate(box);
+  Key("Return");
 }
 
 TEST_F(QuickWizardsE2E, ACancelOnALaterPageLeavesTheFileAsItWas) {
