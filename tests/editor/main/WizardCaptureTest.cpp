@@ -13,10 +13,6 @@
 #include "MainWinFixture.h"
 #include "editor/activation/CaptureKeys.h"
 #include "editor/wizard/QuickWiz.h"
-#include "editor/wizard/WizBuild.h"
-#include "editor/wizard/WizCaptureRun.h"
-#include "editor/wizard/WizChecks.h"
-#include "editor/wizard/WizLoaders.h"
 
 namespace editor {
 namespace {
@@ -24,57 +20,27 @@ namespace {
 using wizard::TQuickWiz;
 namespace gd = hook::gd;
 
-// STAND-IN until the main window's runner lands: the parts of it these kinds use.
-void Apply(TQuickWiz& w, const wizard::PageLoad& load) {
-  for (const auto& [name, list] : load.Lists) {
-    w.SetRows(name, list.Items, list.Data);
-    if (list.Selected >= 0) w.Get<forms::ListBox>(name).SetItemIndex(list.Selected);
-  }
-  for (const auto& [name, text] : load.Texts) {
-    if (auto* label = dynamic_cast<forms::Label*>(w.Find(name))) label->SetCaption(text);
-  }
-  for (const auto& name : load.Choose) w.Get<forms::CheckControl>(name).SetChecked(true);
-  if (auto it = load.Values.find("CaptureStopMacro"); it != load.Values.end()) w.CaptureStopMacro = it->second;
-}
-wizard::WizResult StandIn(TMainWin& win, int kind) {
-  TQuickWiz form(win, win);
-  form.WizKind = kind;
-  form.Loaders[3] = [&] { Apply(form, wizard::LoadP3(win.Table())); };
-  form.Loaders[59] = [&] { Apply(form, wizard::LoadP59(win.Program().Settings)); };
-  form.Loaders[62] = [&] { Apply(form, wizard::LoadP62(win.Ctx().Platform().Windows(), win.Table())); };
-  form.ValidData = [&](int page) {
-    if (page == 72) return wizard::DoTheSweep(form, win);
-    wizard::CheckContext ctx;
-    ctx.Kind = kind;
-    ctx.KeyUsedGlobally = [](int) { return false; };
-    const wizard::CheckOutcome out = wizard::ValidData(page, form, ctx);
-    if (out.Refused) form.MessageBox(out.Refused->Message, out.Refused->Caption);
-    return out.Ok();
-  };
-  form.FinishUp = [&] {
-    wizard::BuildContext ctx;
-    ctx.ReservedKeyRefused = [](int) { return false; };
-    wizard::WizBuild build = wizard::FinishUp(kind, form, ctx);
-    if (kind == 7 && !wizard::FinishCapture(form, win, build)) return false;
-    if (kind == 18 && !wizard::FinishSweep(form, build)) return false;
-    win.CurMacro = build.Macro;
-    form.Result = build.Result;
-    return true;
-  };
-  if (form.ShowModal() != forms::mrOk) return {};
-  return form.Result;
-}
-
 class WizardCaptureTest : public EditorMainWinTest {
  protected:
   WizardCaptureTest() {
     Setting("Network", "Network Mode", "Yes");
     WriteMacros({Macro("btw", foundation::acSnipword, "BTW")});
     KeyboardHook(7);
+    platform::WindowSpec spec;
+    spec.Title = "Untitled - Notepad";
+    spec.Visible = true;
+    spec.Bounds = {0, 0, 300, 200};
+    notepad = desktop.CreateWindow(desktop.AddProcess("notepad.exe"), spec);
     desktop.Processes().SetExecutableDir(folder.File("bin"));
     std::filesystem::create_directories(folder.File("bin"));
-    folder.Write("bin/ENTRYAID", "#!/bin/sh\n");
+    PlanAid(true, false);
+  }
+  // ENTRYAID beside the editor (or not), starting (or failing to).
+  void PlanAid(bool present, bool fails) {
+    if (present) folder.Write("bin/ENTRYAID", "#!/bin/sh\n");
+    else std::filesystem::remove(folder.File("bin/ENTRYAID"));
     platform::sim::LaunchPlan aid;
+    aid.Fails = fails;
     aid.Start = [this](const platform::LaunchRequest& r) {
       aidArgs = r.Args;
       entryAid = &desktop.AddProgram("ENTRYAID");
@@ -88,14 +54,16 @@ class WizardCaptureTest : public EditorMainWinTest {
       drive(w);
       if (w.ModalResult() == forms::mrNone) w.CancelButton.Click();
     });
-    if (!editor->RunQuickWiz) editor->RunQuickWiz = StandIn;
     editor->DoQuickWiz(kind);
     host.ClearModalResponders();
   }
   static void Next(TQuickWiz& w, int times = 1) {
     for (int i = 0; i < times; ++i) w.NextButtonClick();
   }
-  static void Choose(TQuickWiz& w, const char* name) { w.Get<forms::CheckControl>(name).SetChecked(true); }
+  static void Choose(TQuickWiz& w, const char* name) {
+    if (auto* box = dynamic_cast<forms::CheckBox*>(w.Find(name))) box->SetChecked(true);
+    else w.Get<forms::RadioButton>(name).SetChecked(true);
+  }
   // What the hook engine posts while the user types: a character each.
   void Typed(platform::Hwnd to, std::string_view text) {
     for (const char c : text) run.Windows().PostMessage(to, platform::WM_USER + 3, 1000, static_cast<std::uint8_t>(c));
@@ -117,19 +85,23 @@ class WizardCaptureTest : public EditorMainWinTest {
   // Kind 18 from page 1 to page 72's Next, which starts the capture.
   static void ToTheSweep(TQuickWiz& w) { Next(w, 3); }
   // Kind 18 after the capture: a hot key of its own, global, nicknamed, then Finish.
-  static void FinishEntry(TQuickWiz& w) {
+  void FinishEntry(TQuickWiz& w, std::string_view key) {
     ASSERT_EQ(w.CurPage, 2);
+    Choose(w, "P2HotKey");
     Next(w);
-    w.Get<forms::ListBox>("P3KeyList").SetItemIndex(Key("Ctrl+Alt+E"));
-    Next(w, 2);
+    w.Get<forms::ListBox>("P3KeyList").SetItemIndex(Key(key));
+    Next(w);
+    Choose(w, "P7Global");
+    Next(w);
     w.Get<forms::Edit>("P10Nick").SetText("entry");
     Next(w);
-    ASSERT_EQ(w.CurPage, 73);
+    ASSERT_EQ(w.CurPage, 73) << LastBox();
     Next(w);
   }
 
   std::vector<std::string> aidArgs;
   platform::sim::Program* entryAid = nullptr;
+  platform::Hwnd notepad = platform::kNoWindow;
 };
 
 TEST_F(WizardCaptureTest, TheEntryTypedBecomesTheScriptOrItsOverflowFile) {
@@ -138,11 +110,12 @@ TEST_F(WizardCaptureTest, TheEntryTypedBecomesTheScriptOrItsOverflowFile) {
     const char* Name;
     std::string Typed;
     bool Overflow;
+    const char* Key;
   };
   const Case cases[] = {
-      {"a short entry", "Jane<TAB>Doe<TAB> ", false},
-      {"4980 characters stay in the script", std::string(4980, 'a'), false},
-      {"4981 characters go to an overflow file", std::string(4981, 'b'), true},
+      {"a short entry", "Jane<TAB>Doe<TAB> ", false, "Ctrl+Alt+E"},
+      {"4980 characters stay in the script", std::string(4980, 'a'), false, "Ctrl+Alt+F"},
+      {"4981 characters go to an overflow file", std::string(4981, 'b'), true, "Ctrl+Alt+G"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -172,13 +145,13 @@ TEST_F(WizardCaptureTest, TheEntryTypedBecomesTheScriptOrItsOverflowFile) {
       EXPECT_EQ(table.Get(gd::CaptureOn), 0);
       EXPECT_EQ(table.Get(gd::CaptureWindowSet), 0);
       EXPECT_FALSE(editor->Minimized());
-      FinishEntry(w);
+      FinishEntry(w, c.Key);
     });
     ASSERT_EQ(static_cast<int>(Records()), n);
     EXPECT_TRUE(LockFree());
     const TMacroRec made = Record(n);
     EXPECT_EQ(std::string(made.Nickname.View()), "entry");
-    EXPECT_EQ(made.Activation, Key("Ctrl+Alt+E"));
+    EXPECT_EQ(made.Activation, Key(c.Key));
     if (c.Overflow) {
       EXPECT_EQ(made.Script, "<SPKEY:0050><TFILE:" + folder.File("KL0.TXT") + "><SPACE>");
       EXPECT_EQ(folder.Read("KL0.TXT"), c.Typed);
@@ -211,13 +184,7 @@ TEST_F(WizardCaptureTest, AnEntryThatCannotStartOrIsCancelledLeavesEverythingAsI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     KeyboardHook(c.Hook);
-    if (c.Aid == Case::Missing) std::filesystem::remove(folder.File("bin/ENTRYAID"));
-    else folder.Write("bin/ENTRYAID", "#!/bin/sh\n");
-    if (c.Aid == Case::Fails) {
-      platform::sim::LaunchPlan fails;
-      fails.Fails = true;
-      desktop.Processes().PlanLaunch(folder.File("bin/ENTRYAID"), fails);
-    }
+    PlanAid(c.Aid != Case::Missing, c.Aid == Case::Fails);
     const std::string bytes = folder.Read("MY MACROS.KLX");
     host.ClearMessages();
     Wizard(18, [&](TQuickWiz& w) {
@@ -240,11 +207,6 @@ TEST_F(WizardCaptureTest, AnEntryThatCannotStartOrIsCancelledLeavesEverythingAsI
 }
 
 TEST_F(WizardCaptureTest, CaptureByExampleAppendsItsMacroOnceAndRecordsItUnderTheLock) {
-  platform::WindowSpec spec;
-  spec.Title = "Untitled - Notepad";
-  spec.Visible = true;
-  spec.Bounds = {0, 0, 300, 200};
-  const platform::Hwnd notepad = desktop.CreateWindow(desktop.AddProcess("notepad.exe"), spec);
   Start();
   const int n = static_cast<int>(Records()) + 1;
   const int stop = 263;  // the hot key of system macro 2, which ends captures

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "editor/main/ProgramCache.h"
@@ -226,7 +227,9 @@ TEST_F(WizLoadersTest, CaptureWindowsAreTheShownOnesWithATitleAndTheStopKeyIsThe
   table->Set(hook::gd::MacroScopeText, 2, base::ShortString<20>("2"));
 
   PageLoad page = LoadP62(edit.Windows(), *table);
-  EXPECT_EQ(page.Lists.at("P62ProgList").Items, (std::vector<std::string>{"Entry Form - Browser", std::string(254, 'w')}));
+  std::vector<std::string> titles = page.Lists.at("P62ProgList").Items;
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Entry Form - Browser", std::string(254, 'w')}));
   EXPECT_EQ(page.Values.at("CaptureStopMacro"), 2);
   EXPECT_EQ(page.Texts.at("P63Stop2"), "Ctrl+Alt+2");
 
