@@ -12,7 +12,7 @@ class WizardCaptureE2E : public LoomRunE2E {
   static void Settle(int ms = 400) {
     testing_x11::WaitFor([] { return false; }, ms);
   }
-  // The wizard's "&Next >" (and "&Finish").
+  // The wizard's "&Next >".
   static void Next() {
     Key("alt+n");
     Settle();
@@ -59,16 +59,18 @@ TEST_F(WizardCaptureE2E, AnEntryTypedIntoAWindowBecomesTheNewMacrosScript) {
   // The activation tail: a hot key of its own, global, a nickname, Finish.
   Activate(wizard);
   Shot("sweepstakes-after-capture");
+  Key("alt+h");
   Next();
   Key("ctrl+alt+y");
   Settle();
   Key("Tab");
   Settle();
-  Next();  // scope: global
+  Next();
+  Key("alt+a");  // "Play back in &all programs"
   Next();
   Type("sweeps");
   Next();  // page 73
-  Next();  // Finish
+  Key("alt+f");  // "&Finish"
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
   EXPECT_EQ(made.Script.rfind("<SPKEY:0050>entry", 0), 0u) << made.Script;

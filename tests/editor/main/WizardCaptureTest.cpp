@@ -23,9 +23,10 @@ namespace gd = hook::gd;
 class WizardCaptureTest : public EditorMainWinTest {
  protected:
   WizardCaptureTest() {
+    KeyboardHook(7);
+    // In network mode, so that the lock shows in the file.
     Setting("Network", "Network Mode", "Yes");
     WriteMacros({Macro("btw", foundation::acSnipword, "BTW")});
-    KeyboardHook(7);
     platform::WindowSpec spec;
     spec.Title = "Untitled - Notepad";
     spec.Visible = true;
