@@ -26,6 +26,7 @@ std::string_view CaptureSpeedToken(int speed) {
     case 2: return "<SPEED:00002>";
     case 3: return "<SPEED:00.50>";
     case 4: return "<SPEED:00.25>";
+    case 5: return "<SPEED:00.10>";
     default: return {};
   }
 }
@@ -51,12 +52,12 @@ void TCaptureFile::Write(std::uint8_t c) {
   WriteAll(fd_, std::string_view(&ch, 1));
 }
 
-bool TCaptureFile::Finish(std::string& script) {
+bool TCaptureFile::Finish(std::string& script, std::size_t inlineMax) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   const auto text = ReadFileBytes(path_);
   if (!text) return false;
-  if (text->size() <= kMaxScriptLength) {
+  if (text->size() <= inlineMax) {
     script = *text;
   } else {
     const std::string overflow = WriteOverflowFile(dir_, *text);

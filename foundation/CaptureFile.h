@@ -8,6 +8,7 @@
 // capture dialog and the tray program's own capture.
 //
 // Keystrokes may hold passwords, so the files are the user's alone (0600).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace foundation {
 inline constexpr std::string_view kCaptureFileName = "TempCap.Txt";
 
 // The speed token a timed capture starts with: 1 actual, 2 half, 3 double,
-// 4 quadruple speed; empty for other values.
+// 4 quadruple, 5 ten times the speed; empty for other values.
 std::string_view CaptureSpeedToken(int speed);
 
 class TCaptureFile {
@@ -34,10 +35,11 @@ class TCaptureFile {
   // One captured character, written through; a zero is no character.
   void Write(std::uint8_t c);
   // Closes the file and gives the script: the text itself when it has at
-  // most 5000 characters, else the "<TFILE:" token of the overflow file it
-  // was moved to. The capture file is removed. False (and the capture file
-  // left in place) when it could not be read or the overflow not written.
-  bool Finish(std::string& script);
+  // most `inlineMax` characters (a script's 5000 unless the caller puts
+  // more around it), else the "<TFILE:" token of the overflow file it was
+  // moved to. The capture file is removed. False (and the capture file left
+  // in place) when it could not be read or the overflow not written.
+  bool Finish(std::string& script, std::size_t inlineMax = 5000);
 
   // The path of the capture file (once created).
   const std::string& Path() const { return path_; }

@@ -114,6 +114,14 @@ void SetHotKeys(hook::TGlobData& glob, hook::THookLibrary& klx) {
   klx.KlxUpKeys(glob);
 }
 
+int CaptureStopMacro(const hook::TGlobData& glob) {
+  using namespace hook::gd;
+  const int count = CountOf(glob);
+  for (int n = 1; n <= count; ++n)
+    if (glob.Get(MacroScope, n) == scSystem && glob.Get(MacroScopeText, n).View().starts_with('2')) return n;
+  return 0;
+}
+
 THotKeyUse CountHotKeyUse(const hook::TGlobData& glob, std::initializer_list<std::uint16_t> heldScopes, int skip) {
   using namespace hook::gd;
   THotKeyUse use;

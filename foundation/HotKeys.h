@@ -61,6 +61,10 @@ struct THotKeyUse {
 };
 THotKeyUse CountHotKeyUse(const hook::TGlobData& glob, std::initializer_list<std::uint16_t> heldScopes, int skip = 0);
 
+// The system macro whose hot key starts and ends captures (its title begins
+// with "2"); 0 when the file has none.
+int CaptureStopMacro(const hook::TGlobData& glob);
+
 // The key list's rows, one per code in code order: the name followed by
 // "  (Not in Use)", "  (1 macro in use)" or "  (n macros in use)".
 std::vector<std::string> HotKeyListItems(const std::array<int, hook::kHotKeyCodeCount>& inUse);

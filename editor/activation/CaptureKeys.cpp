@@ -20,14 +20,11 @@ namespace {
 using namespace hook::gd;
 
 constexpr std::string_view kRecordingPicture = "keyloom-capture";
-constexpr std::string_view kCaptureRunningText = "A capture is currently in progress.  Capture not allowed.";
 
 CaptureState& StateOf(TMainWin& main) {
   if (!main.Capture) main.Capture = std::make_unique<CaptureState>(main);
   return *main.Capture;
 }
-
-bool Capturing(const TMainWin& main) { return main.Capture && main.Capture->CaptureDone == 0; }
 
 // The name of a hot key; empty for an activation that is no key.
 std::string KeyName(std::int64_t code) {
@@ -133,11 +130,7 @@ TCaptureKeys::TCaptureKeys(forms::Owner owner, TMainWin& main) : Form(owner), ma
 void TCaptureKeys::FormShow() {
   Begun = 0;
   const hook::TGlobData& glob = main_.Glob();
-  const int count = std::clamp(glob.Get(MacroCount), 0, hook::kMaxMacros);
-  StopMacro = 0;
-  for (int n = 1; n <= count && StopMacro == 0; ++n)
-    if (glob.Get(MacroScope, n) == foundation::scSystem && glob.Get(MacroScopeText, n).View().starts_with('2'))
-      StopMacro = n;
+  StopMacro = foundation::CaptureStopMacro(glob);
   HotLabel2.SetCaption(StopMacro == 0 ? std::string()
                                       : "Press " + KeyName(glob.Get(MacroActivation, StopMacro)) + " to end capture");
   // Only a hot key of its own can end the capture too.
@@ -194,11 +187,7 @@ void TCaptureKeys::StartButtonClick() {
   CaptureState& state = StateOf(main_);
   if (state.CaptureDone == 0) return (void)MessageBox(kCaptureRunningText, "Error");
   // Nothing would record: the editor must not hide itself as if it did.
-  platform::WindowService& windows = Ctx().Platform().Windows();
-  main_.GetGlobDataItem(hook::ggKeyboardHook);
-  if (main_.PlayerWnd == platform::kNoWindow || !windows.IsWindow(main_.PlayerWnd) ||
-      main_.Glob().Get(KeyboardHookHandle) == 0)
-    return (void)MessageBox(kNotRecordingText, "Error");
+  if (!CaptureCanRecord(main_)) return (void)MessageBox(kNotRecordingText, "Error");
 
   const int speed = QuadSpeed.Checked() ? 4 : DoubleSpeed.Checked() ? 3 : HalfSpeed.Checked() ? 2 : 1;
   // The speed token, when timed, is the file's first text.
@@ -219,36 +208,55 @@ void TCaptureKeys::StartButtonClick() {
   cur.Title = "";
   cur.TopmostOnly = 0;
 
-  hook::TGlobData& glob = main_.Glob();
-  const bool mouse = DoTheMouse.Checked();
-  glob.Set(CaptureKeys, std::uint8_t{DoKey.Checked()});
-  glob.Set(CaptureMouse, std::uint8_t{mouse});
-  const int relativeTo = ToScreen.Checked() ? 1 : ToWindow.Checked() ? 2 : 3;
-  glob.Set(CaptureRelativeTo, static_cast<std::uint8_t>(relativeTo));
-  glob.Set(CaptureClicksOnly, std::uint8_t{ClicksOnly.Checked()});
-  glob.Set(CaptureTime, std::uint8_t{DoTime.Checked()});
-  const std::uint8_t size = mouse && ToWindow.Checked() && DoSize.Checked() ? 1 : 0;
-  glob.Set(CaptureWindowSize, size);
-  glob.Set(CaptureWindowSizeCopy, size);
+  CaptureRequest request;
+  request.Keys = DoKey.Checked();
+  request.DoubleAlt = DoDouble.Checked();
+  request.Mouse = DoTheMouse.Checked();
+  request.RelativeTo = ToScreen.Checked() ? 1 : ToWindow.Checked() ? 2 : 3;
+  request.ClicksOnly = ClicksOnly.Checked();
+  request.WindowSize = request.Mouse && ToWindow.Checked() && DoSize.Checked();
+  request.Time = DoTime.Checked();
+  request.Speed = speed;
+  request.Macro = MacroNumber;
+  request.StopKey = StopMacro == 0 ? -1 : main_.Glob().Get(MacroActivation, StopMacro);
+  // The macro's own hot key ends the capture too; a Snipword, a title or a
+  // click names no key.
+  request.OwnKey = KeyName(cur.Activation).empty() ? -1 : cur.Activation;
+  state.CaptureAsProgram = ProgramButton.Checked() ? 1 : 0;
+  Begun = 1;
+  PushCaptureSettings(main_, request);
+  SetModalResult(forms::mrOk);
+}
+
+bool Capturing(const TMainWin& main) { return main.Capture && main.Capture->CaptureDone == 0; }
+
+bool CaptureCanRecord(TMainWin& main) {
+  platform::WindowService& windows = main.Ctx().Platform().Windows();
+  main.GetGlobDataItem(hook::ggKeyboardHook);
+  return main.PlayerWnd != platform::kNoWindow && windows.IsWindow(main.PlayerWnd) &&
+         main.Glob().Get(KeyboardHookHandle) != 0;
+}
+
+void PushCaptureSettings(TMainWin& main, const CaptureRequest& request) {
+  hook::TGlobData& glob = main.Glob();
+  glob.Set(CaptureKeys, std::uint8_t{request.Keys});
+  glob.Set(CaptureMouse, std::uint8_t{request.Mouse});
+  glob.Set(CaptureRelativeTo, static_cast<std::uint8_t>(request.RelativeTo));
+  glob.Set(CaptureClicksOnly, std::uint8_t{request.ClicksOnly});
+  glob.Set(CaptureTime, std::uint8_t{request.Time});
+  glob.Set(CaptureWindowSize, std::uint8_t{request.WindowSize});
+  glob.Set(CaptureWindowSizeCopy, std::uint8_t{request.WindowSize});
   glob.Set(StopKeyState, std::uint8_t{0});
   glob.Set(OwnKeyState, std::uint8_t{0});
   glob.Set(hook::gd::CaptureState, std::uint8_t{0});
-  SetStopKey(glob, StopMacro == 0 ? -1 : glob.Get(MacroActivation, StopMacro), StopKey, StopKeyCode, StopKeyCtrl,
-             StopKeyAlt, StopKeyShift, StopKeyWin);
-  glob.Set(hook::gd::CaptureMacro, static_cast<std::uint16_t>(MacroNumber));
-  glob.Set(CaptureDoubleAlt, std::uint8_t{DoDouble.Checked()});
-  glob.Set(OwnKey, std::uint8_t{0});
-  state.CaptureAsProgram = ProgramButton.Checked() ? 1 : 0;
-  // The macro's own hot key ends the capture too; a Snipword, a title or a
-  // click names no key.
-  if (!KeyName(cur.Activation).empty()) {
-    SetStopKey(glob, cur.Activation, OwnKeyButton, OwnKeyCode, OwnKeyCtrl, OwnKeyAlt, OwnKeyShift, OwnKeyWin);
-    glob.Set(OwnKey, std::uint8_t{1});
-  }
-  Begun = 1;
+  SetStopKey(glob, request.StopKey, StopKey, StopKeyCode, StopKeyCtrl, StopKeyAlt, StopKeyShift, StopKeyWin);
+  glob.Set(hook::gd::CaptureMacro, static_cast<std::uint16_t>(request.Macro));
+  glob.Set(CaptureDoubleAlt, std::uint8_t{request.DoubleAlt});
+  glob.Set(OwnKey, std::uint8_t{request.OwnKey >= 0});
+  if (request.OwnKey >= 0)
+    SetStopKey(glob, request.OwnKey, OwnKeyButton, OwnKeyCode, OwnKeyCtrl, OwnKeyAlt, OwnKeyShift, OwnKeyWin);
   glob.Set(CaptureFirstStep, std::uint8_t{1});
-  main_.UpCapture();
-  SetModalResult(forms::mrOk);
+  main.UpCapture();
 }
 
 TNewMacroResult CaptureNewMacro(TMainWin& main, TNewMacroCall& call) {
@@ -301,6 +309,30 @@ void DoCapture(TMainWin& main) {
   frame.ShowMacro(n);
   StateOf(main).ReleaseLock = [&main](int changed) { OpenerOf<TMainWin>(main).EndCommand(changed); };
   BeginRecording(main, ChosenWindow(dialog));
+}
+
+bool CaptureWizardMacro(TMainWin& main, CaptureRequest request, std::function<void(int changed)> release) {
+  CaptureState& state = StateOf(main);
+  if (state.CaptureDone == 0) return main.MessageBox(kCaptureRunningText, "Error"), false;
+  if (!CaptureCanRecord(main)) return main.MessageBox(kNotRecordingText, "Error"), false;
+  if (!state.CaptureFile.Create(main.Program().ProgDir, request.Time, request.Speed))
+    return main.MessageBox(kNoCaptureFileText, "Error"), false;
+  // The macro the append files: the capture's end reads it back by this number.
+  request.Macro = std::clamp(main.Glob().Get(MacroCount), 0, hook::kMaxMacros) + 1;
+  main.SetCapWind(main.Handle(), true);
+  state.CaptureSpeed = request.Speed;
+  state.CaptureMacro = request.Macro;
+  state.CaptureDone = 0;
+  state.CaptureAsProgram = request.AsProgram ? 1 : 0;
+  PushCaptureSettings(main, request);
+  // The append is the one raise of the count.
+  if (!main.AppendNewMacro()) {
+    AbandonCapture(main);
+    return false;
+  }
+  state.ReleaseLock = std::move(release);
+  BeginRecording(main, request.Window);
+  return true;
 }
 
 void CaptureStepMsg(TMainWin& main, platform::WParam, platform::LParam lp) {
@@ -358,3 +390,29 @@ void CaptureDoneMsg(TMainWin& main, platform::WParam) {
 }
 
 }  // namespace editor::activation
+
+namespace editor {
+
+// The Quick Wizard's sweepstakes capture runs in the wizard's own window; the
+// main window only switches it on and off and steps aside meanwhile.
+bool TMainWin::CanCapture() { return activation::CaptureCanRecord(*this); }
+
+bool TMainWin::BeginCapture(platform::Hwnd window, const CaptureRequest& request) {
+  if (activation::Capturing(*this)) return MessageBox(activation::kCaptureRunningText, "Error"), false;
+  SetCapWind(window, true);
+  activation::PushCaptureSettings(*this, request);
+  glob_->Set(hook::gd::CaptureOn, std::uint8_t{1});
+  UpCaptureOn();
+  SetMinimized(true);
+  return true;
+}
+
+void TMainWin::EndCapture() {
+  glob_->Set(hook::gd::CaptureOn, std::uint8_t{0});
+  UpCaptureOn();
+  SetCapWind(platform::kNoWindow, false);
+  SetMinimized(false);
+  Show();
+}
+
+}  // namespace editor

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "editor/activation/AddMacro.h"
+#include "editor/main/CaptureRequest.h"
 #include "forms/Forms.h"
 #include "foundation/CaptureFile.h"
 #include "platform/Types.h"
@@ -36,6 +37,7 @@ inline constexpr std::string_view kNotRecordingText =
 inline constexpr std::string_view kNoCaptureFileText = "The capture file could not be created.  Capture not started.";
 inline constexpr std::string_view kCaptureUnreadableText =
     "The captured keystrokes could not be read back.  The macro was left as it was.";
+inline constexpr std::string_view kCaptureRunningText = "A capture is currently in progress.  Capture not allowed.";
 inline constexpr std::string_view kNoTopProgramText =
     "The program in front when the capture ended is not known.  The macro stays global.";
 
@@ -123,6 +125,21 @@ TNewMacroResult CaptureNewMacro(TMainWin& main, TNewMacroCall& call);
 // "Recapt&ure Macro": the selected macro recorded anew. Cancel leaves it and
 // gives the lock back; a started capture keeps the lock until its end.
 void DoCapture(TMainWin& main);
+
+// Whether LoomRun runs and watches the keyboard, so that a capture records.
+bool CaptureCanRecord(TMainWin& main);
+// A capture of the main window is running.
+bool Capturing(const TMainWin& main);
+// The capture settings of `request` into the table image, pushed to the hook library.
+void PushCaptureSettings(TMainWin& main, const CaptureRequest& request);
+
+// The Quick Wizard's capture by example, after the wizard closed with the
+// new macro in `CurMacro`: the macro is appended (the count raised once) and
+// recorded, started in the window `request` names; the capture's end writes
+// its script and calls `release` to give the wizard's lock back. False (told
+// in a box, nothing appended) when it could not start; the caller then
+// gives the lock back itself.
+bool CaptureWizardMacro(TMainWin& main, CaptureRequest request, std::function<void(int changed)> release);
 
 // WM_USER+3 and WM_USER+4 from the hook engine.
 void CaptureStepMsg(TMainWin& main, platform::WParam wp, platform::LParam lp);

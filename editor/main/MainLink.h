@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editor/main/CaptureRequest.h"
 #include "editor/main/IconFiles.h"
 #include "foundation/CommandCodes.h"
 #include "platform/Types.h"
@@ -100,6 +101,17 @@ class MainLink {
   virtual void SetMacroActivation(int macro, std::uint16_t activation) = 0;
   virtual void SelectMacro(int macro) = 0;
   virtual void SetHotKeys() = 0;
+
+  // --- a capture whose messages go to a window of the caller (the Quick
+  // Wizard's sweepstakes entry) ---
+  // LoomRun runs and watches the keyboard, so that a capture records.
+  virtual bool CanCapture() { return false; }
+  // The capture settings of `request` pushed, `window` made the capture
+  // window, the capture switched on and the main window minimised; false (told
+  // in a box) while another capture runs.
+  virtual bool BeginCapture(platform::Hwnd, const CaptureRequest&) { return false; }
+  // The capture switched off, its window forgotten, the main window shown.
+  virtual void EndCapture() {}
 };
 
 }  // namespace editor

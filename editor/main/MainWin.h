@@ -180,6 +180,10 @@ class TMainWin : public forms::Form, public MainLink {
   const hook::TGlobData& Table() override { return *glob_; }
   foundation::TMacroRec& CurrentMacro() override { return CurMacro; }
   void SetMacroActivation(int macro, std::uint16_t activation) override;
+  // The wizard's own captures (editor/activation/CaptureKeys.cpp).
+  bool CanCapture() override;
+  bool BeginCapture(platform::Hwnd window, const CaptureRequest& request) override;
+  void EndCapture() override;
 
   hook::TGlobData& Glob() { return *glob_; }
 

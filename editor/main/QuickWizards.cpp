@@ -10,6 +10,7 @@
 #include <span>
 
 #include "editor/activation/BuildMenu.h"
+#include "editor/activation/CaptureKeys.h"
 #include "editor/commands/FileDialogs.h"
 #include "editor/main/MainWin.h"
 #include "editor/wizard/WizRun.h"
@@ -186,6 +187,15 @@ void TMainWin::DoQuickWiz(int kind) {
   // A file LoomRun renumbered or reloaded meanwhile takes no new macro: its
   // number and the menu's might name other macros now.
   if (!result.Saved || FileChangedUnderCommand()) return EndMacroCommand(0);
+  // A capture by example appends its macro and records it; its end gives the lock back.
+  if (result.Capture) {
+    const auto release = [this](int changed) { EndMacroCommand(changed); };
+    if (!activation::CaptureWizardMacro(*this, *result.Capture, release)) return EndMacroCommand(0);
+    FillList();
+    SetButtons(true);
+    SelectMacro(count + 1);
+    return SetHotKeys();
+  }
   // A macro the file did not take is not announced (the append said why).
   if (!AppendNewMacro()) return EndMacroCommand(0);
   const int n = count + 1;

@@ -37,6 +37,7 @@ class MainLink;
 namespace editor::wizard {
 
 struct CtlDesc;
+struct SweepCapture;
 
 class TQuickWiz : public forms::Form, public WizAnswers {
  public:
@@ -55,6 +56,8 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   int CurPage = 0;  // PageList entry PagePos
   WizResult Result;  // Saved, IsFloating, TrayChanged, AddToMenu, MenuName: only the builder sets them
   bool Capturing = false;
+  // The sweepstakes capture started on page 72 (WizCapturePages.cpp).
+  std::shared_ptr<SweepCapture> Sweep;
   std::string ChosenCommand;
   // What the loaders find for the pages and the builder.
   std::array<bool, 721> KeyUsedGlobally{};

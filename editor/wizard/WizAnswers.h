@@ -5,9 +5,12 @@
 // through this, so each of them is tested with a table of answers and no form.
 // The wizard form answers from its controls; AnswerTable answers from maps.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor/main/CaptureRequest.h"
 
 namespace editor::wizard {
 
@@ -76,6 +79,8 @@ struct WizResult {
   // That menu's macro number (page 9's row data): menus may share a nickname.
   // 0: the first menu named MenuName.
   int MenuMacro = 0;
+  // A capture by example: the macro is appended and then recorded this way.
+  std::optional<CaptureRequest> Capture;
 };
 
 }  // namespace editor::wizard

@@ -396,6 +396,9 @@ std::map<int, std::vector<Check>> BuildTable() {
               {Required("P49Path", kNoFileText), FileThere("P49Path", kFileMissingText)}));
   page(49, If(copies, {Unsplit("P49NewName", TokenId::CopyFile, "target"),
                        Required("P49NewName", "No new file name specified.  Please correct.")}));
+  page(60, {Rule("P60Yes", "You must capture either keystrokes, mouse or both.",
+                 [](const Run& r) { return r.Answers.Chosen("P59No") && r.Answers.Chosen("P60No"); })});
+  page(62, {Selected("P62ProgList", "No window title has been selected.")});
   page(85, If(Chosen("P85ScreenArea"), [] {
          std::vector<Check> edges;
          for (auto [control, message] : {std::pair{"P85MTop", "Invalid top position entered.  Please correct."},

@@ -13,6 +13,7 @@
 #include "platform/DialUpService.h"
 #include "platform/NetworkDriveService.h"
 #include "platform/SystemService.h"
+#include "platform/WindowService.h"
 
 namespace editor::wizard {
 
@@ -199,6 +200,44 @@ PageLoad LoadP28(platform::DialUpService& dialUp) {
   entries.Items = dialUp.PhoneBookEntries();
   if (!entries.Items.empty()) entries.Selected = 0;
   return OneList("P28PhoneList", std::move(entries));
+}
+
+PageLoad LoadP59(const foundation::TSettingsRec& settings) {
+  PageLoad page;
+  const auto choose = [&page](bool on, const char* yes, const char* no = nullptr) {
+    if (on) page.Choose.insert(yes);
+    else if (no) page.Choose.insert(no);
+  };
+  choose(true, "P2HotKey");
+  choose(true, "P7Global");
+  choose(settings.CaptureKeys, "P59Yes", "P59No");
+  choose(settings.CaptureDoubleAlt, "P59AltKey");
+  choose(settings.CaptureMouse, "P60Yes", "P60No");
+  constexpr const char* kRelative[] = {"P60Screen", "P60Window", "P60Position"};
+  if (settings.CaptureRelativeToScreen >= 1 && settings.CaptureRelativeToScreen <= 3)
+    page.Choose.insert(kRelative[settings.CaptureRelativeToScreen - 1]);
+  choose(settings.CaptureClicksOnly, "P60CapOnly", "P60CapAll");
+  constexpr const char* kSpeeds[] = {"P61Same", "P61Half", "P61Two", "P61Four"};
+  if (!settings.CaptureTime) page.Choose.insert("P61Fast");
+  else if (settings.CaptureSpeed >= 1 && settings.CaptureSpeed <= 4) page.Choose.insert(kSpeeds[settings.CaptureSpeed - 1]);
+  return page;
+}
+
+PageLoad LoadP62(platform::WindowService& windows, const hook::TGlobData& table) {
+  LoadedList titles;
+  for (const platform::Hwnd w : windows.EnumWindows()) {
+    if (!windows.IsWindowVisible(w) || windows.IsIconic(w)) continue;
+    const std::string title = windows.GetWindowText(w);
+    if (title.find_first_not_of(' ') != std::string::npos) titles.Items.push_back(title.substr(0, 254));
+  }
+  PageLoad page = OneList("P62ProgList", std::move(titles));
+  const int stop = foundation::CaptureStopMacro(table);
+  page.Values["CaptureStopMacro"] = stop;
+  const auto& names = foundation::HotKeyNames();
+  const int code = stop == 0 ? -1 : table.Get(hook::gd::MacroActivation, stop);
+  if (code >= 0 && static_cast<std::size_t>(code) < names.size())
+    page.Texts["P63Stop2"] = std::string(names[static_cast<std::size_t>(code)].View());
+  return page;
 }
 
 PageLoad LoadP86() {

@@ -21,6 +21,7 @@ struct TSettingsRec;
 }
 namespace platform {
 class DialUpService;
+class WindowService;
 class NetworkDriveService;
 class SystemService;
 }  // namespace platform
@@ -85,6 +86,13 @@ PageLoad LoadP19();
 PageLoad LoadP25();
 // Page 28: the dial-up phone book's entries, the first selected.
 PageLoad LoadP28(platform::DialUpService& dialUp);
+// Page 59: a capture by example is started by a global hot key of its own;
+// pages 59 to 61 start from the capture settings.
+PageLoad LoadP59(const foundation::TSettingsRec& settings);
+// Page 62: the windows a capture may start in (shown, not minimised, with a
+// title that is not blank), as the desktop lists them; "CaptureStopMacro",
+// the system macro whose hot key ends captures, and its key's name on page 63.
+PageLoad LoadP62(platform::WindowService& windows, const hook::TGlobData& table);
 // Page 86: the control-panel applets, the first selected.
 PageLoad LoadP86();
 

@@ -14,6 +14,7 @@
 #include "editor/main/ProgramCache.h"
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizBuild.h"
+#include "editor/wizard/WizCaptureRun.h"
 #include "editor/wizard/WizChecks.h"
 #include "editor/wizard/WizLoaders.h"
 #include "foundation/ProgramContext.h"
@@ -109,6 +110,12 @@ void FillLoaders(TQuickWiz& form, MainLink& link) {
   on[19] = [&form] { Apply(form, LoadP19()); };
   on[25] = [&form] { Apply(form, LoadP25()); };
   on[28] = [&form, &platform] { Apply(form, LoadP28(platform.DialUp())); };
+  on[59] = [&form, &link] { Apply(form, LoadP59(link.Program().Settings)); };
+  on[62] = [&form, &link, &platform] {
+    const PageLoad load = LoadP62(platform.Windows(), link.Table());
+    Apply(form, load);
+    form.CaptureStopMacro = load.Values.at("CaptureStopMacro");
+  };
   on[86] = [&form] {
     Apply(form, LoadP86());
     form.P86SetStartTab();
@@ -151,6 +158,8 @@ bool Settle(TQuickWiz& form, const std::string& message, const std::string& capt
 }
 
 bool Check(TQuickWiz& form, MainLink& link, int page) {
+  // Capture kinds: leaving the sweepstakes instructions starts the entry's capture.
+  if (page == 72 && form.WizKind == 18) return DoTheSweep(form, link);
   if (page == 3) form.CheckForGlobals();
   const CheckOutcome outcome = ValidData(page, form, ChecksFor(form, link));
   if (outcome.Refused) return Settle(form, outcome.Refused->Message, outcome.Refused->Caption, outcome.Refused->Focus);
@@ -171,7 +180,8 @@ bool Finish(TQuickWiz& form, MainLink& link) {
   BuildContext c;
   c.SymbolIndex = form.SymbolIndex;
   c.Macros = std::span<const foundation::TMacroSummary>(settings.Macros.data(), static_cast<std::size_t>(count));
-  c.ReservedKeyRefused = [&form](int code) { return activation::CheckBad(form, code); };
+  // A capture by example takes its hot key without the reserved-key question.
+  c.ReservedKeyRefused = [&form](int code) { return form.WizKind != 7 && activation::CheckBad(form, code); };
   c.ScopeProgram = ChosenProgram(form, "P8InstallBox");
   c.StartProgram = ChosenProgram(form, "P32InstallBox");
   c.IconName = form.IconName;
@@ -180,6 +190,9 @@ bool Finish(TQuickWiz& form, MainLink& link) {
   c.Now = form.Ctx().Platform().Clock().Now();
   WizBuild built = FinishUp(form.WizKind, form, c);
   if (!built.Built) return Settle(form, built.Message, "Error", built.Focus);
+  // Capture kinds: the recording's part of the macro (WizCapturePages.cpp).
+  if (form.WizKind == 7 && !FinishCapture(form, link, built)) return false;
+  if (form.WizKind == 18 && !FinishSweep(form, built)) return false;
   link.CurrentMacro() = std::move(built.Macro);
   form.Result = built.Result;
   return true;

@@ -29,21 +29,10 @@ class EditorCaptureTest : public EditorMainWinTest {
                  Macro("keyed", Key("Ctrl+Alt+K"), {}, true, foundation::scWindow), Macro("global", Key("Ctrl+Alt+K"))});
     KeyboardHook(7);
   }
-  // LoomRun's keyboard hook as it pushes it.
-  void KeyboardHook(std::uint32_t handle) {
-    hook::TGlobData g;
-    g.Set(gd::KeyboardHookHandle, handle);
-    library->KlxUpKeyHook(g);
-  }
   void TopProgram(std::string_view program) {
     hook::TGlobData g;
     g.Set(gd::TopProgram, base::ShortString<250>(program));
     library->KlxUpProg(g);
-  }
-  bool LockFree() {
-    const std::string bytes = folder.Read("MY MACROS.KLN");
-    const auto rec = foundation::TSyncRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    return rec && rec->State == foundation::ssFree;
   }
   // What the hook engine posts: the text a character at a time (with a
   // zero among them, which is no character), then the stop key.

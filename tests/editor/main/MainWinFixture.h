@@ -18,6 +18,7 @@
 #include "foundation/CommandCodes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
+#include "foundation/NetLock.h"
 #include "foundation/Settings.h"
 #include "hook/GlobData.h"
 #include "hook/HookLibrary.h"
@@ -120,6 +121,18 @@ class EditorMainWinTest : public ::testing::Test {
       d.DoUpClick();
       d.OkButtonClick();
     });
+  }
+  // LoomRun's keyboard hook as it pushes it.
+  void KeyboardHook(std::uint32_t handle) {
+    hook::TGlobData g;
+    g.Set(hook::gd::KeyboardHookHandle, handle);
+    library->KlxUpKeyHook(g);
+  }
+  // The network lock of the macro file is free (network mode).
+  bool LockFree() {
+    const std::string bytes = folder.Read("MY MACROS.KLN");
+    const auto rec = foundation::TSyncRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return rec && rec->State == foundation::ssFree;
   }
   void FromLoomRun(foundation::TEditorCommand code, platform::LParam arg) {
     run.Windows().PostMessage(editor->Handle(), foundation::kCommandMessage, static_cast<platform::WParam>(code), arg);

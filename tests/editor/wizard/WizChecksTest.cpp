@@ -285,5 +285,17 @@ TEST(WizChecks, PagesOfTheKinds) {
   });
 }
 
+TEST(WizChecks, CapturePagesNeedSomethingToRecordAndAWindowToStartIn) {
+  const char* nothing = "You must capture either keystrokes, mouse or both.";
+  Expect({
+      {"neither keys nor mouse", 60, {"P59No", "P60No"}, nothing, "P60Yes", 7},
+      {"keys only", 60, {"P59Yes", "P60No"}, nullptr, "", 7},
+      {"mouse only", 60, {"P59No", "P60Yes"}, nullptr, "", 7},
+      {"no window chosen", 62, {}, "No window title has been selected.", "P62ProgList", 7},
+      {"a window chosen", 62, {"P62ProgList#0"}, nullptr, "", 7},
+      {"the entry capture starts elsewhere", 72, {}, nullptr, "", 18},
+  });
+}
+
 }  // namespace
 }  // namespace editor::wizard

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "editor/main/ProgramCache.h"
@@ -176,6 +177,66 @@ TEST_F(WizLoadersTest, TheDriveListOffersFreeLettersAndConnectedOnes) {
     EXPECT_EQ(letters, c.Letters);
     EXPECT_EQ(drives.Selected, c.Selected);
   }
+}
+
+TEST_F(WizLoadersTest, CapturePagesStartFromTheCaptureSettings) {
+  struct Case {
+    const char* Name;
+    bool Keys, DoubleAlt, Mouse, ClicksOnly, Time;
+    int Relative, Speed;
+    std::set<std::string, std::less<>> Chosen;
+  };
+  const Case cases[] = {
+      {"keys, timed at half speed", true, true, false, false, true, 1, 2,
+       {"P2HotKey", "P7Global", "P59Yes", "P59AltKey", "P60No", "P60Screen", "P60CapAll", "P61Half"}},
+      {"mouse clicks by the window, untimed", false, false, true, true, false, 2, 4,
+       {"P2HotKey", "P7Global", "P59No", "P60Yes", "P60Window", "P60CapOnly", "P61Fast"}},
+      {"from the last position at four times", true, false, true, false, true, 3, 4,
+       {"P2HotKey", "P7Global", "P59Yes", "P60Yes", "P60Position", "P60CapAll", "P61Four"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    settings.CaptureKeys = c.Keys;
+    settings.CaptureDoubleAlt = c.DoubleAlt;
+    settings.CaptureMouse = c.Mouse;
+    settings.CaptureClicksOnly = c.ClicksOnly;
+    settings.CaptureTime = c.Time;
+    settings.CaptureRelativeToScreen = c.Relative;
+    settings.CaptureSpeed = c.Speed;
+    EXPECT_EQ(LoadP59(settings).Choose, c.Chosen);
+  }
+}
+
+TEST_F(WizLoadersTest, CaptureWindowsAreTheShownOnesWithATitleAndTheStopKeyIsTheSystemMacros) {
+  const std::uint32_t pid = desktop.AddProcess("gedit");
+  const auto window = [&](std::string title, bool visible) {
+    platform::WindowSpec spec;
+    spec.Title = std::move(title);
+    spec.Visible = visible;
+    spec.Bounds = {0, 0, 200, 100};
+    return desktop.CreateWindow(pid, spec);
+  };
+  window("Entry Form - Browser", true);
+  window("   ", true);
+  window("Hidden", false);
+  edit.Windows().ShowWindow(window("Minimised", true), platform::ShowCommand::Minimize);
+  window(std::string(300, 'w'), true);
+  AddMacro(foundation::scSystem, Key("Ctrl+Alt+1"), "");
+  AddMacro(foundation::scSystem, Key("Ctrl+Alt+2"), "");
+  table->Set(hook::gd::MacroScopeText, 1, base::ShortString<20>("1"));
+  table->Set(hook::gd::MacroScopeText, 2, base::ShortString<20>("2"));
+
+  PageLoad page = LoadP62(edit.Windows(), *table);
+  std::vector<std::string> titles = page.Lists.at("P62ProgList").Items;
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Entry Form - Browser", std::string(254, 'w')}));
+  EXPECT_EQ(page.Values.at("CaptureStopMacro"), 2);
+  EXPECT_EQ(page.Texts.at("P63Stop2"), "Ctrl+Alt+2");
+
+  table->Set(hook::gd::MacroScopeText, 2, base::ShortString<20>("3"));
+  page = LoadP62(edit.Windows(), *table);
+  EXPECT_EQ(page.Values.at("CaptureStopMacro"), 0);
+  EXPECT_EQ(page.Texts.count("P63Stop2"), 0u);
 }
 
 }  // namespace
