@@ -1,6 +1,7 @@
 // The menu and macro lists and the command chooser.
 #include "editor/wizard/WizCommandPages.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
@@ -230,6 +231,9 @@ void WireCommandPages(TQuickWiz& form) {
   form.Get<forms::Button>("P58Choose").OnClick = [&form] { P58ChooseClick(form); };
 
   auto& macros = form.Get<forms::ListBox>("P50Macros");
+  // A click toggles its row: a menu is put together one macro at a time.
+  if (auto* view = qobject_cast<QAbstractItemView*>(macros.Widget()))
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
   macros.SetOwnerDraw(18);
   macros.OnDrawItem = [&macros](QPainter& canvas, int index, const QRect& rect, bool selected) {
     DrawMacroRow(macros, canvas, index, rect, selected);
