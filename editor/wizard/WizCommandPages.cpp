@@ -2,22 +2,27 @@
 #include "editor/wizard/WizCommandPages.h"
 
 #include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Text1252.h"
+#include "editor/activation/BuildMenu.h"
 #include "editor/commands/Bridges.h"
 #include "editor/commands/TextEditor.h"
+#include "editor/main/MainLink.h"
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizWiring.h"
+#include "foundation/MacroStore.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 
@@ -136,6 +141,42 @@ void DrawMacroRow(const forms::ListBox& list, QPainter& canvas, int index, const
   canvas.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
 }
 
+// "Quick Info" on a macro of the list: the right button going down and coming
+// up again over the same row shows that macro's record.
+class QuickInfo : public QObject {
+ public:
+  QuickInfo(TQuickWiz& form, forms::ListBox& list, QObject* parent) : QObject(parent), form_(form), list_(list) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* view = qobject_cast<QAbstractItemView*>(list_.Widget());
+    const int row = view ? view->indexAt(mouse->position().toPoint()).row() : -1;
+    if (type == QEvent::MouseButtonPress) {
+      down_ = mouse->button() == Qt::RightButton ? row : -1;
+      return QObject::eventFilter(watched, event);
+    }
+    const bool show = mouse->button() == Qt::RightButton && row >= 0 && row == down_;
+    down_ = -1;
+    if (show) DoOBInfo(row);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void DoOBInfo(int row) {
+    const std::vector<std::string> data = form_.Data("P50Macros");
+    const auto at = static_cast<std::size_t>(row);
+    foundation::TMacroRec rec;
+    if (at >= data.size() || !form_.Link().Store().GetMacroRec(std::atoi(data[at].c_str()), rec)) return;
+    form_.MessageBox(activation::MenuEntryInfo(rec), "Quick Info");
+  }
+
+  TQuickWiz& form_;
+  forms::ListBox& list_;
+  int down_ = -1;
+};
+
 // ---- Page 64: the macros the new macro runs, in order -----------------------
 
 void P64EnableDisable(TQuickWiz& form) {
@@ -235,6 +276,8 @@ void WireCommandPages(TQuickWiz& form) {
   if (auto* view = qobject_cast<QAbstractItemView*>(macros.Widget()))
     view->setSelectionMode(QAbstractItemView::MultiSelection);
   macros.SetOwnerDraw(18);
+  if (auto* view = qobject_cast<QAbstractItemView*>(macros.Widget()))
+    view->viewport()->installEventFilter(new QuickInfo(form, macros, view));
   macros.OnDrawItem = [&macros](QPainter& canvas, int index, const QRect& rect, bool selected) {
     DrawMacroRow(macros, canvas, index, rect, selected);
   };

@@ -3,6 +3,10 @@
 // command dialogs as a user would.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -15,6 +19,7 @@
 #include "editor/commands/WindowDialogs.h"
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizCommandPages.h"
+#include "foundation/MacroRec.h"
 #include "tests/editor/main/LinkFixture.h"
 
 namespace editor::wizard {
@@ -164,6 +169,43 @@ TEST_F(WizCommandPagesTest, TextBoxRefusesTextThatWouldEndIt) {
     EXPECT_NE(host.Messages()[0].Text.find(named), std::string::npos) << host.Messages()[0].Text;
     EXPECT_EQ(wiz.ChosenCommand, "");
   }
+}
+
+// A right click on a row of the menu's list tells of its macro; a press and a
+// release on different rows, or a left click, tell nothing.
+TEST_F(WizCommandPagesTest, RightClickOnAMenuRowShowsItsQuickInfo) {
+  foundation::TMacroRec hello = foundation::NewMacro();
+  hello.Nickname = "Hello";
+  hello.Activation = foundation::acSnipword;
+  hello.Snipword = "hi";
+  hello.Scope = foundation::scGlobal;
+  hello.Active = 1;
+  hello.Script = "hello there";
+  foundation::TMacroRec other = hello;
+  other.Nickname = "Other";
+  UseMacros({hello, other});
+  wiz.PanelOf(50).SetEnabled(true);
+  wiz.SetRows("P50Macros", {"a", "b"}, {"1", "2"});
+  auto* view = qobject_cast<QAbstractItemView*>(wiz.Get<forms::ListBox>("P50Macros").Widget());
+  ASSERT_NE(view, nullptr);
+  view->resize(300, 100);
+  const auto at = [&](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+  const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, int row) {
+    QMouseEvent e(type, QPointF(at(row)), view->viewport()->mapToGlobal(QPointF(at(row))), button,
+                  type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &e);
+  };
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, 0);
+  mouse(QEvent::MouseButtonRelease, Qt::RightButton, 1);
+  mouse(QEvent::MouseButtonPress, Qt::LeftButton, 1);
+  mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 1);
+  EXPECT_TRUE(host.Messages().empty());
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, 0);
+  mouse(QEvent::MouseButtonRelease, Qt::RightButton, 0);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Quick Info");
+  EXPECT_EQ(host.Messages()[0].Text,
+            "Snipword: hi\r\n\r\nName: Hello\r\n\r\nScope: GLOBAL\r\n\r\nActive: Yes\r\n\r\nMacro: hello there");
 }
 
 // The combined list as its buttons leave it: the lines, the macro each stands
