@@ -498,7 +498,11 @@ void ListBox::SetItemIndex(int index) {
   fromCode_ = false;
 }
 
-bool ListBox::MultiSelect() const { return list()->selectionMode() == QAbstractItemView::ExtendedSelection; }
+bool ListBox::MultiSelect() const {
+  // A list whose clicks toggle their rows holds several selected rows too.
+  const auto mode = list()->selectionMode();
+  return mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
+}
 
 void ListBox::SetMultiSelect(bool multi) {
   list()->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);

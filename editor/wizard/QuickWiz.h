@@ -132,6 +132,8 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   bool GlobalKeyTaken = false;
   // The new macro's picture: a file of the Icons folder, or "MAIN".
   std::string IconName = "MAIN";
+  // The main window's services, for the command dialogs the pages open.
+  MainLink& Link() const { return link_; }
   // The picture the kind's word was drawn on.
   const QPixmap& LogoPicture() const { return logo_; }
 

@@ -12,6 +12,7 @@
 #include "editor/commands/ScriptLimit.h"
 #include "editor/commands/SystemDialogs.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/wizard/WizBuildMenu.h"
 #include "foundation/Cipher.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
@@ -354,6 +355,14 @@ bool MakeControlPanel(const ScriptRow&, Builder& b) {
   return b.Emit(f, "P86AppNameEdit");
 }
 
+// Kinds 26 and 27: a macro of other macros and a macro of one command.
+bool MakeFromOtherMacros(const ScriptRow& row, Builder& b) {
+  const KindScript made = row.Kind == 26 ? CombinedScript(b.A) : SingleCommandScript(b.C);
+  if (!made.Ok()) return b.Refuse(made.Message, made.Focus);
+  b.Script += made.Script;
+  return true;
+}
+
 constexpr ScriptRow kScriptRows[] = {
     {1, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeTypedText},
     {2, "P13Text", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakePasteText},
@@ -439,6 +448,8 @@ constexpr ScriptRow kScriptRows[] = {
     {24, "P41On", kNone, T::SsOn},
     {24, "P41Off", kNone, T::SsOff},
     {24, "P41Idle", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeSaverTime},
+    {26, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeFromOtherMacros},
+    {27, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeFromOtherMacros},
     {30, "P86OpenPanel", kNone, T::CpOpen},
     {30, "P86RunPanel", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeControlPanel},
 };
@@ -460,12 +471,14 @@ bool MakeScript(int kind, Builder& b) {
   return true;
 }
 
-// The page-3 memo of the kinds whose text the user types.
+// Where the script's length comes from: the memo of the kinds whose text the
+// user types, the combined list of kind 26.
 std::string_view TextControl(int kind) {
   switch (kind) {
     case 1: return "P14MyMemo";
     case 2: return "P12MyMemo";
     case 10: return "P26MyMemo";
+    case 26: return "P64NewBox";
     default: return {};
   }
 }
@@ -617,6 +630,7 @@ WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& conte
     if (answers.Chosen("P84Title")) m.Title = b.Trimmed("P37Title");
     else if (answers.Chosen("P84MouseClick")) WriteMouseClick(b, m);
   }
+  if (kind == 25) WriteMenuFields(answers, m, out.Result);
   m.LastModified = context.Now;
 
   out.Built = true;

@@ -52,6 +52,8 @@ struct BuildContext {
   bool NoRemove = false;
   // The present date and time, days since 1899-12-30.
   double Now = 0;
+  // The token the command dialog of page 58 built (kind 27).
+  std::string ChosenCommand;
 };
 
 struct WizBuild {
@@ -67,9 +69,9 @@ struct WizBuild {
 };
 
 // The build of Finish for a kind of the wizard from its answers: kinds 1 … 6,
-// 8 … 17, 19 … 24 and 30 have their scripts here (kinds 7 and 18 finish
-// their capture elsewhere); any other kind gets the record and the
-// activation tail with an empty script.
+// 8 … 17, 19 … 24 and 30 have their scripts here, kinds 25 … 27 theirs in
+// WizBuildMenu.cpp (kinds 7 and 18 finish their capture elsewhere); any other
+// kind gets the record and the activation tail with an empty script.
 WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& context);
 
 // A web address as typed, with `scheme` ("http://") in front when it names

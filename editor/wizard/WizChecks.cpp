@@ -399,6 +399,15 @@ std::map<int, std::vector<Check>> BuildTable() {
   page(60, {Rule("P60Yes", "You must capture either keystrokes, mouse or both.",
                  [](const Run& r) { return r.Answers.Chosen("P59No") && r.Answers.Chosen("P60No"); })});
   page(62, {Selected("P62ProgList", "No window title has been selected.")});
+  // A menu shows at most 36 macros; more would not fit in it.
+  page(50, {Rule("P50Macros", "No macros have been selected for the menu. Please correct.",
+                 [](const Run& r) { return r.Answers.Selected("P50Macros").empty(); }),
+            Rule("P50Macros", "A menu can hold at most 36 macros.  Please correct.",
+                 [](const Run& r) { return r.Answers.Selected("P50Macros").size() > 36; })});
+  page(58, {Rule("P58Choose", "A macro command has not been chosen yet.",
+                 [](const Run& r) { return r.Answers.Text("P58Command").empty(); })});
+  page(64, {Rule("P64AvailBox", "No macro commands have been moved over to form the new macro.",
+                 [](const Run& r) { return r.Answers.Items("P64NewBox").empty(); })});
   page(85, If(Chosen("P85ScreenArea"), [] {
          std::vector<Check> edges;
          for (auto [control, message] : {std::pair{"P85MTop", "Invalid top position entered.  Please correct."},
@@ -410,6 +419,7 @@ std::map<int, std::vector<Check>> BuildTable() {
        }()));
   page(86, If(Chosen("P86RunPanel"), {Selected("P86AppName", "No applet has been chosen.")}));
   page(86, If(Both(Chosen("P86RunPanel"), Chosen("P86EnterApp")), {Unsplit("P86AppNameEdit", TokenId::CpRun, "applet")}));
+  page(88, {ValueIn("P88NumPerRow", "Icons in a row or column must be between 1 and 20.", 1, 20)});
   return t;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/commands/DialogEngine.h"
 #include "editor/commands/SystemDialogs.h"
+#include "editor/main/MacroList.h"
 #include "editor/main/ProgramCache.h"
 #include "editor/wizard/WizAnswers.h"
 #include "foundation/DateTimeFormats.h"
@@ -108,6 +110,29 @@ PageLoad LoadP9(const hook::TGlobData& table, const foundation::TSettingsRec& se
     menus.Data.push_back(std::to_string(n));
   }
   return OneList("P9PopupList", std::move(menus));
+}
+
+PageLoad LoadP50(const hook::TGlobData& table, const foundation::TSettingsRec& settings) {
+  LoadedList macros;
+  for (const MacroListItem& item : MacroListItems(table, settings)) {
+    if (item.Scope == foundation::scSystem) continue;
+    macros.Items.push_back(ActivationText(item.Activation, item.Snipword) + '\t' + item.Nickname + '\t' +
+                           ScopeText(item.Scope, item.ScopeTitle));
+    macros.Data.push_back(std::to_string(item.Macro));
+  }
+  PageLoad page = OneList("P50Macros", std::move(macros));
+  page.Choose = {"P2HotKey", "P7Global"};
+  return page;
+}
+
+PageLoad LoadP64(const hook::TGlobData& table, const foundation::TSettingsRec& settings) {
+  LoadedList macros;
+  for (const MacroListItem& item : MacroListItems(table, settings)) {
+    if (item.Scope == foundation::scSystem || commands::TrimBlanks(item.Nickname).empty()) continue;
+    macros.Items.push_back(item.Nickname);
+    macros.Data.push_back(std::to_string(item.Macro));
+  }
+  return OneList("P64AvailBox", std::move(macros));
 }
 
 PageLoad LoadP10(int kind, const WizAnswers& answers) {

@@ -93,6 +93,13 @@ PageLoad LoadP59(const foundation::TSettingsRec& settings);
 // title that is not blank), as the desktop lists them; "CaptureStopMacro",
 // the system macro whose hot key ends captures, and its key's name on page 63.
 PageLoad LoadP62(platform::WindowService& windows, const hook::TGlobData& table);
+// Page 50: every macro but the system ones, each row its activation, nickname
+// and scope apart by tabs, the macro's number as its data; a menu is started
+// by a global hot key unless it floats.
+PageLoad LoadP50(const hook::TGlobData& table, const foundation::TSettingsRec& settings);
+// Page 64: the nicknames of the macros that another macro can run (not the
+// system ones, not those without a nickname), the macro's number as data.
+PageLoad LoadP64(const hook::TGlobData& table, const foundation::TSettingsRec& settings);
 // Page 86: the control-panel applets, the first selected.
 PageLoad LoadP86();
 

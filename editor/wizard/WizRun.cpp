@@ -116,6 +116,8 @@ void FillLoaders(TQuickWiz& form, MainLink& link) {
     Apply(form, load);
     form.CaptureStopMacro = load.Values.at("CaptureStopMacro");
   };
+  on[50] = [&form, &link] { Apply(form, LoadP50(link.Table(), link.Program().Settings)); };
+  on[64] = [&form, &link] { Apply(form, LoadP64(link.Table(), link.Program().Settings)); };
   on[86] = [&form] {
     Apply(form, LoadP86());
     form.P86SetStartTab();
@@ -188,6 +190,7 @@ bool Finish(TQuickWiz& form, MainLink& link) {
   c.CaseSensative = settings.CaseSensative;
   c.NoRemove = settings.NoRemove;
   c.Now = form.Ctx().Platform().Clock().Now();
+  c.ChosenCommand = form.ChosenCommand;
   WizBuild built = FinishUp(form.WizKind, form, c);
   if (!built.Built) return Settle(form, built.Message, "Error", built.Focus);
   // Capture kinds: the recording's part of the macro (WizCapturePages.cpp).

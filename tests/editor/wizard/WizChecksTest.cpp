@@ -7,19 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace editor::wizard {
 namespace {
 
-// "Name" chooses a radio or ticks a box, "Name=text" types a text and
-// "Name#n" selects row n.
+// "Name" chooses a radio or ticks a box, "Name=text" types a text,
+// "Name#n" selects row n, "Name@a,b" selects rows a and b of a multi-select
+// list and "Name^n" gives a list n rows.
 AnswerTable Answers(const std::vector<std::string>& given) {
   AnswerTable a;
   for (const std::string& g : given) {
     if (const auto eq = g.find('='); eq != std::string::npos) a.SetText(g.substr(0, eq), g.substr(eq + 1));
     else if (const auto hash = g.find('#'); hash != std::string::npos) a.SetIndex(g.substr(0, hash), std::stoi(g.substr(hash + 1)));
+    else if (const auto at = g.find('@'); at != std::string::npos) {
+      std::vector<int> rows;
+      for (std::size_t from = at + 1; from < g.size();) {
+        const std::size_t comma = std::min(g.find(',', from), g.size());
+        rows.push_back(std::stoi(g.substr(from, comma - from)));
+        from = comma + 1;
+      }
+      a.SetSelected(g.substr(0, at), rows);
+    } else if (const auto hat = g.find('^'); hat != std::string::npos)
+      a.SetItems(g.substr(0, hat), std::vector<std::string>(std::stoul(g.substr(hat + 1)), "row"));
     else a.Choose(g);
   }
   return a;
@@ -294,6 +306,26 @@ TEST(WizChecks, CapturePagesNeedSomethingToRecordAndAWindowToStartIn) {
       {"no window chosen", 62, {}, "No window title has been selected.", "P62ProgList", 7},
       {"a window chosen", 62, {"P62ProgList#0"}, nullptr, "", 7},
       {"the entry capture starts elsewhere", 72, {}, nullptr, "", 18},
+  });
+}
+
+TEST(WizChecks, MenuCombinedAndCommandPages) {
+  const char* perRow = "Icons in a row or column must be between 1 and 20.";
+  Expect({
+      {"menu of no macros", 50, {"P50Macros^3"}, "No macros have been selected for the menu. Please correct.", "P50Macros", 25},
+      {"menu of two", 50, {"P50Macros^3", "P50Macros@0,2"}, nullptr, "", 25},
+      {"menu of 37, more than it shows", 50,
+       {"P50Macros^40", "P50Macros@0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36"},
+       "A menu can hold at most 36 macros.  Please correct.", "P50Macros", 25},
+      {"no command chosen", 58, {"P58Command="}, "A macro command has not been chosen yet.", "P58Choose", 27},
+      {"a command chosen", 58, {"P58Command=<BEEP>"}, nullptr, "", 27},
+      {"nothing combined", 64, {"P64AvailBox^2", "P64AvailBox#1"},
+       "No macro commands have been moved over to form the new macro.", "P64AvailBox", 26},
+      {"one macro combined", 64, {"P64NewBox^1"}, nullptr, "", 26},
+      {"icons per row 0", 88, {"P88NumPerRow=0"}, perRow, "P88NumPerRow", 25},
+      {"icons per row 21", 88, {"P88NumPerRow=21"}, perRow, "P88NumPerRow", 25},
+      {"icons per row of leading digits", 88, {"P88NumPerRow= 20x"}, nullptr, "", 25},
+      {"icons per row 1", 88, {"P88NumPerRow=1"}, nullptr, "", 25},
   });
 }
 

@@ -129,6 +129,28 @@ TEST_F(WizLoadersTest, ListsOfTheDesktopAndOfTheFileKeepWhatEachRowStandsFor) {
   }
 }
 
+// A menu offers every macro but the system ones; a combined macro only those
+// it can run by name.
+TEST_F(WizLoadersTest, MacroListsOfTheMenuAndTheCombinedMacro) {
+  AddMacro(foundation::scGlobal, Key("Ctrl+A"), "text");
+  AddMacro(foundation::scSystem, Key("Ctrl+S"), "capture");
+  AddMacro(foundation::scPopupMenu, Key("Ctrl+M"), "Tools");
+  AddMacro(foundation::scGlobal, foundation::acTimedMacro, "  ");
+  AddMacro(foundation::scFloatingMenu, foundation::acFloatingMenu, "Bar");
+
+  const PageLoad menu = LoadP50(*table, settings);
+  EXPECT_EQ(menu.Lists.at("P50Macros"),
+            (LoadedList{{"Ctrl+A\ttext\tGLOBAL", "Ctrl+M\tTools\tPopup Menu", "Timed Macro\t  \tGLOBAL",
+                         "Floating Menu\tBar\tFloating Menu"},
+                        {"1", "3", "4", "5"}}));
+  // The menu kind has no activation pages of its own: a global hot key.
+  EXPECT_EQ(menu.Choose, (std::set<std::string, std::less<>>{"P2HotKey", "P7Global"}));
+
+  const PageLoad combined = LoadP64(*table, settings);
+  EXPECT_EQ(combined.Lists.at("P64AvailBox"), (LoadedList{{"text", "Tools", "Bar"}, {"1", "3", "5"}}));
+  EXPECT_TRUE(combined.Choose.empty());
+}
+
 TEST_F(WizLoadersTest, FixedListsComeFromTheTablesTheTokensUse) {
   const LoadedList dates = LoadP18().Lists.at("P18Format");
   const LoadedList times = LoadP19().Lists.at("P19Format");

@@ -1,0 +1,90 @@
+// The menu wizard in the real editor beside the real LoomRun: two macros of
+// the file chosen for a pop-up menu on a hot key, and that key, pressed,
+// shows LoomRun's menu of them, in front. With no tray here a menu is reached by its
+// hot key only.
+#include "tests/e2e/E2EFixture.h"
+
+namespace {
+
+// Where the first row of page 50's list stands in the wizard.
+constexpr int kFirstRowY = 57;
+
+class WizardMenuE2E : public LoomRunE2E {
+ protected:
+  static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
+  static void Press(const char* chord) {
+    Key(chord);
+    Settle();
+  }
+  static void ClickAt(platform::Hwnd window, int x, int y) {
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x),
+                                  QString::number(y), "click", "1"});
+    Settle();
+  }
+  // The "Create &Menu of Macros" item of the wizards menu: its letter is the
+  // second item's with that letter, so it is pressed twice and Enter runs it.
+  platform::Hwnd OpenMenuWizard(platform::Hwnd editor) {
+    Activate(editor);
+    Press("alt+q");
+    Press("alt+w");
+    Press("m");
+    Press("m");
+    Key("Return");
+    const platform::Hwnd wizard = WindowNamed("^Quick Wizard: Create Popup Menu$");
+    if (wizard != platform::kNoWindow) Activate(wizard);
+    Settle();
+    return wizard;
+  }
+};
+
+TEST_F(WizardMenuE2E, AMenuOfTwoMacrosOnAHotKeyShowsWhenTheKeyIsPressed) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Second", "Ctrl+Alt+J", "second")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  const platform::Hwnd wizard = OpenMenuWizard(editor);
+  ASSERT_NE(wizard, platform::kNoWindow) << "no menu wizard";
+  Press("alt+n");
+  // Page 50: both macros of the list, each row clicked once.
+  Shot("wizard-menu-macros");
+  ClickAt(wizard, 300, kFirstRowY);
+  ClickAt(wizard, 300, kFirstRowY + 18);
+  Shot("wizard-menu-macros-chosen");
+  // The pages' own choices use the letter N ("&Nickname and Scope", "&No"):
+  // Next is clicked from here on.
+  ClickAt(wizard, 420, 323);
+  Press("alt+n");  // the rows show nickname and scope
+  ClickAt(wizard, 420, 323);
+  Press("alt+n");  // floating: no
+  ClickAt(wizard, 420, 323);
+  Press("alt+n");  // in the tray: no
+  ClickAt(wizard, 420, 323);
+  // Page 3: the key field has the focus and takes the combination pressed.
+  Press("ctrl+alt+m");
+  Shot("wizard-menu-hot-key");
+  ClickAt(wizard, 420, 323);
+  Type("Both");
+  Settle(200);
+  Press("alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(made.Nickname.View(), "Both");
+  EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+M"));
+  EXPECT_EQ(made.Scope, foundation::scPopupMenu);
+  EXPECT_EQ(made.Snipword.View(), "N30");
+  ASSERT_EQ(made.MenuCount, 2);
+  EXPECT_EQ(made.MenuItems[0], 1);
+  EXPECT_EQ(made.MenuItems[1], 2);
+
+  // LoomRun takes the new key; pressed, it shows the menu.
+  ASSERT_TRUE(WaitHeld(XK_m, true)) << "LoomRun never took Ctrl+Alt+M";
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+m");
+  auto menuWindow = [this] { return desktop_->Windows().FindWindow("", "Choose A Macro"); };
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return menuWindow() != platform::kNoWindow; }, kWaitMs)) << "no menu";
+  Shot("wizard-menu-shown");
+  // The menu has the keyboard once it is the window in front.
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == menuWindow(); }, kWaitMs));
+}
+
+}  // namespace
