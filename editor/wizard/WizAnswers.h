@@ -4,6 +4,7 @@
 // skip rules, the answer checks and the macro builder read the pages only
 // through this, so each of them is tested with a table of answers and no form.
 // The wizard form answers from its controls; AnswerTable answers from maps.
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ struct WizResult {
   // That menu's macro number (page 9's row data): menus may share a nickname.
   // 0: the first menu named MenuName.
   int MenuMacro = 0;
+  // The first-use set-up: the macros the user asked to make next, in the
+  // order the main window runs their wizards (WizFirstUse.h).
+  std::array<bool, 11> FirstUseChoices{};
 };
 
 }  // namespace editor::wizard
