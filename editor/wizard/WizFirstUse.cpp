@@ -142,7 +142,9 @@ void WireFirstUsePages(TQuickWiz& form, MainLink& link) {
   show.OnClick = [&form, &link] { P65ShowClick(form, link); };
   for (const char* name : {"P67DoKey", "P67DoMouse", "P67DoTime"})
     form.Get<forms::CheckBox>(name).OnClick = [&form] { P67EnableDisable(form); };
-  P67EnableDisable(form);
+}
+
+void FillFeatureLists(TQuickWiz& form) {
   form.Get<forms::Label>("P70Lab1").SetCaption(Lines(kFeatures1));
   form.Get<forms::Label>("P70Lab2").SetCaption(Lines(kFeatures2));
 }

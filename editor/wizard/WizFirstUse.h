@@ -43,6 +43,9 @@ std::array<bool, 11> SaveFirstUse(const WizAnswers& answers, MainLink& link);
 // the form's result. The wizard then closes; it never reports a macro saved.
 bool FinishFirstUse(TQuickWiz& form, MainLink& link);
 
+// Page 70: the two lists of what the program does.
+void FillFeatureLists(TQuickWiz& form);
+
 // Page 67: the mouse choices follow "Capture Mouse", the speeds "Capture At".
 void P67EnableDisable(TQuickWiz& form);
 

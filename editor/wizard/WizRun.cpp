@@ -115,10 +115,11 @@ void FillLoaders(TQuickWiz& form, MainLink& link) {
     Apply(form, LoadP86());
     form.P86SetStartTab();
   };
-  // The first-use set-up: page 65's first show fills pages 66 to 68 and 74.
+  // The first-use set-up: page 65's first show fills pages 66 to 70 and 74.
   on[65] = [&form, &link] {
     Apply(form, LoadP66(link.Program().Settings));
     P67EnableDisable(form);
+    FillFeatureLists(form);
   };
 }
 

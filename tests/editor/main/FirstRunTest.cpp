@@ -36,6 +36,7 @@ class FirstRunTest : public EditorMainWinTest {
     host.OnModal<wizard::TQuickWiz>([this, answers, cancelOn](wizard::TQuickWiz& w) {
       kinds.push_back(w.WizKind);
       if (w.WizKind == wizard::kFirstUseKind) {
+        features = w.Get<forms::Label>("P70Lab2").Caption();
         for (const std::string& a : answers) Give(w, a);
         for (int guard = 0; guard < 10 && w.ModalResult() == forms::mrNone && w.CurPage != cancelOn; ++guard)
           w.NextButton.Click();
@@ -65,6 +66,7 @@ class FirstRunTest : public EditorMainWinTest {
     return codes;
   }
   std::vector<int> kinds;
+  std::string features;  // page 70's second list as the set-up showed it
 };
 
 TEST_F(FirstRunTest, TheSetUpSavesItsAnswersAndWalksThroughTheWizardsChosen) {
@@ -178,6 +180,8 @@ TEST_F(FirstRunTest, NetworkModeChangedInTheSetUpLeavesTheLockFree) {
     Answer({on ? "P68Network" : "!P68Network"}, 0);
     Start();
     EXPECT_EQ(kinds, std::vector<int>{28});
+    EXPECT_TRUE(features.starts_with("Reboot, Logoff, Shutdown\n\rActivate Windows\n\r")) << features;
+    EXPECT_TRUE(features.ends_with("\n\rPrompt with Questions or Menus")) << features;
     EXPECT_EQ(Ini("Network", "Network Mode"), on ? "Yes" : "No");
     EXPECT_EQ(Ini("Network", "Auto Sync"), on ? "Yes" : "No");
     EXPECT_EQ(Ini("Network", "Sync Minutes"), on ? "10" : "0");

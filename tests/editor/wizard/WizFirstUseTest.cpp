@@ -212,7 +212,8 @@ TEST_F(FirstUseTest, TheCaptureChoicesFollowTheirBoxes) {
   const auto mouseChoices = [&] { return enabled({"P67ToScreen", "P67ToWindow", "P67ToPosition", "P67ClicksOnly"}); };
   const auto speeds = [&] { return enabled({"P67ActualSpeed", "P67HalfSpeed", "P67DoubleSpeed", "P67QuadSpeed"}); };
   const std::vector<bool> all(4, true), none(4, false);
-  // The boxes start cleared, and so their choices disabled.
+  // As the page loads: both boxes cleared, so neither group is offered.
+  P67EnableDisable(wiz);
   EXPECT_EQ(mouseChoices(), none);
   EXPECT_EQ(speeds(), none);
   wiz.Get<forms::CheckBox>("P67DoMouse").SetChecked(true);
