@@ -237,6 +237,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
     manual.ShowModal();
   };
   MenuAbout.OnClick = [this] { MenuAboutClick(); };
+  FirstTimeSetup1.OnClick = [this] { DoFirstTime(); };
 }
 
 template <class Dialog>
@@ -402,7 +403,7 @@ void TMainWin::FormShow() {
   MenuDisableScreenSaver.SetChecked(program_.Settings.DisableScreenSaver);
   MyGrid.SetFocus();
   if (std::exchange(playerMissing_, false)) MessageBox(kNoPlayerText, "Warning");
-  if (!std::exchange(shownOnce_, true) && program_.Settings.FirstTime) AskAboutSample();
+  if (!std::exchange(shownOnce_, true)) FirstRun();
 }
 
 void TMainWin::FormResize() {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPixmap>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -116,6 +117,11 @@ class TMainWin : public forms::Form, public MainLink {
   // The first run's question: load the sample macro file? "First Time" is
   // cleared whatever the answer.
   void AskAboutSample();
+  // The first-use set-up (wizard kind 28), then for each macro it was asked
+  // for the box that introduces it and its wizard (FirstRun.cpp).
+  void DoFirstTime();
+  // What the set-up asked for, in the order of its boxes (wizard/WizFirstUse.h).
+  std::array<bool, 11> FirstUseChoices{};
   // A recent file chosen from the menu.
   void OpenSaveFile(const std::string& file);
   void SetMenuLastFiles();
@@ -268,6 +274,7 @@ class TMainWin : public forms::Form, public MainLink {
   forms::MenuEntry MenuHelp{MacroMenu, "&Help"};
   forms::MenuEntry MenuContents{MenuHelp, "&Contents"};
   forms::MenuEntry MenuTutorial{MenuHelp, "&Tutorial / User Guide"};
+  forms::MenuEntry FirstTimeSetup1{MenuHelp, "&First Time Setup"};
   forms::MenuEntry MenuAbout{MenuHelp, "&About"};
   // The pages "M&acros" and "&Quick Wizards".
   forms::PageControl MyPage{*this, {0, 0, 620, 460}};
@@ -346,6 +353,9 @@ class TMainWin : public forms::Form, public MainLink {
   // desktop lacks is refused with a warning before the wizard opens.
   void WireQuickWizards();
   void QuickWizardClick(int kind);
+  // At the first show: the sample file question while "First Time" is set,
+  // then the first-use set-up while "First Use" is.
+  void FirstRun();
   void CheckTimeItem(int row);
   void SetActivateCaption(bool active);
   void MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state);

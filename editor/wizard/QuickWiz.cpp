@@ -172,6 +172,7 @@ TQuickWiz::TQuickWiz(forms::Owner owner, MainLink& link) : Form(owner), link_(li
   WireCommandPages(*this);
   WireMailPages(*this);
   WireCapturePages(*this);
+  WireFirstUsePages(*this, link_);
   Created();
 }
 

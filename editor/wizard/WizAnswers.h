@@ -4,6 +4,7 @@
 // skip rules, the answer checks and the macro builder read the pages only
 // through this, so each of them is tested with a table of answers and no form.
 // The wizard form answers from its controls; AnswerTable answers from maps.
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ struct WizResult {
   int MenuMacro = 0;
   // A capture by example: the macro is appended and then recorded this way.
   std::optional<CaptureRequest> Capture;
+  // The first-use set-up: the macros the user asked to make next, in the
+  // order the main window runs their wizards (WizFirstUse.h).
+  std::array<bool, 11> FirstUseChoices{};
 };
 
 }  // namespace editor::wizard

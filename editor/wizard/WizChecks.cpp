@@ -408,6 +408,12 @@ std::map<int, std::vector<Check>> BuildTable() {
                  [](const Run& r) { return r.Answers.Text("P58Command").empty(); })});
   page(64, {Rule("P64AvailBox", "No macro commands have been moved over to form the new macro.",
                  [](const Run& r) { return r.Answers.Items("P64NewBox").empty(); })});
+  // The prefix is typed before a Snipword, so it holds what a Snipword may hold.
+  page(66, {Rule("P66PrefixKeys",
+                 "The Prefix Keys has invalid characters in it.  Valid characters are A - Z, a - z, 0 - 9 and ' ! @ # "
+                 "$ % ^ & _ = < > ? . ; , * - / +",
+                 [](const Run& r) { return !foundation::IsSnipwordText(Trimmed(r, "P66PrefixKeys").substr(0, 5)); })});
+  page(74, {WholeIn("P74SMTPPort", "Invalid port specified.  Normal port number for e-mail is 25.", 0, 65535)});
   page(85, If(Chosen("P85ScreenArea"), [] {
          std::vector<Check> edges;
          for (auto [control, message] : {std::pair{"P85MTop", "Invalid top position entered.  Please correct."},

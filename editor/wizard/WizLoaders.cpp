@@ -272,4 +272,31 @@ PageLoad LoadP86() {
   return OneList("P86AppName", std::move(applets));
 }
 
+PageLoad LoadP66(const foundation::TSettingsRec& s) {
+  PageLoad page;
+  const auto tick = [&page](bool on, const char* control) {
+    if (on) page.Choose.insert(control);
+  };
+  tick(s.SolitaryUsage, "P66Solitary");
+  tick(!s.UseSuffix, "P66UsePrefix");
+  tick(s.CaseSensative == 2, "P66CaseSense");  // an exact match of the case
+  page.Texts["P66PrefixKeys"] = s.PrefixKeys.Str();
+  tick(s.CaptureKeys, "P67DoKey");
+  tick(s.CaptureMouse, "P67DoMouse");
+  tick(s.CaptureTime, "P67DoTime");
+  tick(s.CaptureClicksOnly, "P67ClicksOnly");
+  constexpr std::array<const char*, 3> relative{"P67ToScreen", "P67ToWindow", "P67ToPosition"};
+  if (s.CaptureRelativeToScreen >= 1 && s.CaptureRelativeToScreen <= 3)
+    page.Choose.insert(relative[static_cast<std::size_t>(s.CaptureRelativeToScreen - 1)]);
+  constexpr std::array<const char*, 4> speeds{"P67ActualSpeed", "P67HalfSpeed", "P67DoubleSpeed", "P67QuadSpeed"};
+  if (s.CaptureSpeed >= 1 && s.CaptureSpeed <= 4)
+    page.Choose.insert(speeds[static_cast<std::size_t>(s.CaptureSpeed - 1)]);
+  tick(s.NetworkMode, "P68Network");
+  page.Texts["P74SMTPHost"] = s.SMTPHost.Str();
+  page.Texts["P74SMTPPort"] = std::to_string(s.SMTPPort);
+  page.Texts["P74EmailName"] = s.EMailName.Str();
+  page.Texts["P74EmailAddress"] = s.EMailAddress.Str();
+  return page;
+}
+
 }  // namespace editor::wizard

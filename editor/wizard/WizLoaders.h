@@ -102,6 +102,10 @@ PageLoad LoadP50(const hook::TGlobData& table, const foundation::TSettingsRec& s
 PageLoad LoadP64(const hook::TGlobData& table, const foundation::TSettingsRec& settings);
 // Page 86: the control-panel applets, the first selected.
 PageLoad LoadP86();
+// Pages 66, 67, 68 and 74 of the first-use set-up (run as page 65 first
+// shows): the Snipword, capture, network and e-mail settings as they stand,
+// so that Finish saves what the user saw. Boxes are only ticked here.
+PageLoad LoadP66(const foundation::TSettingsRec& settings);
 
 // The keystrokes of page 14's keystroke panel: name shown and token typed.
 struct Keystroke {

@@ -16,6 +16,8 @@
 #include "editor/wizard/WizBuild.h"
 #include "editor/wizard/WizCaptureRun.h"
 #include "editor/wizard/WizChecks.h"
+#include "editor/wizard/WizFirstUse.h"
+#include "editor/wizard/WizFlow.h"
 #include "editor/wizard/WizLoaders.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
@@ -122,6 +124,12 @@ void FillLoaders(TQuickWiz& form, MainLink& link) {
     Apply(form, LoadP86());
     form.P86SetStartTab();
   };
+  // The first-use set-up: page 65's first show fills pages 66 to 70 and 74.
+  on[65] = [&form, &link] {
+    Apply(form, LoadP66(link.Program().Settings));
+    P67EnableDisable(form);
+    FillFeatureLists(form);
+  };
 }
 
 CheckContext ChecksFor(TQuickWiz& form, MainLink& link) {
@@ -209,6 +217,8 @@ WizResult RunQuickWizard(forms::Owner owner, MainLink& link, int kind) {
   FillLoaders(form, link);
   form.ValidData = [&form, &link](int page) { return Check(form, link, page); };
   form.FinishUp = [&form, &link] { return Finish(form, link); };
+  // The first-use set-up builds no macro: its Finish saves the settings (WizFirstUse.cpp).
+  if (kind == kFirstUseKind) form.FinishUp = [&form, &link] { return FinishFirstUse(form, link); };
   if (form.ShowModal() != forms::mrOk) return {};
   return form.Result;
 }

@@ -2,6 +2,10 @@
 // The handlers of the wizard's pages, attached to the form's named controls
 // as it is built. Each group of pages keeps its handlers in a file of its
 // own; the form calls every group from its constructor.
+namespace editor {
+class MainLink;
+}
+
 namespace editor::wizard {
 
 class TQuickWiz;
@@ -12,5 +16,7 @@ void WireCommandPages(TQuickWiz& form);
 void WireMailPages(TQuickWiz& form);
 // Pages 59 … 63 and 71 … 73: capture by example and the sweepstakes entry.
 void WireCapturePages(TQuickWiz& form);
+// Pages 65 … 70 and 74: the first-use set-up (WizFirstUse.cpp).
+void WireFirstUsePages(TQuickWiz& form, MainLink& link);
 
 }  // namespace editor::wizard

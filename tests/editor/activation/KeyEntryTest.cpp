@@ -36,6 +36,7 @@ class KeyEntryTest : public ::testing::Test {
     folder.Write("MACROS.KLX", testsupport::MacroFileBytes({macro}));
     edit.Profile().WriteString("Misc", "Current File", folder.File("MACROS.KLX"), foundation::kSettingsFile);
     edit.Profile().WriteString("Misc", "First Time", "No", foundation::kSettingsFile);
+    edit.Profile().WriteString("Misc", "First Use", "No", foundation::kSettingsFile);
     image->Set(hook::gd::PlayerWindow, player);
     klx->KlxUpWindow(*image);
     engine = std::make_unique<hook::THookEngine>(*klx, run);

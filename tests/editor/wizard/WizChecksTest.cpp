@@ -329,5 +329,24 @@ TEST(WizChecks, MenuCombinedAndCommandPages) {
   });
 }
 
+TEST(WizChecks, FirstUsePrefixKeysAndMailPort) {
+  const char* prefix =
+      "The Prefix Keys has invalid characters in it.  Valid characters are A - Z, a - z, 0 - 9 and ' ! @ # $ % ^ & _ "
+      "= < > ? . ; , * - / +";
+  const char* port = "Invalid port specified.  Normal port number for e-mail is 25.";
+  Expect({
+      {"number sign and exclamation mark", 66, {"P66PrefixKeys=#!"}, nullptr, "", 28},
+      {"no prefix", 66, {}, nullptr, "", 28},
+      {"blanks around it", 66, {"P66PrefixKeys= ; "}, nullptr, "", 28},
+      {"apostrophe and backslash, as Snipwords take them", 66, {"P66PrefixKeys='\\"}, nullptr, "", 28},
+      {"a blank inside", 66, {"P66PrefixKeys=a b"}, prefix, "P66PrefixKeys", 28},
+      {"a bracket", 66, {"P66PrefixKeys=)"}, prefix, "P66PrefixKeys", 28},
+      {"the usual port", 74, {"P74SMTPPort= 587 "}, nullptr, "", 28},
+      {"no port", 74, {"P74SMTPPort="}, port, "P74SMTPPort", 28},
+      {"port past 65535", 74, {"P74SMTPPort=65536"}, port, "P74SMTPPort", 28},
+      {"port with a letter", 74, {"P74SMTPPort=25x"}, port, "P74SMTPPort", 28},
+  });
+}
+
 }  // namespace
 }  // namespace editor::wizard
