@@ -114,7 +114,12 @@ void RenumberExportedMenu(TMacroRec& menu, const std::vector<int>& chosenMacros)
 std::string ClipboardScript(std::string_view text, bool clipboard) {
   if (!clipboard) return std::string(text);
   const auto plain = [](TokenId id) { return WriteToken(BlankToken(id)).value_or(std::string()); };
-  return plain(TokenId::BegClip) + std::string(text) + plain(TokenId::EndClip) + plain(TokenId::ClipP);
+  // Tokens without fields: written once for a whole import.
+  static const std::string before = plain(TokenId::BegClip);
+  static const std::string after = plain(TokenId::EndClip) + plain(TokenId::ClipP);
+  std::string script;
+  script.reserve(before.size() + text.size() + after.size());
+  return script.append(before).append(text).append(after);
 }
 
 namespace {
