@@ -1,6 +1,7 @@
 #include "editor/main/MacroImport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Text1252.h"
 #include "editor/main/MacroList.h"
@@ -193,7 +194,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
           return k > 0 && countBefore + k <= kMaxMacros ? countBefore + k : 0;
         });
       }
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Kq2: {
@@ -230,7 +231,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.LastModified = now;
       r.SnipCase = 3;
       r.SnipKeep = 1;
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Snp: {
@@ -255,7 +256,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.LastModified = now;
       r.SnipCase = 3;
       r.SnipKeep = 1;
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Unknown: break;
