@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ struct EditorLink : editor::MainLink {
     ctx->Settings.CurrentFile = file;
     store = std::make_unique<foundation::TMacroStore>(*ctx, *glob, *klx, program.Clock(),
                                                       foundation::TStoreRole::Editor);
+    // As the main window wires it: what the store tells goes to LoomRun.
+    store->Tell = [this](std::uint32_t code, std::int32_t arg) {
+      PostToPlayer(static_cast<foundation::TRunCommand>(code), arg);
+    };
     store->LoadMacroFile(file);
   }
 
@@ -73,6 +78,9 @@ struct EditorLink : editor::MainLink {
     klx->KlxUpNumKeys(*glob);
     PostToPlayer(foundation::TRunCommand::ReadGroup, hook::ggMacroCount);
     return store->PutMacroRec(-1, cur, true);
+  }
+  int AppendNewMacros(std::vector<foundation::TMacroRec> recs) override {
+    return store->AppendMacroRecs(std::move(recs), true);
   }
   void SetMacroActivation(int, std::uint16_t) override {}
   void SelectMacro(int) override {}

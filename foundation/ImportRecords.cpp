@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ByteCodec.h"
+#include "foundation/ScheduleFields.h"
 
 namespace foundation {
 namespace {
@@ -19,19 +20,10 @@ constexpr std::size_t kActive = 86;
 constexpr std::size_t kClipboardFlag = 87;
 constexpr std::size_t kScriptLength = 88;
 constexpr std::size_t kScript = 90;
-constexpr std::size_t kSchedKind = 5091;
-constexpr std::size_t kSchedDays = 5093;
-constexpr std::size_t kSchedHour = 5100;
-constexpr std::size_t kSchedMinute = 5101;
-constexpr std::size_t kSchedMonth = 5102;
-constexpr std::size_t kSchedDay = 5103;
-constexpr std::size_t kSchedPastHour = 5104;
-constexpr std::size_t kSchedMinutes = 5105;
-constexpr std::size_t kSchedWeekday = 5107;
-constexpr std::size_t kSchedYear = 5108;
-constexpr std::size_t kSchedPM = 5110;
+constexpr std::size_t kSchedule = 5091;
 constexpr std::size_t kTopmostOnly = 5111;
-static_assert(kScript + kKeyquillScriptArea == kSchedKind);
+static_assert(kScript + kKeyquillScriptArea == kSchedule);
+static_assert(kSchedule + schedule::kSize == kTopmostOnly);
 static_assert(kTitle + ShortString<30>::ByteSize == kActivation);
 static_assert(kTopmostOnly + 1 + 29 == kKeyquillRecSize);
 }  // namespace kq2
@@ -93,17 +85,7 @@ void KeyquillFields(const Io& io, Rec& r) {
   io.U8(kClipboardFlag, r.ClipboardFlag);
   io.U16(kScriptLength, r.ScriptLength);
   io.Text(kScript, kKeyquillScriptArea, r.Script);
-  io.U16(kSchedKind, r.SchedKind);
-  for (std::size_t d = 0; d < r.SchedDays.size(); ++d) io.U8(kSchedDays + d, r.SchedDays[d]);
-  io.U8(kSchedHour, r.SchedHour);
-  io.U8(kSchedMinute, r.SchedMinute);
-  io.U8(kSchedMonth, r.SchedMonth);
-  io.U8(kSchedDay, r.SchedDay);
-  io.U8(kSchedPastHour, r.SchedPastHour);
-  io.U16(kSchedMinutes, r.SchedMinutes);
-  io.U8(kSchedWeekday, r.SchedWeekday);
-  io.U16(kSchedYear, r.SchedYear);
-  io.U8(kSchedPM, r.SchedPM);
+  schedule::Fields(io, kSchedule, r);
   io.U8(kTopmostOnly, r.TopmostOnly);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ByteCodec.h"
+#include "foundation/ScheduleFields.h"
 
 namespace foundation {
 namespace {
@@ -25,17 +26,7 @@ constexpr std::size_t kMenuItems = 102;
 constexpr std::size_t kMenuVertical = 1102;
 constexpr std::size_t kMenuPerRow = 1103;
 constexpr std::size_t kIconName = 5101;
-constexpr std::size_t kSchedKind = 5114;
-constexpr std::size_t kSchedDays = 5116;
-constexpr std::size_t kSchedHour = 5123;
-constexpr std::size_t kSchedMinute = 5124;
-constexpr std::size_t kSchedMonth = 5125;
-constexpr std::size_t kSchedDay = 5126;
-constexpr std::size_t kSchedPastHour = 5127;
-constexpr std::size_t kSchedMinutes = 5128;
-constexpr std::size_t kSchedWeekday = 5130;
-constexpr std::size_t kSchedYear = 5131;
-constexpr std::size_t kSchedPM = 5133;
+constexpr std::size_t kSchedule = 5114;
 constexpr std::size_t kTopmostOnly = 5134;
 constexpr std::size_t kLastModified = 5135;
 constexpr std::size_t kCategory = 5143;
@@ -52,6 +43,8 @@ constexpr std::size_t kReserved = 5161;
 constexpr std::size_t kZeroTail = 5162;  // three bytes, always written as zero
 
 static_assert(kScript + kScriptArea == kIconName);
+static_assert(kIconName + ShortString<12>::ByteSize == kSchedule);
+static_assert(kSchedule + schedule::kSize == kTopmostOnly);
 static_assert(kMenuItems + 2 * kMenuItemSlots == kMenuVertical);
 static_assert(kProgramNameTail + ShortString<9>::ByteSize == kReserved);
 static_assert(kZeroTail + 3 == kMacroRecSize);
@@ -151,17 +144,7 @@ void Fields(Io& io, Rec& r) {
     io.Script(r.Script);
   }
   io.Short(kIconName, r.IconName);
-  io.U16(kSchedKind, r.SchedKind);
-  for (std::size_t i = 0; i < r.SchedDays.size(); ++i) io.U8(kSchedDays + i, r.SchedDays[i]);
-  io.U8(kSchedHour, r.SchedHour);
-  io.U8(kSchedMinute, r.SchedMinute);
-  io.U8(kSchedMonth, r.SchedMonth);
-  io.U8(kSchedDay, r.SchedDay);
-  io.U8(kSchedPastHour, r.SchedPastHour);
-  io.U16(kSchedMinutes, r.SchedMinutes);
-  io.U8(kSchedWeekday, r.SchedWeekday);
-  io.U16(kSchedYear, r.SchedYear);
-  io.U8(kSchedPM, r.SchedPM);
+  schedule::Fields(io, kSchedule, r);
   io.U8(kTopmostOnly, r.TopmostOnly);
   io.F64(kLastModified, r.LastModified);
   io.I32(kCategory, r.Category);

@@ -273,6 +273,59 @@ bool TMacroStore::PutMacroRec(int n, TMacroRec rec, bool notify) {
   return true;
 }
 
+int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
+  const int count = MacroCount();
+  const auto take = std::min<std::size_t>(recs.size(), static_cast<std::size_t>(kMaxMacros - count));
+  if (take == 0) return 0;
+  recs.resize(take);
+  std::vector<TMacroIcon> icons;
+  icons.reserve(take);
+  // Many records name the same few icon files.
+  TIconLookups seen;
+  for (TMacroRec& rec : recs) icons.push_back(ResolveIcon(rec.IconName, rec.Scope, &seen));
+  std::size_t kept = take;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+    if (!f.Open() || f.Size() < 0) {
+      Report(kSavingFailedText);
+      return 0;
+    }
+    const off_t offset = static_cast<off_t>(f.Records()) * kRecSize;
+    // Encoded a few records at a time into one small buffer, so that a file
+    // of 500 needs no second copy of itself in memory.
+    constexpr std::size_t kChunk = 16;
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk * kMacroRecSize);
+    bool written = true;
+    for (std::size_t first = 0; first < take && written; first += kChunk) {
+      const std::size_t n = std::min(kChunk, take - first);
+      for (std::size_t i = 0; i < n; ++i) recs[first + i].Encode(chunk.get() + i * kMacroRecSize);
+      written = f.WriteAt(offset + static_cast<off_t>(first) * kRecSize, chunk.get(), n * kMacroRecSize);
+    }
+    if (!written) {
+      // The records that reached the file whole stay; a piece of the next
+      // would be taken for a damaged file at the next load.
+      const off_t size = f.Size();
+      kept = size > offset ? std::min(take, static_cast<std::size_t>((size - offset) / kRecSize)) : 0;
+      f.Truncate(offset + static_cast<off_t>(kept) * kRecSize);
+    }
+  }
+  for (std::size_t i = 0; i < kept; ++i) {
+    const int n = count + 1 + static_cast<int>(i);
+    icons_[static_cast<std::size_t>(n - 1)] = std::move(icons[i]);
+    Mirror(n, recs[i]);
+  }
+  // The items are in the hook library before the count that takes them in.
+  glob_.Set(hook::gd::MacroCount, count + static_cast<int>(kept));
+  klx_.KlxUpNumKeys(glob_);
+  if (Telling(notify))
+    for (std::size_t i = 0; i < kept; ++i) {
+      Tell(kCodeReadGroup, hook::ggMacroCount);
+      Tell(kCodeReadRecord, count + 1 + static_cast<int>(i));
+    }
+  if (kept < take) Report(kSavingFailedText);
+  return static_cast<int>(kept);
+}
+
 bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
   if (!InMacroRange(n)) return false;
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/MacroRec.h"
 
@@ -101,6 +102,15 @@ class TMacroStore {
   // reported; an append that fails leaves the file at its whole records. The
   // record's icon name is corrected as it is written.
   bool PutMacroRec(int n, TMacroRec rec, bool notify = false);
+  // Appends `recs` after the last macro as PutMacroRec(-1) does for each in
+  // turn with the count raised before it (the same bytes, mirrors and
+  // pushes, and for each record codes 6 and 20 told), but with one write of
+  // the file, the table pushed and the codes told after it. Only as many as
+  // there is room for below 500 macros are taken. A write that fails part of
+  // the way keeps the records that reached the file whole, cuts off the piece
+  // of the next, is reported and counts only those. Returns how many records
+  // were appended.
+  int AppendMacroRecs(std::vector<TMacroRec> recs, bool notify = false);
   // Reads record n; false (out unchanged) when the file cannot be read or has
   // no such record.
   bool GetMacroRec(int n, TMacroRec& out) const;

@@ -5,8 +5,11 @@
 #include <QPalette>
 #include <QPainter>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <utility>
 
 #include "base/OsPath.h"
@@ -36,6 +39,51 @@ QString FitTextToWidth(const QFontMetrics& metrics, QString text, int width) {
 void Help(forms::Form& form, std::string_view topic) {
   if (form.Ctx().ShowHelp) form.Ctx().ShowHelp(form, topic);
 }
+
+// The import file while OK takes the chosen records from it: read a few
+// records at a time into one small buffer, since the chosen ones mostly
+// follow each other in the file.
+class ImportRecordReader {
+ public:
+  ImportRecordReader(const std::string& path, std::size_t size)
+      // Non-blocking: a pipe put in the file's place cannot hold the import.
+      : fd_(::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
+        size_(size),
+        window_(kWindow * size) {}
+  ~ImportRecordReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ImportRecordReader(const ImportRecordReader&) = delete;
+  ImportRecordReader& operator=(const ImportRecordReader&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  // Record n (from 1); nothing when the file no longer holds it whole.
+  const std::uint8_t* Read(int n) {
+    if (n < 1 || size_ == 0) return nullptr;
+    const auto index = static_cast<std::size_t>(n - 1);
+    if (index < first_ || index >= first_ + held_) {
+      first_ = index;
+      std::size_t done = 0;
+      const auto at = static_cast<off_t>(index * size_);
+      while (done < window_.size()) {
+        const ssize_t got = ::pread(fd_, window_.data() + done, window_.size() - done, at + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+      }
+      held_ = done / size_;
+      if (held_ == 0) return nullptr;
+    }
+    return window_.data() + (index - first_) * size_;
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 16;
+  int fd_;
+  std::size_t size_;
+  std::vector<std::uint8_t> window_;
+  std::size_t first_ = 0, held_ = 0;  // the records the window holds
+};
 
 }  // namespace
 
@@ -227,30 +275,32 @@ void TMyImport::OkClick() {
   std::vector<int> chosenRecords;
   for (int row : rows) chosenRecords.push_back(entries_[static_cast<std::size_t>(row)].Record);
   const std::size_t size = ImportRecordSize(type_);
-  std::ifstream in(base::ToOsPath(file_), std::ios::binary);
-  std::vector<std::uint8_t> record(size);
+  ImportRecordReader in(file_, size);
   const double now = Ctx().Platform().Clock().Now();
-  bool failed = !in;
-  for (std::size_t i = 0; i < chosenRecords.size() && !failed; ++i) {
-    if (link_.MacroCount() >= kMaxMacros) break;
+  bool failed = !in.Open();
+  // Converted first and appended together: one write of the macro file
+  // however many macros come.
+  std::vector<TMacroRec> made;
+  const auto room = static_cast<std::size_t>(kMaxMacros - countBefore);
+  for (std::size_t i = 0; i < chosenRecords.size() && !failed && made.size() < room; ++i) {
     // The file may have changed since it was listed: a record it no longer
     // holds ends the import.
-    in.seekg(static_cast<std::streamoff>(static_cast<std::size_t>(chosenRecords[i] - 1) * size));
-    if (!in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(size))) {
+    const std::uint8_t* record = in.Read(chosenRecords[i]);
+    if (!record) {
       failed = true;
       break;
     }
-    ImportedMacro made = ConvertImportRecord(type_, record.data(), chosenRecords, countBefore, now);
-    if (!made.Rec) {
-      MessageBox(made.Refusal, "Warning");
+    ImportedMacro converted = ConvertImportRecord(type_, record, chosenRecords, countBefore, now);
+    if (!converted.Rec) {
+      MessageBox(converted.Refusal, "Warning");
       continue;
     }
-    TrayMenuImported = TrayMenuImported || made.TrayMenu;
-    FloatMenuImported = FloatMenuImported || made.FloatMenu;
-    link_.CurrentMacro() = *made.Rec;
-    // A refused write was reported by the append; the rest would fail alike.
-    if (!link_.AppendNewMacro()) break;
+    TrayMenuImported = TrayMenuImported || converted.TrayMenu;
+    FloatMenuImported = FloatMenuImported || converted.FloatMenu;
+    made.push_back(std::move(*converted.Rec));
   }
+  // A refused write was reported by the append, and ends it there.
+  link_.AppendNewMacros(std::move(made));
   if (failed) MessageBox(kImportReadText, "Error");
   link_.RefillList();
   link_.SetHotKeys();

@@ -1,6 +1,7 @@
 #include "editor/main/MacroImport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Text1252.h"
 #include "editor/main/MacroList.h"
@@ -114,7 +115,12 @@ void RenumberExportedMenu(TMacroRec& menu, const std::vector<int>& chosenMacros)
 std::string ClipboardScript(std::string_view text, bool clipboard) {
   if (!clipboard) return std::string(text);
   const auto plain = [](TokenId id) { return WriteToken(BlankToken(id)).value_or(std::string()); };
-  return plain(TokenId::BegClip) + std::string(text) + plain(TokenId::EndClip) + plain(TokenId::ClipP);
+  // Tokens without fields: written once for a whole import.
+  static const std::string before = plain(TokenId::BegClip);
+  static const std::string after = plain(TokenId::EndClip) + plain(TokenId::ClipP);
+  std::string script;
+  script.reserve(before.size() + text.size() + after.size());
+  return script.append(before).append(text).append(after);
 }
 
 namespace {
@@ -188,7 +194,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
           return k > 0 && countBefore + k <= kMaxMacros ? countBefore + k : 0;
         });
       }
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Kq2: {
@@ -225,7 +231,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.LastModified = now;
       r.SnipCase = 3;
       r.SnipKeep = 1;
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Snp: {
@@ -250,7 +256,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.LastModified = now;
       r.SnipCase = 3;
       r.SnipKeep = 1;
-      out.Rec = r;
+      out.Rec = std::move(r);
       break;
     }
     case ImportFileType::Unknown: break;

@@ -6,10 +6,13 @@
 // lock, the macro list's selection and layout).
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "editor/main/CaptureRequest.h"
 #include "editor/main/IconFiles.h"
 #include "foundation/CommandCodes.h"
+#include "foundation/MacroRec.h"
 #include "platform/Types.h"
 
 class QPixmap;
@@ -17,7 +20,6 @@ class QPixmap;
 namespace foundation {
 class TProgramContext;
 class TMacroStore;
-struct TMacroRec;
 }  // namespace foundation
 namespace hook {
 class TGlobData;
@@ -96,6 +98,18 @@ class MainLink {
   // `CurrentMacro` as a new macro: its defaults, then its append.
   virtual void NewMacro() = 0;
   virtual bool AppendNewMacro() = 0;
+  // `recs` appended as new macros as AppendNewMacro appends each in turn from
+  // `CurrentMacro`, stopping at the first it cannot; how many were appended.
+  // The main window writes them to the file at once.
+  virtual int AppendNewMacros(std::vector<foundation::TMacroRec> recs) {
+    int appended = 0;
+    for (foundation::TMacroRec& rec : recs) {
+      CurrentMacro() = std::move(rec);
+      if (!AppendNewMacro()) break;
+      ++appended;
+    }
+    return appended;
+  }
   // Macro n's activation in the image pushed to the hook library, and LoomRun
   // told to read it (code 8 with n).
   virtual void SetMacroActivation(int macro, std::uint16_t activation) = 0;

@@ -994,6 +994,12 @@ bool TMainWin::AppendNewMacro() {
   return false;
 }
 
+// The store raises the count, pushes it and tells LoomRun (codes 6 and 20
+// per record) as the append above does, after one write of the file.
+int TMainWin::AppendNewMacros(std::vector<foundation::TMacroRec> recs) {
+  return store_->AppendMacroRecs(std::move(recs), true);
+}
+
 void TMainWin::DoTheScript() {
   ModifySelected([this](int n) {
     script::TDoScripting dialog(*this, *this, CurMacro);

@@ -153,6 +153,7 @@ class TMainWin : public forms::Form, public MainLink {
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
   bool AppendNewMacro() override;
+  int AppendNewMacros(std::vector<foundation::TMacroRec> recs) override;
   // A cleared record with the defaults every new macro starts from.
   void NewMacro() override;
   // Runs the Quick Wizard of `kind` under the lock and stores the macro it

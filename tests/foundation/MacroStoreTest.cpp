@@ -351,6 +351,10 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
   std::vector<TMacroRec> many(501, Macro("many"));
   for (int i = 0; i < 5; ++i) many[static_cast<std::size_t>(i)] = FiveSystemMacros()[static_cast<std::size_t>(i)];
   std::vector<TMacroRec> fullNoSystem(500, Macro("full"));
+  std::vector<TMacroRec> nearlyFull(498, Macro("full"));
+  for (int i = 0; i < 5; ++i) nearlyFull[static_cast<std::size_t>(i)] = FiveSystemMacros()[static_cast<std::size_t>(i)];
+  const std::vector<TMacroRec> four = {Macro("m6"), Macro("m7"), Macro("m8"), Macro("m9")};
+  const Told countTold{kCodeReadGroup, hook::ggMacroCount};
   const Case cases[] = {
       {"existing file that cannot be read is left alone",
        [&] { std::filesystem::create_directory(file); },
@@ -407,6 +411,35 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
        [&] {
          EXPECT_EQ(FileBytes(), five);
          EXPECT_TRUE(told.empty());
+       }},
+      {"a full disk part of the way through appending together keeps the records that reached the file whole",
+       [&] { temp.Write("MACROS.KLX", five); },
+       [&] {
+         store.LoadMacroFile(file);
+         FileSizeLimit disk(7 * kMacroRecSize + 1000);
+         EXPECT_EQ(store.AppendMacroRecs(four, true), 2);
+       },
+       7,
+       {std::string(kSavingFailedText)},
+       [&] {
+         EXPECT_EQ(FileBytes().size(), 7 * kMacroRecSize);
+         EXPECT_EQ(FileRecord(7).Nickname, "m7");
+         EXPECT_EQ(told, (std::vector<Told>{countTold, {kCodeReadRecord, 6}, countTold, {kCodeReadRecord, 7}}));
+         EXPECT_EQ(Library().Get(MacroCount), 7);
+       }},
+      {"appending together takes only what fits below 500 macros",
+       [&] { temp.Write("MACROS.KLX", MacroFileBytes(nearlyFull)); },
+       [&] {
+         store.LoadMacroFile(file);
+         EXPECT_EQ(store.AppendMacroRecs(four), 2);
+         EXPECT_EQ(store.AppendMacroRecs(four), 0);
+       },
+       500,
+       {},
+       [&] {
+         EXPECT_EQ(FileRecords(), 500);
+         EXPECT_EQ(FileRecord(500).Nickname, "m7");
+         EXPECT_EQ(Library().Get(MacroCount), 500);
        }},
       {"numbers outside the file or the table do nothing",
        [&] { temp.Write("MACROS.KLX", five); },

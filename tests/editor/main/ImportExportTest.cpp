@@ -13,7 +13,10 @@
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/OutputDialog.h"
 #include "foundation/ImportRecords.h"
+#include "foundation/MacroStore.h"
 #include "foundation/SyncRec.h"
+#include "hook/GlobData.h"
+#include "hook/HookLibrary.h"
 #include "tests/editor/main/ImportFiles.h"
 #include "tests/editor/main/MainWinFixture.h"
 
@@ -139,6 +142,70 @@ TEST_F(ImportExportTest, ImportedFilesBecomeMacrosOfTheOpenFile) {
     EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
     EXPECT_TRUE(LockFree());
   }
+}
+
+TEST_F(ImportExportTest, MacrosAppendedTogetherMatchMacrosAppendedOneByOne) {
+  // The import appends its macros in one write; what it leaves must be what
+  // the main window's append leaves for each in turn: icons found or
+  // corrected, long titles, menus, schedules.
+  std::filesystem::create_directory(folder.File("Icons"));
+  folder.Write("Icons/STAR.ICO", "icon");
+  WriteMacros({Macro("here", Key("Ctrl+B"))});
+  Start();
+  TMacroRec global = Macro("global", Key("Ctrl+Q"));
+  global.Script = "<BEGCLIP>abc<ENDCLIP><CLIPP>";
+  global.IconName = "STAR.ICO";
+  TMacroRec window = Macro("window", acNone, {}, false, scWindow);
+  window.Title = "A window title longer than twenty";
+  window.TopmostOnly = 1;
+  window.IconName = "GONE.ICO";
+  TMacroRec word = Macro("word", acSnipword, "addr");
+  word.SnipCase = 3;
+  word.SnipKeep = 1;
+  word.IconName = "../KLOOM.INI";
+  TMacroRec timed = Macro("timed", acTimedMacro);
+  timed.SchedKind = 2;
+  timed.SchedHour = 7;
+  timed.SchedMinute = 30;
+  timed.LastModified = 46000.5;
+  const std::vector<TMacroRec> recs = {global, window, word, timed, Menu("menu", Key("Ctrl+M"), "YNNY", {7, 8})};
+  const int k = static_cast<int>(recs.size());
+  const int count = editor->MacroCount();
+  Heard();
+  ASSERT_EQ(editor->AppendNewMacros(recs), k);
+  const Told together = Heard();
+  ASSERT_EQ(editor->MainLink::AppendNewMacros(recs), k);  // each through AppendNewMacro
+  const Told oneByOne = Heard();
+
+  const std::string bytes = folder.Read("MY MACROS.KLX");
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(count + 2 * k) * kMacroRecSize);
+  const std::size_t length = static_cast<std::size_t>(k) * kMacroRecSize;
+  EXPECT_EQ(bytes.substr(MacroRecOffset(count + 1), length), bytes.substr(MacroRecOffset(count + k + 1), length));
+  // The same codes, LoomRun's record numbers k further on.
+  Told shifted = together;
+  for (auto& [code, arg] : shifted)
+    if (code == static_cast<platform::WParam>(TRunCommand::ReadRecord)) arg += k;
+  EXPECT_EQ(oneByOne, shifted);
+  ASSERT_FALSE(together.empty());
+  hook::TGlobData pushed;
+  library->KlxGetGlob(pushed);
+  EXPECT_EQ(pushed.Get(hook::gd::MacroCount), count + 2 * k);
+  for (int i = 1; i <= k; ++i) {
+    SCOPED_TRACE(i);
+    const int a = count + i, b = count + k + i;
+    for (const hook::TGlobData* table : {&editor->Table(), static_cast<const hook::TGlobData*>(&pushed)}) {
+      EXPECT_EQ(table->Get(hook::gd::MacroScope, a), table->Get(hook::gd::MacroScope, b));
+      EXPECT_EQ(table->Get(hook::gd::MacroScopeText, a), table->Get(hook::gd::MacroScopeText, b));
+      EXPECT_EQ(table->Get(hook::gd::MacroTopmostOnly, a), table->Get(hook::gd::MacroTopmostOnly, b));
+      EXPECT_EQ(table->Get(hook::gd::MacroActivation, a), table->Get(hook::gd::MacroActivation, b));
+      EXPECT_EQ(table->Get(hook::gd::MacroEnabled, a), table->Get(hook::gd::MacroEnabled, b));
+    }
+    const auto& summaries = editor->Program().Settings.Macros;
+    EXPECT_EQ(summaries[static_cast<std::size_t>(a - 1)], summaries[static_cast<std::size_t>(b - 1)]);
+    EXPECT_EQ(editor->Store().Icon(a), editor->Store().Icon(b));
+  }
+  EXPECT_EQ(editor->Store().Icon(count + 1).Kind, TMacroIcon::File);
+  EXPECT_EQ(Record(count + 2).IconName, "MAIN");
 }
 
 TEST_F(ImportExportTest, TheFileHoldsAtMost500Macros) {
