@@ -66,15 +66,9 @@ void Apply(TQuickWiz& form, const PageLoad& load) {
   }
 }
 
-// The symbol grid: sixteen columns of eight symbols, all of them choices.
+// The symbol grid (laid out by the form as it is built) on the preset symbol.
 void LayOutSymbolGrid(TQuickWiz& form) {
   auto& grid = form.Get<forms::DrawGrid>("P4SymbolGrid");
-  grid.SetFixedCols(0);
-  grid.SetFixedRows(0);
-  grid.SetColCount(16);
-  grid.SetRowCount(8);
-  grid.SetDefaultColWidth(26);
-  grid.SetDefaultRowHeight(24);
   grid.SetCol(form.SymbolIndex / 8);
   grid.SetRow(form.SymbolIndex % 8);
 }

@@ -315,7 +315,8 @@ TEST_F(QuickWizardRunTest, KindsWhoseFacilityThisDesktopHasBuildTheirMacros) {
     std::string Script;
   };
   const std::vector<Case> cases = {
-      {8, 5, choose("P5Disconnect"), "<NWD:B:>"},
+      // The wizard opens with "Display Connection Status" ticked.
+      {8, 5, choose("P5Disconnect"), "<NWDPS:B:>"},
       {12, 27, choose("P27Hang"), "<HANG>"},
       {15, 42, choose("P42Play"), "<CDPLAY>"},
       {16, 24, file("P24Immed", "P24Path", "clip.avi"), "<AVII:" + folder.File("clip.avi") + ">"},
