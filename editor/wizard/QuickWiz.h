@@ -116,6 +116,9 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   void WMHotKeyIndex(int code);
   bool NoMenus() const;
 
+  // The main window the wizard builds for.
+  MainLink& Link() const { return link_; }
+
   // --- what the page loaders and checks call (QuickWizPages.cpp) ---
   // The default macro or menu picture, or the icon file at `path`, into P10MySpeed.
   void LoadInMainIcon();

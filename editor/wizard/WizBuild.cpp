@@ -11,6 +11,7 @@
 #include "editor/commands/ScriptLimit.h"
 #include "editor/commands/SystemDialogs.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/wizard/WizBuildMail.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 
@@ -304,6 +305,14 @@ bool MakeControlPanel(const ScriptRow&, Builder& b) {
   return b.Emit(f, "P86AppNameEdit");
 }
 
+// Kind 29: the e-mail command, refused as its pages refuse it.
+bool MakeMail(const ScriptRow&, Builder& b) {
+  if (const std::optional<MailRefusal> r = MailRefusalOf(MailState(b.A))) return b.Refuse(r->Message, r->Focus);
+  for (const TokenFields& f : MailTokens(b.A))
+    if (!b.Emit(f, f.Id == T::Email ? "P83Memo" : "P28UserName")) return false;
+  return true;
+}
+
 constexpr ScriptRow kScriptRows[] = {
     {1, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeTypedText},
     {2, "P13Text", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakePasteText},
@@ -369,6 +378,7 @@ constexpr ScriptRow kScriptRows[] = {
     {24, "P41On", kNone, T::SsOn},
     {24, "P41Off", kNone, T::SsOff},
     {24, "P41Idle", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeSaverTime},
+    {29, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeMail},
     {30, "P86OpenPanel", kNone, T::CpOpen},
     {30, "P86RunPanel", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeControlPanel},
 };
@@ -396,6 +406,7 @@ std::string_view TextControl(int kind) {
     case 1: return "P14MyMemo";
     case 2: return "P12MyMemo";
     case 10: return "P26MyMemo";
+    case 29: return "P83Memo";
     default: return {};
   }
 }

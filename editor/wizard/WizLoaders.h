@@ -85,6 +85,12 @@ PageLoad LoadP19();
 PageLoad LoadP25();
 // Page 28: the dial-up phone book's entries, the first selected.
 PageLoad LoadP28(platform::DialUpService& dialUp);
+// Pages 76, 81 and 82 (To, CC, Blind CC): the lines of the address book at
+// `addressBook`, each a name, "|" and an address, in the book's order and
+// kept whole; a missing or unreadable book lists nobody. None selected.
+PageLoad LoadP76(const std::string& addressBook);
+PageLoad LoadP81(const std::string& addressBook);
+PageLoad LoadP82(const std::string& addressBook);
 // Page 86: the control-panel applets, the first selected.
 PageLoad LoadP86();
 
