@@ -3,6 +3,7 @@
 #include "forms/Form.h"
 #include "foundation/HotKeys.h"
 #include "hook/EventEngine.h"
+#include "hook/HotKeyCodes.h"
 
 namespace foundation {
 
@@ -12,7 +13,12 @@ THotKeyEdit::THotKeyEdit(forms::Container& parent, const forms::Bounds& bounds) 
   window_ = ParentForm().Ctx().Platform().Windows().CreateMessageWindow(
       "THotKeyEdit", [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam) {
         // A code that names no hot key changes nothing: the key shown stays.
-        if (msg == hook::lmHotKeyEntry && entry_ && wp < HotKeyNames().size()) {
+        // Nor does a plain left click: it is the click that takes the focus
+        // to a button or the list, which reaches LoomRun before the field
+        // hears that it lost the focus.
+        const hook::THotKeyCombo combo = hook::HotKeyCombo(static_cast<std::int64_t>(wp));
+        const bool plainClick = combo.Button == 1 && !combo.Ctrl && !combo.Alt && !combo.Shift && !combo.Win;
+        if (msg == hook::lmHotKeyEntry && entry_ && wp < HotKeyNames().size() && !plainClick) {
           SetCode(static_cast<int>(wp));
           if (OnHotKey) OnHotKey();
         }

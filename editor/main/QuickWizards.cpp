@@ -12,6 +12,7 @@
 #include "editor/activation/BuildMenu.h"
 #include "editor/commands/FileDialogs.h"
 #include "editor/main/MainWin.h"
+#include "editor/wizard/WizRun.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
@@ -26,7 +27,6 @@ using foundation::TRunCommand;
 
 constexpr std::string_view kWizardLimitText = "Maximum number of hot keys has been reached.  A macro cannot be added.";
 constexpr std::string_view kMenuFullText = "This macro could not be added to the menu as the menu is already full.";
-constexpr std::string_view kNoWizardText = "The Quick Wizard is not available yet.";
 constexpr int kPictureSize = 32;
 
 // Five buttons to a row, in the order of the kinds.
@@ -161,6 +161,7 @@ void TMainWin::WireQuickWizards() {
     forms::MenuEntry& item = *wizardItems_.emplace_back(std::make_unique<forms::MenuEntry>(MenuWizards, c.MenuItem));
     if (c.MenuRuns) item.OnClick = [this, kind = c.Kind] { QuickWizardClick(kind); };
   }
+  RunQuickWiz = [](TMainWin& window, int kind) { return wizard::RunQuickWizard(window, window, kind); };
   // The list's page is laid out again when it shows: only the page shown follows a resize.
   MyPage.OnChange = [this] { FormResize(); };
 }
@@ -182,7 +183,6 @@ void TMainWin::DoQuickWiz(int kind) {
   ++commandDepth_;
   wizard::WizResult result;
   if (RunQuickWiz) result = RunQuickWiz(*this, kind);
-  else MessageBox(kNoWizardText, "Notice");
   // A file LoomRun renumbered or reloaded meanwhile takes no new macro: its
   // number and the menu's might name other macros now.
   if (!result.Saved || FileChangedUnderCommand()) return EndMacroCommand(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -563,7 +564,12 @@ WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& conte
   out.Built = true;
   out.Result.Saved = true;
   out.Result.AddToMenu = answers.Chosen("P9AddYes") && answers.Index("P9PopupList") >= 0;
-  if (out.Result.AddToMenu) out.Result.MenuName = b.SelectedText("P9PopupList");
+  if (out.Result.AddToMenu) {
+    out.Result.MenuName = b.SelectedText("P9PopupList");
+    // Two menus may share a nickname: the row's macro number says which.
+    const ProgramPair row = ChosenProgram(answers, "P9PopupList");
+    out.Result.MenuMacro = std::atoi(row.Path.c_str());
+  }
   return out;
 }
 

@@ -1,11 +1,132 @@
 // The Quick Wizards in the real editor beside the real LoomRun: the page of
-// wizard buttons shows under its tab, and a wizard whose commands this
-// desktop cannot play says what is missing instead of opening.
+// wizard buttons shows under its tab, a wizard whose commands this desktop
+// cannot play says what is missing instead of opening, and a wizard walked
+// with the keyboard makes a macro LoomRun plays at once.
+#include <QDateTime>
+
+#include "base/DateTime.h"
+#include "foundation/DateTimeText.h"
 #include "tests/e2e/E2EFixture.h"
 
 namespace {
 
-class QuickWizardsE2E : public LoomRunE2E {};
+class QuickWizardsE2E : public LoomRunE2E {
+ protected:
+  static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
+  // The editor's "&Quick Wizards" page, then the wizard of the menu item's
+  // letter; the wizard's window, in front.
+  platform::Hwnd OpenWizard(platform::Hwnd editor, const char* letter) {
+    Activate(editor);
+    Key("alt+q");
+    Settle();
+    Key("alt+w");
+    Settle();
+    Key(letter);
+    // A letter several items share only moves to the first of them.
+    platform::Hwnd wizard = WindowNamed("^Quick Wizard: ", 1500);
+    if (wizard == platform::kNoWindow) {
+      Key("Return");
+      wizard = WindowNamed("^Quick Wizard: ");
+    }
+    if (wizard != platform::kNoWindow) Activate(wizard);
+    Settle();
+    return wizard;
+  }
+  // Presses `chord` on the wizard and gives the page its moment to show.
+  void Press(const char* chord) {
+    Key(chord);
+    Settle();
+  }
+  // The pages every kind ends with: a hot key pressed in the key field,
+  // all programs, the nickname, Finish.
+  void HotKeyTail(platform::Hwnd wizard, const char* hotKey, const char* nickname) {
+    Press("alt+h");
+    Press("alt+n");
+    Press(hotKey);
+    Shot("quick-wizard-hot-key");
+    // The key field takes every combination, Alt+N too: Next is clicked.
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
+    Settle();
+    Press("alt+a");
+    Press("alt+n");
+    Type(nickname);
+    Settle(200);
+    Press("alt+f");
+  }
+  // Waits for LoomRun to hold the new key, then presses it in a terminal
+  // and ends the line: the file holds what the macro typed.
+  std::string TypedInTerminal(const char* hotKey, KeySym key) {
+    testing_x11::WaitFor([] { return false; }, 2000);
+    if (!WaitHeld(key, true)) return "LoomRun never took " + std::string(hotKey);
+    const std::string file = home_.File("typed.txt");
+    if (CatTerminal(file) == platform::kNoWindow) return "no terminal";
+    Settle();
+    Key(hotKey);
+    Settle(1500);
+    Key("Return");
+    testing_x11::WaitFor([&] { return ReadText(file).ends_with("\n"); }, kWaitMs);
+    return ReadText(file);
+  }
+};
+
+TEST_F(QuickWizardsE2E, ATypedTextWizardMakesAHotKeyThatTypesIt) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  const platform::Hwnd wizard = OpenWizard(editor, "t");
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Type("loom wizard");
+  Press("alt+n");
+  HotKeyTail(wizard, "ctrl+alt+k", "typed");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(made.Script, "loom wizard");
+  EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+K"));
+  EXPECT_EQ(made.Nickname.View(), "typed");
+  EXPECT_EQ(TypedInTerminal("ctrl+alt+k", XK_k), "loom wizard\n");
+}
+
+TEST_F(QuickWizardsE2E, ADateWizardTypesTodayInTheChosenFormat) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  const platform::Hwnd wizard = OpenWizard(editor, "d");
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Press("alt+d");
+  Press("alt+n");
+  // The first format of the list: its first row, clicked.
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "200", "40", "click", "1"});
+  Settle();
+  Shot("quick-wizard-date-format");
+  Press("alt+n");
+  Press("alt+t");
+  Press("alt+n");
+  HotKeyTail(wizard, "ctrl+alt+u", "today");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const QDate today = QDate::currentDate();
+  const std::string expected =
+      foundation::DateText(1, false, base::EncodeDateTime(today.year(), today.month(), today.day())) + "\n";
+  EXPECT_EQ(TypedInTerminal("ctrl+alt+u", XK_u), expected) << ScriptOf(static_cast<int>(before + 1));
+}
+
+TEST_F(QuickWizardsE2E, ACancelOnALaterPageLeavesTheFileAsItWas) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::string before = ReadText(home_.File("KLOOM.KLX"));
+  const platform::Hwnd wizard = OpenWizard(editor, "t");
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Type("never kept");
+  Press("alt+n");
+  Press("alt+h");
+  Press("alt+n");
+  Press("Escape");
+  EXPECT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Quick Wizard: ", 0) == platform::kNoWindow; }, kWaitMs));
+  Settle(500);
+  EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), before);
+}
 
 TEST_F(QuickWizardsE2E, AVideoClipWizardSaysWhatIsMissingAndLeavesTheFileAlone) {
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript)});

@@ -256,7 +256,9 @@ TEST_F(AddMacroTest, TheKeyFieldHoldsTheEntryOnlyWhileItHasTheFocus) {
     EXPECT_EQ(form.UseHotKey.Caption(), "Hot Keys");
     EXPECT_EQ(form.AbortButton.Caption(), "Abort");
     Press(Code("Ctrl+Alt+K"));
-    for (const int outside : {hook::kHotKeyCodeCount, -1}) {
+    // A plain left click is the one that leaves the field (for a button or
+    // the list), never the key chosen.
+    for (const int outside : {hook::kHotKeyCodeCount, -1, Code("LMouse")}) {
       Press(outside);
       EXPECT_EQ(form.HotKeyEntry.Text(), "Ctrl+Alt+K");
       EXPECT_EQ(form.KeyList.ItemIndex(), Code("Ctrl+Alt+K"));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "editor/main/MainWin.h"
+#include "editor/wizard/QuickWiz.h"
 #include "foundation/SyncRec.h"
 #include "tests/editor/main/MainWinFixture.h"
 
@@ -207,16 +208,86 @@ TEST_F(QuickWizardsTest, ButtonsAndMenuItemsStartTheirKindsAndAMissingFacilityIs
     }
   }
   EXPECT_TRUE(LockFree());
+}
 
-  // Until the wizard form is there, its place says so and changes nothing.
-  editor->RunQuickWiz = nullptr;
-  host.ClearMessages();
+// The real wizard behind the opener: the form loads its pages, refuses a
+// page with its message and focus, and on Finish the macro it built is the
+// new record; a cancel anywhere leaves the file as it was.
+class QuickWizardRunTest : public QuickWizardsTest {
+ protected:
+  // Walks a wizard: `answer` fills each page as it shows; the walk stops on
+  // `cancelOn` (Cancel) or when Next no longer moves (a refusal, or Finish).
+  void Walk(std::function<void(wizard::TQuickWiz&, int page)> answer, int cancelOn = 0) {
+    pages.clear();
+    host.OnModal<wizard::TQuickWiz>([this, answer, cancelOn](wizard::TQuickWiz& w) {
+      for (int guard = 0; guard < 30 && w.ModalResult() == forms::mrNone; ++guard) {
+        const int page = w.CurPage;
+        pages.push_back(page);
+        if (page == cancelOn) {
+          w.CancelButton.Click();
+          break;
+        }
+        answer(w, page);
+        w.NextButton.Click();
+        if (w.ModalResult() == forms::mrNone && w.CurPage == page) {
+          stoppedOn = page;
+          break;
+        }
+      }
+      if (w.ModalResult() == forms::mrNone) w.SetModalResult(forms::mrCancel);
+    });
+  }
+  static void Choose(wizard::TQuickWiz& w, const char* radio) { w.Get<forms::RadioButton>(radio).SetChecked(true); }
+  // Kind 1: a typed text on a hot key, global, with a nickname.
+  static void TypedText(wizard::TQuickWiz& w, int page, const std::string& text, int code) {
+    switch (page) {
+      case 14: w.Get<forms::Memo>("P14MyMemo").SetText(text); break;
+      case 2: Choose(w, "P2HotKey"); break;
+      case 3: w.Get<forms::ListBox>("P3KeyList").SetItemIndex(code); break;
+      case 7: Choose(w, "P7Global"); break;
+      case 10: w.Get<forms::Edit>("P10Nick").SetText("hello"); break;
+      default: break;
+    }
+  }
+  std::vector<int> pages;
+  int stoppedOn = 0;
+};
+
+TEST_F(QuickWizardRunTest, AWizardBuildsItsMacroIntoTheFileAndACancelChangesNothing) {
+  Start();
+  const int code = Key("Ctrl+Alt+T");
+
+  // Cancel on a later page: nothing written, the lock given back.
   const std::string before = folder.Read("MY MACROS.KLX");
+  Walk([code](wizard::TQuickWiz& w, int page) { TypedText(w, page, "Hello", code); }, 10);
   editor->WizButtons.WizText.Click();
-  ASSERT_EQ(host.Messages().size(), 1u);
-  EXPECT_EQ(host.Messages()[0].Caption + ": " + host.Messages()[0].Text, "Notice: The Quick Wizard is not available yet.");
+  EXPECT_EQ(pages.back(), 10);
   EXPECT_EQ(folder.Read("MY MACROS.KLX"), before);
   EXPECT_TRUE(LockFree());
+
+  // An empty text is refused on its page, with the focus in the text.
+  host.ClearMessages();
+  Walk([code](wizard::TQuickWiz& w, int page) { TypedText(w, page, "", code); });
+  editor->WizButtons.WizText.Click();
+  EXPECT_EQ(stoppedOn, 14);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Error");
+  EXPECT_EQ(folder.Read("MY MACROS.KLX"), before);
+
+  // The whole walk: the pages the kind shows, then the new record.
+  Heard();
+  Walk([code](wizard::TQuickWiz& w, int page) { TypedText(w, page, "Hello", code); });
+  editor->WizButtons.WizText.Click();
+  EXPECT_EQ(pages, (std::vector<int>{1, 14, 2, 3, 7, 10}));
+  ASSERT_EQ(Records(), 6u);
+  const TMacroRec made = Record(6);
+  EXPECT_EQ(made.Script, "Hello");
+  EXPECT_EQ(made.Activation, code);
+  EXPECT_EQ(made.Nickname.View(), "hello");
+  EXPECT_EQ(made.Scope, foundation::scGlobal);
+  EXPECT_TRUE(LockFree());
+  const Told heard = Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), Code(TRunCommand::ReadRecord, 6)), heard.end());
 }
 
 }  // namespace
