@@ -1,0 +1,169 @@
+// The e-mail wizard in the real editor beside the real LoomRun: a recipient
+// typed, a text and an attachment chosen, a hot key; the key sends the mail
+// to an SMTP server on the loopback address and the sent-mail log lists it
+// with its attachment marked.
+#include "editor/main/SentMailLog.h"
+#include "foundation/MailLog.h"
+#include "tests/e2e/E2EFixture.h"
+
+namespace {
+
+class WizardMailE2E : public LoomRunE2E {
+ protected:
+  ~WizardMailE2E() override {
+    if (sink_ > 0) ::kill(sink_, SIGTERM);
+  }
+  static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
+  void Press(const char* chord) {
+    Key(chord);
+    Settle();
+  }
+  // The local SMTP server writing what it receives to `folder`; its port, or
+  // 0 when it did not come up.
+  int StartSink(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    sink_ = Spawn({"/usr/bin/python3", KEYLOOM_SMTP_SINK, folder});
+    int port = 0;
+    testing_x11::WaitFor(
+        [&] {
+          std::ifstream(folder + "/port") >> port;
+          return port > 0;
+        },
+        20000);
+    return port;
+  }
+  // A dialog titled by `pattern` in front, `text` typed into its focused
+  // field and Enter pressed; false when no such dialog came.
+  bool Answer(const char* pattern, const std::string& text) {
+    const platform::Hwnd dialog = WindowNamed(pattern);
+    if (dialog == platform::kNoWindow) return false;
+    Activate(dialog);
+    Key("ctrl+a");
+    Type(text.c_str());
+    Settle();
+    Press("Return");
+    return testing_x11::WaitFor([&] { return WindowNamed(pattern, 0) == platform::kNoWindow; }, kWaitMs);
+  }
+  pid_t sink_ = 0;
+};
+
+TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
+  ASSERT_TRUE(Installed("xdotool"));
+  const std::string mail = home_.File("mail");
+  const int port = StartSink(mail);
+  ASSERT_GT(port, 0) << "no SMTP server (python3-aiosmtpd)";
+  const std::string book = home_.File("KLEMAIL.TXT");
+  std::ofstream(book, std::ios::binary) << "Ann Smith|ann@example.com\r\n";
+  const std::string attachment = home_.File("notes.txt");
+  std::ofstream(attachment, std::ios::binary) << "attached notes\n";
+  const std::string log = home_.File("MAILLOG.TXT");
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\nEMail Path=" << book
+                                           << "\nEMail Log Path=" << log << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port="
+                                           << port << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com"
+                                           << "\nKeep Log=Yes\n[Main Window]\nUse Speed=No\n";
+  Start();
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  MainWindow();
+  const std::size_t before = Records();
+
+  // "&Quick Wizards", then "&Send E-Mail" of the wizards menu: the third
+  // item of its letter.
+  Activate(editor);
+  Press("alt+q");
+  Press("alt+w");
+  for (int i = 0; i < 3; ++i) Press("s");
+  Press("Return");
+  const platform::Hwnd wizard = WindowNamed("^Quick Wizard: Send E-Mail$");
+  ASSERT_NE(wizard, platform::kNoWindow) << "no e-mail wizard";
+  Activate(wizard);
+  Press("alt+n");  // the description
+  Shot("wizard-mail-connection");
+  Press("alt+n");  // always connected
+  Press("alt+e");  // recipients entered now
+  Press("alt+n");
+  // The recipient list shows the book; "&Modify Recipient List" leaves the
+  // focus beside the address field.
+  Press("alt+m");
+  const platform::Hwnd list = WindowNamed("^E-Mail Recipient List$");
+  ASSERT_NE(list, platform::kNoWindow) << "no address book";
+  Activate(list);
+  Press("alt+x");
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^E-Mail Recipient List$", 0) == platform::kNoWindow; },
+                                   kWaitMs));
+  Activate(wizard);
+  Press("shift+Tab");
+  Type("carl@example.com");
+  Shot("wizard-mail-recipients");
+  Press("alt+n");
+  // The body: a subject (reached from the clipboard choice, which hides the
+  // text), then the text itself.
+  Press("alt+u");
+  Press("Tab");
+  Type("Wizard mail");
+  Press("alt+e");
+  Press("Tab");
+  Type("Sent by the wizard");
+  Shot("wizard-mail-body");
+  Press("alt+n");
+  // One attachment chosen now.
+  Press("alt+h");
+  Press("alt+d");
+  ASSERT_TRUE(Answer("^Select File For Attachment", attachment)) << "no file dialog";
+  Activate(wizard);
+  Shot("wizard-mail-attachment");
+  Press("alt+n");
+  // The activation tail: a hot key, every program, a nickname.
+  Press("alt+h");
+  Press("alt+n");
+  Press("ctrl+alt+m");
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
+  Settle();
+  Press("alt+a");
+  Press("alt+n");
+  Type("mail carl");
+  Settle(200);
+  Press("alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(made.Script, "<EMAIL:RNR1TO|carl@example.com;\x01S1Sent by the wizard\x01Wizard mail\x01A2" + attachment +
+                             ";\x01>");
+  EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+M"));
+  EXPECT_EQ(made.Nickname.View(), "mail carl");
+
+  // The hot key sends it, with the file attached.
+  Settle(2000);
+  ASSERT_TRUE(WaitHeld(XK_m, true)) << "LoomRun never took the key";
+  Activate(editor);
+  Key("ctrl+alt+m");
+  const std::string received = mail + "/1.txt";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(received); }, 30000)) << "no mail arrived";
+  const std::string summary = ReadText(received);
+  EXPECT_NE(summary.find("RCPT TO: carl@example.com"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Subject: Wizard mail"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Body: Sent by the wizard"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Attachment: notes.txt"), std::string::npos) << summary;
+
+  // The log's rows as the viewer lists them: the message, its attachment marked.
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !ReadText(foundation::MailIndexFileName(log)).empty(); }, kWaitMs));
+  const std::vector<editor::MailLogRow> rows = editor::MailLogRows(ReadText(foundation::MailIndexFileName(log)));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Address, "carl@example.com");
+  EXPECT_EQ(rows[0].Subject, "Wizard mail");
+  EXPECT_EQ(rows[0].Flags, "YNN");
+  // And the viewer itself, through "&Options", "&E-Mail Defaults", "&View Log".
+  Activate(editor);
+  Press("alt+o");
+  Press("e");
+  const platform::Hwnd options = WindowNamed("^E-Mail Options$");
+  ASSERT_NE(options, platform::kNoWindow) << "no e-mail options";
+  Activate(options);
+  Press("alt+v");
+  EXPECT_NE(WindowNamed("^Sent E-Mail Log \\("), platform::kNoWindow) << "no log viewer";
+  Shot("wizard-mail-log");
+}
+
+}  // namespace
