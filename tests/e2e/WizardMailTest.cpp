@@ -14,6 +14,12 @@ class WizardMailE2E : public LoomRunE2E {
     if (sink_ > 0) ::kill(sink_, SIGTERM);
   }
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
+  // A click at a place of the window's client area.
+  static void Click(platform::Hwnd window, int x, int y) {
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x),
+                                  QString::number(y), "click", "1"});
+    Settle();
+  }
   void Press(const char* chord) {
     Key(chord);
     Settle();
@@ -95,23 +101,24 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^E-Mail Recipient List$", 0) == platform::kNoWindow; },
                                    kWaitMs));
   Activate(wizard);
-  Press("shift+Tab");
+  // The book's line chosen and an address typed, by clicks on the page.
+  Click(wizard, 234, 62);
+  Click(wizard, 272, 165);
   Type("carl@example.com");
   Shot("wizard-mail-recipients");
   Press("alt+n");
-  // The body: a subject (reached from the clipboard choice, which hides the
-  // text), then the text itself.
-  Press("alt+u");
-  Press("Tab");
-  Type("Wizard mail");
+  // The body: the text chosen now, typed, and a subject.
   Press("alt+e");
-  Press("Tab");
+  Click(wizard, 454, 59);
   Type("Sent by the wizard");
+  Click(wizard, 419, 122);
+  Type("Wizard mail");
   Shot("wizard-mail-body");
   Press("alt+n");
   // One attachment chosen now.
   Press("alt+h");
-  Press("alt+d");
+  // "A&dd" shares its letter with "&Delete": clicked.
+  Click(wizard, 164, 212);
   ASSERT_TRUE(Answer("^Select File For Attachment", attachment)) << "no file dialog";
   Activate(wizard);
   Shot("wizard-mail-attachment");
@@ -120,8 +127,7 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+h");
   Press("alt+n");
   Press("ctrl+alt+m");
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
-  Settle();
+  Click(wizard, 420, 323);
   Press("alt+a");
   Press("alt+n");
   Type("mail carl");
@@ -129,8 +135,9 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+f");
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
-  EXPECT_EQ(made.Script, "<EMAIL:RNR1TO|carl@example.com;\x01S1Sent by the wizard\x01Wizard mail\x01A2" + attachment +
-                             ";\x01>");
+  const std::string sep = "\x01";
+  EXPECT_EQ(made.Script, "<EMAIL:RNR1TO|carl@example.com;Ann Smith|ann@example.com;" + sep + "S1Sent by the wizard" + sep + "Wizard mail" + sep +
+                             "A2" + attachment + ";" + sep + ">");
   EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+M"));
   EXPECT_EQ(made.Nickname.View(), "mail carl");
 
@@ -143,6 +150,7 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(received); }, 30000)) << "no mail arrived";
   const std::string summary = ReadText(received);
   EXPECT_NE(summary.find("RCPT TO: carl@example.com"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("RCPT TO: ann@example.com"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Subject: Wizard mail"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Body: Sent by the wizard"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Attachment: notes.txt"), std::string::npos) << summary;
