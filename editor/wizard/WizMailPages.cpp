@@ -99,17 +99,14 @@ void WireMailPages(TQuickWiz& form) {
   form.Get<forms::Button>("P77DeleteAttach").OnClick = [&form] {
     commands::DeleteItem(form.Get<forms::ListBox>("P77AttachBox"));
   };
-  P77Layout(form);
 
   // Dialling before sending needs the desktop's dial-up networking.
   form.Get<forms::RadioButton>("P78RAS").SetEnabled(form.Ctx().Platform().DialUp().Available());
 
-  const BodyChoice* body = &kBodyChoices[0];
-  for (const BodyChoice& c : kBodyChoices) {
+  // The form's start state chooses "Send No Attachment" and "Enter Your Text
+  // Now", which runs these.
+  for (const BodyChoice& c : kBodyChoices)
     form.Get<forms::RadioButton>(c.Radio).OnClick = [&form, &c] { P83Layout(form, c); };
-    if (form.Chosen(c.Radio)) body = &c;
-  }
-  P83Layout(form, *body);
   form.Get<forms::Button>("P83Browse").OnClick = [&form] { P83BrowseClick(form); };
 }
 

@@ -4,15 +4,12 @@
 // with its attachment marked.
 #include "editor/main/SentMailLog.h"
 #include "foundation/MailLog.h"
-#include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/MailE2E.h"
 
 namespace {
 
-class WizardMailE2E : public LoomRunE2E {
+class WizardMailE2E : public MailE2E {
  protected:
-  ~WizardMailE2E() override {
-    if (sink_ > 0) ::kill(sink_, SIGTERM);
-  }
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
   // A click at a place of the window's client area.
   static void Click(platform::Hwnd window, int x, int y) {
@@ -23,20 +20,6 @@ class WizardMailE2E : public LoomRunE2E {
   void Press(const char* chord) {
     Key(chord);
     Settle();
-  }
-  // The local SMTP server writing what it receives to `folder`; its port, or
-  // 0 when it did not come up.
-  int StartSink(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    sink_ = Spawn({"/usr/bin/python3", KEYLOOM_SMTP_SINK, folder});
-    int port = 0;
-    testing_x11::WaitFor(
-        [&] {
-          std::ifstream(folder + "/port") >> port;
-          return port > 0;
-        },
-        20000);
-    return port;
   }
   // A dialog titled by `pattern` in front, `text` typed into its focused
   // field and Enter pressed; false when no such dialog came.
@@ -50,7 +33,6 @@ class WizardMailE2E : public LoomRunE2E {
     Press("Return");
     return testing_x11::WaitFor([&] { return WindowNamed(pattern, 0) == platform::kNoWindow; }, kWaitMs);
   }
-  pid_t sink_ = 0;
 };
 
 TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
@@ -64,16 +46,8 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   std::ofstream(attachment, std::ios::binary) << "attached notes\n";
   const std::string log = home_.File("MAILLOG.TXT");
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
-  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\nEMail Path=" << book
-                                           << "\nEMail Log Path=" << log << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port="
-                                           << port << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com"
-                                           << "\nKeep Log=Yes\n[Main Window]\nUse Speed=No\n";
-  Start();
-  const platform::Hwnd editor = EditorWindow();
+  const platform::Hwnd editor = StartOnMail(book, port, log);
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
-  editors_.push_back(PidOf(editor));
-  ASSERT_TRUE(WaitHeld(XK_h, true));
-  MainWindow();
   const std::size_t before = Records();
 
   // "&Quick Wizards", then "&Send E-Mail" of the wizards menu: the third
@@ -91,8 +65,8 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+n");  // always connected
   Press("alt+e");  // recipients entered now
   Press("alt+n");
-  // The recipient list shows the book; "&Modify Recipient List" leaves the
-  // focus beside the address field.
+  // "&Modify Recipient List" opens the address book; E&xit writes it back
+  // and the page's list is read again.
   Press("alt+m");
   const platform::Hwnd list = WindowNamed("^E-Mail Recipient List$");
   ASSERT_NE(list, platform::kNoWindow) << "no address book";

@@ -260,6 +260,7 @@ TEST_F(WizMailFormTest, RecipientPagesListTheBookAndModifyRefillsOnlyItsOwnPage)
 
 TEST_F(WizMailFormTest, AttachmentsAreAddedAndDeletedOnlyWhenChosenNow) {
   OnPage({}, 77, [&](TQuickWiz& w) {
+    w.Get<forms::RadioButton>("P77NoAttach").SetChecked(true);
     EXPECT_FALSE(Shown(w, "P77AttachBox"));
     w.Get<forms::RadioButton>("P77ChooseAttach").SetChecked(true);
     for (const char* c : {"P77AttachBox", "P77AttachLabel", "P77AddAttach", "P77DeleteAttach"}) EXPECT_TRUE(Shown(w, c)) << c;
