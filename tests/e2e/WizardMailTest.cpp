@@ -21,6 +21,14 @@ class WizardMailE2E : public MailE2E {
     Key(chord);
     Settle();
   }
+  // The window titled by `pattern` that `chord` opens, in front; kNoWindow
+  // when none came.
+  platform::Hwnd Opened(const char* chord, const char* pattern) {
+    Press(chord);
+    const platform::Hwnd window = WindowNamed(pattern);
+    if (window != platform::kNoWindow) Activate(window);
+    return window;
+  }
   // A dialog titled by `pattern` in front, `text` typed into its focused
   // field and Enter pressed; false when no such dialog came.
   bool Answer(const char* pattern, const std::string& text) {
@@ -67,10 +75,7 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+n");
   // "&Modify Recipient List" opens the address book; E&xit writes it back
   // and the page's list is read again.
-  Press("alt+m");
-  const platform::Hwnd list = WindowNamed("^E-Mail Recipient List$");
-  ASSERT_NE(list, platform::kNoWindow) << "no address book";
-  Activate(list);
+  ASSERT_NE(Opened("alt+m", "^E-Mail Recipient List$"), platform::kNoWindow) << "no address book";
   Press("alt+x");
   ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^E-Mail Recipient List$", 0) == platform::kNoWindow; },
                                    kWaitMs));
@@ -139,10 +144,7 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   // And the viewer itself, through "&Options", "&E-Mail Defaults", "&View Log".
   Activate(editor);
   Press("alt+o");
-  Press("e");
-  const platform::Hwnd options = WindowNamed("^E-Mail Options$");
-  ASSERT_NE(options, platform::kNoWindow) << "no e-mail options";
-  Activate(options);
+  ASSERT_NE(Opened("e", "^E-Mail Options$"), platform::kNoWindow) << "no e-mail options";
   Press("alt+v");
   EXPECT_NE(WindowNamed("^Sent E-Mail Log \\("), platform::kNoWindow) << "no log viewer";
   Shot("wizard-mail-log");
