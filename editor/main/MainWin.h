@@ -152,8 +152,8 @@ class TMainWin : public forms::Form, public MainLink {
   // Runs the Quick Wizard of `kind` under the lock and stores the macro it
   // built in `CurMacro` as a new one (QuickWizards.cpp).
   void DoQuickWiz(int kind);
-  // How the wizard form runs for a kind; until it is set, a notice says
-  // that the wizard is not available.
+  // How the wizard runs for a kind: the form joined to this window
+  // (WizRun.h); tests put a stand-in in its place.
   std::function<wizard::WizResult(TMainWin&, int kind)> RunQuickWiz;
 
   // MainLink

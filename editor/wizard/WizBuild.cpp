@@ -13,6 +13,7 @@
 #include "editor/commands/SystemDialogs.h"
 #include "editor/main/ScheduleText.h"
 #include "editor/wizard/WizBuildMail.h"
+#include "foundation/Cipher.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 
@@ -281,6 +282,71 @@ bool MakeSaverTime(const ScriptRow&, Builder& b) {
 }
 
 // Kind 30: an applet of the table with its start tab, or one typed by name.
+// A password as the player reads it back: scrambled, refused when the
+// scrambled text would end its token.
+bool SetPassword(Builder& b, TokenFields& f, std::string_view control) {
+  const std::string clear = b.Trimmed(control);
+  if (!foundation::ScrambledTextFits(clear))
+    return b.Refuse("This password cannot be stored in a macro.  Please choose another one.", control);
+  f.SetText("password", foundation::ScrambleText(clear).Str());
+  return true;
+}
+
+// Kind 8: connect, disconnect or toggle the drive chosen on page 6; the
+// options are the permanent and force letters, then the status display.
+bool MakeNetworkDrive(const ScriptRow& row, Builder& b) {
+  const bool perm = b.A.Chosen("P29MakePerm");
+  std::string options = perm ? "P" : "";
+  if (row.Id == T::Nwd && b.A.Chosen("P29ForceDisc")) options += 'F';
+  if (b.A.Chosen("P29DispStatus")) options += 'S';
+  const std::string drive = b.SelectedText("P6DriveBox");
+  if (drive.empty()) return b.Refuse("A drive letter has not been selected. Please select one.", "P6DriveBox");
+  TokenFields f = foundation::BlankToken(row.Id);
+  f.SetText("options", options);
+  if (row.Id == T::Nwd) {
+    f.SetText("drive", drive);
+    return b.Emit(f, "P6DriveBox");
+  }
+  if (!b.A.Chosen("P29UseDefault")) {
+    f.SetText("user", b.Trimmed("P29LogName"));
+    if (!SetPassword(b, f, "P29LogPass")) return false;
+  }
+  f.SetText("resource", drive + b.Trimmed("P6ProgPath"));
+  return b.Emit(f, "P6ProgPath");
+}
+
+// Kind 12: dial the phone-book entry chosen on page 28 with its logon.
+bool MakeDial(const ScriptRow&, Builder& b) {
+  TokenFields f = foundation::BlankToken(T::Dial);
+  f.SetText("user", b.Trimmed("P28UserName"));
+  if (!SetPassword(b, f, "P28Password")) return false;
+  f.SetText("entry", b.SelectedText("P28PhoneList"));
+  return b.Emit(f, "P28UserName");
+}
+
+// Kind 29: the e-mail command, refused as its pages refuse it; with page
+// 78's dial-up choice the dial of kind 12 comes before it and the hang-up after.
+bool MakeMail(const ScriptRow& row, Builder& b) {
+  if (const std::optional<MailRefusal> r = MailRefusalOf(MailState(b.A))) return b.Refuse(r->Message, r->Focus);
+  const bool dial = b.A.Chosen("P78RAS");
+  if (dial && !MakeDial(row, b)) return false;
+  return b.Emit(MailFields(b.A), "P83Memo") && (!dial || b.Emit(T::Hang));
+}
+
+// Kind 15: a track number in its two places.
+bool MakeCdTrack(const ScriptRow&, Builder& b) {
+  TokenFields f = foundation::BlankToken(T::CdGoto);
+  return b.SetNumber(f, "track", b.Number("P42Track"), "P42Track") && b.Emit(f, "P42Track");
+}
+
+// Kind 19 positioned: left, then top, then the picture.
+bool MakeWallpaperAt(const ScriptRow&, Builder& b) {
+  TokenFields f = foundation::BlankToken(T::WallP);
+  f.SetText("file", b.Trimmed("P23Bit"));
+  return b.SetNumber(f, "x", b.Number("P23Left"), "P23Left") && b.SetNumber(f, "y", b.Number("P23Top"), "P23Top") &&
+         b.Emit(f, "P23Bit");
+}
+
 bool MakeControlPanel(const ScriptRow&, Builder& b) {
   std::string applet;
   int tab = 0;
@@ -306,13 +372,6 @@ bool MakeControlPanel(const ScriptRow&, Builder& b) {
   return b.Emit(f, "P86AppNameEdit");
 }
 
-// Kind 29: the e-mail command, refused as its pages refuse it.
-bool MakeMail(const ScriptRow&, Builder& b) {
-  if (const std::optional<MailRefusal> r = MailRefusalOf(MailState(b.A))) return b.Refuse(r->Message, r->Focus);
-  for (const TokenFields& f : MailTokens(b.A))
-    if (!b.Emit(f, f.Id == T::Email ? "P83Memo" : "P28UserName")) return false;
-  return true;
-}
 
 constexpr ScriptRow kScriptRows[] = {
     {1, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeTypedText},
@@ -328,6 +387,9 @@ constexpr ScriptRow kScriptRows[] = {
     {5, "P21Web", kNone, T::Http, kNone, kNone, kNone, kNone, T::Count_, MakeWebSite},
     {5, "P21FTP", kNone, T::Ftp, kNone, kNone, kNone, kNone, T::Count_, MakeWebSite},
     {6, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeDateTime},
+    {8, "P5Connect", kNone, T::Nwc, kNone, kNone, kNone, kNone, T::Count_, MakeNetworkDrive},
+    {8, "P5Disconnect", kNone, T::Nwd, kNone, kNone, kNone, kNone, T::Count_, MakeNetworkDrive},
+    {8, "P5Toggle", kNone, T::Nwt, kNone, kNone, kNone, kNone, T::Count_, MakeNetworkDrive},
     {9, "P11Logoff", kNone, T::LogOff},
     {9, "P11Reboot", kNone, T::Reboot},
     {9, "P11Shut", kNone, T::Shutdown},
@@ -338,8 +400,21 @@ constexpr ScriptRow kScriptRows[] = {
     {11, "P48RenameFile", kNone, T::RenFile, "source", "P49Path", "target", "P49NewName"},
     {11, "P48DeleteFile", kNone, T::DelFile, "file", "P49Path"},
     {11, "P48CreateFolder", kNone, T::MkDir, "folder", "P49Path"},
+    {12, "P27Hang", kNone, T::Hang},
+    {12, "P27Dial", kNone, T::Dial, kNone, kNone, kNone, kNone, T::Count_, MakeDial},
     {13, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeScreenMode},
     {14, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakePrinter},
+    {15, "P42Play", kNone, T::CdPlay},
+    {15, "P42Stop", kNone, T::CdStop},
+    {15, "P42Pause", kNone, T::CdPause},
+    {15, "P42Prev", kNone, T::CdPrev},
+    {15, "P42Next", kNone, T::CdNext},
+    {15, "P42Eject", kNone, T::CdEject},
+    {15, "P42Close", kNone, T::CdClose},
+    {15, "P42GoTo", kNone, T::CdGoto, kNone, kNone, kNone, kNone, T::Count_, MakeCdTrack},
+    {16, "P24Immed", kNone, T::AviI, "file", "P24Path"},
+    {16, "P24Exit", kNone, T::AviE, "file", "P24Path"},
+    {16, "P24Wait", kNone, T::Avi, "file", "P24Path"},
     {17, "P43Play", "P46Wait", T::Wav1, "file", "P46FName"},
     {17, "P43Play", kNone, T::Wav2, "file", "P46FName"},
     {17, "P43Audio", "P44AudioOff", T::AudOff},
@@ -362,6 +437,10 @@ constexpr ScriptRow kScriptRows[] = {
     {17, "P43MIDI", "P45MIDILeft", T::MidiLeft},
     {17, "P43MIDI", "P45MIDIRight", T::MidiRight},
     {17, "P43MIDI", "P45MIDICenter", T::MidiCenter},
+    {19, "P23Tiled", kNone, T::WallT, "file", "P23Bit"},
+    {19, "P23Stretch", kNone, T::WallS, "file", "P23Bit"},
+    {19, "P23Centered", kNone, T::WallC, "file", "P23Bit"},
+    {19, "P23Positioned", kNone, T::WallP, kNone, kNone, kNone, kNone, T::Count_, MakeWallpaperAt},
     {20, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeSizeOrPlace},
     {21, "P38Max", kNone, T::WMax, kNone, kNone, kNone, kNone, T::Count_, MakeWindowCommand},
     {21, "P38Min", kNone, T::WMin, kNone, kNone, kNone, kNone, T::Count_, MakeWindowCommand},

@@ -67,8 +67,9 @@ struct WizBuild {
 };
 
 // The build of Finish for a kind of the wizard from its answers: kinds 1 … 6,
-// 9 … 11, 13, 14, 17, 20 … 24 and 30 have their scripts here; any other kind
-// gets the record and the activation tail with an empty script.
+// 8 … 17, 19 … 24 and 30 have their scripts here (kinds 7 and 18 finish
+// their capture elsewhere); any other kind gets the record and the
+// activation tail with an empty script.
 WizBuild FinishUp(int kind, const WizAnswers& answers, const BuildContext& context);
 
 }  // namespace editor::wizard

@@ -6,8 +6,6 @@
 
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/EmailDialogs.h"
-#include "foundation/Cipher.h"
-#include "foundation/TokenGrammar.h"
 
 namespace editor::wizard {
 namespace {
@@ -103,23 +101,6 @@ std::optional<MailRefusal> MailPageRefusal(int page, const WizAnswers& a) {
   return MailRefusalOf(s);
 }
 
-std::vector<foundation::TokenFields> MailTokens(const WizAnswers& a) {
-  using foundation::TokenId;
-  std::vector<foundation::TokenFields> tokens;
-  const bool dial = a.Chosen("P78RAS");
-  if (dial) {
-    foundation::TokenFields f = foundation::BlankToken(TokenId::Dial);
-    f.SetText("user", commands::TrimBlanks(a.Text("P28UserName")));
-    f.SetText("password", foundation::ScrambleText(commands::TrimBlanks(a.Text("P28Password"))).Str());
-    const int entry = a.Index("P28PhoneList");
-    const std::vector<std::string> entries = a.Items("P28PhoneList");
-    if (entry >= 0 && static_cast<std::size_t>(entry) < entries.size())
-      f.SetText("entry", entries[static_cast<std::size_t>(entry)]);
-    tokens.push_back(std::move(f));
-  }
-  tokens.push_back(commands::EmailFields(MailState(a), {}));
-  if (dial) tokens.push_back(foundation::BlankToken(TokenId::Hang));
-  return tokens;
-}
+foundation::TokenFields MailFields(const WizAnswers& a) { return commands::EmailFields(MailState(a), {}); }
 
 }  // namespace editor::wizard

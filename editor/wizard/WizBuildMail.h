@@ -1,7 +1,7 @@
 #pragma once
 // The e-mail kind of the wizard: its pages' answers as the e-mail command's
 // state (the state the script editor's e-mail dialog writes its token from),
-// the refusals of the pages that take free text, and the tokens of the script.
+// the refusals of the pages that take free text, and the e-mail token.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +28,7 @@ std::optional<MailRefusal> MailPageRefusal(int page, const WizAnswers& answers);
 // The same over every part of the command the answers use.
 std::optional<MailRefusal> MailRefusalOf(const commands::EmailState& state);
 
-// The script's tokens in order: the dial before sending when asked for, the
-// e-mail token, and the hang-up after it.
-std::vector<foundation::TokenFields> MailTokens(const WizAnswers& answers);
+// The e-mail token's fields for the answers.
+foundation::TokenFields MailFields(const WizAnswers& answers);
 
 }  // namespace editor::wizard

@@ -29,17 +29,15 @@ class WizardMailE2E : public MailE2E {
     if (window != platform::kNoWindow) Activate(window);
     return window;
   }
-  // A dialog titled by `pattern` in front, `text` typed into its focused
-  // field and Enter pressed; false when no such dialog came.
-  bool Answer(const char* pattern, const std::string& text) {
-    const platform::Hwnd dialog = WindowNamed(pattern);
-    if (dialog == platform::kNoWindow) return false;
+  // `text` typed into the focused field of `dialog` and Enter pressed; false
+  // when the dialog stays.
+  bool Answer(platform::Hwnd dialog, const std::string& text) {
     Activate(dialog);
     Key("ctrl+a");
     Type(text.c_str());
     Settle();
     Press("Return");
-    return testing_x11::WaitFor([&] { return WindowNamed(pattern, 0) == platform::kNoWindow; }, kWaitMs);
+    return testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(dialog); }, kWaitMs);
   }
 };
 
@@ -96,9 +94,15 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+n");
   // One attachment chosen now.
   Press("alt+h");
-  // "A&dd" shares its letter with "&Delete": clicked.
-  Click(wizard, 164, 212);
-  ASSERT_TRUE(Answer("^Select File For Attachment", attachment)) << "no file dialog";
+  // "A&dd" shares its letter with "&Delete": clicked, again while a busy
+  // desktop has not shown the page's buttons yet.
+  platform::Hwnd files = platform::kNoWindow;
+  for (int attempt = 0; attempt < 3 && files == platform::kNoWindow; ++attempt) {
+    Click(wizard, 164, 212);
+    files = WindowNamed("^Select File For Attachment", 3000);
+  }
+  ASSERT_NE(files, platform::kNoWindow) << "no file dialog";
+  ASSERT_TRUE(Answer(files, attachment)) << "the file dialog stayed";
   Activate(wizard);
   Shot("wizard-mail-attachment");
   Press("alt+n");

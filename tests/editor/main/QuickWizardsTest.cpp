@@ -290,5 +290,51 @@ TEST_F(QuickWizardRunTest, AWizardBuildsItsMacroIntoTheFileAndACancelChangesNoth
   EXPECT_NE(std::find(heard.begin(), heard.end(), Code(TRunCommand::ReadRecord, 6)), heard.end());
 }
 
+TEST_F(QuickWizardRunTest, KindsWhoseFacilityThisDesktopHasBuildTheirMacros) {
+  auto& devices = desktop.Devices();
+  devices.Network.NetworkPresent = true;
+  devices.DialUp.Available = true;
+  devices.Cd.Available = true;
+  devices.VideoAvailable = true;
+  devices.System.WallpaperAvailable = true;
+  folder.Write("clip.avi", "RIFF");
+  folder.Write("paper.bmp", "BM");
+  Start();
+  using Answer = std::function<void(wizard::TQuickWiz&)>;
+  const auto choose = [](const char* radio) -> Answer { return [radio](wizard::TQuickWiz& w) { Choose(w, radio); }; };
+  const auto file = [this](const char* radio, const char* edit, const char* name) -> Answer {
+    return [this, radio, edit, name](wizard::TQuickWiz& w) {
+      Choose(w, radio);
+      w.Get<forms::Edit>(edit).SetText(folder.File(name));
+    };
+  };
+  struct Case {
+    int Kind;
+    int Page;
+    Answer Given;
+    std::string Script;
+  };
+  const std::vector<Case> cases = {
+      {8, 5, choose("P5Disconnect"), "<NWD:B:>"},
+      {12, 27, choose("P27Hang"), "<HANG>"},
+      {15, 42, choose("P42Play"), "<CDPLAY>"},
+      {16, 24, file("P24Immed", "P24Path", "clip.avi"), "<AVII:" + folder.File("clip.avi") + ">"},
+      {19, 23, file("P23Tiled", "P23Bit", "paper.bmp"), "<WALLT:" + folder.File("paper.bmp") + ">"},
+  };
+  int code = Key("Ctrl+Alt+A");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    const std::size_t before = Records();
+    ++code;
+    Walk([&c, code](wizard::TQuickWiz& w, int page) {
+      if (page == c.Page) c.Given(w);
+      TypedText(w, page, "", code);
+    });
+    editor->DoQuickWiz(c.Kind);
+    ASSERT_EQ(Records(), before + 1) << "stopped on page " << stoppedOn;
+    EXPECT_EQ(Record(static_cast<int>(before + 1)).Script, c.Script);
+  }
+}
+
 }  // namespace
 }  // namespace editor
