@@ -36,11 +36,7 @@ bool LessNoCase(const std::string& a, const std::string& b) {
   });
 }
 
-// The list's selected entries after a change of its items: the same entry
-// position, or the one before when the last was deleted.
-void SelectAfterDelete(forms::ListBox& list, int deleted) {
-  if (list.Count() > 0) list.SetItemIndex(std::min(deleted, list.Count() - 1));
-}
+}  // namespace
 
 void DeleteItem(forms::ListBox& list) {
   const int i = list.ItemIndex();
@@ -48,10 +44,9 @@ void DeleteItem(forms::ListBox& list) {
   std::vector<std::string> items = list.Items();
   items.erase(items.begin() + i);
   list.SetItems(items);
-  SelectAfterDelete(list, i);
+  // The row now at the same place, or the new last one.
+  if (list.Count() > 0) list.SetItemIndex(std::min(i, list.Count() - 1));
 }
-
-}  // namespace
 
 AddressBookPlace AddressBookOf(MainLink& link) {
   auto file = [&link] {
@@ -63,6 +58,28 @@ AddressBookPlace AddressBookOf(MainLink& link) {
             link.ShowSettings();
             return file();
           }};
+}
+
+std::string EmailRefusalText(const EmailRefusal& refusal) {
+  return refusal.Piece.empty()
+             ? "Text may be no longer than " + std::to_string(kEmailTextWidth) + " characters.  Please correct."
+             : CommandDialog::SplitMessage(refusal.Piece);
+}
+
+void DrawAddressRow(const forms::ListBox& list, QPainter& canvas, int index, const QRect& rect, bool selected) {
+  const QPalette palette = list.Widget()->palette();
+  canvas.fillRect(rect, selected ? palette.highlight() : palette.base());
+  canvas.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+  const foundation::AddressEntry e = foundation::SplitAddressLine(list.Item(index));
+  const int middle = rect.left() + rect.width() / 2;
+  const int half = rect.width() / 2 - 2;
+  canvas.drawText(QRect(rect.left() + 2, rect.top(), half, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                  Shown(e.Name));
+  canvas.drawText(QRect(middle + 2, rect.top(), half, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                  Shown(e.Address));
+  canvas.setPen(QColor(Qt::gray));
+  canvas.drawLine(middle, rect.top(), middle, rect.bottom());
+  canvas.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
 }
 
 // ---- TDoAnAddress ------------------------------------------------------------
@@ -126,19 +143,7 @@ TMyAddress::TMyAddress(forms::Owner owner, AddressBookPlace place) : Form(owner)
   SetClientSize(396, 276);
   AddList.SetOwnerDraw(16);
   AddList.OnDrawItem = [this](QPainter& canvas, int index, const QRect& rect, bool selected) {
-    const QPalette palette = AddList.Widget()->palette();
-    canvas.fillRect(rect, selected ? palette.highlight() : palette.base());
-    canvas.setPen(selected ? palette.highlightedText().color() : palette.text().color());
-    const foundation::AddressEntry e = foundation::SplitAddressLine(AddList.Item(index));
-    const int middle = rect.left() + rect.width() / 2;
-    const int half = rect.width() / 2 - 2;
-    canvas.drawText(QRect(rect.left() + 2, rect.top(), half, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                    Shown(e.Name));
-    canvas.drawText(QRect(middle + 2, rect.top(), half, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                    Shown(e.Address));
-    canvas.setPen(QColor(Qt::gray));
-    canvas.drawLine(middle, rect.top(), middle, rect.bottom());
-    canvas.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    DrawAddressRow(AddList, canvas, index, rect, selected);
   };
   AddList.OnDblClick = [this] { ModifyButtonClick(); };
   AddButton.OnClick = [this] { AddButtonClick(); };
@@ -380,10 +385,7 @@ bool TDoTheEmail::Acceptable() {
     case Place::File: focus = &FileName; break;
     case Place::Attachments: focus = &AttachBox; page = &AttachPage; break;
   }
-  MessageBox(r->Piece.empty() ? "Text may be no longer than " + std::to_string(kEmailTextWidth) +
-                                    " characters.  Please correct."
-                              : SplitMessage(r->Piece),
-             "Error");
+  MessageBox(EmailRefusalText(*r), "Error");
   Pages.SetActivePage(*page);
   focus->SetFocus();
   return false;

@@ -18,6 +18,9 @@
 #include "forms/Forms.h"
 #include "foundation/TDoTheEmail.h"
 
+class QPainter;
+class QRect;
+
 namespace editor {
 class MainLink;
 }
@@ -176,6 +179,17 @@ class TDoTheEmail : public CommandDialog {
   bool preset_ = false;
   std::optional<EmailState> checked_;
 };
+
+// Removes the selected row of an address or attachment list and selects the
+// row now at its place, or the new last row; nothing without a selection.
+void DeleteItem(forms::ListBox& list);
+
+// What the user is told of a refusal of CheckEmail.
+std::string EmailRefusalText(const EmailRefusal& refusal);
+
+// One row of an address-book list: the name in the left half, the address in
+// the right, a grey line between them and along the row's foot.
+void DrawAddressRow(const forms::ListBox& list, QPainter& canvas, int index, const QRect& rect, bool selected);
 
 // The main window's "E-Mail &Recipients".
 void EditAddressBook(forms::Owner owner, MainLink& link);

@@ -120,6 +120,9 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   void WMHotKeyIndex(int code);
   bool NoMenus() const;
 
+  // The main window the wizard builds for.
+  MainLink& Link() const { return link_; }
+
   // --- what the page loaders and checks call (QuickWizPages.cpp) ---
   // The default macro or menu picture, or the icon file at `path`, into P10MySpeed.
   void LoadInMainIcon();
@@ -132,8 +135,6 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   bool GlobalKeyTaken = false;
   // The new macro's picture: a file of the Icons folder, or "MAIN".
   std::string IconName = "MAIN";
-  // The main window's services, for the command dialogs the pages open.
-  MainLink& Link() const { return link_; }
   // The picture the kind's word was drawn on.
   const QPixmap& LogoPicture() const { return logo_; }
 

@@ -13,6 +13,7 @@
 #include "editor/commands/SystemDialogs.h"
 #include "editor/main/ScheduleText.h"
 #include "editor/wizard/WizBuildMenu.h"
+#include "editor/wizard/WizBuildMail.h"
 #include "foundation/Cipher.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
@@ -316,6 +317,15 @@ bool MakeDial(const ScriptRow&, Builder& b) {
   return b.Emit(f, "P28UserName");
 }
 
+// Kind 29: the e-mail command, refused as its pages refuse it; with page
+// 78's dial-up choice the dial of kind 12 comes before it and the hang-up after.
+bool MakeMail(const ScriptRow& row, Builder& b) {
+  if (const std::optional<MailRefusal> r = MailRefusalOf(MailState(b.A))) return b.Refuse(r->Message, r->Focus);
+  const bool dial = b.A.Chosen("P78RAS");
+  if (dial && !MakeDial(row, b)) return false;
+  return b.Emit(MailFields(b.A), "P83Memo") && (!dial || b.Emit(T::Hang));
+}
+
 // Kind 15: a track number in its two places.
 bool MakeCdTrack(const ScriptRow&, Builder& b) {
   TokenFields f = foundation::BlankToken(T::CdGoto);
@@ -450,6 +460,7 @@ constexpr ScriptRow kScriptRows[] = {
     {24, "P41Idle", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeSaverTime},
     {26, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeFromOtherMacros},
     {27, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeFromOtherMacros},
+    {29, kNone, kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeMail},
     {30, "P86OpenPanel", kNone, T::CpOpen},
     {30, "P86RunPanel", kNone, T::Count_, kNone, kNone, kNone, kNone, T::Count_, MakeControlPanel},
 };
@@ -479,6 +490,7 @@ std::string_view TextControl(int kind) {
     case 2: return "P12MyMemo";
     case 10: return "P26MyMemo";
     case 26: return "P64NewBox";
+    case 29: return "P83Memo";
     default: return {};
   }
 }

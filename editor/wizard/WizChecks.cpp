@@ -8,6 +8,9 @@
 #include "base/DateTime.h"
 #include "base/Number.h"
 #include "editor/commands/DialogEngine.h"
+#include "editor/commands/FileDialogs.h"
+#include "editor/wizard/WizBuildMail.h"
+#include "foundation/Cipher.h"
 #include "foundation/SnipwordText.h"
 #include "foundation/TokenFields.h"
 
@@ -298,6 +301,14 @@ Slot FilePath(const Run& r) {
   return {TokenId::CopyFile, "source"};
 }
 
+// The e-mail pages: a text that would end or split the e-mail token.
+Check MailTextFits(int page) {
+  return {nullptr, [page](const Run& r) -> std::optional<Refusal> {
+            if (auto refusal = MailPageRefusal(page, r.Answers)) return Refuse(refusal->Message, refusal->Focus);
+            return std::nullopt;
+          }};
+}
+
 bool Repositioning(const Run& r) { return r.Answers.Chosen("P35RepTop") || r.Answers.Chosen("P35RepChoice"); }
 
 std::map<int, std::vector<Check>> BuildTable() {
@@ -357,6 +368,10 @@ std::map<int, std::vector<Check>> BuildTable() {
                       Unsplit("P28UserName", TokenId::Dial, "user"),
                       Required("P28UserName", "No user name has been entered. Please correct."),
                       Required("P28Password", "No password has been entered. Please correct.")}));
+  // The password goes into the dial token scrambled, which must not end it either.
+  page(28, If(dials,
+              {Rule("P28Password", commands::kPasswordDoesNotFit,
+                    [](const Run& r) { return !foundation::ScrambledTextFits(Trimmed(r, "P28Password")); })}));
   page(29, If(Both(connects, Not(Chosen("P29UseDefault"))),
               {Unsplit("P29LogName", TokenId::Nwc, "user"),
                Required("P29LogName", "No logon name has been entered. Please correct."),
@@ -414,6 +429,13 @@ std::map<int, std::vector<Check>> BuildTable() {
                  "$ % ^ & _ = < > ? . ; , * - / +",
                  [](const Run& r) { return !foundation::IsSnipwordText(Trimmed(r, "P66PrefixKeys").substr(0, 5)); })});
   page(74, {WholeIn("P74SMTPPort", "Invalid port specified.  Normal port number for e-mail is 25.", 0, 65535)});
+  page(76, {MailTextFits(76), Rule("P76Address", "No E-Mail address has been entered or selected.", [](const Run& r) {
+              return r.Answers.Selected("P76AddressBox").empty() && Trimmed(r, "P76Address").empty();
+            })});
+  page(77, {MailTextFits(77)});
+  page(81, {MailTextFits(81)});
+  page(82, {MailTextFits(82)});
+  page(83, {MailTextFits(83)});
   page(85, If(Chosen("P85ScreenArea"), [] {
          std::vector<Check> edges;
          for (auto [control, message] : {std::pair{"P85MTop", "Invalid top position entered.  Please correct."},

@@ -7,6 +7,7 @@
 #include "editor/main/MacroList.h"
 #include "editor/main/ProgramCache.h"
 #include "editor/wizard/WizAnswers.h"
+#include "foundation/AddressBook.h"
 #include "foundation/DateTimeFormats.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroRec.h"
@@ -42,6 +43,14 @@ PageLoad OneList(std::string control, LoadedList list) {
   PageLoad page;
   page.Lists.emplace(std::move(control), std::move(list));
   return page;
+}
+
+// A recipient list: the address book's lines; a line longer than a list row
+// shows is still the recipient as a whole, so none is cut.
+PageLoad RecipientList(std::string control, const std::string& addressBook) {
+  LoadedList list;
+  list.Items = foundation::ReadAddressBook(addressBook);
+  return OneList(std::move(control), std::move(list));
 }
 
 LoadedList ProgramRows(const std::vector<InstalledProgram>& programs, std::string InstalledProgram::*kept) {
@@ -264,6 +273,9 @@ PageLoad LoadP62(platform::WindowService& windows, const hook::TGlobData& table)
     page.Texts["P63Stop2"] = std::string(names[static_cast<std::size_t>(code)].View());
   return page;
 }
+PageLoad LoadP76(const std::string& addressBook) { return RecipientList("P76AddressBox", addressBook); }
+PageLoad LoadP81(const std::string& addressBook) { return RecipientList("P81AddressBox", addressBook); }
+PageLoad LoadP82(const std::string& addressBook) { return RecipientList("P82AddressBox", addressBook); }
 
 PageLoad LoadP86() {
   LoadedList applets;

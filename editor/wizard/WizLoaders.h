@@ -100,6 +100,12 @@ PageLoad LoadP50(const hook::TGlobData& table, const foundation::TSettingsRec& s
 // Page 64: the nicknames of the macros that another macro can run (not the
 // system ones, not those without a nickname), the macro's number as data.
 PageLoad LoadP64(const hook::TGlobData& table, const foundation::TSettingsRec& settings);
+// Pages 76, 81 and 82 (To, CC, Blind CC): the lines of the address book at
+// `addressBook`, each a name, "|" and an address, in the book's order and
+// kept whole; a missing or unreadable book lists nobody. None selected.
+PageLoad LoadP76(const std::string& addressBook);
+PageLoad LoadP81(const std::string& addressBook);
+PageLoad LoadP82(const std::string& addressBook);
 // Page 86: the control-panel applets, the first selected.
 PageLoad LoadP86();
 // Pages 66, 67, 68 and 74 of the first-use set-up (run as page 65 first

@@ -1,29 +1,12 @@
 // An e-mail line made in the script editor through the real e-mail dialog,
 // reopened and confirmed unchanged, and sent by the hot key to an SMTP
 // server on the loopback address.
-#include "E2EFixture.h"
+#include "tests/e2e/MailE2E.h"
 
 namespace {
 
-class EmailE2E : public LoomRunE2E {
+class EmailE2E : public MailE2E {
  protected:
-  ~EmailE2E() override {
-    if (sink_ > 0) ::kill(sink_, SIGTERM);
-  }
-  // The local SMTP server, writing what it receives to `folder`; its port,
-  // or 0 when it did not come up.
-  int StartSink(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    sink_ = Spawn({"/usr/bin/python3", KEYLOOM_SMTP_SINK, folder});
-    int port = 0;
-    testing_x11::WaitFor(
-        [&] {
-          std::ifstream(folder + "/port") >> port;
-          return port > 0;
-        },
-        20000);
-    return port;
-  }
   // The script editor of the macro of `hotKey`, in front.
   platform::Hwnd Scripting(platform::Hwnd editor, const char* hotKey) {
     return OpenFromEditor(editor, hotKey, "alt+s", "^Macro Scripting Editor");
@@ -35,7 +18,6 @@ class EmailE2E : public LoomRunE2E {
     testing_x11::WaitFor([] { return WindowNamed("^Macro Scripting Editor", 0) == platform::kNoWindow; }, kWaitMs);
     return ScriptOf(n);
   }
-  pid_t sink_ = 0;
 };
 
 TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
@@ -47,15 +29,8 @@ TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
   std::ofstream(book, std::ios::binary) << "Ann Smith|ann@example.com\r\nBob|bob@example.com\r\n";
   const std::string start = "<REM:mail>";
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Mail", "Ctrl+Alt+K", start)});
-  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\nEMail Path=" << book
-                                           << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << port
-                                           << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n[Main Window]\nUse Speed=No\n";
-  Start();
-  const platform::Hwnd editor = EditorWindow();
+  const platform::Hwnd editor = StartOnMail(book, port);
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
-  editors_.push_back(PidOf(editor));
-  ASSERT_TRUE(WaitHeld(XK_h, true));
-  MainWindow();
 
   // A new e-mail line: "E-Mail Send" chosen in the command list, a typed
   // recipient, the book's second line and a subject.
