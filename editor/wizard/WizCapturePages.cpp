@@ -45,7 +45,6 @@ struct SweepCapture {
 namespace {
 
 constexpr std::uint32_t kCaptureCharMsg = platform::WM_USER + 3;
-constexpr std::string_view kNoWebPageText = "No web page has been entered.  Please correct.";
 constexpr std::string_view kSweepRunningText =
     "The entry form is still being captured.  Click Done in the Sweepstakes Entry window first.";
 constexpr std::string_view kSweepUnreadableText =
@@ -69,17 +68,6 @@ platform::LResult SweepMessage(TQuickWiz& form, std::uint32_t msg, platform::LPa
   return 0;
 }
 
-void P71LaunchClick(TQuickWiz& form) {
-  const std::string url = commands::TrimBlanks(form.Text("P71URL"));
-  if (url.empty()) {
-    form.MessageBox(kNoWebPageText, "Error");
-    return form.Get<forms::Edit>("P71URL").SetFocus();
-  }
-  platform::ShellOpenRequest open;
-  open.Target = url;
-  form.Ctx().Platform().Shell().ShellOpen(open);
-}
-
 }  // namespace
 
 void WireCapturePages(TQuickWiz& form) {
@@ -94,7 +82,6 @@ void WireCapturePages(TQuickWiz& form) {
   form.Get<forms::RadioButton>("P59No").OnClick = [enable] { enable({"P59AltKey", "P59Label"}, false, false); };
   form.Get<forms::RadioButton>("P60Yes").OnClick = [enable] { enable({"P60Pan1", "P60Pan2"}, true, true); };
   form.Get<forms::RadioButton>("P60No").OnClick = [enable] { enable({"P60Pan1", "P60Pan2"}, false, true); };
-  form.Get<forms::Button>("P71Launch").OnClick = [&form] { P71LaunchClick(form); };
   form.StopCapture = [&form] { EndSweep(form); };
 }
 

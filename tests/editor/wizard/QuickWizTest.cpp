@@ -81,7 +81,9 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
       "WeeklyHour",  "WeeklyMin",    "P8Browse",      "P8Examples",    "P8Path",        "P20Days",
       "P20FutLabel", "P25SpecList",  "P29LogName",    "P29LogPass",    "P29LogonLabel", "P29PassLabel",
       "P31Browse",   "P31FolderLabel", "P31Path",     "P32Browse",     "P32Path",       "P33Examples",
-      "P37Examples", "P40Examples",  "P70Lab1",       "P70Lab2",       "P86Panel",      "P88NumPerRow"};
+      "P37Examples", "P40Examples",  "P70Lab1",       "P70Lab2",       "P86Panel",      "P88NumPerRow",
+      "P77AddAttach", "P77AttachBox", "P77AttachLabel", "P77DeleteAttach", "P83Browse",   "P83FileLabel",
+      "P83FileName"};
   TQuickWiz wiz(context, *this);
   EXPECT_EQ(wiz.ClientWidth(), TQuickWiz::kClientWidth);
   EXPECT_EQ(wiz.ClientHeight(), TQuickWiz::kClientHeight);
