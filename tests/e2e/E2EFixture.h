@@ -333,6 +333,11 @@ class LoomRunE2E : public ::testing::Test {
   // and LoomRun's system macros behind them).
   platform::Hwnd StartWithEditor() {
     StartEditor(true);
+    return StartedEditor();
+  }
+  // LoomRun started on the settings written, which start the editor: the
+  // editor's window once LoomRun holds Ctrl+Alt+H.
+  platform::Hwnd StartedEditor() {
     Start();
     const platform::Hwnd editor = EditorWindow();
     if (editor == platform::kNoWindow) return editor;

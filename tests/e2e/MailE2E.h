@@ -37,13 +37,7 @@ class MailE2E : public LoomRunE2E {
     if (!log.empty()) ini << "Keep Log=Yes\n";
     ini << "[Main Window]\nUse Speed=No\n";
     ini.close();
-    Start();
-    const platform::Hwnd editor = EditorWindow();
-    if (editor == platform::kNoWindow) return editor;
-    editors_.push_back(PidOf(editor));
-    EXPECT_TRUE(WaitHeld(XK_h, true));
-    MainWindow();
-    return editor;
+    return StartedEditor();
   }
   pid_t sink_ = 0;
 };

@@ -16,13 +16,7 @@ class MainWindowE2E : public LoomRunE2E {
   // The editor's window with the categories pane shown, once LoomRun holds its keys.
   platform::Hwnd StartWithCategories() {
     std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
-    Start();
-    const platform::Hwnd editor = EditorWindow();
-    if (editor == platform::kNoWindow) return editor;
-    editors_.push_back(PidOf(editor));
-    EXPECT_TRUE(WaitHeld(XK_h, true));
-    MainWindow();
-    return editor;
+    return StartedEditor();
   }
   // Where a window's client area begins on the screen (xwininfo's
   // absolute corner; xdotool's counts the frame twice under openbox).

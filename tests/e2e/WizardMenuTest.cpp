@@ -71,7 +71,7 @@ TEST_F(WizardMenuE2E, AMenuOfTwoMacrosOnAHotKeyShowsWhenTheKeyIsPressed) {
   EXPECT_EQ(made.Nickname.View(), "Both");
   EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+M"));
   EXPECT_EQ(made.Scope, foundation::scPopupMenu);
-  EXPECT_EQ(made.Snipword.View(), "N30");
+  EXPECT_EQ(made.Snipword.View(), "N10");  // text rows, 16 x 16 icons as the wizard starts
   ASSERT_EQ(made.MenuCount, 2);
   EXPECT_EQ(made.MenuItems[0], 1);
   EXPECT_EQ(made.MenuItems[1], 2);
