@@ -4,11 +4,11 @@
 #include "editor/wizard/WizRun.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <set>
 
 #include "base/DateTime.h"
+#include "base/Text1252.h"
 #include "editor/activation/HotKeyPicker.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ProgramCache.h"
@@ -26,12 +26,6 @@
 
 namespace editor::wizard {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Puts what a loader found into the page's controls. A sorted list keeps
 // each row with what it stands for, so the row to select is found again by
@@ -138,11 +132,11 @@ CheckContext ChecksFor(TQuickWiz& form, MainLink& link) {
            form.KeyUsedGlobally[static_cast<std::size_t>(code)];
   };
   c.SnipwordInUse = [&link](const std::string& snipword) {
-    const std::string wanted = Upper(snipword);
+    const std::string wanted = base::UpperCase1252(snipword);
     const int count = std::clamp(link.MacroCount(), 0, static_cast<int>(hook::kMaxMacros));
     const auto& macros = link.Program().Settings.Macros;
     for (int n = 0; n < count; ++n)
-      if (!wanted.empty() && Upper(macros[static_cast<std::size_t>(n)].Snipword.View()) == wanted) return true;
+      if (!wanted.empty() && base::UpperCase1252(macros[static_cast<std::size_t>(n)].Snipword.View()) == wanted) return true;
     return false;
   };
   c.FileExists = [](const std::string& path) { return foundation::FileExists(path); };
