@@ -49,6 +49,13 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxB
   return bytes;
 }
 
+FileStamp StampOfFile(std::string_view path) {
+  struct stat st {};
+  if (::stat(base::ToOsPath(path).c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+          st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
 bool AppendFileLine(std::string_view path, std::string_view line) {
   const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;

@@ -14,6 +14,20 @@ namespace foundation {
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes = SIZE_MAX,
                                          bool* tooLong = nullptr);
 
+// What tells one state of a file from another: the file rewritten, replaced
+// or touched since has another stamp. A file that cannot be found has one
+// equal to none.
+struct FileStamp {
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = -1;
+  std::int64_t ModifiedSec = 0, ModifiedNsec = 0, ChangedSec = 0, ChangedNsec = 0;
+  bool operator==(const FileStamp& o) const {
+    return Size >= 0 && Device == o.Device && Inode == o.Inode && Size == o.Size && ModifiedSec == o.ModifiedSec &&
+           ModifiedNsec == o.ModifiedNsec && ChangedSec == o.ChangedSec && ChangedNsec == o.ChangedNsec;
+  }
+};
+FileStamp StampOfFile(std::string_view path);
+
 // Writes a sibling file and moves it over `path`, so a reader sees the old
 // file or the new one, never half of either. The file gets `mode` (or the
 // mode of the file it replaces) from its first byte: a new file is private to

@@ -40,15 +40,17 @@ void Help(forms::Form& form, std::string_view topic) {
   if (form.Ctx().ShowHelp) form.Ctx().ShowHelp(form, topic);
 }
 
-// The import file while OK takes the chosen records from it: read a few
-// records at a time into one small buffer, since the chosen ones mostly
+// The import file while OK takes the chosen records from it. While the file
+// is as it was listed, the listed bytes serve; otherwise a few records at a
+// time are read again into one small buffer, since the chosen ones mostly
 // follow each other in the file.
 class ImportRecordReader {
  public:
+  ImportRecordReader(std::string_view listed, std::size_t size) : listed_(listed), size_(size), fd_(-1) {}
   ImportRecordReader(const std::string& path, std::size_t size)
       // Non-blocking: a pipe put in the file's place cannot hold the import.
-      : fd_(::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
-        size_(size),
+      : size_(size),
+        fd_(::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
         window_(kWindow * size) {}
   ~ImportRecordReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -56,11 +58,15 @@ class ImportRecordReader {
   ImportRecordReader(const ImportRecordReader&) = delete;
   ImportRecordReader& operator=(const ImportRecordReader&) = delete;
 
-  bool Open() const { return fd_ >= 0; }
+  bool Open() const { return listed_.data() || fd_ >= 0; }
   // Record n (from 1); nothing when the file no longer holds it whole.
   const std::uint8_t* Read(int n) {
     if (n < 1 || size_ == 0) return nullptr;
     const auto index = static_cast<std::size_t>(n - 1);
+    if (listed_.data()) {
+      if (index >= listed_.size() / size_) return nullptr;
+      return reinterpret_cast<const std::uint8_t*>(listed_.data()) + index * size_;
+    }
     if (index < first_ || index >= first_ + held_) {
       first_ = index;
       std::size_t done = 0;
@@ -79,8 +85,9 @@ class ImportRecordReader {
 
  private:
   static constexpr std::size_t kWindow = 16;
-  int fd_;
+  std::string_view listed_;
   std::size_t size_;
+  int fd_;
   std::vector<std::uint8_t> window_;
   std::size_t first_ = 0, held_ = 0;  // the records the window holds
 };
@@ -228,11 +235,15 @@ void TMyImport::OpenFileClick() {
 void TMyImport::OpenImportFile(const std::string& file) {
   const ImportFileType type = ImportTypeOfName(file);
   if (type == ImportFileType::Unknown) return void(MessageBox(kImportTypeText, "Error"));
-  const std::optional<std::string> bytes = ReadFileBytes(file);
+  // Stamped before it is read: a change while it is read shows at OK.
+  const FileStamp stamp = StampOfFile(file);
+  std::optional<std::string> bytes = ReadFileBytes(file);
   if (!bytes) return void(MessageBox(kImportOpenText, "Error"));
   file_ = file;
   type_ = type;
   ImportListing listing = ListImportFile(*bytes, type);
+  listed_ = std::move(*bytes);
+  listedStamp_ = stamp;
   entries_ = std::move(listing.Entries);
   if (listing.Cut) MessageBox(kImportListCutText, "Warning");
   std::vector<ListedMacro> rows;
@@ -275,12 +286,15 @@ void TMyImport::OkClick() {
   std::vector<int> chosenRecords;
   for (int row : rows) chosenRecords.push_back(entries_[static_cast<std::size_t>(row)].Record);
   const std::size_t size = ImportRecordSize(type_);
-  ImportRecordReader in(file_, size);
+  std::optional<ImportRecordReader> listed, reread;
+  ImportRecordReader& in = StampOfFile(file_) == listedStamp_ ? listed.emplace(std::string_view(listed_), size)
+                                                           : reread.emplace(file_, size);
   const double now = Ctx().Platform().Clock().Now();
   bool failed = !in.Open();
   // Converted first and appended together: one write of the macro file
   // however many macros come.
   std::vector<TMacroRec> made;
+  made.reserve(chosenRecords.size());
   const auto room = static_cast<std::size_t>(kMaxMacros - countBefore);
   for (std::size_t i = 0; i < chosenRecords.size() && !failed && made.size() < room; ++i) {
     // The file may have changed since it was listed: a record it no longer

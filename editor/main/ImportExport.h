@@ -10,6 +10,7 @@
 
 #include "editor/main/MacroImport.h"
 #include "editor/main/MainLink.h"
+#include "foundation/FileBytes.h"
 #include "forms/Forms.h"
 
 class QListWidget;
@@ -104,6 +105,9 @@ class TMyImport : public forms::Form {
   std::string file_;
   ImportFileType type_ = ImportFileType::Unknown;
   std::vector<ImportEntry> entries_;
+  // The file's bytes as listed, and its state then.
+  std::string listed_;
+  foundation::FileStamp listedStamp_;
 };
 
 // The main window's "&Import Macros" and "E&xport Macros".

@@ -199,7 +199,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
     }
     case ImportFileType::Kq2: {
       const TKeyquillRec k = TKeyquillRec::Decode(record);
-      const std::optional<std::string> script = KeyquillScript(k);
+      std::optional<std::string> script = KeyquillScript(k);
       if (!script) {
         const std::string limit = NumToStrCommas(1, 0, kMaxScriptLength).Str();
         out.Refusal = "The macro " + Quoted(k.Nickname.View()) +
@@ -208,7 +208,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
         break;
       }
       TMacroRec r;
-      r.Script = *script;
+      r.Script = std::move(*script);
       r.Nickname = k.Nickname.View();
       r.Title = k.Title.View();
       r.Activation = KnownActivation(k.Activation) ? k.Activation : acNone;
