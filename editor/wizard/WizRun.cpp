@@ -61,7 +61,7 @@ void Apply(TQuickWiz& form, const PageLoad& load) {
 }
 
 // The symbol grid (laid out by the form as it is built) on the preset symbol.
-void LayOutSymbolGrid(TQuickWiz& form) {
+void SelectSymbolCell(TQuickWiz& form) {
   auto& grid = form.Get<forms::DrawGrid>("P4SymbolGrid");
   grid.SetCol(form.SymbolIndex / 8);
   grid.SetRow(form.SymbolIndex % 8);
@@ -79,7 +79,7 @@ void FillLoaders(TQuickWiz& form, MainLink& link) {
   on[4] = [&form] {
     const PageLoad load = LoadP4();
     form.SymbolIndex = load.Values.at("SymbolIndex");
-    LayOutSymbolGrid(form);
+    SelectSymbolCell(form);
   };
   // No drive letter is taken on this desktop: every letter may name a connection.
   on[6] = [&form, &platform] { Apply(form, LoadP6({}, platform.NetworkDrives())); };
