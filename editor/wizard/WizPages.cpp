@@ -698,9 +698,10 @@ std::vector<PageDesc> BuildPages() {
       {63,
        {
         Text("Click the Finish Button to start capturing your macro."),
+        // In reading order: "press either" key "or" key.
         Text("To end the capture, press either "),
-        Text("or"),
         Label("P63Stop1"),
+        Text("or"),
         Label("P63Stop2"),
        }},
       {64,

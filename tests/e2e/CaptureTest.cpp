@@ -7,22 +7,9 @@ namespace {
 
 class CaptureE2E : public LoomRunE2E {
  protected:
-  CaptureE2E() { WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopMacro()}); }
-  // The stop key is the hot key of the system macro "2".
-  static foundation::TMacroRec StopMacro() {
-    foundation::TMacroRec stop = Activated("Start / Stop Capture", HotKeyCode("Ctrl+Alt+K"), "");
-    stop.Scope = foundation::scSystem;
-    stop.Title = "2";
-    return stop;
-  }
+  CaptureE2E() { WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro()}); }
   static void Settle(int ms = 300) {
     testing_x11::WaitFor([] { return false; }, ms);
-  }
-  // A captured script without its timed pauses ("Captur&e At" is on by default).
-  static std::string Untimed(std::string script) {
-    for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;)
-      script.erase(at, script.find('>', at) - at + 1);
-    return script;
   }
 };
 
@@ -78,7 +65,7 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
 // "Recapt&ure Macro" with keystrokes only: the selected macro's script is
 // replaced by what is typed, no record is added, and its key types it.
 TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopMacro(), Macro("Again", "Ctrl+Alt+Y", "old")});
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro(), Macro("Again", "Ctrl+Alt+Y", "old")});
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
   const std::string file = home_.File("typed.txt");

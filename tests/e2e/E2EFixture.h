@@ -87,6 +87,21 @@ foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::
   return m;
 }
 
+// The system macro "2", whose hot key (Ctrl+Alt+K here) ends a capture.
+[[maybe_unused]] foundation::TMacroRec StopCaptureMacro() {
+  foundation::TMacroRec stop = Activated("Start / Stop Capture", HotKeyCode("Ctrl+Alt+K"), "");
+  stop.Scope = foundation::scSystem;
+  stop.Title = "2";
+  return stop;
+}
+
+// A captured script without its timed pauses ("Captur&e At" is on by default).
+[[maybe_unused]] std::string Untimed(std::string script) {
+  for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;)
+    script.erase(at, script.find('>', at) - at + 1);
+  return script;
+}
+
 // What the hello macro types: ASCII, three Windows-1252 letters beyond the
 // US layout (é, ß, €), a Tab and an Enter.
 const std::string kHelloScript = "Hello, World!\xE9\xDF\x80<TAB><ENTER>";

@@ -1,8 +1,11 @@
-// The Quick Wizard's sweepstakes entry on a real desktop: the wizard starts
-// the real ENTRYAID beside the real LoomRun, what is typed into a window is
-// recorded into the wizard's own window through LoomRun's hook engine,
-// ENTRYAID's "&Done" ends it, and the new macro's script holds the typing
-// between the pause and the closing space.
+// The Quick Wizard's captures on a real desktop beside the real LoomRun.
+// The sweepstakes entry: the wizard starts the real ENTRYAID, what is typed
+// into a window is recorded into the wizard's own window through LoomRun's
+// hook engine, ENTRYAID's "&Done" ends it, and the new macro's script holds
+// the typing between the pause and the closing space. Capture by example:
+// the window chosen on the wizard's last page comes to the front, what is
+// typed there until the stop key becomes the new macro, and its key types it
+// again.
 #include "E2EFixture.h"
 
 namespace {
@@ -15,6 +18,11 @@ class WizardCaptureE2E : public LoomRunE2E {
   // The wizard's "&Next >".
   static void Next() {
     Key("alt+n");
+    Settle();
+  }
+  // "&Next >" clicked, for pages whose own choices take Alt+N.
+  static void ClickNext(platform::Hwnd wizard) {
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
     Settle();
   }
 };
@@ -78,6 +86,81 @@ TEST_F(WizardCaptureE2E, AnEntryTypedIntoAWindowBecomesTheNewMacrosScript) {
   EXPECT_EQ(std::string(made.Nickname.View()), "sweeps");
   EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+Y"));
   EXPECT_FALSE(std::filesystem::exists(home_.File("TempCap.Txt")));
+}
+
+TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro()});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const std::size_t before = Records();
+
+  // "&Quick Wizards", "&Wizards", then "&Capture A Macro": the first item of
+  // its letter, which others share, so Enter runs it.
+  Activate(editor);
+  Key("alt+q");
+  Settle();
+  Key("alt+w");
+  Settle();
+  Key("c");
+  Settle();
+  Key("Return");
+  const platform::Hwnd wizard = WindowNamed("^Quick Wizard: Capture A Macro$");
+  ASSERT_NE(wizard, platform::kNoWindow) << "no capture wizard";
+  Activate(wizard);
+  ClickNext(wizard);  // the welcome
+  ClickNext(wizard);  // 59: no menus opened with Alt
+  Key("alt+o");       // 60: no mouse
+  Settle();
+  ClickNext(wizard);
+  ClickNext(wizard);  // 61: the speed as it stands
+  // Page 3: the key field has the focus.
+  Key("ctrl+alt+y");
+  Settle();
+  ClickNext(wizard);
+  Type("example");  // page 10: the nickname
+  Settle();
+  ClickNext(wizard);
+  // Page 62: the list has the windows' titles, sorted; a row clicked gives
+  // it the keys, and the terminal's title typed finds it.
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "300", "57", "click", "1"});
+  Settle();
+  Type("Keyloom E2E Cat");
+  Settle();
+  Shot("capture-by-example-window");
+  ClickNext(wizard);
+  Shot("capture-by-example-stop-key");
+  Key("alt+f");  // 63: "&Finish" starts the recording
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  // The chosen window comes to the front and takes what is typed.
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == term; }, kWaitMs))
+      << "the terminal did not come to the front";
+  Settle(500);
+  Type("loom");
+  Key("Return");
+  Settle(500);
+  Key("ctrl+alt+k");
+  const platform::Hwnd done = WindowNamed("^Capture$");
+  ASSERT_NE(done, platform::kNoWindow) << "no completion box";
+  Shot("capture-by-example-complete");
+  const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
+  // The speed of page 61, then the keys.
+  const std::string keys = Untimed(made.Script);
+  EXPECT_TRUE(keys.starts_with("<SPEED:") && keys.substr(keys.find('>') + 1) == "loom<ENTER>") << made.Script;
+  EXPECT_EQ(std::string(made.Nickname.View()), "example");
+  EXPECT_EQ(made.Activation, HotKeyCode("Ctrl+Alt+Y"));
+  EXPECT_EQ(Records(), before + 1) << "the macro is appended once";
+  Activate(done);
+  Key("Return");
+
+  // Its key types the same into the terminal.
+  Settle(2000);
+  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
+  Activate(term);
+  Key("ctrl+alt+y");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\nloom\n"; }, kWaitMs)) << ReadText(file);
 }
 
 }  // namespace
