@@ -39,11 +39,7 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
 
   // Recording: what is typed into the terminal, then the stop key.
   Activate(term);
-  Type("loom");
-  Key("Return");
-  Settle(500);
-  Key("ctrl+alt+k");
-  const platform::Hwnd done = WindowNamed("^Capture$");
+  const platform::Hwnd done = TypeAndStopCapture("loom");
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
   Shot("capture-complete");
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
@@ -55,11 +51,7 @@ TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
   Key("Return");
 
   // The new hot key types it again into the terminal.
-  Settle(2000);
-  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
-  Activate(term);
-  Key("ctrl+alt+y");
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\nloom\n"; }, kWaitMs)) << ReadText(file);
+  ExpectHotKeyTypesAgain(term, file, "loom");
 }
 
 // "Recapt&ure Macro" with keystrokes only: the selected macro's script is
@@ -81,22 +73,14 @@ TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
   Key("alt+s");
   Settle(1000);
   Activate(term);
-  Type("word");
-  Key("Return");
-  Settle(500);
-  Key("ctrl+alt+k");
-  const platform::Hwnd done = WindowNamed("^Capture$");
+  const platform::Hwnd done = TypeAndStopCapture("word");
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
   EXPECT_EQ(Records(), before) << "a recapture adds no macro";
   EXPECT_EQ(Untimed(RecordOf(3).Script), "<SPEED:00001>word<ENTER>");
   Activate(done);
   Key("Return");
 
-  Settle(2000);
-  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun let go of Ctrl+Alt+Y";
-  Activate(term);
-  Key("ctrl+alt+y");
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "word\nword\n"; }, kWaitMs)) << ReadText(file);
+  ExpectHotKeyTypesAgain(term, file, "word");
 }
 
 }  // namespace

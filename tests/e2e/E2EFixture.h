@@ -328,6 +328,27 @@ class LoomRunE2E : public ::testing::Test {
     return w != platform::kNoWindow && desktop_->Windows().PostMessage(w, msg, wp, 0);
   }
 
+  // During a capture: `text` and Enter typed where the keys go, then the stop
+  // key of StopCaptureMacro. The box that says the capture is complete, or
+  // kNoWindow.
+  static platform::Hwnd TypeAndStopCapture(const char* text) {
+    Type(text);
+    Key("Return");
+    testing_x11::WaitFor([] { return false; }, 500);
+    Key("ctrl+alt+k");
+    return WindowNamed("^Capture$");
+  }
+  // The new macro's Ctrl+Alt+Y, pressed in the terminal that writes `file`,
+  // types `line` and Enter after the same typed during the capture.
+  void ExpectHotKeyTypesAgain(platform::Hwnd term, const std::string& file, const std::string& line) {
+    testing_x11::WaitFor([] { return false; }, 2000);
+    ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
+    Activate(term);
+    Key("ctrl+alt+y");
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == line + "\n" + line + "\n"; }, kWaitMs))
+        << ReadText(file);
+  }
+
   // The editor's window as a user's tools find it by its caption, once it is there.
   platform::Hwnd EditorWindow() { return WindowNamed("^Keyloom Editor \\("); }
   // The first window whose name matches `pattern` (xdotool's regular

@@ -138,11 +138,7 @@ TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) 
   ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == term; }, kWaitMs))
       << "the terminal did not come to the front";
   Settle(500);
-  Type("loom");
-  Key("Return");
-  Settle(500);
-  Key("ctrl+alt+k");
-  const platform::Hwnd done = WindowNamed("^Capture$");
+  const platform::Hwnd done = TypeAndStopCapture("loom");
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
   Shot("capture-by-example-complete");
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
@@ -156,11 +152,7 @@ TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) 
   Key("Return");
 
   // Its key types the same into the terminal.
-  Settle(2000);
-  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
-  Activate(term);
-  Key("ctrl+alt+y");
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\nloom\n"; }, kWaitMs)) << ReadText(file);
+  ExpectHotKeyTypesAgain(term, file, "loom");
 }
 
 }  // namespace
