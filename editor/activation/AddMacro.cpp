@@ -237,24 +237,8 @@ bool TAddNewHotKey::CheckOutStuff(int& code) {
                                                             {&MenuButt, 7}, {&BordButt, 8}};
         for (const auto& [radio, part] : parts)
           if (radio->Checked()) rec.AreaTop = static_cast<std::int16_t>(part);
-      } else {
-        struct Edge {
-          forms::Edit& Edit;
-          std::int16_t& Field;
-          std::string_view Message;
-        } edges[] = {{MTop, rec.AreaTop, "Invalid top position entered.  Please correct."},
-                     {MLeft, rec.AreaLeft, "Invalid left position entered.  Please correct."},
-                     {MBottom, rec.AreaBottom, "Invalid bottom position entered.  Please correct."},
-                     {MRight, rec.AreaRight, "Invalid right position entered.  Please correct."}};
-        // A position the record's 16 bits cannot hold is refused, never wrapped.
-        for (Edge& e : edges) {
-          const std::optional<std::int16_t> value = script::AreaValue(e.Edit.Text());
-          if (!value) return Refuse(e.Message, &e.Edit);
-          e.Field = *value;
-        }
-        if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
-        if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
-        rec.MouseByPart = 0;
+      } else if (auto refused = script::ReadScreenArea({&MTop, &MLeft, &MBottom, &MRight}, rec)) {
+        return Refuse(refused->Message, refused->Focus);
       }
       rec.MouseButton = LeftButton.Checked() ? 1 : MiddleButton.Checked() ? 2 : 3;
       cur_ = rec;

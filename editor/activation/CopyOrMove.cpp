@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 
-#include "base/Number.h"
 #include "editor/activation/HotKeyPicker.h"
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/script/MacroProperties.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/HotKeys.h"
@@ -34,17 +33,6 @@ using foundation::TRunCommand;
 constexpr std::string_view kWindowParts[] = {
     "Maximize Button",  "Minimize Button", "System Menu", "Vertical Scroll Bar",
     "Horiz Scroll Bar", "Title Bar",       "Menu",        "Window Border"};
-
-// A whole number of a position field: trimmed, an optional sign, and within
-// what the record's 16-bit field holds.
-std::optional<std::int16_t> Position(const forms::Edit& edit) {
-  const std::string text = foundation::TrimStr(edit.Text()).Str();
-  bool whole = false;
-  const std::int64_t value = base::ReadLenientInt(text, &whole);
-  if (!whole || value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
-    return std::nullopt;
-  return static_cast<std::int16_t>(value);
-}
 
 bool OnlySnipwordChars(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -172,23 +160,8 @@ bool TCopyOrMove::SetHotKey(TMacroRec& work) {
 
 bool TCopyOrMove::SetMouse(TMacroRec& work) {
   if (ScreenArea.Checked()) {
-    const struct {
-      forms::Edit& Field;
-      std::string_view Name;
-    } fields[] = {{MTop, "top"}, {MLeft, "left"}, {MBottom, "bottom"}, {MRight, "right"}};
-    std::array<std::int16_t, 4> values{};
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-      const auto value = Position(fields[i].Field);
-      if (!value)
-        return Refuse("Invalid " + std::string(fields[i].Name) + " position entered.  Please correct.",
-                      &fields[i].Field);
-      values[i] = *value;
-    }
-    work.AreaTop = std::min(values[0], values[2]);
-    work.AreaBottom = std::max(values[0], values[2]);
-    work.AreaLeft = std::min(values[1], values[3]);
-    work.AreaRight = std::max(values[1], values[3]);
-    work.MouseByPart = 0;
+    if (auto refused = script::ReadScreenArea({&MTop, &MLeft, &MBottom, &MRight}, work))
+      return Refuse(refused->Message, refused->Focus);
   } else {
     work.MouseByPart = 1;
     work.AreaTop = static_cast<std::int16_t>(std::max(PartBox.ItemIndex(), 0) + 1);

@@ -31,10 +31,9 @@ bool IsIconFile(std::string_view name) {
 
 std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
 
-}  // namespace
-
 // A position of the mouse area: a whole decimal number that fits the record's
-// 16-bit field. Anything wider is refused, never wrapped onto another spot.
+// 16-bit field; nothing for any other text. Anything wider is refused, never
+// wrapped onto another spot.
 std::optional<std::int16_t> AreaValue(std::string_view text) {
   const std::string t = Trimmed(text);
   std::size_t i = t.empty() || (t[0] != '-' && t[0] != '+') ? 0 : 1;
@@ -48,6 +47,24 @@ std::optional<std::int16_t> AreaValue(std::string_view text) {
   if (t[0] == '-') value = -value;
   if (value < -32768 || value > 32767) return std::nullopt;
   return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>& edges, foundation::TMacroRec& rec) {
+  static constexpr const char* kMessages[] = {
+      "Invalid top position entered.  Please correct.", "Invalid left position entered.  Please correct.",
+      "Invalid bottom position entered.  Please correct.", "Invalid right position entered.  Please correct."};
+  std::int16_t* const fields[] = {&rec.AreaTop, &rec.AreaLeft, &rec.AreaBottom, &rec.AreaRight};
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const std::optional<std::int16_t> value = AreaValue(edges[i]->Text());
+    if (!value) return PropertyRefusal{kMessages[i], edges[i]};
+    *fields[i] = *value;
+  }
+  if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
+  if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
+  rec.MouseByPart = 0;
+  return std::nullopt;
 }
 
 
@@ -192,22 +209,7 @@ std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t
     if (name.empty()) return PropertyRefusal{"No Window title has been entered.", &c.SnipwordName};
   } else if (type == mtMouseClick) {
     if (c.ScreenArea.Checked()) {
-      struct Edge {
-        forms::Edit& Edit;
-        std::int16_t& Field;
-        const char* Message;
-      } edges[] = {{c.MTop, rec.AreaTop, "Invalid top position entered.  Please correct."},
-                   {c.MLeft, rec.AreaLeft, "Invalid left position entered.  Please correct."},
-                   {c.MBottom, rec.AreaBottom, "Invalid bottom position entered.  Please correct."},
-                   {c.MRight, rec.AreaRight, "Invalid right position entered.  Please correct."}};
-      for (Edge& e : edges) {
-        const std::optional<std::int16_t> value = AreaValue(e.Edit.Text());
-        if (!value) return PropertyRefusal{e.Message, &e.Edit};
-        e.Field = *value;
-      }
-      if (rec.AreaRight < rec.AreaLeft) std::swap(rec.AreaRight, rec.AreaLeft);
-      if (rec.AreaBottom < rec.AreaTop) std::swap(rec.AreaBottom, rec.AreaTop);
-      rec.MouseByPart = 0;
+      if (auto refused = ReadScreenArea({&c.MTop, &c.MLeft, &c.MBottom, &c.MRight}, rec)) return refused;
     } else {
       rec.MouseByPart = 1;
       // Tested in the order of the window's choices, the border before the

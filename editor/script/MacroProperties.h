@@ -140,9 +140,7 @@ void ShowWinProg(PropertyControls& c, std::uint32_t type, const foundation::TMac
 // characters, a title 30. False after Cancel.
 bool ChooseScopeTarget(forms::Form& owner, MainLink& link, std::uint32_t type, bool programs,
                        foundation::TMacroRec& rec);
-// A position of the mouse area: a whole decimal number that fits the
-// record's 16-bit field; nothing for any other text.
-std::optional<std::int16_t> AreaValue(std::string_view text);
+
 // What follows a window's name in its caption: "Timed Macro", "Snipword: …",
 // "None", "Window Title: …", "Mouse Click" or "Hot Key: " and the key's name.
 std::string ActivationText(std::uint32_t type, const foundation::TMacroRec& rec);
@@ -163,6 +161,12 @@ struct PropertyRefusal {
   std::string Message;
   forms::Control* Focus = nullptr;
 };
+// A mouse macro's screen area from its four fields (top, left, bottom,
+// right) into `rec`: each trimmed and read as a whole decimal number with an
+// optional sign that the record's 16 bits hold (never wrapped); then right
+// and left, bottom and top put in order, and `MouseByPart` 0. The first field
+// that fails gives its message and takes the focus.
+std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>& edges, foundation::TMacroRec& rec);
 // The checks of Save for the activation details, in their order; on success
 // the details are in `rec` (Snipword options, mouse area or part and button)
 // and `name` holds the trimmed Snipword or window title.

@@ -254,6 +254,7 @@ TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
       {"empty title", kSnip, ToNamed(&TCopyOrMove::WinTitle, ""), "No Window Title was entered."},
       {"empty top", kHot, ToArea("", "1", "2", "3"), "Invalid top position entered.  Please correct."},
       {"left not a number", kHot, ToArea("0", "1x", "2", "3"), "Invalid left position entered.  Please correct."},
+      {"top in hexadecimal", kHot, ToArea("$10", "1", "2", "3"), "Invalid top position entered.  Please correct."},
       {"bottom past 16 bits", kHot, ToArea("0", "1", "40000", "3"),
        "Invalid bottom position entered.  Please correct."},
       {"right past 16 bits", kHot, ToArea("0", "1", "2", "65535"), "Invalid right position entered.  Please correct."},
