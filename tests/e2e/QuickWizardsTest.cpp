@@ -124,7 +124,8 @@ TEST_F(QuickWizardsE2E, AReminderEveryMinuteShowsItsBox) {
   // "O&ther" shares its letter with other boxes of the page: it is clicked.
   QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "150", "166", "click", "1"});
   Settle();
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "468", "26", "click", "1"});
+  // The minutes field, after "Start Macro every".
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "411", "27", "click", "1"});
   Press("ctrl+a");
   Type("1");
   Shot("quick-wizard-reminder-schedule");
