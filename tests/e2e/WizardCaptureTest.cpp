@@ -20,6 +20,10 @@ class WizardCaptureE2E : public LoomRunE2E {
     Key("alt+n");
     Settle();
   }
+  static void Press(const char* chord) {
+    Key(chord);
+    Settle();
+  }
   // "&Next >" clicked, for pages whose own choices take Alt+N.
   static void ClickNext(platform::Hwnd wizard) {
     QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
@@ -100,25 +104,17 @@ TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) 
   // "&Quick Wizards", "&Wizards", then "&Capture A Macro": the first item of
   // its letter, which others share, so Enter runs it.
   Activate(editor);
-  Key("alt+q");
-  Settle();
-  Key("alt+w");
-  Settle();
-  Key("c");
-  Settle();
+  for (const char* chord : {"alt+q", "alt+w", "c"}) Press(chord);
   Key("Return");
   const platform::Hwnd wizard = WindowNamed("^Quick Wizard: Capture A Macro$");
   ASSERT_NE(wizard, platform::kNoWindow) << "no capture wizard";
   Activate(wizard);
   ClickNext(wizard);  // the welcome
   ClickNext(wizard);  // 59: no menus opened with Alt
-  Key("alt+o");       // 60: no mouse
-  Settle();
+  Press("alt+o");     // 60: no mouse
   ClickNext(wizard);
   ClickNext(wizard);  // 61: the speed as it stands
-  // Page 3: the key field has the focus.
-  Key("ctrl+alt+y");
-  Settle();
+  Press("ctrl+alt+y");  // page 3: the key field has the focus
   ClickNext(wizard);
   Type("example");  // page 10: the nickname
   Settle();
