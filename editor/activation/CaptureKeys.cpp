@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/MainWin.h"
 #include "foundation/HotKeys.h"
@@ -116,7 +117,7 @@ TCaptureKeys::TCaptureKeys(forms::Owner owner, TMainWin& main) : Form(owner), ma
   CancelButton.SetCancel(true);
   CancelButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
   Button1.OnClick = [this] {
-    if (Ctx().ShowHelp) Ctx().ShowHelp(*this, "Capture Macro");
+    commands::ShowHelp(*this, "Capture Macro");
   };
   DoKey.OnClick = [this] { DoKeyClick(); };
   DoTheMouse.OnClick = [this] { DoTheMouseClick(); };

@@ -14,6 +14,7 @@
 
 #include "base/OsPath.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/MacroList.h"
 #include "forms/Text.h"
 #include "foundation/FileBytes.h"
@@ -34,10 +35,6 @@ constexpr int kItemHeight = 18;
 QString FitTextToWidth(const QFontMetrics& metrics, QString text, int width) {
   while (!text.isEmpty() && metrics.horizontalAdvance(text) > width) text.chop(1);
   return text;
-}
-
-void Help(forms::Form& form, std::string_view topic) {
-  if (form.Ctx().ShowHelp) form.Ctx().ShowHelp(form, topic);
 }
 
 // The import file while OK takes the chosen records from it. While the file
@@ -152,7 +149,7 @@ TMyExport::TMyExport(forms::Owner owner, MainLink& link) : Form(owner), link_(li
   SaveFile.OnClick = [this] { SaveFileClick(); };
   ExitButton.SetCancel(true);
   ExitButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
-  HelpButton.OnClick = [this] { Help(*this, "Export Macros"); };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Export Macros"); };
   Created();
 }
 
@@ -212,7 +209,7 @@ TMyImport::TMyImport(forms::Owner owner, MainLink& link) : Form(owner), link_(li
   OkButton.OnClick = [this] { OkClick(); };
   Button1.SetCancel(true);
   Button1.OnClick = [this] { SetModalResult(forms::mrCancel); };
-  HelpButton.OnClick = [this] { Help(*this, "Import Macros"); };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Import Macros"); };
   Created();
 }
 

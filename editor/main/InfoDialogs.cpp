@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/DateTime.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/DialogButtons.h"
 #include "base/OsPath.h"
 #include "editor/main/ScheduleText.h"
@@ -84,6 +85,7 @@ TDoPassSecurity::TDoPassSecurity(forms::Owner owner) : Form(owner) {
   Password.SetPasswordChar('*');
   Password.SetMaxLength(255);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Password Security"); };
   Created();
 }
 

@@ -36,8 +36,9 @@ class TDoPassSecurity : public forms::Form {
                       {12, 10, 330, 48}};
   forms::Label PasswordLabel{*this, "Password", {12, 66, 80, 16}};
   forms::Edit Password{*this, {96, 64, 246, 21}};
-  forms::Button OkButton{*this, "&Ok", {106, 100, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {187, 100, 75, 25}};
+  forms::Button OkButton{*this, "&Ok", {58, 100, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {139, 100, 75, 25}};
+  forms::Button HelpButton{*this, "&Help", {220, 100, 75, 25}};
 
   void OkButtonClick();
 

@@ -67,7 +67,6 @@ std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>&
   return std::nullopt;
 }
 
-
 PropertyControls MacroPropertiesForm::Props() {
   return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
           WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,

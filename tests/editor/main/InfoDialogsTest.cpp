@@ -103,6 +103,8 @@ TEST_F(InfoDialogsTest, QuickInfoHidesAGuardedScriptUntilThePasswordIsGiven) {
   TMacroRec m = Rec(acNone, scGlobal);
   m.Script = PassToken("Secret") + "<TYPE:pin 1234>";
   TQuickInfo form(context, *this, m);
+  std::vector<std::string> topics;
+  context.ShowHelp = [&](forms::Form&, std::string_view topic) { topics.emplace_back(topic); };
   host.OnModal<TQuickInfo>([&](TQuickInfo& f) {
     EXPECT_EQ(f.Line6.Text(), "");
     EXPECT_TRUE(f.ShowScript.Visible());
@@ -110,6 +112,7 @@ TEST_F(InfoDialogsTest, QuickInfoHidesAGuardedScriptUntilThePasswordIsGiven) {
       p.Password.SetText("secret");  // the case counts
       p.OkButton.Click();
       EXPECT_TRUE(p.Visible());
+      p.HelpButton.Click();
       p.CancelButton.Click();
     });
     f.ShowScript.Click();
@@ -125,6 +128,7 @@ TEST_F(InfoDialogsTest, QuickInfoHidesAGuardedScriptUntilThePasswordIsGiven) {
   });
   form.ShowModal();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Incorrect Password Entered."});
+  EXPECT_EQ(topics, std::vector<std::string>{"Password Security"});
 }
 
 TEST_F(InfoDialogsTest, MacroPasswordReadsTheFirstToken) {
