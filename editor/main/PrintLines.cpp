@@ -42,6 +42,11 @@ class BusyCursor {
 }  // namespace
 
 bool PrintLines(forms::Form& owner, const foundation::TFontData& font, const PrintedText& text) {
+  // One printer serves the program: a document on it is finished first.
+  if (owner.Ctx().Printer().Printing()) {
+    owner.MessageBox("Other print job currently in progress.", "Error");
+    return false;
+  }
   forms::PrintDialog dialog;
   if (!owner.PrintDialog(dialog)) return true;
   BusyCursor busy;

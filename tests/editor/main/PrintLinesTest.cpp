@@ -65,5 +65,21 @@ TEST_F(PrintLinesTest, TheMacroListPrintsActivationNicknameAndScopeOfEveryRow) {
     EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;
 }
 
+TEST_F(PrintLinesTest, APrintWhileTheProgramsPrinterIsBusyIsRefused) {
+  forms::Printer& printer = context.Printer();
+  printer.SetOutputFile(temp.File("busy.pdf"));
+  ASSERT_TRUE(printer.BeginDoc());
+  bool asked = false;
+  host.OnPrintDialog([&](forms::PrintDialog&, forms::Printer&) { return asked = true; });
+  forms::Form owner(context);
+  MacroList list;
+  PrintMacroList(owner, *this, list);
+  printer.EndDoc();
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Caption, "Error");
+  EXPECT_EQ(host.Messages()[0].Text, "Other print job currently in progress.");
+}
+
 }  // namespace
 }  // namespace editor
