@@ -160,7 +160,7 @@ void TMyEmailOptions::OkButtonClick() {
 
 TSnipwordOptions::TSnipwordOptions(forms::Owner owner, MainLink& link) : Form(owner), link_(link) {
   SetCaption("Snipword Options");
-  SetClientSize(416, 321);
+  SetClientSize(416, 399);
   PrefixKeys.SetMaxLength(2);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });
   UsePrefix.OnClick = [this] { EnableDisable(); };

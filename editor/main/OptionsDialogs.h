@@ -104,21 +104,25 @@ class TSnipwordOptions : public forms::Form {
  public:
   TSnipwordOptions(forms::Owner owner, MainLink& link);
 
-  forms::GroupBox WhenBox{*this, "When To Activate", {8, 8, 400, 110}};
+  forms::GroupBox GlobalBox{*this, "Global Options--Applies to All Snipwords", {8, 8, 400, 176}};
+  forms::GroupBox WhenBox{GlobalBox, "When To Activate", {8, 18, 384, 106}};
   forms::RadioButton UsePrefix{WhenBox, "Use &Prefix Keys", {8, 20, 150, 20}};
   forms::RadioButton UseSuffix{WhenBox, "Use &Suffix Key", {8, 48, 150, 20}};
   forms::Label PrefixLabel{WhenBox, "Prefix Keys", {170, 22, 80, 16}};
   forms::Edit PrefixKeys{WhenBox, {250, 20, 40, 21}};
-  forms::CheckBox Punct{WhenBox, "&Include Punctuation Chars", {170, 48, 220, 20}};
-  forms::CheckBox RetypeSuffix{WhenBox, "R&etype Suffix Key", {170, 76, 220, 20}};
-  forms::CheckBox Solitary{*this, "Solitary &Usage", {16, 124, 200, 20}};
-  forms::GroupBox CaseBox{*this, "Case Sensitivity", {8, 152, 400, 100}};
-  forms::RadioButton CaseMatch{CaseBox, "&Match Uppercase First Char Between Snipword &&Text", {8, 20, 380, 20}};
-  forms::RadioButton CaseSense{CaseBox, "&Require Exact Upper/Lowercase Match on Snipword", {8, 46, 380, 20}};
-  forms::RadioButton CaseNone{CaseBox, "&None", {8, 72, 380, 20}};
-  forms::CheckBox NoRemove{*this, "&Do Not Remove Keystrokes Typed", {16, 258, 300, 20}};
-  forms::Button OkButton{*this, "&Ok", {252, 288, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {333, 288, 75, 25}};
+  forms::CheckBox Punct{WhenBox, "&Include Punctuation Chars", {170, 48, 206, 20}};
+  forms::CheckBox RetypeSuffix{WhenBox, "R&etype Suffix Key", {170, 76, 206, 20}};
+  forms::GroupBox GlobalOtherBox{GlobalBox, "Other", {8, 128, 384, 42}};
+  forms::CheckBox Solitary{GlobalOtherBox, "Solitary &Usage", {8, 16, 200, 20}};
+  forms::GroupBox DefaultsBox{*this, "Initial Default Values For New Snipwords", {8, 190, 400, 168}};
+  forms::GroupBox CaseBox{DefaultsBox, "Case Sensitivity", {8, 18, 384, 96}};
+  forms::RadioButton CaseMatch{CaseBox, "&Match Uppercase First Char Between Snipword &&Text", {8, 20, 368, 20}};
+  forms::RadioButton CaseSense{CaseBox, "&Require Exact Upper/Lowercase Match on Snipword", {8, 44, 368, 20}};
+  forms::RadioButton CaseNone{CaseBox, "&None", {8, 68, 368, 20}};
+  forms::GroupBox DefaultsOtherBox{DefaultsBox, "Other", {8, 120, 384, 42}};
+  forms::CheckBox NoRemove{DefaultsOtherBox, "&Do Not Remove Keystrokes Typed", {8, 16, 300, 20}};
+  forms::Button OkButton{*this, "&Ok", {252, 366, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {333, 366, 75, 25}};
 
   void OkButtonClick();
   void EnableDisable();

@@ -158,7 +158,7 @@ void TDoAppear::OkButtonClick() {
 
 TSortOrder::TSortOrder(forms::Owner owner, MainLink& link) : Form(owner), link_(link) {
   SetCaption("Sort Order");
-  SetClientSize(428, 306);
+  SetClientSize(428, 326);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });
   const auto wire = [this](forms::ListBox& list, forms::Button& up, forms::Button& down) {
     up.OnClick = [this, &list] { Move(list, -1), EnableDisable(); };

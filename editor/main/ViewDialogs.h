@@ -60,17 +60,19 @@ class TSortOrder : public forms::Form {
   forms::ListBox Primary{*this, {12, 26, 150, 56}};
   forms::Button PrimaryUp{*this, "Up", {168, 26, 40, 25}};
   forms::Button PrimaryDown{*this, "Down", {168, 56, 40, 25}};
-  forms::Label ActivationLabel{*this, "Activation", {12, 90, 150, 16}};
-  forms::ListBox Activation{*this, {12, 108, 150, 124}};
-  forms::Button ActUp{*this, "Up", {168, 108, 40, 25}};
-  forms::Button ActDown{*this, "Down", {168, 138, 40, 25}};
-  forms::Label ScopeLabel{*this, "Scope", {220, 90, 150, 16}};
-  forms::ListBox Scope{*this, {220, 108, 150, 108}};
-  forms::Button ScopeUp{*this, "Up", {376, 108, 40, 25}};
-  forms::Button ScopeDown{*this, "Down", {376, 138, 40, 25}};
-  forms::CheckBox SortHeader{*this, "&Enable right clicking on column headers", {12, 240, 300, 20}};
-  forms::Button OkButton{*this, "&Ok", {260, 270, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {341, 270, 75, 25}};
+  // The order within the activation and scope columns.
+  forms::Label SecondaryLabel{*this, "Secondary Sort", {12, 90, 150, 16}};
+  forms::Label ActivationLabel{*this, "Activation", {12, 110, 150, 16}};
+  forms::ListBox Activation{*this, {12, 128, 150, 124}};
+  forms::Button ActUp{*this, "Up", {168, 128, 40, 25}};
+  forms::Button ActDown{*this, "Down", {168, 158, 40, 25}};
+  forms::Label ScopeLabel{*this, "Scope", {220, 110, 150, 16}};
+  forms::ListBox Scope{*this, {220, 128, 150, 108}};
+  forms::Button ScopeUp{*this, "Up", {376, 128, 40, 25}};
+  forms::Button ScopeDown{*this, "Down", {376, 158, 40, 25}};
+  forms::CheckBox SortHeader{*this, "&Enable right clicking on column headers", {12, 260, 300, 20}};
+  forms::Button OkButton{*this, "&Ok", {260, 290, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {341, 290, 75, 25}};
 
   void OkButtonClick();
   void EnableDisable();
