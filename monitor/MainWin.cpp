@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/CompanionFiles.h"
+#include "foundation/DesktopHelp.h"
 #include "foundation/FileAssociation.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
@@ -57,6 +58,11 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   if (commandLine_.empty()) commandLine_.emplace_back("LoomRun");
   program_.ReportError = [this](std::string_view message) {
     if (!HoldNotice("Error", message)) forms_.MessageBox(message, "Error");
+  };
+  // A dialog's Help opens its topic's page of the help folder.
+  forms_.ShowHelp = [this](forms::Form& from, std::string_view keyword) {
+    if (const auto failed = foundation::OpenHelpTopic(program_.ProgDir, keyword, platform_))
+      from.MessageBox(failed.Text, failed.Caption);
   };
   NoticeTimer.OnTimer = [this] {
     if (!up_) return;

@@ -22,6 +22,9 @@ TCapComplete::TCapComplete(forms::Owner owner, foundation::TMacroRec& rec, std::
   // A key pressed in the field chooses its item; a chosen item shows its name.
   HotKey.OnHotKey = [this] { KeyList.SetItemIndex(HotKey.Code()); };
   KeyList.OnClick = [this] { HotKey.SetCode(KeyList.ItemIndex()); };
+  HelpButton.OnClick = [this] {
+    if (Ctx().ShowHelp) Ctx().ShowHelp(*this, "Capture Complete");
+  };
   Created();
 }
 

@@ -43,6 +43,7 @@ Topic TopicOf(int condition) {
 }  // namespace
 
 TIfOtherCondition::TIfOtherCondition(forms::Owner owner) : CommandDialog(owner, "If Commands", 440, 305) {
+  HelpKeyword = "If Other";
   Browse.OnClick = [this] { BrowseClick(); };
   const std::array<forms::RadioButton*, 14> radios = {&IfFile,     &IfFolder,   &WindowTop,  &WindowRun, &ProgramTop,
                                                       &ProgramRun, &IfClip,     &IfClipCon,  &IfNoFile,  &IfNoFolder,
@@ -167,6 +168,7 @@ std::vector<forms::RadioButton*> TIfVariable::Comparisons() {
 }
 
 TIfVariable::TIfVariable(forms::Owner owner) : CommandDialog(owner, "If Variable", 432, 237) {
+  HelpKeyword = "If Variable";
   VarList.SetItems(ComparedNames());
   Var2List.SetItems(ComparedNames());
   auto selected = [](forms::ListBox& list) { return list.Item(list.ItemIndex()); };
@@ -278,6 +280,7 @@ void TIfVariable::ApplyPresets() {
 // ------------------------------------------------------------------- TIfMessage
 
 TIfMessage::TIfMessage(forms::Owner owner) : CommandDialog(owner, "If Message", 416, 289) {
+  HelpKeyword = "If Message";
   CapTitle.SetMaxLength(80);
   MyMemo.SetMaxLength(255);
   TrueButton.SetMaxLength(25);

@@ -218,6 +218,7 @@ void EditAddressBook(forms::Owner owner, MainLink& link) {
 // ---- TDoTheEmail -------------------------------------------------------------
 
 TDoTheEmail::TDoTheEmail(forms::Owner owner) : CommandDialog(owner, "Send E-Mail", 544, 396) {
+  HelpKeyword = "E-Mail Commands";
   for (Group& g : Groups) {
     g.ShowName.OnClick = [this, &g] { FillList(g); };
     g.ShowAddress.OnClick = [this, &g] { FillList(g); };

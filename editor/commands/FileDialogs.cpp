@@ -48,6 +48,7 @@ Check PasswordFits(forms::Edit& edit, std::function<bool()> used) {
 // -------------------------------------------------------------- TDoDOSFiles
 
 TDoDOSFiles::TDoDOSFiles(forms::Owner owner) : CommandDialog(owner, "File Manipulation", 436, 224) {
+  HelpKeyword = "File Commands";
   ProgPath.SetMaxLength(240);
   NewName.SetMaxLength(240);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
@@ -123,6 +124,7 @@ void TDoDOSFiles::BrowseButtonClick() {
 // --------------------------------------------------------------- TDoExplore
 
 TDoExplore::TDoExplore(forms::Owner owner) : CommandDialog(owner, "Open Explorer", 436, 90) {
+  HelpKeyword = "Explorer";
   ProgPath.SetMaxLength(240);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   Choice c{nullptr, 0, {TokenId::Explore}};
@@ -165,6 +167,7 @@ TDoWebStuff::TDoWebStuff(forms::Owner owner) : CommandDialog(owner, "Internet We
 
 void TDoWebStuff::FormShow() {
   SetCaption(IsFtp ? "Internet FTP" : "Internet Web Site");
+  HelpKeyword = IsFtp ? "Web FTP" : "Web Site URL";
   UrlLabel.SetCaption(IsFtp ? "FTP URL" : "Web Site URL");
   CommandDialog::FormShow();
   if (UseDefaults) ProgPath.SetText(IsFtp ? "ftp://" : "http://");
@@ -173,6 +176,7 @@ void TDoWebStuff::FormShow() {
 // --------------------------------------------------------------- TDoNetConn
 
 TDoNetConn::TDoNetConn(forms::Owner owner) : CommandDialog(owner, "Map or Unmap  A Network Drive", 436, 500) {
+  HelpKeyword = "Network Connection";
   ProgPath.SetMaxLength(240);
   LogName.SetMaxLength(100);
   LogPass.SetMaxLength(100);
@@ -310,6 +314,7 @@ void TDoNetConn::BootupClick() {
 // ---------------------------------------------------------------- TDoDialup
 
 TDoDialup::TDoDialup(forms::Owner owner) : CommandDialog(owner, "Dial-Up Networking", 436, 270) {
+  HelpKeyword = "Dial-Up Networking";
   UserName.SetMaxLength(100);
   Password.SetMaxLength(100);
   Password.SetPasswordChar('*');

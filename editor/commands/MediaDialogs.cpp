@@ -35,6 +35,7 @@ std::vector<forms::RadioButton*> TDoVolume::Buttons() {
 }
 
 TDoVolume::TDoVolume(forms::Owner owner) : CommandDialog(owner, "Speaker Controls", 500, 370) {
+  HelpKeyword = "Speaker Controls";
   Note.SetWordWrap(true);
   Button1.OnClick = [this] { Button1Click(); };
   static constexpr std::array<TokenId, 20> kIds = {
@@ -85,6 +86,7 @@ void TDoVolume::Button1Click() { MessageBox(AudioDeviceReport(Ctx().Platform()),
 // ------------------------------------------------------------------- TDoAVI
 
 TDoAVI::TDoAVI(forms::Owner owner) : CommandDialog(owner, "Play a Video Clip", 420, 196) {
+  HelpKeyword = "AVI Files";
   ProgPath.SetMaxLength(kPathLength);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   // A path is its own short form here, so the clip's path goes in as typed.
@@ -120,6 +122,7 @@ std::vector<forms::RadioButton*> TDoCDRom::Buttons() {
 }
 
 TDoCDRom::TDoCDRom(forms::Owner owner) : CommandDialog(owner, "Audio CD Controls", 316, 227) {
+  HelpKeyword = "CDROM Commands";
   static constexpr std::array<TokenId, 10> kIds = {TokenId::CdPlay, TokenId::CdStop,  TokenId::CdPause,
                                                    TokenId::CdNext, TokenId::CdPrev,  TokenId::CdGoto,
                                                    TokenId::CdStep, TokenId::CdBack, TokenId::CdEject,
@@ -162,6 +165,7 @@ TDoCDRom::TDoCDRom(forms::Owner owner) : CommandDialog(owner, "Audio CD Controls
 // ----------------------------------------------------------------- TDoSound
 
 TDoSound::TDoSound(forms::Owner owner) : CommandDialog(owner, "Set Sound", 410, 150) {
+  HelpKeyword = "Set Sound";
   ProgPath.SetMaxLength(kPathLength);
   Browse.OnClick = [this] { BrowseClick(); };
   Test.OnClick = [this] { TestClick(); };
@@ -199,11 +203,14 @@ void TDoSound::FormShow() {
     ProgPath.SetText(Settings->WaveFile.View());
     WaitFor.SetChecked(Settings->WaveFileWait);
     SetCaption("Scheduler Alarm");
-    HelpButton.Hide();
-    HelpButton.SetEnabled(false);
     UseDefaults = false;
   }
   CommandDialog::FormShow();
+  // The alarm is no command: it has no help topic.
+  if (IsAlarm && Settings) {
+    HelpButton.Hide();
+    HelpButton.SetEnabled(false);
+  }
 }
 
 bool TDoSound::WaveFound() {

@@ -215,6 +215,7 @@ TDoSpecWind::TDoSpecWind(forms::Owner owner) : Form(owner) {
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); }, TitleText);
   ProgList.OnDblClick = [this] { ProgListDblClick(); };
   ListProgs.OnClick = [this] { ListProgsClick(); };
+  HelpButton.OnClick = [this] { ShowHelp(*this, ListWindows ? "Set Window Title" : "Set Program Name"); };
   Created();
 }
 

@@ -87,8 +87,9 @@ class TDoSpecWind : public forms::Form {
   forms::ListBox ProgList{*this, {8, 120, 300, 97}};
   forms::Label DblLabel{*this, "(Double Click on one to select)", {8, 220, 300, 16}};
   forms::Button ListProgs{*this, "&Select from list of installed programs", {8, 240, 300, 25}};
-  forms::Button OkButton{*this, "&Ok", {64, 274, 80, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {164, 274, 80, 25}};
+  forms::Button OkButton{*this, "&Ok", {20, 274, 80, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {118, 274, 80, 25}};
+  forms::Button HelpButton{*this, "&Help", {216, 274, 80, 25}};
 
   // In: the text the edit opens with; out: the chosen title or program, empty when cancelled.
   std::string TitleText;

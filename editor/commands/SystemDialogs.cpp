@@ -35,6 +35,7 @@ std::vector<forms::RadioButton*> TDoRecycle::Buttons() {
 }
 
 TDoRecycle::TDoRecycle(forms::Owner owner) : CommandDialog(owner, "Desktop", 616, 400) {
+  HelpKeyword = "Desktop Commands";
   static constexpr TokenId kTokens[] = {
       TokenId::CascDesk, TokenId::TilVDesk, TokenId::TilHDesk, TokenId::MiniDesk, TokenId::RestDesk,
       TokenId::Suspend,  TokenId::Undock,   TokenId::RunDT,    TokenId::RunFC,    TokenId::RunFF,
@@ -61,6 +62,7 @@ TDoRecycle::TDoRecycle(forms::Owner owner) : CommandDialog(owner, "Desktop", 616
 // -------------------------------------------------------------- TDoDefPrint
 
 TDoDefPrint::TDoDefPrint(forms::Owner owner) : CommandDialog(owner, "Default Printer", 356, 230) {
+  HelpKeyword = "Default Printer";
   Choice c{nullptr, 0, {TokenId::DefPrt}};
   c.Checks = {{nullptr, "No printer setting selected.", [this] { return ChosenIndex(SettingBox) >= 0; }},
               // A printer named with ">" would end its token early.
@@ -93,6 +95,7 @@ std::string DisplayModeText(const platform::DisplayMode& mode) {
 }
 
 TDoScreen::TDoScreen(forms::Owner owner) : CommandDialog(owner, "Screen Display Setting", 436, 260) {
+  HelpKeyword = "Screen Setting";
   Choice c{nullptr, 0, {TokenId::Screen}};
   c.Checks = {{nullptr, "No display setting selected.", [this] { return ChosenIndex(SettingBox) >= 0; }},
               {nullptr, "Value must be no larger than " + std::to_string(kLastMode) + ".",
@@ -121,6 +124,7 @@ void TDoScreen::FormShow() {
 // ---------------------------------------------------------------- TDoReboot
 
 TDoReboot::TDoReboot(forms::Owner owner) : CommandDialog(owner, "Reboot or Shut Down", 276, 160) {
+  HelpKeyword = "Reboot";
   DialogDescription d;
   int kind = 1;
   for (auto [radio, id] : {std::pair{&Logoff, TokenId::LogOff}, {&Reboot, TokenId::Reboot},
@@ -135,6 +139,7 @@ TDoReboot::TDoReboot(forms::Owner owner) : CommandDialog(owner, "Reboot or Shut 
 // ----------------------------------------------------------- TDoSysControls
 
 TDoSysControls::TDoSysControls(forms::Owner owner) : CommandDialog(owner, "System Controls", 436, 222) {
+  HelpKeyword = "System Controls";
   Number.SetMaxLength(2);
   XPos.SetMaxLength(4);
   YPos.SetMaxLength(4);
@@ -270,6 +275,7 @@ constexpr std::size_t kAppletFileMax = 30;
 }  // namespace
 
 TDoCPanel::TDoCPanel(forms::Owner owner) : CommandDialog(owner, "Control Panel", 436, 190) {
+  HelpKeyword = "Control Panel";
   AppNameEdit.SetMaxLength(static_cast<int>(kAppletFileMax));
   AppStartEdit.SetMaxLength(1);
   AppName.OnChange = [this] { SetStartTab(); };

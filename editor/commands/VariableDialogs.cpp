@@ -125,6 +125,7 @@ static void BrowseInto(CommandDialog& dialog, forms::Edit& into, std::string tit
 }
 
 TSetStringVars::TSetStringVars(forms::Owner owner) : SetVariableDialog(owner, "Set Text String Variables", 330) {
+  HelpKeyword = "Set String Variables";
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   const Check file = check::Required(FName, kNoFile);
   std::vector<Choice> c;
@@ -171,6 +172,7 @@ void TSetStringVars::BrowseButtonClick() {
 }
 
 TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, "Set Integer Variables", 330) {
+  HelpKeyword = "Set Integer Variables";
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   const Check integer = check::Integer(InitValue, "Invalid integer value entered.  Please correct.", kIntLow, kIntHigh);
   std::vector<Choice> c;
@@ -194,6 +196,7 @@ TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, 
 void TSetIntegerVars::BrowseButtonClick() { BrowseInto(*this, FName, "Choose File", "Any File (*.*)|*.*", ""); }
 
 TSetdecimalVars::TSetdecimalVars(forms::Owner owner) : SetVariableDialog(owner, "Set Decimal Variables", 330) {
+  HelpKeyword = "Set Decimal Variables";
   std::vector<Choice> c;
   c.push_back(Source(SetNow, 1, {bind::Trimmed("text", InitValue)}, {&InitPanel}, "Initial Value"));
   c.back().Checks = {check::Decimal(InitValue, "Invalid decimal value entered.  Please correct.", -kHuge, kHuge)};
@@ -213,6 +216,7 @@ struct TextOperation {
 }  // namespace
 
 TManStringVars::TManStringVars(forms::Owner owner) : CommandDialog(owner, "Manipulate Text String Variables", 520, 410) {
+  HelpKeyword = "Modify String Variables";
   using M = TManStringVars;
   static const TextOperation kOps[] = {
       {&M::TrimAll, "Variable To Trim", nullptr},
@@ -503,9 +507,11 @@ template class ManNumberDialog<int>;
 template class ManNumberDialog<double>;
 
 TManIntegerVars::TManIntegerVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Integer Variables") {
+  HelpKeyword = "Modify Integer Variables";
   Build(ConDec);
 }
 TManDecimalVars::TManDecimalVars(forms::Owner owner) : ManNumberDialog(owner, "Manipulate Decimal Variables") {
+  HelpKeyword = "Modify Decimal Variables";
   Build(ConInt);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/main/OptionsDialogs.h"
 
 #include "base/Number.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/DialogButtons.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/SnipwordText.h"
@@ -223,6 +224,7 @@ TCaptureDefaults::TCaptureDefaults(forms::Owner owner, MainLink& link) : Form(ow
   SetCaption("Capture Defaults");
   SetClientSize(316, 353);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Capture Defaults"); };
   for (forms::CheckControl* c : std::initializer_list<forms::CheckControl*>{&DoKey, &DoMouse, &DoTime, &ToScreen,
                                                                              &ToWindow, &ToPosition})
     c->OnClick = [this] { EnableDisable(); };

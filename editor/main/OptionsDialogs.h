@@ -161,8 +161,9 @@ class TCaptureDefaults : public forms::Form {
   forms::RadioButton DoubleSpeed{SpeedPanel, "Do&uble Speed", {0, 26, 130, 20}};
   forms::RadioButton QuadSpeed{SpeedPanel, "&Quadruple Speed", {140, 26, 130, 20}};
   forms::CheckBox DoPrompt{*this, "P&rompt on Capture", {16, 290, 280, 20}};
-  forms::Button OkButton{*this, "&Ok", {152, 320, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {233, 320, 75, 25}};
+  forms::Button OkButton{*this, "&Ok", {71, 320, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {152, 320, 75, 25}};
+  forms::Button HelpButton{*this, "&Help", {233, 320, 75, 25}};
 
   void OkButtonClick();
   void EnableDisable();

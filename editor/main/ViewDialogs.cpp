@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Number.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/DialogButtons.h"
 #include "editor/main/FontData.h"
 #include "foundation/ProgramContext.h"
@@ -160,6 +161,7 @@ TSortOrder::TSortOrder(forms::Owner owner, MainLink& link) : Form(owner), link_(
   SetCaption("Sort Order");
   SetClientSize(428, 326);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Sort Order"); };
   const auto wire = [this](forms::ListBox& list, forms::Button& up, forms::Button& down) {
     up.OnClick = [this, &list] { Move(list, -1), EnableDisable(); };
     down.OnClick = [this, &list] { Move(list, 1), EnableDisable(); };

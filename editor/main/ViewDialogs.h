@@ -71,8 +71,9 @@ class TSortOrder : public forms::Form {
   forms::Button ScopeUp{*this, "Up", {376, 128, 40, 25}};
   forms::Button ScopeDown{*this, "Down", {376, 158, 40, 25}};
   forms::CheckBox SortHeader{*this, "&Enable right clicking on column headers", {12, 260, 300, 20}};
-  forms::Button OkButton{*this, "&Ok", {260, 290, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {341, 290, 75, 25}};
+  forms::Button OkButton{*this, "&Ok", {179, 290, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {260, 290, 75, 25}};
+  forms::Button HelpButton{*this, "&Help", {341, 290, 75, 25}};
 
   void OkButtonClick();
   void EnableDisable();

@@ -4,6 +4,7 @@
 // dialog state, so OK at once gives the same token back.
 #include <QLineEdit>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -408,10 +409,9 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   // page of the help folder at a section of that name.
   context.ShowHelp = HelpPages(KEYLOOM_ASSETS);
   std::set<std::string> opened;
-  auto press = [&](forms::Button& help, std::string_view keyword) {
-    ASSERT_TRUE(help.Visible()) << keyword;
+  auto lands = [&](std::string_view keyword, const std::function<void()>& ask) {
     const std::size_t before = desktop.Effects().Of<platform::sim::ShellOpenEffect>().size();
-    help.Click();
+    ask();
     const auto shells = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
     ASSERT_EQ(shells.size(), before + 1) << keyword;
     const std::string target = shells.back().Request.Target;
@@ -424,6 +424,10 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("<h2 id=\"" + anchor + "\">" + std::string(keyword) + "</h2>"), std::string::npos) << target;
     opened.insert(std::string(keyword));
+  };
+  auto press = [&](forms::Button& help, std::string_view keyword) {
+    ASSERT_TRUE(help.Visible()) << keyword;
+    lands(keyword, [&] { help.Click(); });
   };
   for (int kind = 1; kind <= script::kCommandKinds; ++kind) {
     if (!HasBridge(kind)) continue;
@@ -445,8 +449,20 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
       "Insert Text File", "Encrypted Text", "Password Protection", "Activating Windows", "System Commands",
       "Size or Position", "Wait For Window", "Mouse Commands", "Repeat Options", "Set Delays", "Macro Pause",
       "Keyboard and Mouse Speed", "Remarks", "Connect Macro", "Swap Macro File", "Text Box",
-      "ASCII Delimited File", "Text File", "Log To File", "Create A Menu"};
+      "ASCII Delimited File", "Text File", "Log To File", "Create A Menu", "Set String Variables",
+      "Set Integer Variables", "Set Decimal Variables", "Modify String Variables", "Modify Integer Variables",
+      "Modify Decimal Variables", "If Variable", "If Message", "If Other", "File Commands", "Explorer",
+      "Web Site URL", "Web FTP", "Network Connection", "Dial-Up Networking", "E-Mail Commands", "Desktop Commands",
+      "Default Printer", "Screen Setting", "Reboot", "System Controls", "Control Panel", "Speaker Controls",
+      "AVI Files", "CDROM Commands", "Set Sound"};
   for (const std::string& keyword : expected) EXPECT_TRUE(opened.count(keyword)) << keyword;
+  // The editor's own windows have a page of their own.
+  forms::Form window(context);
+  for (std::string_view keyword : {"Capture Macro", "Capture Complete", "Capture Defaults", "Sort Order", "Import Macros",
+                                   "Export Macros", "Keyboard Remapper", "Password Security", "Set Window Title",
+                                   "Set Program Name", "Command Wizard"})
+    lands(keyword, [&] { ShowHelp(window, keyword); });
+  EXPECT_TRUE(host.Messages().empty());
 
   // Where the pages are missing, the user is told which one.
   context.ShowHelp = HelpPages(folder.Path());
