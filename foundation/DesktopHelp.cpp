@@ -81,6 +81,7 @@ constexpr HelpTopic kTopics[] = {
     {"Set Window Title", "help/editor.html"},
     {"Set Program Name", "help/editor.html"},
     {"Command Wizard", "help/editor.html"},
+    {"SYSTEM Hot Keys", "help/editor.html"},
 };
 
 std::string Anchor(std::string_view keyword) {

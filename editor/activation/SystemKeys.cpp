@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editor/activation/HotKeyPicker.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/MainLink.h"
-#include "foundation/DesktopHelp.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroRec.h"
 #include "foundation/MacroStore.h"
@@ -48,10 +48,7 @@ TSystemKeys::TSystemKeys(forms::Owner owner, MainLink& link) : Form(owner), link
   }
   OkButton.OnClick = [this] { OkButtonClick(); };
   CancelButton.OnClick = [this] { Close(); };
-  HelpButton.OnClick = [this] {
-    if (const auto failed = foundation::OpenHelpContents(link_.Program(), Ctx().Platform()))
-      MessageBox(failed.Text, failed.Caption);
-  };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "SYSTEM Hot Keys"); };
 }
 
 foundation::THotKeyEdit& TSystemKeys::FieldOf(int command) {

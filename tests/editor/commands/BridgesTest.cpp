@@ -460,7 +460,7 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   forms::Form window(context);
   for (std::string_view keyword : {"Capture Macro", "Capture Complete", "Capture Defaults", "Sort Order", "Import Macros",
                                    "Export Macros", "Keyboard Remapper", "Password Security", "Set Window Title",
-                                   "Set Program Name", "Command Wizard"})
+                                   "Set Program Name", "Command Wizard", "SYSTEM Hot Keys"})
     lands(keyword, [&] { ShowHelp(window, keyword); });
   EXPECT_TRUE(host.Messages().empty());
 
