@@ -82,6 +82,11 @@ constexpr HelpTopic kTopics[] = {
     {"Set Program Name", "help/editor.html"},
     {"Command Wizard", "help/editor.html"},
     {"SYSTEM Hot Keys", "help/editor.html"},
+    {"Scripting Editor", "help/editor.html"},
+    {"Modify Hot Key", "help/editor.html"},
+    {"Build Macro Menu", "help/editor.html"},
+    {"Copy Macro", "help/editor.html"},
+    {"Move Macro", "help/editor.html"},
 };
 
 std::string Anchor(std::string_view keyword) {

@@ -13,6 +13,7 @@
 #include "base/OsPath.h"
 #include "base/Text1252.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/CommandCodes.h"
@@ -139,6 +140,8 @@ TDoBuildMenu::TDoBuildMenu(forms::Form& owner, MainLink& link, TMacroRec& curMac
   MenuSave.OnClick = [this] { OkButtonClick(); };
   CancelButton.SetCancel(true);
   CancelButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Build Macro Menu"); };
+  MenuHelp.OnClick = [this] { HelpButton.Click(); };
   Created();
 }
 

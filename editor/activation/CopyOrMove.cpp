@@ -6,6 +6,7 @@
 
 #include "editor/activation/HotKeyPicker.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
@@ -80,6 +81,7 @@ TCopyOrMove::TCopyOrMove(forms::Form& owner, MainLink& link, TMacroRec& curMacro
   OkButton.OnClick = [this] { OkButtonClick(); };
   CancelButton.SetCancel(true);
   CancelButton.OnClick = [this] { SetModalResult(forms::mrCancel); };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, IsMove ? "Move Macro" : "Copy Macro"); };
   Created();
 }
 

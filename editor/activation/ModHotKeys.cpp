@@ -180,8 +180,7 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   for (forms::Edit* e : {&MTop, &MLeft, &MBottom, &MRight}) e->SetMaxLength(6);
   MiscLabel.SetFocusControl(MiscBox);
   VarLabel.SetFocusControl(VarBox);
-  // Help pages are not part of the editor yet.
-  HelpButton.Hide();
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Modify Hot Key"); };
 
   // The key palette: buttons on their panels, entries in Keys and FKeys.
   int onPanel[4] = {0, 0, 0, 0};

@@ -13,6 +13,7 @@
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
+#include "editor/commands/DialogEngine.h"
 #include "editor/commands/FileDialogs.h"
 #include "editor/commands/Pickers.h"
 #include "editor/commands/ScheduleDialog.h"
@@ -183,6 +184,8 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   TestRun.OnClick = [this] { TestRunClick(); };
   DrawWizardButton(Wizard);
   Wizard.OnClick = [this] { WizardClick(); };
+  HelpButton.OnClick = [this] { commands::ShowHelp(*this, "Scripting Editor"); };
+  MenuHelp.OnClick = [this] { HelpButton.Click(); };
   watcher_ = std::make_unique<Watcher>(*this);
   Created();
 }

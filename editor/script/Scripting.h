@@ -190,6 +190,7 @@ class TDoScripting : public MacroPropertiesForm {
   forms::MenuEntry MenuInsAfter{MenuInsertion, "Insert &After Highlighted Command"};
   forms::MenuEntry MenuInsAtEnd{MenuInsertion, "Insert At &End Of Macro Script"};
   forms::MenuEntry MenuCommandsSep{MenuCommands, "-"};
+  forms::MenuEntry MenuHelp{MainMenu1, "&Help"};
 
   forms::Label Label1{ScriptEditor, "Commands", {8, 4, 150, 16}};
   forms::ListBox OptionBox{ScriptEditor, {8, 22, 170, 320}};

@@ -460,7 +460,8 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   forms::Form window(context);
   for (std::string_view keyword : {"Capture Macro", "Capture Complete", "Capture Defaults", "Sort Order", "Import Macros",
                                    "Export Macros", "Keyboard Remapper", "Password Security", "Set Window Title",
-                                   "Set Program Name", "Command Wizard", "SYSTEM Hot Keys"})
+                                   "Set Program Name", "Command Wizard", "SYSTEM Hot Keys",
+                                   "Scripting Editor", "Modify Hot Key", "Build Macro Menu", "Copy Macro", "Move Macro"})
     lands(keyword, [&] { ShowHelp(window, keyword); });
   EXPECT_TRUE(host.Messages().empty());
 
