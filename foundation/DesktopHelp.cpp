@@ -1,6 +1,8 @@
 #include "foundation/DesktopHelp.h"
 
+#include <algorithm>
 #include <cctype>
+#include <span>
 
 #include "foundation/CommandCodes.h"
 #include "foundation/Utils.h"
@@ -10,83 +12,45 @@ namespace foundation {
 namespace {
 constexpr std::string_view kHelpContents = "help/index.html";
 
-// The dialogs' topic keywords and the page of the help folder that holds
-// each; the topic is the page's section whose id is the keyword in lower
+// The dialogs' topic keywords by the page of the help folder that holds
+// them; the topic is the page's section whose id is the keyword in lower
 // case with dashes for blanks.
-struct HelpTopic {
-  std::string_view Keyword;
-  std::string_view Page;
+constexpr std::string_view kTypingTopics[] = {
+    "Text Insertion", "Date Format", "Time Format", "Keys Up Or Down", "Toggle Keys", "Clipboard Options",
+    "Insert Text File", "Encrypted Text", "Password Protection",
 };
-constexpr HelpTopic kTopics[] = {
-    {"Text Insertion", "help/typing.html"},
-    {"Date Format", "help/typing.html"},
-    {"Time Format", "help/typing.html"},
-    {"Keys Up Or Down", "help/typing.html"},
-    {"Toggle Keys", "help/typing.html"},
-    {"Clipboard Options", "help/typing.html"},
-    {"Insert Text File", "help/typing.html"},
-    {"Encrypted Text", "help/typing.html"},
-    {"Password Protection", "help/typing.html"},
-    {"Activating Windows", "help/windows.html"},
-    {"System Commands", "help/windows.html"},
-    {"Size or Position", "help/windows.html"},
-    {"Wait For Window", "help/windows.html"},
-    {"Mouse Commands", "help/windows.html"},
-    {"Repeat Options", "help/flow.html"},
-    {"Set Delays", "help/flow.html"},
-    {"Macro Pause", "help/flow.html"},
-    {"Keyboard and Mouse Speed", "help/flow.html"},
-    {"Remarks", "help/flow.html"},
-    {"Connect Macro", "help/flow.html"},
-    {"Swap Macro File", "help/flow.html"},
-    {"Text Box", "help/flow.html"},
-    {"ASCII Delimited File", "help/flow.html"},
-    {"Text File", "help/flow.html"},
-    {"Log To File", "help/flow.html"},
-    {"Create A Menu", "help/flow.html"},
-    {"Set String Variables", "help/variables.html"},
-    {"Set Integer Variables", "help/variables.html"},
-    {"Set Decimal Variables", "help/variables.html"},
-    {"Modify String Variables", "help/variables.html"},
-    {"Modify Integer Variables", "help/variables.html"},
-    {"Modify Decimal Variables", "help/variables.html"},
-    {"If Variable", "help/variables.html"},
-    {"If Message", "help/variables.html"},
-    {"If Other", "help/variables.html"},
-    {"File Commands", "help/system.html"},
-    {"Explorer", "help/system.html"},
-    {"Web Site URL", "help/system.html"},
-    {"Web FTP", "help/system.html"},
-    {"Network Connection", "help/system.html"},
-    {"Dial-Up Networking", "help/system.html"},
-    {"E-Mail Commands", "help/system.html"},
-    {"Desktop Commands", "help/system.html"},
-    {"Default Printer", "help/system.html"},
-    {"Screen Setting", "help/system.html"},
-    {"Reboot", "help/system.html"},
-    {"System Controls", "help/system.html"},
-    {"Control Panel", "help/system.html"},
-    {"Speaker Controls", "help/system.html"},
-    {"AVI Files", "help/system.html"},
-    {"CDROM Commands", "help/system.html"},
-    {"Set Sound", "help/system.html"},
-    {"Capture Macro", "help/editor.html"},
-    {"Capture Complete", "help/editor.html"},
-    {"Capture Defaults", "help/editor.html"},
-    {"Sort Order", "help/editor.html"},
-    {"Import Macros", "help/editor.html"},
-    {"Export Macros", "help/editor.html"},
-    {"Keyboard Remapper", "help/editor.html"},
-    {"Password Security", "help/editor.html"},
-    {"Set Window Title", "help/editor.html"},
-    {"Set Program Name", "help/editor.html"},
-    {"Command Wizard", "help/editor.html"},
-    {"SYSTEM Hot Keys", "help/editor.html"},
-    {"Scripting Editor", "help/editor.html"},
-    {"Modify Hot Key", "help/editor.html"},
-    {"Build Macro Menu", "help/editor.html"},
-    {"Copy Macro", "help/editor.html"},
-    {"Move Macro", "help/editor.html"},
+constexpr std::string_view kWindowsTopics[] = {
+    "Activating Windows", "System Commands", "Size or Position", "Wait For Window", "Mouse Commands",
+};
+constexpr std::string_view kFlowTopics[] = {
+    "Repeat Options", "Set Delays", "Macro Pause", "Keyboard and Mouse Speed", "Remarks", "Connect Macro",
+    "Swap Macro File", "Text Box", "ASCII Delimited File", "Text File", "Log To File", "Create A Menu",
+};
+constexpr std::string_view kVariablesTopics[] = {
+    "Set String Variables", "Set Integer Variables", "Set Decimal Variables", "Modify String Variables",
+    "Modify Integer Variables", "Modify Decimal Variables", "If Variable", "If Message", "If Other",
+};
+constexpr std::string_view kSystemTopics[] = {
+    "File Commands", "Explorer", "Web Site URL", "Web FTP", "Network Connection", "Dial-Up Networking",
+    "E-Mail Commands", "Desktop Commands", "Default Printer", "Screen Setting", "Reboot", "System Controls",
+    "Control Panel", "Speaker Controls", "AVI Files", "CDROM Commands", "Set Sound",
+};
+constexpr std::string_view kEditorTopics[] = {
+    "Capture Macro", "Capture Complete", "Capture Defaults", "Sort Order", "Import Macros", "Export Macros",
+    "Keyboard Remapper", "Password Security", "Set Window Title", "Set Program Name", "Command Wizard",
+    "SYSTEM Hot Keys", "Scripting Editor", "Modify Hot Key", "Build Macro Menu", "Copy Macro", "Move Macro",
+};
+struct HelpPage {
+  std::string_view Page;
+  std::span<const std::string_view> Keywords;
+};
+constexpr HelpPage kPages[] = {
+    {"help/typing.html", kTypingTopics},
+    {"help/windows.html", kWindowsTopics},
+    {"help/flow.html", kFlowTopics},
+    {"help/variables.html", kVariablesTopics},
+    {"help/system.html", kSystemTopics},
+    {"help/editor.html", kEditorTopics},
 };
 
 std::string Anchor(std::string_view keyword) {
@@ -138,8 +102,8 @@ HelpFailure OpenHelpContents(const TProgramContext& program, platform::Platform&
 
 HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform) {
   std::string_view page = kHelpContents;
-  for (const HelpTopic& t : kTopics)
-    if (t.Keyword == keyword) page = t.Page;
+  for (const HelpPage& p : kPages)
+    if (std::find(p.Keywords.begin(), p.Keywords.end(), keyword) != p.Keywords.end()) page = p.Page;
   const std::string path = std::string(progDir) + "/" + std::string(page);
   // The pages come with the data folder; one the user removed is said, not
   // left to the browser's own "file not found".

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/CompanionFiles.h"
-#include "foundation/DesktopHelp.h"
+#include "foundation/HelpButtons.h"
 #include "foundation/FileAssociation.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
@@ -59,11 +59,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   program_.ReportError = [this](std::string_view message) {
     if (!HoldNotice("Error", message)) forms_.MessageBox(message, "Error");
   };
-  // A dialog's Help opens its topic's page of the help folder.
-  forms_.ShowHelp = [this](forms::Form& from, std::string_view keyword) {
-    if (const auto failed = foundation::OpenHelpTopic(program_.ProgDir, keyword, platform_))
-      from.MessageBox(failed.Text, failed.Caption);
-  };
+  forms_.ShowHelp = foundation::HelpPages(program_.ProgDir);
   NoticeTimer.OnTimer = [this] {
     if (!up_) return;
     NoticeTimer.SetEnabled(false);

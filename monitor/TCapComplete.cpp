@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/HelpButtons.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Utils.h"
 
@@ -22,9 +23,7 @@ TCapComplete::TCapComplete(forms::Owner owner, foundation::TMacroRec& rec, std::
   // A key pressed in the field chooses its item; a chosen item shows its name.
   HotKey.OnHotKey = [this] { KeyList.SetItemIndex(HotKey.Code()); };
   KeyList.OnClick = [this] { HotKey.SetCode(KeyList.ItemIndex()); };
-  HelpButton.OnClick = [this] {
-    if (Ctx().ShowHelp) Ctx().ShowHelp(*this, "Capture Complete");
-  };
+  HelpButton.OnClick = [this] { foundation::ShowHelp(*this, "Capture Complete"); };
   Created();
 }
 

@@ -8,7 +8,6 @@
 
 #include "base/Number.h"
 #include "base/OsPath.h"
-#include "foundation/DesktopHelp.h"
 
 Q_LOGGING_CATEGORY(lcDialogs, "keyloom.dialogs", QtWarningMsg)
 
@@ -319,17 +318,6 @@ CommandDialog::CommandDialog(forms::Owner owner, std::string_view caption, int c
   OkButton.OnClick = [this] { OkButtonClick(); };
   CancelButton.OnClick = [this] { CancelButtonClick(); };
   HelpButton.OnClick = [this] { HelpButtonClick(); };
-}
-
-void ShowHelp(forms::Form& from, std::string_view keyword) {
-  if (from.Ctx().ShowHelp) from.Ctx().ShowHelp(from, keyword);
-}
-
-std::function<void(forms::Form&, std::string_view)> HelpPages(std::string progDir) {
-  return [progDir = std::move(progDir)](forms::Form& from, std::string_view keyword) {
-    if (const auto failed = foundation::OpenHelpTopic(progDir, keyword, from.Ctx().Platform()))
-      from.MessageBox(failed.Text, failed.Caption);
-  };
 }
 
 void CommandDialog::HelpButtonClick() { ShowHelp(*this, HelpKeyword); }

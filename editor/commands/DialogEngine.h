@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "forms/Forms.h"
+#include "foundation/HelpButtons.h"
 #include "foundation/TokenFields.h"
 #include "foundation/TokenGrammar.h"
 
@@ -228,11 +229,9 @@ struct DialogDescription {
   bool NoChoiceCloses = false;
 };
 
-// A Help button's work: the program's help at `keyword` (forms::Context::ShowHelp).
-void ShowHelp(forms::Form& from, std::string_view keyword);
-// The editor's ShowHelp: the topic's page of the help folder of `progDir`,
-// with a box when it cannot be opened.
-std::function<void(forms::Form&, std::string_view)> HelpPages(std::string progDir);
+// The windows' Help, shared with LoomRun's.
+using foundation::HelpPages;
+using foundation::ShowHelp;
 
 class CommandDialog : public forms::Form {
  public:

@@ -43,26 +43,31 @@ QString FitTextToWidth(const QFontMetrics& metrics, QString text, int width) {
 // follow each other in the file.
 class ImportRecordReader {
  public:
-  ImportRecordReader(std::string_view listed, std::size_t size) : listed_(listed), size_(size), fd_(-1) {}
-  ImportRecordReader(const std::string& path, std::size_t size)
-      // Non-blocking: a pipe put in the file's place cannot hold the import.
-      : size_(size),
-        fd_(::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)),
-        window_(kWindow * size) {}
+  // `listed`: the file's bytes as listed, read while its stamp was `stamp`.
+  ImportRecordReader(const std::string& path, std::size_t size, const std::string& listed, const FileStamp& stamp)
+      : size_(size) {
+    if (StampOfFile(path) == stamp) {
+      listed_ = &listed;
+      return;
+    }
+    // Non-blocking: a pipe put in the file's place cannot hold the import.
+    fd_ = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    window_.resize(kWindow * size);
+  }
   ~ImportRecordReader() {
     if (fd_ >= 0) ::close(fd_);
   }
   ImportRecordReader(const ImportRecordReader&) = delete;
   ImportRecordReader& operator=(const ImportRecordReader&) = delete;
 
-  bool Open() const { return listed_.data() || fd_ >= 0; }
+  bool Open() const { return listed_ || fd_ >= 0; }
   // Record n (from 1); nothing when the file no longer holds it whole.
   const std::uint8_t* Read(int n) {
     if (n < 1 || size_ == 0) return nullptr;
     const auto index = static_cast<std::size_t>(n - 1);
-    if (listed_.data()) {
-      if (index >= listed_.size() / size_) return nullptr;
-      return reinterpret_cast<const std::uint8_t*>(listed_.data()) + index * size_;
+    if (listed_) {
+      if (index >= listed_->size() / size_) return nullptr;
+      return reinterpret_cast<const std::uint8_t*>(listed_->data()) + index * size_;
     }
     if (index < first_ || index >= first_ + held_) {
       first_ = index;
@@ -82,9 +87,9 @@ class ImportRecordReader {
 
  private:
   static constexpr std::size_t kWindow = 16;
-  std::string_view listed_;
+  const std::string* listed_ = nullptr;
   std::size_t size_;
-  int fd_;
+  int fd_ = -1;
   std::vector<std::uint8_t> window_;
   std::size_t first_ = 0, held_ = 0;  // the records the window holds
 };
@@ -283,9 +288,7 @@ void TMyImport::OkClick() {
   std::vector<int> chosenRecords;
   for (int row : rows) chosenRecords.push_back(entries_[static_cast<std::size_t>(row)].Record);
   const std::size_t size = ImportRecordSize(type_);
-  std::optional<ImportRecordReader> listed, reread;
-  ImportRecordReader& in = StampOfFile(file_) == listedStamp_ ? listed.emplace(std::string_view(listed_), size)
-                                                           : reread.emplace(file_, size);
+  ImportRecordReader in(file_, size, listed_, listedStamp_);
   const double now = Ctx().Platform().Clock().Now();
   bool failed = !in.Open();
   // Converted first and appended together: one write of the macro file
