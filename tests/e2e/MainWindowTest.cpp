@@ -1,6 +1,8 @@
 // The editor's main window on a real X server: a row of the macro list
 // dragged with the real pointer onto an entry of the categories pane files
-// the macro there, and the drag ends where the button comes up.
+// the macro there, and the drag ends where the button comes up; the option
+// windows open from the menus, and a window's Help hands the desktop's
+// opener its section of the help pages.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
 #include <QApplication>
 #include <QListWidget>
@@ -97,6 +99,60 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   std::vector<std::int32_t> after = Categories();
   std::replace(after.begin(), after.end(), 2, 0);
   EXPECT_EQ(after, before);
+}
+
+TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
+  // The help pages as the data folder has them, and a stand-in for the
+  // desktop's opener first on the path, which writes down what it is given.
+  std::filesystem::copy(std::string(KEYLOOM_ASSETS) + "/help", home_.File("help"),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory(home_.File("bin"));
+  std::ofstream(home_.File("bin/xdg-open")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"\n";
+  std::filesystem::permissions(home_.File("bin/xdg-open"), std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (home_.File("bin") + ":" + path).c_str(), 1);
+  ::setenv("KEYLOOM_TEST_OPENED", home_.File("opened.txt").c_str(), 1);
+  struct Restore {
+    std::string Path;
+    ~Restore() {
+      ::setenv("PATH", Path.c_str(), 1);
+      ::unsetenv("KEYLOOM_TEST_OPENED");
+    }
+  } restore{path};
+  const auto settle = [] { testing_x11::WaitFor([] { return false; }, 400); };
+
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  // "&Options", "Snip&words": the Snipword options in their two panels.
+  Activate(editor);
+  Key("alt+o");
+  settle();
+  Key("w");
+  const platform::Hwnd snipwords = WindowNamed("^Snipword Options$");
+  ASSERT_NE(snipwords, platform::kNoWindow) << "no Snipword Options";
+  settle();
+  Shot("snipword-options");
+  Activate(snipwords);
+  Key("Escape");
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Snipword Options$", 0) == platform::kNoWindow; }, kWaitMs));
+
+  // "&Macro", "S&ort Macros": the sort order, whose Help opens its section.
+  Activate(editor);
+  Key("alt+m");
+  settle();
+  Key("o");
+  const platform::Hwnd sort = WindowNamed("^Sort Order$");
+  ASSERT_NE(sort, platform::kNoWindow) << "no Sort Order";
+  settle();
+  Shot("sort-order");
+  Activate(sort);
+  Key("alt+h");
+  const std::string wanted = "file://" + home_.File("help/editor.html") + "#sort-order\n";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(home_.File("opened.txt")) == wanted; }, kWaitMs))
+      << ReadText(home_.File("opened.txt"));
+  Activate(sort);
+  Key("Escape");
+  EXPECT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Sort Order$", 0) == platform::kNoWindow; }, kWaitMs));
 }
 
 }  // namespace
