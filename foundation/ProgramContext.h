@@ -4,8 +4,10 @@
 // Each program's main window owns one; routines take what they need from it,
 // so two programs can live side by side in one test process.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/Settings.h"
 #include "foundation/Utils.h"
@@ -30,6 +32,16 @@ class TProgramContext {
   TSettingsRec Settings;
   // Set by the main form when it is created; until then no saver writes.
   bool SaveAllowed = false;
+  // What this program last saw of each settings entry it read or wrote
+  // (keyed by upper-cased "section\nkey"): the file's value then (none when
+  // the file had no such key) and the text the record gave for it. A saver
+  // leaves alone an entry that this program did not change while the other
+  // program wrote a newer value into the file.
+  struct TSeenSetting {
+    std::optional<std::string> InFile;
+    std::string Ours;
+  };
+  std::unordered_map<std::string, TSeenSetting> SeenSettings;
   // Shows a failure to the user (the program puts it in an "Error" box).
   std::function<void(std::string_view message)> ReportError;
 

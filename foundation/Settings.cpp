@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Number.h"
@@ -30,6 +31,16 @@ std::int64_t CaseNumber(std::string_view text) { return text == "Yes" ? 2 : base
 
 std::string Numbered(std::string_view key, int n) { return std::string(key) + std::to_string(n); }
 
+// Sections and keys are found whatever their case, so they are remembered so.
+std::string SeenKey(std::string_view section, std::string_view key) {
+  std::string k;
+  k.reserve(section.size() + key.size() + 1);
+  for (char c : section) k += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  k += '\n';
+  for (char c : key) k += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return k;
+}
+
 // Reads sections into the record from one read of the file.
 class Reader {
  public:
@@ -42,6 +53,8 @@ class Reader {
   }
   TProgramContext& Ctx() { return ctx_; }
   TSettingsRec& Rec() { return ctx_.Settings; }
+  // The entries this load read, as SeenKey gives them.
+  const std::unordered_set<std::string>& ReadKeys() const { return read_; }
 
   void Flag(std::string_view key, bool& field, bool def) { field = IsYes(Get(key, YesNoText(def), numberCap_)); }
   template <class Int>
@@ -59,6 +72,9 @@ class Reader {
   // at an end by cutting the value (which a read of the saved value would
   // trim) go too.
   std::string Get(std::string_view key, std::string_view def, std::size_t cap) {
+    std::string k = SeenKey(section_, key);
+    ctx_.SeenSettings[k].InFile = text_.Find(section_, key);
+    read_.insert(std::move(k));
     std::string value = text_.GetString(section_, key, def, cap);
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return TrimStr(value).Str();
@@ -68,16 +84,25 @@ class Reader {
   const platform::ProfileText text_;
   std::string section_;
   std::size_t numberCap_ = kNumberCap;
+  std::unordered_set<std::string> read_;
 };
 
 // Writes sections from the record, all in one write of the file when the
 // save finishes. The first refused entry ends the save (what came before it
 // is still written) and is reported once, however many keys and sections
 // were still to come.
+//
+// Both programs save every section when they end, each from the record it
+// loaded at its start. So that one program's end never undoes what the other
+// saved meanwhile, the file is read again under its lock, and an entry this
+// program did not change since it last read or wrote it is left as the file
+// holds it when the other program wrote another value there since.
 class Writer {
  public:
   static constexpr bool kReading = false;
-  explicit Writer(TProgramContext& ctx) : ctx_(ctx) {}
+  // `always`: entries are taken even while saving is not allowed (to note
+  // what a load gave, see RememberLoaded).
+  explicit Writer(TProgramContext& ctx, bool always = false) : ctx_(ctx), always_(always) {}
 
   void Section(std::string_view name, std::size_t = kNumberCap) { section_ = name; }
   TProgramContext& Ctx() { return ctx_; }
@@ -93,18 +118,37 @@ class Writer {
     Put(key, std::string_view(field));
   }
 
+  // Notes, for the entries a load has just read, the text the record gives
+  // for them now: the saver's measure of "changed since it was read".
+  void RememberLoaded(const std::unordered_set<std::string>& read) {
+    for (const Entry& e : entries_) {
+      std::string k = SeenKey(e.section, e.key);
+      if (read.contains(k)) ctx_.SeenSettings[k].Ours = e.value;
+    }
+  }
+
   bool Finish() {
     if (!ctx_.SaveAllowed) return true;
     bool refused = false;
+    std::vector<std::pair<std::string, TProgramContext::TSeenSetting>> seen;
     const bool written = ctx_.Profile.ChangeText(kSettingsFile, [&](platform::ProfileText& text) {
+      seen.clear();
       for (const Entry& e : entries_) {
+        std::string k = SeenKey(e.section, e.key);
+        const std::optional<std::string> now = text.Find(e.section, e.key);
+        const auto was = ctx_.SeenSettings.find(k);
+        if (was != ctx_.SeenSettings.end() && e.value == was->second.Ours && now && now != was->second.InFile)
+          continue;  // only the other program changed it: its value stands
         if (!text.WriteString(e.section, e.key, e.value)) {
           refused = true;
           break;
         }
+        seen.push_back({std::move(k), {text.Find(e.section, e.key), e.value}});
       }
       return true;
     });
+    if (written)
+      for (auto& [k, s] : seen) ctx_.SeenSettings[k] = std::move(s);
     if (written && !refused) return true;
     if (ctx_.ReportError)
       ctx_.ReportError("The settings could not be saved in " + ctx_.Profile.ResolvePath(kSettingsFile) + ".");
@@ -116,10 +160,11 @@ class Writer {
     std::string section, key, value;
   };
   void Put(std::string_view key, std::string_view value) {
-    if (ctx_.SaveAllowed) entries_.push_back({section_, std::string(key), std::string(value)});
+    if (ctx_.SaveAllowed || always_) entries_.push_back({section_, std::string(key), std::string(value)});
   }
 
   TProgramContext& ctx_;
+  bool always_ = false;
   std::string section_;
   std::vector<Entry> entries_;
 };
@@ -375,10 +420,14 @@ void FloatingMenu(Io& io) {
   }
 }
 
-template <void (*... Sections)(Reader&)>
-void LoadSections(TProgramContext& ctx) {
+// `sections` runs the section routines on the reader or writer it is given.
+template <class Sections>
+void LoadSections(TProgramContext& ctx, Sections sections) {
   Reader io(ctx);
-  (Sections(io), ...);
+  sections(io);
+  Writer loaded(ctx, true);
+  sections(loaded);
+  loaded.RememberLoaded(io.ReadKeys());
 }
 
 template <void (*... Sections)(Writer&)>
@@ -397,23 +446,61 @@ bool IsYes(std::string_view text) {
 
 std::string_view YesNoText(bool flag) { return flag ? "Yes" : "No"; }
 
-void LoadMiscSettings(TProgramContext& ctx) { LoadSections<Misc>(ctx); }
-void LoadCurrentFile(TProgramContext& ctx) { LoadSections<CurrentFile>(ctx); }
-void LoadCaptureSettings(TProgramContext& ctx) { LoadSections<Capture>(ctx); }
-void LoadSnipwordSettings(TProgramContext& ctx) { LoadSections<Snipwords>(ctx); }
-void LoadMainWindowSettings(TProgramContext& ctx) { LoadSections<MainWindow>(ctx); }
-void LoadGridTitleFontSettings(TProgramContext& ctx) { LoadSections<GridTitleFont>(ctx); }
-void LoadGridFontSettings(TProgramContext& ctx) { LoadSections<GridFont>(ctx); }
-void LoadScriptPageSettings(TProgramContext& ctx) { LoadSections<ScriptPage>(ctx); }
-void LoadNetworkSettings(TProgramContext& ctx) { LoadSections<Network>(ctx); }
-void LoadPrintListFontSettings(TProgramContext& ctx) { LoadSections<PrintListFont>(ctx); }
-void LoadSchedulerSettings(TProgramContext& ctx) { LoadSections<Scheduler>(ctx); }
-void LoadEMailSettings(TProgramContext& ctx) { LoadSections<EMail>(ctx); }
-void LoadFloatingMenuSettings(TProgramContext& ctx) { LoadSections<FloatingMenu>(ctx); }
+void LoadMiscSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { Misc(io); });
+}
+void LoadCurrentFile(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { CurrentFile(io); });
+}
+void LoadCaptureSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { Capture(io); });
+}
+void LoadSnipwordSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { Snipwords(io); });
+}
+void LoadMainWindowSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { MainWindow(io); });
+}
+void LoadGridTitleFontSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { GridTitleFont(io); });
+}
+void LoadGridFontSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { GridFont(io); });
+}
+void LoadScriptPageSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { ScriptPage(io); });
+}
+void LoadNetworkSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { Network(io); });
+}
+void LoadPrintListFontSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { PrintListFont(io); });
+}
+void LoadSchedulerSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { Scheduler(io); });
+}
+void LoadEMailSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { EMail(io); });
+}
+void LoadFloatingMenuSettings(TProgramContext& ctx) {
+  LoadSections(ctx, [](auto& io) { FloatingMenu(io); });
+}
 
 void LoadSettings(TProgramContext& ctx) {
-  LoadSections<Misc, CurrentFile, Capture, Snipwords, MainWindow, GridTitleFont, GridFont, ScriptPage, Network,
-               PrintListFont, Scheduler, EMail>(ctx);
+  LoadSections(ctx, [](auto& io) {
+    Misc(io);
+    CurrentFile(io);
+    Capture(io);
+    Snipwords(io);
+    MainWindow(io);
+    GridTitleFont(io);
+    GridFont(io);
+    ScriptPage(io);
+    Network(io);
+    PrintListFont(io);
+    Scheduler(io);
+    EMail(io);
+  });
 }
 
 bool SaveMiscSettings(TProgramContext& ctx) { return SaveSections<Misc>(ctx); }

@@ -84,16 +84,18 @@ void ProfileText::Index() const {
   indexed_ = true;
 }
 
+std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
+  Index();
+  const auto at = found_.find(IndexKey(section, key));
+  if (at == found_.end()) return std::nullopt;
+  std::string_view v = lines_[at->second].value;
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
 std::string ProfileText::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                    std::size_t capacity) const {
-  Index();
-  std::string result(defaultValue);
-  if (const auto at = found_.find(IndexKey(section, key)); at != found_.end()) {
-    std::string_view v = lines_[at->second].value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-      v = v.substr(1, v.size() - 2);
-    result = v;
-  }
+  std::string result = Find(section, key).value_or(std::string(defaultValue));
   if (result.size() > capacity) result.resize(capacity);
   return result;
 }

@@ -23,6 +23,8 @@ class ProfileText {
   // `capacity` is the number of characters the reader's buffer holds.
   std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                         std::size_t capacity) const;
+  // The value a read finds, whole; none when the file has no such key.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   // Writes or replaces the key; a missing value removes every copy of it.
   // False, and nothing changed, when the entry would not read back as
   // written (a line break, "=" in a key, "]" in a section name, …).

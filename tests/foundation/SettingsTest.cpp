@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "foundation/ProgramContext.h"
@@ -413,6 +415,96 @@ TEST_F(SettingsTest, AMacroFileInAFolderWithAnAccentStaysCurrent) {
   LoadSettings(cafe);
   EXPECT_EQ(cafe.Settings.CurrentFile, current);
   EXPECT_EQ(cafe.Settings.ProgDir, temp.File("caf\xE9"));
+}
+
+// Both programs save every section when they end, each from the record it
+// loaded at its start. What one program saved stands when the other ends
+// later, and changes of different entries in the two programs both stand,
+// whether the file held the entries before or not.
+TEST_F(SettingsTest, OneProgramsEndKeepsWhatTheOtherSaved) {
+  struct Setting {
+    const char* name;
+    std::function<void(TSettingsRec&)> change;
+    std::function<bool(const TSettingsRec&)> changed;
+  };
+  const std::vector<Setting> settings = {
+      {"First Time", [](TSettingsRec& s) { s.FirstTime = false; }, [](const TSettingsRec& s) { return !s.FirstTime; }},
+      {"First Use", [](TSettingsRec& s) { s.FirstUse = false; }, [](const TSettingsRec& s) { return !s.FirstUse; }},
+      {"editor window", [](TSettingsRec& s) { s.MainWidth = 700, s.MainLeft = 30; },
+       [](const TSettingsRec& s) { return s.MainWidth == 700 && s.MainLeft == 30; }},
+      {"script window", [](TSettingsRec& s) { s.ScriptHeight = 300, s.ScriptTop = 20; },
+       [](const TSettingsRec& s) { return s.ScriptHeight == 300 && s.ScriptTop == 20; }},
+      {"column widths", [](TSettingsRec& s) { s.Col2Width = 301, s.CategoryWidth = 99; },
+       [](const TSettingsRec& s) { return s.Col2Width == 301 && s.CategoryWidth == 99; }},
+      {"recent files", [](TSettingsRec& s) { s.LastFiles[0] = "/m/A.KLX", s.LastFiles[1] = "/m/B.KLX"; },
+       [](const TSettingsRec& s) { return s.LastFiles[0] == "/m/A.KLX" && s.LastFiles[1] == "/m/B.KLX"; }},
+      {"Snipwords", [](TSettingsRec& s) { s.UseSuffix = true, s.PrefixKeys = ";;"; },
+       [](const TSettingsRec& s) { return s.UseSuffix && s.PrefixKeys == ";;"; }},
+      {"Capture", [](TSettingsRec& s) { s.CaptureSpeed = 3, s.CaptureMouse = false; },
+       [](const TSettingsRec& s) { return s.CaptureSpeed == 3 && !s.CaptureMouse; }},
+      {"Network", [](TSettingsRec& s) { s.NetworkMode = true, s.SyncMinutes = 25; },
+       [](const TSettingsRec& s) { return s.NetworkMode && s.SyncMinutes == 25; }},
+      {"EMail", [](TSettingsRec& s) { s.SMTPHost = "mail.example.org", s.SMTPPort = 587; },
+       [](const TSettingsRec& s) { return s.SMTPHost == "mail.example.org" && s.SMTPPort == 587; }},
+  };
+  const auto start = [&] {
+    auto program = std::make_unique<TProgramContext>(profile, temp.File("data"), ctx.Screen);
+    LoadSettings(*program);
+    program->SaveAllowed = true;
+    return program;
+  };
+  for (const bool fileHeldThem : {false, true}) {
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      const Setting& one = settings[i];
+      const Setting& other = settings[(i + 1) % settings.size()];
+      SCOPED_TRACE(std::string(one.name) + (fileHeldThem ? ", file held every entry" : ", empty file"));
+      std::remove(temp.File("KLOOM.INI").c_str());
+      if (fileHeldThem) {
+        ASSERT_TRUE(SaveSettings(*start()));
+      }
+
+      // Changed in one program; the other ends after it, twice over.
+      auto editor = start(), tray = start();
+      one.change(editor->Settings);
+      ASSERT_TRUE(SaveSettings(*editor));
+      ASSERT_TRUE(SaveSettings(*tray));
+      ASSERT_TRUE(SaveSettings(*tray));
+      EXPECT_TRUE(one.changed(start()->Settings));
+      EXPECT_FALSE(other.changed(start()->Settings));
+
+      // Each program changed its own entries.
+      std::remove(temp.File("KLOOM.INI").c_str());
+      if (fileHeldThem) {
+        ASSERT_TRUE(SaveSettings(*start()));
+      }
+      editor = start(), tray = start();
+      one.change(editor->Settings);
+      other.change(tray->Settings);
+      ASSERT_TRUE(SaveSettings(*tray));
+      ASSERT_TRUE(SaveSettings(*editor));
+      const auto after = start();
+      EXPECT_TRUE(one.changed(after->Settings));
+      EXPECT_TRUE(other.changed(after->Settings));
+    }
+  }
+}
+
+// A program that re-reads a section when told of it, then changes it,
+// writes its change even over the value it re-read.
+TEST_F(SettingsTest, AChangeAfterReReadingASectionIsSaved) {
+  LoadSettings(ctx);
+  ctx.SaveAllowed = true;
+  TProgramContext other(profile, temp.File("data"), ctx.Screen);
+  LoadSettings(other);
+  other.SaveAllowed = true;
+  other.Settings.CaptureSpeed = 3;
+  ASSERT_TRUE(SaveCaptureSettings(other));
+  LoadCaptureSettings(ctx);
+  EXPECT_EQ(ctx.Settings.CaptureSpeed, 3);
+  ctx.Settings.CaptureSpeed = 1;
+  ASSERT_TRUE(SaveSettings(ctx));
+  ASSERT_TRUE(SaveSettings(other));
+  EXPECT_EQ(SavedIni()["Capture"]["Speed"], "1");
 }
 
 }  // namespace
