@@ -39,6 +39,9 @@ class EntryAid : public QWidget {
   EntryAid(platform::x11::X11Desktop& desktop, platform::Hwnd wizard) : desktop_(desktop), wizard_(wizard) {
     setWindowTitle(kCaption);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The user is typing into the entry form while this window appears:
+    // it must not take the focus from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(kInstructions);
     text->setWordWrap(true);

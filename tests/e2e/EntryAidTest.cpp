@@ -37,12 +37,15 @@ class EntryAidE2E : public ::testing::Test {
     app_.reset();
     for (const char* v : {"XDG_RUNTIME_DIR", "KEYLOOM_CONFIG"}) ::unsetenv(v);
   }
+  // The first mapped window whose title matches, or "".
   static std::string Search(const char* name) {
+    return Xdotool({"search", "--onlyvisible", "--name", name}).split('\n').first().toStdString();
+  }
+  static QByteArray Xdotool(const QStringList& args) {
     QProcess p;
-    p.start("xdotool", {"search", "--name", name});
+    p.start("xdotool", args);
     p.waitForFinished(5000);
-    // The first of the windows found.
-    return p.readAllStandardOutput().trimmed().split('\n').first().toStdString();
+    return p.readAllStandardOutput().trimmed();
   }
 
   int argc_ = 1;
@@ -62,17 +65,25 @@ TEST_F(EntryAidE2E, DoneEndsTheCaptureOfTheWizardThatStartedIt) {
   ASSERT_TRUE(form.ShowFocused());
   aid_.start(KEYLOOM_ENTRYAID, {QString::fromUtf8(foundation::kEntryAidArg.data(), 3), QString::number(wizard_)});
   ASSERT_TRUE(aid_.waitForStarted(5000));
-  ASSERT_TRUE(testing_x11::WaitFor([] { return !Search("^Keyloom Sweepstakes Entry$").empty(); }, 10000))
+  // Found once it is mapped: the window manager has decided on the focus by then.
+  std::string found;
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !(found = Search("^Keyloom Sweepstakes Entry$")).empty(); }, 10000))
       << "no instructions window";
+  const QString aid = QString::fromStdString(found);
   // What the user types goes on reaching the entry form.
+  EXPECT_TRUE(form.isActiveWindow());
   ASSERT_EQ(QProcess::execute("xdotool", {"type", "ab"}), 0);
   EXPECT_TRUE(testing_x11::WaitFor([&] { return form.Text == "ab"; }, 5000)) << form.Text;
   EXPECT_TRUE(received_.empty());
 
   // The user brings the window up and presses its button.
-  const QString aid = QString::fromStdString(Search("^Keyloom Sweepstakes Entry$"));
-  QProcess::execute("xdotool", {"windowactivate", "--sync", aid});
-  testing_x11::WaitFor([] { return false; }, 500);
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] {
+        QProcess::execute("xdotool", {"windowactivate", "--sync", aid});
+        return Xdotool({"getwindowfocus", "-f"}) == aid.toUtf8();
+      },
+      10000))
+      << "the aid never took the focus";
   ASSERT_EQ(QProcess::execute("xdotool", {"key", "alt+d"}), 0);
   EXPECT_TRUE(desktop_->Windows().PumpUntil([&] { return !received_.empty(); }, 10000));
   EXPECT_EQ(received_, std::vector<std::uint32_t>{foundation::kCaptureEndMessage});
