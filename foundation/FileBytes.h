@@ -31,7 +31,8 @@ FileStamp StampOfFile(std::string_view path);
 // Writes a sibling file and moves it over `path`, so a reader sees the old
 // file or the new one, never half of either. The file gets `mode` (or the
 // mode of the file it replaces) from its first byte: a new file is private to
-// the user, since macros type passwords and addresses. False when nothing
+// the user, since macros type passwords and addresses. A path that is a link
+// stays a link; the file it points to takes the bytes. False when nothing
 // could be written; the old file is then untouched.
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, unsigned mode = 0600);
 

@@ -37,18 +37,31 @@ class TMacroFile {
  public:
   enum TMode { Read, Write };
   TMacroFile(std::string_view path, TMode mode) {
-    // Non-blocking, so that a pipe put where the file should be cannot hang
-    // the program; only regular files are used.
-    fd_ = ::open(base::ToOsPath(path).c_str(), (mode == Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd_, mode == Read ? LOCK_SH : LOCK_EX) != 0) {
-      error_ = EISDIR;
+    const std::string os = base::ToOsPath(path);
+    // A removal replaces the whole file under its lock. Whoever waited for
+    // that lock then holds the old file, which nobody reads any more: the
+    // path's file is opened and locked again, until the one locked is the
+    // one the path names.
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+      // Non-blocking, so that a pipe put where the file should be cannot hang
+      // the program; only regular files are used.
+      fd_ = ::open(os.c_str(), (mode == Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
+      if (fd_ < 0) {
+        error_ = errno;
+        return;
+      }
+      struct stat held {};
+      if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode) ||
+          !LockedAgainstSignals(mode == Read ? LOCK_SH : LOCK_EX)) {
+        error_ = EISDIR;
+        Close();
+        return;
+      }
+      struct stat named {};
+      if (::stat(os.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return;
       Close();
     }
+    error_ = EAGAIN;
   }
   ~TMacroFile() { Close(); }
   TMacroFile(const TMacroFile&) = delete;
@@ -86,6 +99,12 @@ class TMacroFile {
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
     }
+    return true;
+  }
+  static constexpr int kMaxTries = 1000;
+  bool LockedAgainstSignals(int how) {
+    while (::flock(fd_, how) != 0)
+      if (errno != EINTR) return false;
     return true;
   }
   void Close() {

@@ -11,7 +11,8 @@ namespace platform {
 bool WriteAll(int fd, std::string_view bytes);
 
 // `osPath` is the operating system's form of the path. The file gets `mode`
-// (or the mode of the file it replaces) from its first byte. False when
+// (or the mode of the file it replaces) from its first byte. A path that is a
+// symbolic link stays one: the file it points to is replaced, beside itself. False when
 // nothing could be written; the old file is then untouched.
 // A new file is private to the user unless `mode` says otherwise.
 bool ReplaceFileAtomically(std::string_view osPath, std::string_view bytes, unsigned mode = 0600);

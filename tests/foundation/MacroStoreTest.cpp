@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -558,6 +560,107 @@ TEST_F(MacroStoreTest, NewFilesOfOursArePrivateAndOldOnesKeepTheirMode) {
   ASSERT_EQ(::stat(capture.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "capture file";
   ::umask(umaskBefore);
+}
+
+// A removal replaces the whole file while it holds the lock; a write of the
+// other program that waited for that lock must land in the new file, not in
+// the old one that nobody reads any more. The two calls start together in
+// two processes, round after round.
+TEST_F(MacroStoreTest, AWriteThatWaitedForARemovalIsNotLost) {
+  const std::string start = MacroFileBytes({Macro("a"), Macro("b"), Macro("c")});
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(go[1]);
+    char c = 0;
+    while (::read(go[0], &c, 1) == 1) {
+      const char ok = store.SetMacroActive(1, false) ? 'y' : 'n';
+      if (::write(done[1], &ok, 1) != 1) break;
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  ::close(done[1]);
+  constexpr int kRounds = 200;
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    temp.Write("MACROS.KLX", start);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    const bool removed = store.RemoveMacroRec(3);
+    char ok = 0;
+    ASSERT_EQ(::read(done[0], &ok, 1), 1);
+    ASSERT_TRUE(removed);
+    ASSERT_EQ(ok, 'y') << "round " << round;
+    ASSERT_EQ(FileRecords(), 2) << "round " << round;
+    EXPECT_EQ(FileRecord(2).Nickname, "b");
+    if (FileRecord(1).Active != 0) ++lost;
+  }
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ::close(done[0]);
+  EXPECT_EQ(lost, 0) << "deactivations lost of " << kRounds;
+}
+
+// A user may keep the macro file in a synced folder and link to it from
+// ours. Every way a file of ours is written keeps the link, and the file it
+// points to takes the change and keeps its mode.
+TEST_F(MacroStoreTest, FilesReachedThroughLinksStayLinks) {
+  ASSERT_TRUE(std::filesystem::create_directory(temp.File("synced")));
+  temp.Write("synced/MACROS.KLX", MacroFileBytes({Macro("a"), Macro("b"), Macro("c")}));
+  temp.Write("synced/MACROS.KLC", "Home\r\n2\r\n");
+  temp.Write("synced/MACROS.KLS", std::string(kSwapTableSize, 'x'));
+  temp.Write("synced/KLOOM.INI", "[Misc]\r\nFirst Time=Yes\r\n");
+  // Absolute and relative links both.
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(temp.File("synced/MACROS.KLX"), file);
+  for (const char* name : {"MACROS.KLC", "MACROS.KLS", "KLOOM.INI"})
+    std::filesystem::create_symlink(std::string("synced/") + name, temp.File(name));
+  for (const char* name : {"MACROS.KLX", "MACROS.KLC", "MACROS.KLS", "KLOOM.INI"})
+    ::chmod(temp.File(std::string("synced/") + name).c_str(), 0640);
+
+  ASSERT_TRUE(store.RemoveMacroRec(2));
+  TMacroRec filed = Macro("c");
+  filed.Category = 2;
+  ASSERT_TRUE(store.PutMacroRec(2, filed));
+  TCategoryList categories;
+  categories.LoadCatFile(temp.File("MACROS.KLC"));
+  categories.Items.push_back({"Work", 3});
+  ASSERT_TRUE(categories.SaveCatFile(temp.File("MACROS.KLC")));
+  const TSwapTableAccess live{[](const TSwapTable&) { return true; },
+                              []() -> std::optional<TSwapTable> { return IdentitySwapTable(); }};
+  ASSERT_TRUE(SaveSwapKeys(ctx, temp.File("MACROS.KLS"), live));
+  platform::ProfileFile profile(temp.Path());
+  TProgramContext settings(profile, temp.Path(), screen);
+  LoadSettings(settings);
+  settings.Settings.FirstTime = false;
+  settings.SaveAllowed = true;
+  ASSERT_TRUE(SaveSettings(settings));
+
+  for (const char* name : {"MACROS.KLX", "MACROS.KLC", "MACROS.KLS", "KLOOM.INI"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.File(name))) << name;
+    struct stat st {};
+    ASSERT_EQ(::stat(temp.File(std::string("synced/") + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+  }
+  EXPECT_EQ(temp.Read("synced/MACROS.KLX").size(), 2 * kMacroRecSize);
+  const std::string klx = temp.Read("synced/MACROS.KLX");
+  const TMacroRec second = TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(klx.data()) + MacroRecOffset(2));
+  EXPECT_EQ(second.Nickname, "c");
+  EXPECT_EQ(second.Category, 2);
+  EXPECT_EQ(temp.Read("synced/MACROS.KLC"), "Home\r\n2\r\nWork\r\n3\r\n");
+  const TSwapTable identity = IdentitySwapTable();
+  EXPECT_EQ(temp.Read("synced/MACROS.KLS"), std::string(identity.begin(), identity.end()));
+  EXPECT_NE(temp.Read("synced/KLOOM.INI").find("First Time=No"), std::string::npos);
+  // No new file took a link's place or was left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
+    const bool plainFile = !entry.is_symlink() && !entry.is_directory();
+    EXPECT_TRUE(!plainFile || entry.path().filename() == "KLOOM.INI.lock") << entry.path();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.File("synced")), {}), 4);
 }
 
 }  // namespace
