@@ -1,10 +1,11 @@
-# Keyloom: `make test` installs what it needs, builds with sanitizers and runs
-# every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
+# Keyloom: `make install` installs the packages that building and running
+# need, builds the programs optimised and installs them with the files they
+# ship under PREFIX (~/.local unless given), then says how to start Keyloom;
+# `make test` installs what the tests need too, builds with sanitizers and
+# runs every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
 # targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
-# and runs the benchmarks; `make install` builds the programs and installs
-# them with their data under PREFIX (~/.local unless given); `make run`
-# installs and starts the installed LoomRun on this X11 desktop
-# (scripts/run-loomrun).
+# and runs the benchmarks; `make run`, for trying a change, installs and starts
+# the installed LoomRun on this X11 desktop (scripts/run-loomrun).
 JOBS       ?= $(shell nproc)
 BUILD      ?= build/asan
 BENCHBUILD ?= build/bench
@@ -23,7 +24,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps --test
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_SANITIZE=ON \
@@ -43,7 +44,7 @@ dev: deps
 	ctest --test-dir $(DEVBUILD) -LE x11 -j $(JOBS) --output-on-failure
 
 install:
-	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/install-keyloom $(RUNBUILD) >/dev/null
+	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/install-keyloom $(RUNBUILD)
 
 run:
 	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/run-loomrun $(RUNBUILD)

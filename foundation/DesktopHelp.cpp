@@ -5,6 +5,7 @@
 #include <span>
 
 #include "foundation/CommandCodes.h"
+#include "foundation/ProgramData.h"
 #include "foundation/Utils.h"
 
 namespace foundation {
@@ -96,8 +97,8 @@ HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platfor
   return {};
 }
 
-HelpFailure OpenHelpContents(const TProgramContext& program, platform::Platform& platform) {
-  return OpenHelpTopic(program.ProgDir, {}, platform);
+HelpFailure OpenHelpContents(platform::Platform& platform) {
+  return OpenHelpTopic(ProgramDataDir(platform.Processes()), {}, platform);
 }
 
 HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform) {

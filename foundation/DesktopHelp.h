@@ -18,12 +18,12 @@ struct HelpFailure {
 
 // Starts PTRSPOT of the program folder by its argument vector.
 HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platform& platform);
-// Opens the help's contents page of the program folder. The pages come with
-// the data folder; one the user removed is said, not left to the browser's
-// own "file not found".
-HelpFailure OpenHelpContents(const TProgramContext& program, platform::Platform& platform);
+// Opens the help's contents page. The pages are among the files the program
+// ships (ProgramDataDir); one that is missing is said, not left to the
+// browser's own "file not found".
+HelpFailure OpenHelpContents(platform::Platform& platform);
 // Opens the help page of a dialog's topic keyword at that topic; a keyword
-// without a page of its own opens the contents. `progDir` is the data folder.
+// without a page of its own opens the contents. `progDir` is the folder of the shipped help pages.
 HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform);
 
 }  // namespace foundation

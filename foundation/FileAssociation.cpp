@@ -1,5 +1,6 @@
 #include "foundation/FileAssociation.h"
 
+#include "foundation/ProgramData.h"
 #include "foundation/Settings.h"
 #include "foundation/Utils.h"
 
@@ -9,7 +10,7 @@ bool CreateFileAssociation(TProgramContext& program, platform::Platform& platfor
   program.Settings.FileAssociationCreated = true;
   SaveMiscSettings(program);
   const std::string exe = platform.Processes().ExecutableDir() + "/" + std::string(kLoomRunProgram);
-  std::string icon = program.InProgDir(kLoomRunIcon);
+  std::string icon = ProgramDataDir(platform.Processes()) + "/" + std::string(kLoomRunIcon);
   if (!FileExists(icon)) icon.clear();
   return platform.Shell().AssociateFileTypes(
       kFileTypesPackage,

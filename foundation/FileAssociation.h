@@ -12,8 +12,8 @@
 namespace foundation {
 
 // The package that names our types on the desktop, the program that opens
-// them (in the folder of the running program) and its picture (in the data
-// folder).
+// them (in the folder of the running program) and its picture (among the
+// files the program ships, ProgramDataDir).
 inline constexpr std::string_view kFileTypesPackage = "keyloom";
 inline constexpr std::string_view kLoomRunProgram = "LoomRun";
 inline constexpr std::string_view kLoomRunIcon = "Icons/keyloom.svg";

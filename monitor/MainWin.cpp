@@ -11,6 +11,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
+#include "foundation/ProgramData.h"
 #include "foundation/QlxFile.h"
 #include "foundation/TaskIcon.h"
 #include "hook/EventEngine.h"
@@ -59,7 +60,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   program_.ReportError = [this](std::string_view message) {
     if (!HoldNotice("Error", message)) forms_.MessageBox(message, "Error");
   };
-  forms_.ShowHelp = foundation::HelpPages(program_.ProgDir);
+  forms_.ShowHelp = foundation::HelpPages(foundation::ProgramDataDir(platform.Processes()));
   NoticeTimer.OnTimer = [this] {
     if (!up_) return;
     NoticeTimer.SetEnabled(false);

@@ -288,7 +288,7 @@ void TMainWin::LaunchMouseLocator() {
 }
 
 void TMainWin::ShowHelp() {
-  if (const auto failed = foundation::OpenHelpContents(program_, platform_)) player_.DoAMessage(failed.Caption, failed.Text);
+  if (const auto failed = foundation::OpenHelpContents(platform_)) player_.DoAMessage(failed.Caption, failed.Text);
 }
 
 void TMainWin::ShowAbout() {

@@ -5,6 +5,7 @@
 #include "foundation/FileAssociation.h"
 #include "foundation/MacroStore.h"
 #include "foundation/ProgramContext.h"
+#include "foundation/ProgramData.h"
 #include "foundation/Utils.h"
 
 namespace editor {
@@ -38,7 +39,8 @@ void DoTheLink(forms::Owner owner, MainLink& link, std::string_view nickname, in
 
   const foundation::TProgramContext& program = link.Program();
   // The macro's own picture, or the program's where it has none.
-  std::string icon = program.InProgDir(foundation::kLoomRunIcon);
+  std::string icon =
+      foundation::ProgramDataDir(ctx.Platform().Processes()) + "/" + std::string(foundation::kLoomRunIcon);
   const std::string_view iconName = rec.IconName.View();
   if (iconName != "MAIN" && iconName != "MENU" && foundation::IsPlainFileName(iconName) &&
       foundation::FileExists(program.InProgDir("Icons/" + std::string(iconName))))

@@ -38,10 +38,12 @@
 #include "foundation/CompanionFiles.h"
 #include "foundation/DesktopHelp.h"
 #include "foundation/FileAssociation.h"
+#include "foundation/FileBytes.h"
 #include "foundation/FileSwitch.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MacroStore.h"
 #include "foundation/NetLock.h"
+#include "foundation/ProgramData.h"
 #include "foundation/Settings.h"
 #include "hook/GlobData.h"
 #include "hook/HookLibrary.h"
@@ -125,7 +127,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
       program_(context.Platform().Profile(), std::move(progDir), context.Screen()),
       commandLine_(std::move(commandLine)) {
   program_.ReportError = [this](std::string_view message) { MessageBox(message, "Error"); };
-  context.ShowHelp = commands::HelpPages(program_.ProgDir);
+  context.ShowHelp = commands::HelpPages(foundation::ProgramDataDir(context.Platform().Processes()));
   SetBorderStyle(forms::BorderStyle::Sizeable);
   MyGrid.SetColCount(kMacroListColumns);
   MyGrid.SetFixedCols(1);
@@ -229,7 +231,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuTimer.OnClick = [this] { commands::EditTimerInterval(*this, *this); };
   MenuDisableScreenSaver.OnClick = [this] { MenuDisableScreenSaverClick(); };
   MenuContents.OnClick = [this] {
-    if (const auto failed = foundation::OpenHelpContents(program_, Ctx().Platform()))
+    if (const auto failed = foundation::OpenHelpContents(Ctx().Platform()))
       MessageBox(failed.Text, failed.Caption);
   };
   MenuTutorial.OnClick = [this] {
@@ -672,7 +674,9 @@ void TMainWin::AppearanceApplied(bool showCategoryBefore) {
 
 void TMainWin::DoWave(std::string_view file) {
   if (program_.Settings.SoundOff) return;
-  Ctx().Platform().Media().PlaySoundFile(program_.InProgDir(file), false);
+  // The sounds are the program's own, shipped with it.
+  const std::string sound = foundation::ProgramDataDir(Ctx().Platform().Processes()) + "/" + std::string(file);
+  Ctx().Platform().Media().PlaySoundFile(sound, false);
 }
 
 void TMainWin::SelectMacro(int macro) {
@@ -849,11 +853,22 @@ void TMainWin::DoOpen() {
 void TMainWin::AskAboutSample() {
   program_.Settings.FirstTime = false;  // saved with the settings
   if (MessageBox(kSampleText, " Sample File", forms::MessageButtons::YesNo) != forms::mrYes) return;
-  // A missing sample file is told, never made empty in its place.
+  // The user works on a copy of the shipped sample in the data folder, made
+  // once as a private file; a copy already there is the user's own and is
+  // opened as it is. A missing sample is told, never made empty in its place.
   const std::string sample = program_.InProgDir(kSampleFile);
   if (!foundation::FileExists(sample)) {
-    MessageBox("The sample macro file " + sample + " could not be found.", "Error");
-    return;
+    const std::string shipped =
+        foundation::ProgramDataDir(Ctx().Platform().Processes()) + "/" + std::string(kSampleFile);
+    const std::optional<std::string> bytes = foundation::ReadFileBytes(shipped);
+    if (!bytes) {
+      MessageBox("The sample macro file " + shipped + " could not be found.", "Error");
+      return;
+    }
+    if (!foundation::CreateUserFile(sample, *bytes) && !foundation::FileExists(sample)) {
+      MessageBox("The sample macro file could not be copied to " + sample + ".", "Error");
+      return;
+    }
   }
   if (!SwitchTo(sample)) return;
   foundation::SaveMiscSettings(program_);

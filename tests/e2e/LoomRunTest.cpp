@@ -457,8 +457,6 @@ TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem
   } restore;
   const std::string data = home_.File("data home");
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  std::filesystem::create_directories(home_.File("Icons"));
-  std::ofstream(home_.File("Icons/keyloom.svg")) << "<svg/>";
   std::filesystem::create_directories(home_.File("My Macros"));
   const std::string qlx = home_.File("My Macros/a b.qlx");
   std::ofstream(qlx, std::ios::binary) << "from a file";
@@ -467,9 +465,10 @@ TEST_F(LoomRunE2E, TheFirstStartRegistersTheFileTypesAndAQlxFileOpensThroughThem
   const std::string program = std::filesystem::canonical(KEYLOOM_LOOMRUN).string();
   const std::string multi = data + "/applications/keyloom-multi.desktop", single = data + "/applications/keyloom-single.desktop";
   ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(multi) && std::filesystem::exists(single); }, kWaitMs));
+  // The program's picture is among the files it ships, from the source tree for one run from its build tree.
   auto entry = [&](const char* sw, const char* type) {
     return "[Desktop Entry]\nType=Application\nName=Keyloom\nExec=" + program + " " + sw + " %f\nIcon=" +
-           home_.File("Icons/keyloom.svg") + "\nMimeType=" + type + ";\nNoDisplay=true\nTerminal=false\n";
+           std::string(KEYLOOM_ASSETS) + "/Icons/keyloom.svg\nMimeType=" + type + ";\nNoDisplay=true\nTerminal=false\n";
   };
   EXPECT_EQ(ReadText(multi), entry("/F", "application/x-keyloom-macros"));
   EXPECT_EQ(ReadText(single), entry("/QLX", "application/x-keyloom-single-macro"));

@@ -102,10 +102,9 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
 }
 
 TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
-  // The help pages as the data folder has them, and a stand-in for the
-  // desktop's opener first on the path, which writes down what it is given.
-  std::filesystem::copy(std::string(KEYLOOM_ASSETS) + "/help", home_.File("help"),
-                        std::filesystem::copy_options::recursive);
+  // The help pages come with the program (from the source tree for one run
+  // from its build tree); a stand-in for the desktop's opener first on the
+  // path writes down what it is given.
   std::filesystem::create_directory(home_.File("bin"));
   std::ofstream(home_.File("bin/xdg-open")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"\n";
   std::filesystem::permissions(home_.File("bin/xdg-open"), std::filesystem::perms::owner_all);
@@ -147,7 +146,7 @@ TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
   Shot("sort-order");
   Activate(sort);
   Key("alt+h");
-  const std::string wanted = "file://" + home_.File("help/editor.html") + "#sort-order\n";
+  const std::string wanted = "file://" + std::string(KEYLOOM_ASSETS) + "/help/editor.html#sort-order\n";
   EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(home_.File("opened.txt")) == wanted; }, kWaitMs))
       << ReadText(home_.File("opened.txt"));
   Activate(sort);

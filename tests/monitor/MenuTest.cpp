@@ -278,20 +278,20 @@ TEST_F(MenuTest, TheMainIconMenuStartsTheMouseLocator) {
   EXPECT_EQ(launched[0].Request.Args, std::vector<std::string>{"KLP"});
 }
 
-// The main icon's Help opens the index page of the data folder's help; a
+// The main icon's Help opens the index page of the help the program ships; a
 // page that is not there is said.
 TEST_F(MenuTest, TheMainIconMenuOpensTheHelpPageOrSaysItIsMissing) {
   WriteMacros({});
   host.OnPopupMenu([](const std::vector<forms::MenuItem>&) { return "&Help"; });
   Start();
   desktop.RunFor(100);
-  const std::string page = folder.File("help/index.html");
+  const std::string page = Installed() + "/help/index.html";
   RightClickMainIcon();
   EXPECT_EQ(Boxes, std::vector<std::string>{"Error: The help page \"" + page + "\" could not be opened."});
   EXPECT_TRUE(desktop.Effects().Of<platform::sim::ShellOpenEffect>().empty());
 
-  std::filesystem::create_directory(folder.File("help"));
-  folder.Write("help/index.html", "<html></html>");
+  std::filesystem::create_directory(folder.File("share/keyloom-program/help"));
+  folder.Write("share/keyloom-program/help/index.html", "<html></html>");
   RightClickMainIcon();
   EXPECT_EQ(Boxes.size(), 1u);
   const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();

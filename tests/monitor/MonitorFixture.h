@@ -5,6 +5,7 @@
 // "caption: text".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,14 @@ class MonitorFixture : public ::testing::Test {
                           std::string(1, jobs[i])));
     all.insert(all.end(), macros.begin(), macros.end());
     folder.Write(name, testsupport::MacroFileBytes(all));
+  }
+  // Installed as `make install` lays it out: the programs in bin/ and the
+  // files they ship in share/keyloom-program beside it; gives that folder.
+  std::string Installed() {
+    std::filesystem::create_directories(folder.File("bin"));
+    std::filesystem::create_directories(folder.File("share/keyloom-program"));
+    desktop.Processes().SetExecutableDir(folder.File("bin"));
+    return folder.File("share/keyloom-program");
   }
   // Macro n of `macros` given to WriteMacros is macro n + 5 of the file.
   static constexpr int kFirst = 6;

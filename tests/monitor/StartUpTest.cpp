@@ -181,8 +181,9 @@ TEST_F(StartUpTest, SecondStartHandsItsCommandLineToTheFirst) {
 
 TEST_F(StartUpTest, FileTypesAreAssociatedAtTheFirstStartOnlyWithTheFlagSavedFirst) {
   WriteMacros({});
-  std::filesystem::create_directory(folder.File("Icons"));
-  folder.Write("Icons/keyloom.svg", "<svg/>");
+  const std::string icon = Installed() + "/Icons/keyloom.svg";
+  std::filesystem::create_directory(folder.File("share/keyloom-program/Icons"));
+  folder.Write("share/keyloom-program/Icons/keyloom.svg", "<svg/>");
   RefusingDesktop watched(run);
   std::string flagWhenCalled;
   watched.OnFileTypes = [&] {
@@ -194,7 +195,7 @@ TEST_F(StartUpTest, FileTypesAreAssociatedAtTheFirstStartOnlyWithTheFlagSavedFir
   const std::vector<platform::sim::FileTypesEffect> calls = desktop.Effects().Of<platform::sim::FileTypesEffect>();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Package, "keyloom");
-  const std::string program = run.Processes().ExecutableDir() + "/LoomRun", icon = folder.File("Icons/keyloom.svg");
+  const std::string program = folder.File("bin/LoomRun");
   const std::vector<platform::FileAssociation> types = {
       {"klx", "application/x-keyloom-macros", "Keyloom", "keyloom-multi", program, {"/F"}, icon},
       {"qlx", "application/x-keyloom-single-macro", "Keyloom", "keyloom-single", program, {"/QLX"}, icon}};

@@ -22,7 +22,12 @@ foundation::TMacroRec Named(std::string_view nickname, std::string_view icon = "
 class DesktopLinkTest : public LinkFixture {};
 
 TEST_F(DesktopLinkTest, PlacesTheSelectedMacroByItsNickname) {
-  temp.Write("data/Icons/keyloom.svg", "<svg/>");
+  // The program's own picture is among the files an install ships, a
+  // macro's picture in the data folder.
+  desktop.Processes().SetExecutableDir(temp.File("bin"));
+  std::filesystem::create_directories(temp.File("share/keyloom-program/Icons"));
+  temp.Write("share/keyloom-program/Icons/keyloom.svg", "<svg/>");
+  temp.Write("data/Icons/keyloom.svg", "an old install's");
   temp.Write("data/Icons/MINE.PNG", "png");
   UseMacros({Named("  "), Named("twin"), Named("twin"), Named("/F my $macro"), Named("pic", "MINE.PNG")});
   struct Case {
@@ -36,7 +41,7 @@ TEST_F(DesktopLinkTest, PlacesTheSelectedMacroByItsNickname) {
       {1, "", "Error: " + std::string(kDesktopNoNicknameText), {}, ""},
       {3, "", "Error: " + std::string(kDesktopSameNicknameText), {}, ""},
       {0, "", "", {}, ""},
-      {4, "", ": DeskTop Icon Added.", {"/A/F my $macro"}, temp.File("data/Icons/keyloom.svg")},
+      {4, "", ": DeskTop Icon Added.", {"/A/F my $macro"}, temp.File("share/keyloom-program/Icons/keyloom.svg")},
       {5, "", ": DeskTop Icon Added.", {"/Apic"}, temp.File("data/Icons/MINE.PNG")},
       {5, "No room.", "Error: The desktop icon could not be added.  No room.", {"/Apic"},
        temp.File("data/Icons/MINE.PNG")},
@@ -52,7 +57,7 @@ TEST_F(DesktopLinkTest, PlacesTheSelectedMacroByItsNickname) {
     const auto placed = desktop.Effects().Of<ShortcutEffect>();
     ASSERT_EQ(placed.size(), c.Args.empty() ? 0u : 1u);
     if (placed.empty()) continue;
-    EXPECT_EQ(placed[0].Shortcut.Program, "/opt/keyloom/LoomRun");
+    EXPECT_EQ(placed[0].Shortcut.Program, temp.File("bin/LoomRun"));
     EXPECT_EQ(placed[0].Shortcut.Args, c.Args);
     EXPECT_EQ(placed[0].Shortcut.Name, c.Args[0].substr(2));
     EXPECT_EQ(placed[0].Shortcut.Icon, c.Icon);

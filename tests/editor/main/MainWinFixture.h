@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,6 +96,14 @@ class EditorMainWinTest : public ::testing::Test {
     EXPECT_EQ(editor->Start(), TMainWin::TStart::Running);
     editor->Show();
     return *editor;
+  }
+  // Installed as `make install` lays it out: the programs in bin/ and the
+  // files they ship in share/keyloom-program beside it; gives that folder.
+  std::string Installed() {
+    std::filesystem::create_directories(folder.File("bin"));
+    std::filesystem::create_directories(folder.File("share/keyloom-program"));
+    desktop.Processes().SetExecutableDir(folder.File("bin"));
+    return folder.File("share/keyloom-program");
   }
   std::vector<std::string> Column(int col) {
     std::vector<std::string> texts;

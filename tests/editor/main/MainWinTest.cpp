@@ -245,9 +245,19 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   EXPECT_EQ(desktop.Effects().Of<platform::sim::LaunchEffect>()[1].Request.Program, folder.File("bin/PTRSPOT"));
   EXPECT_EQ(host.Messages().size(), 1u);
   host.ClearMessages();
+  // The help pages are among the files the installed program ships.
+  const std::string shipped = Installed();
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   ASSERT_EQ(host.Messages().size(), 1u);
-  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/index.html") + "\" could not be opened.");
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + shipped + "/help/index.html\" could not be opened.");
+  host.ClearMessages();
+  std::filesystem::create_directory(shipped + "/help");
+  folder.Write("share/keyloom-program/help/index.html", "<html></html>");
+  EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
+  EXPECT_EQ(host.Messages().size(), 0u);
+  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back().Request.Target, shipped + "/help/index.html");
 }
 
 TEST_F(EditorMainWinTest, TheTimerIntervalKeepsTheSchedulersCheckAndTellsLoomRun) {
@@ -558,8 +568,9 @@ TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry
   EXPECT_EQ(editor->List().Rows(), 8);
   EXPECT_TRUE(editor->MenuAddCat.Enabled());
 
-  // "mid" dropped on "Work": filed there, the sound played, LoomRun told, and
-  // the unassigned list no longer shows it.
+  // "mid" dropped on "Work": filed there, the sound (shipped with the
+  // program) played, LoomRun told, and the unassigned list no longer shows it.
+  const std::string shipped = Installed();
   editor->SelectMacro(8);
   Heard();
   ASSERT_TRUE(forms::DropOn(editor->CatList, editor->MyGrid, 5, EntryY(editor->CatList, 3)));
@@ -568,7 +579,7 @@ TEST_F(EditorListTest, TheCategoryPaneFiltersTheListAndTakesARowDroppedOnAnEntry
   EXPECT_EQ(editor->List().ReverseSort(8), -1);
   const auto sounds = desktop.Effects().Of<platform::sim::SoundEffect>();
   ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(sounds[0].File, folder.File("FLOOP.WAV"));
+  EXPECT_EQ(sounds[0].File, shipped + "/FLOOP.WAV");
   EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadRecord, 8)});
   // Below the last entry nothing takes the row.
   EXPECT_FALSE(forms::DropOn(editor->CatList, editor->MyGrid, 5, 399));
@@ -869,22 +880,32 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
 namespace editor {
 namespace {
 
-// The first run asks once whether to load the sample file: Yes switches to
-// it and tells LoomRun, No keeps the file; "First Time" is cleared either
-// way, and a sample file that is missing is told, not made.
+// The first run asks once whether to load the sample file: Yes copies the
+// shipped sample into the data folder as a new private file (a copy the user
+// has there already is kept as it is), switches to it and tells LoomRun; No
+// keeps the file; "First Time" is cleared either way, and a sample file that
+// is missing is told, not made.
 TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
+  const std::string shipped = testsupport::MacroFileBytes({Macro("Sample", Key("Ctrl+Alt+S"))});
+  const std::string own = testsupport::MacroFileBytes({Macro("My Sample", Key("Ctrl+Alt+M")), Macro("Sample", Key("Ctrl+Alt+S"))});
   struct Case {
     const char* Name;
-    bool Present;
+    bool Shipped;
+    const std::string* Own;  // the user's copy in the data folder before, if any
     forms::ModalResult Answer;
     const char* CaptionAfter;
     const char* Box;  // the box after the question, if any
+    const std::string* OwnAfter;
   };
   const Case cases[] = {
-      {"no", true, forms::mrNo, "Keyloom Editor (MY MACROS)", nullptr},
-      {"yes", true, forms::mrYes, "Keyloom Editor (Samples)", nullptr},
-      {"yes without a sample file", false, forms::mrYes, "Keyloom Editor (MY MACROS)", "could not be found."},
+      {"no", true, nullptr, forms::mrNo, "Keyloom Editor (MY MACROS)", nullptr, nullptr},
+      {"yes", true, nullptr, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &shipped},
+      {"yes with the user's copy there", true, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own},
+      {"yes, only the user's copy", false, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own},
+      {"yes without a sample file", false, nullptr, forms::mrYes, "Keyloom Editor (MY MACROS)", "could not be found.",
+       nullptr},
   };
+  const std::string programData = Installed();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     editor.reset();
@@ -892,10 +913,9 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
     Setting("Misc", "First Time", "Yes");
     Setting("Misc", "Current File", folder.File("MY MACROS.KLX"));
     std::filesystem::remove(folder.File("Samples.Klx"));
-    if (c.Present) {
-      TMacroRec sample = Macro("Sample", Key("Ctrl+Alt+S"));
-      folder.Write("Samples.Klx", testsupport::MacroFileBytes({sample}));
-    }
+    std::filesystem::remove(programData + "/Samples.Klx");
+    if (c.Shipped) folder.Write("share/keyloom-program/Samples.Klx", shipped);
+    if (c.Own) folder.Write("Samples.Klx", *c.Own);
     host.QueueAnswer(c.Answer);
     Start();
     Told codes;
@@ -909,17 +929,27 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
     if (c.Box) {
       ASSERT_EQ(host.Messages().size(), 2u);
       EXPECT_NE(host.Messages().back().Text.find(c.Box), std::string::npos) << host.Messages().back().Text;
-      EXPECT_FALSE(std::filesystem::exists(folder.File("Samples.Klx")));
     }
-    if (c.Answer == forms::mrYes && c.Present) {
+    EXPECT_EQ(std::filesystem::exists(folder.File("Samples.Klx")), c.OwnAfter != nullptr);
+    if (c.OwnAfter) {
+      EXPECT_EQ(folder.Read("Samples.Klx"), *c.OwnAfter);
+      EXPECT_EQ(std::filesystem::status(folder.File("Samples.Klx")).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    if (c.Shipped) {
+      EXPECT_EQ(folder.Read("share/keyloom-program/Samples.Klx"), shipped);
+    }
+    if (c.OwnAfter) {
       EXPECT_EQ(Ini("Misc", "Current File"), folder.File("Samples.Klx"));
       EXPECT_EQ(Ini("Misc", "First Time"), "No");
       EXPECT_EQ(codes, (Told{Code(foundation::TRunCommand::ReloadAll), Code(foundation::TRunCommand::RecomputeTimed),
                              Code(foundation::TRunCommand::ReadMiscSettings)}));
     } else {
       EXPECT_EQ(codes, Told{});
-      EXPECT_NE(std::find(Column(2).begin(), Column(2).end(), "Sample"), Column(2).end());
     }
+    // The list shows the sample's macros only once it is the file.
+    const std::vector<std::string> names = Column(colNickname);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Sample") != names.end(), c.OwnAfter != nullptr);
     // Shown again, the window asks nothing more.
     const std::size_t boxes = host.Messages().size();
     editor->Show();
