@@ -21,6 +21,7 @@
 #include "editor/commands/ScriptLimit.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
+#include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Schedule.h"
 #include "platform/Platform.h"
@@ -489,15 +490,10 @@ void TModHotKeys::MenuExportClick() {
   dialog.OverwritePrompt = true;
   const std::optional<std::string> file = SaveFile(dialog);
   if (!file) return;
-  std::ofstream out(base::ToOsPath(*file), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  // A script may type passwords: a new file is the user's alone, one that is
+  // replaced keeps its mode.
+  if (!foundation::ReplaceFileBytes(*file, ScriptFileBytes(NewFormat.Text())))
     MessageBox("The text file " + *file + " could not be created.", "Error");
-    return;
-  }
-  const std::string bytes = ScriptFileBytes(NewFormat.Text());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) MessageBox("The text file " + *file + " could not be written.", "Error");
 }
 
 // ---- Save and close ------------------------------------------------------------------

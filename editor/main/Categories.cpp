@@ -1,6 +1,9 @@
 #include "editor/main/Categories.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "editor/main/InfoDialogs.h"
 #include "foundation/MacroStore.h"
@@ -41,14 +44,25 @@ bool CategoryPane::SaveCategories() {
 }
 
 // One above every id the list or a macro uses, so a number that macros
-// still carry is never handed to a new category.
+// still carry is never handed to a new category. Above the largest id there
+// is no room (a file may hold it): then the lowest id nobody uses, of which
+// there is always one, since the list and the macros hold few.
 std::int32_t CategoryPane::NextCategoryId() {
-  std::int32_t highest = std::max<std::int32_t>(List.HighestId, 1);
-  for (const foundation::TCategory& c : List.Items) highest = std::max(highest, c.Id);
+  std::vector<std::int32_t> used;
+  for (const foundation::TCategory& c : List.Items) used.push_back(c.Id);
   const auto& macros = link_.Program().Settings.Macros;
   const int count = std::clamp(link_.MacroCount(), 0, static_cast<int>(macros.size()));
-  for (int i = 0; i < count; ++i) highest = std::max(highest, macros[static_cast<std::size_t>(i)].Category);
-  return highest + 1;
+  for (int i = 0; i < count; ++i) used.push_back(macros[static_cast<std::size_t>(i)].Category);
+  std::int32_t highest = std::max<std::int32_t>(List.HighestId, 1);
+  for (const std::int32_t u : used) highest = std::max(highest, u);
+  if (highest < INT32_MAX) return highest + 1;
+  std::ranges::sort(used);
+  std::int32_t id = 1;
+  for (const std::int32_t u : used) {
+    if (u > id) break;
+    if (u == id) ++id;
+  }
+  return id;
 }
 
 bool CategoryPane::UserEntrySelected(std::string_view action) {
@@ -89,7 +103,7 @@ void CategoryPane::CatNewClick() {
   if (dialog.CategoryName.empty()) return link_.ReleaseSyncFile(0);
   const std::int32_t id = NextCategoryId();
   List.Items.push_back({dialog.CategoryName, id});
-  List.HighestId = id;
+  List.HighestId = std::max(List.HighestId, id);
   link_.ReleaseSyncFile(SaveCategories() ? 1 : 0);
 }
 

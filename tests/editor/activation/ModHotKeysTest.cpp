@@ -5,6 +5,7 @@
 #include "editor/activation/ModHotKeys.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cxxabi.h>
 
@@ -576,6 +577,9 @@ TEST_F(ModHotKeysTest, ExportWritesTheTextToANewOrConfirmedFile) {
   TMacroRec cur = Macro(kKey, "one\r\ntwo");
   Run(cur, [](TModHotKeys& d) { EXPECT_TRUE(d.MainMenu1.Pick("&File|&Export To Text File")); });
   EXPECT_EQ(temp.Read("out.txt"), "one\r\ntwo\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(asked.FileMustExist);
   EXPECT_TRUE(asked.OverwritePrompt);
   EXPECT_EQ(asked.Title, "Save To Text File");

@@ -65,6 +65,17 @@ TEST_F(CategoriesTest, CommandsOnTheCategoryList) {
       {"a number a macro still carries is not handed out", "Home\r\n2\r\n", 7, 0,
        [](CategoriesTest& t) { t.NameDialog("Work"), t.pane.CatNewClick(); }, "Home\r\n2\r\nWork\r\n8\r\n", 7, 0,
        {"lock", "release 1"}, {}, {}},
+      // A file may hold the largest id there is: no id above it, so the
+      // lowest free one, and the new category still loads next time.
+      {"above the largest id in the file", "Full\r\n2147483647\r\nHome\r\n1\r\n", 2, 0,
+       [](CategoriesTest& t) { t.NameDialog("Work"), t.pane.CatNewClick(); },
+       "Full\r\n2147483647\r\nHome\r\n1\r\nWork\r\n3\r\n", 2, 0, {"lock", "release 1"}, {}, {}},
+      {"above the largest id a macro carries", "", 2147483647, 1,
+       [](CategoriesTest& t) { t.NameDialog("Work"), t.pane.CatNewClick(); }, "Work\r\n2\r\n", 2147483647, 1,
+       {"lock", "release 1"}, {}, {}},
+      {"a damaged file keeps its good pairs", "Bad\r\n-5\r\nHuge\r\n99999999999\r\nFull\r\n2147483647\r\nX\r\nabc\r\nEnd",
+       0, 0, [](CategoriesTest& t) { t.NameDialog("Work"), t.pane.CatNewClick(); },
+       "Full\r\n2147483647\r\nWork\r\n1\r\n", 0, 0, {"lock", "release 1"}, {}, {}},
       {"a cancelled name changes nothing", "", 0, 0, [](CategoriesTest& t) { t.NameDialog(""), t.pane.CatNewClick(); },
        "", 0, 0, {"lock", "release 0"}, {}, {}},
       {"a refused lock opens no dialog", "", 0, 0,
