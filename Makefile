@@ -55,8 +55,10 @@ bench: deps
 	for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The targets run side by side, one a core. Each starts from its corpus
-# folder (kept between runs, not in git) and stops at the first fault, leaving the input that caused it in
-# $(FUZZBUILD)/artifacts.
+# folder (kept between runs, not in git) and its seed inputs in git
+# (fuzz/seeds/<target>: a record, a few scripts, a file of its kind), adds
+# what it finds to the corpus folder and stops at the first fault, leaving
+# the input that caused it in $(FUZZBUILD)/artifacts.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_FUZZ=ON \
 	  -DKEYLOOM_TESTS=OFF -DCMAKE_CXX_FLAGS="-O1 -g"
@@ -64,8 +66,9 @@ fuzz: deps
 	mkdir -p $(FUZZBUILD)/artifacts
 	printf '%s\n' $(FUZZERS) | xargs -P $(JOBS) -I{} sh -c '\
 	  mkdir -p $(FUZZBUILD)/corpus/{} && \
+	  if [ -d fuzz/seeds/{} ]; then seeds=fuzz/seeds/{}; else seeds=; echo "fuzz target {} has no seeds"; fi && \
 	  $(FUZZBUILD)/fuzz/{} -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZBUILD)/artifacts/{}- $(FUZZBUILD)/corpus/{} \
+	    -artifact_prefix=$(FUZZBUILD)/artifacts/{}- $(FUZZBUILD)/corpus/{} $$seeds \
 	    >$(FUZZBUILD)/{}.log 2>&1 || { cat $(FUZZBUILD)/{}.log; echo "fuzz target {} failed"; exit 255; }; \
 	  echo "{}: $$(grep "^Done" $(FUZZBUILD)/{}.log)"'
 
