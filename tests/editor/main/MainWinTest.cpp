@@ -895,15 +895,18 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
     forms::ModalResult Answer;
     const char* CaptionAfter;
     const char* Box;  // the box after the question, if any
+    // The user's copy afterwards begins with these macros (the load adds the
+    // system macros behind them), if there is one; made by the editor or not.
     const std::string* OwnAfter;
+    bool Made;
   };
   const Case cases[] = {
-      {"no", true, nullptr, forms::mrNo, "Keyloom Editor (MY MACROS)", nullptr, nullptr},
-      {"yes", true, nullptr, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &shipped},
-      {"yes with the user's copy there", true, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own},
-      {"yes, only the user's copy", false, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own},
+      {"no", true, nullptr, forms::mrNo, "Keyloom Editor (MY MACROS)", nullptr, nullptr, false},
+      {"yes", true, nullptr, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &shipped, true},
+      {"yes with the user's copy there", true, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own, false},
+      {"yes, only the user's copy", false, &own, forms::mrYes, "Keyloom Editor (Samples)", nullptr, &own, false},
       {"yes without a sample file", false, nullptr, forms::mrYes, "Keyloom Editor (MY MACROS)", "could not be found.",
-       nullptr},
+       nullptr, false},
   };
   const std::string programData = Installed();
   for (const Case& c : cases) {
@@ -932,7 +935,9 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
     }
     EXPECT_EQ(std::filesystem::exists(folder.File("Samples.Klx")), c.OwnAfter != nullptr);
     if (c.OwnAfter) {
-      EXPECT_EQ(folder.Read("Samples.Klx"), *c.OwnAfter);
+      EXPECT_TRUE(folder.Read("Samples.Klx").starts_with(*c.OwnAfter));
+    }
+    if (c.Made) {
       EXPECT_EQ(std::filesystem::status(folder.File("Samples.Klx")).permissions(),
                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
@@ -947,9 +952,11 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
     } else {
       EXPECT_EQ(codes, Told{});
     }
-    // The list shows the sample's macros only once it is the file.
+    // The list shows the sample's macros only once it is the file, the
+    // user's own where the user had a copy.
     const std::vector<std::string> names = Column(colNickname);
     EXPECT_EQ(std::find(names.begin(), names.end(), "Sample") != names.end(), c.OwnAfter != nullptr);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "My Sample") != names.end(), c.OwnAfter == &own);
     // Shown again, the window asks nothing more.
     const std::size_t boxes = host.Messages().size();
     editor->Show();
