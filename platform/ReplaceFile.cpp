@@ -16,12 +16,15 @@ namespace {
 
 // The file a path finally names, links followed (a relative link from its
 // own folder). A user may keep a macro file in a synced folder and put a link
-// to it in ours: the new bytes belong in that file, and the link stays. Null
-// for a loop of links.
+// to it in ours: the new bytes belong in that file, and the link stays. Only
+// the user's own links are followed, so that a link another user planted in
+// a shared folder cannot send our bytes into one of the user's files. Null
+// for a loop of links or another user's link.
 std::optional<std::string> FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (st.st_uid != ::geteuid()) return std::nullopt;
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;

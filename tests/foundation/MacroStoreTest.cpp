@@ -661,6 +661,17 @@ TEST_F(MacroStoreTest, FilesReachedThroughLinksStayLinks) {
     EXPECT_TRUE(!plainFile || entry.path().filename() == "KLOOM.INI.lock") << entry.path();
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.File("synced")), {}), 4);
+
+  // A link of another user's is not followed: it could send our bytes into
+  // one of the user's own files. (Only root can give a link away.)
+  if (::geteuid() == 0) {
+    temp.Write("mine.txt", "mine");
+    std::filesystem::create_symlink(temp.File("mine.txt"), temp.File("planted"));
+    ASSERT_EQ(::lchown(temp.File("planted").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(ReplaceFileBytes(temp.File("planted"), "theirs"));
+    EXPECT_EQ(temp.Read("mine.txt"), "mine");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.File("planted")));
+  }
 }
 
 }  // namespace

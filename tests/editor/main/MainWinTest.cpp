@@ -874,6 +874,31 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
   EXPECT_EQ(desktop.Windows().Received(notepad).Text, "one\rtwo\r");
 }
 
+TEST_F(EditorMainWinTest, LoomRunsEndKeepsWhatTheEditorSavedAtItsClose) {
+  // LoomRun starts first and ends last, saving every section from what it
+  // read at its start; the user's answer to the sample question and the
+  // editor's size, saved when the editor closed, still stand after it.
+  run.Windows().DestroyWindow(player);
+  library.reset();
+  Setting("Misc", "Start Editor", "No");
+  Setting("Misc", "First Time", "Yes");
+  forms::TestHost runHost;
+  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
+  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  desktop.RunFor(100);
+  host.QueueAnswer(forms::mrNo);
+  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+  editor->SetClientSize(700, 500);
+  editor->Close();
+  ASSERT_TRUE(edit.Windows().PumpUntil([&] { return edit.Windows().QuitReceived(); }, 1000));
+  ASSERT_EQ(Ini("Misc", "First Time"), "No");
+  ASSERT_EQ(Ini("Main Window", "Width"), "700");
+  loomRun.Close();
+  EXPECT_EQ(Ini("Misc", "First Time"), "No");
+  EXPECT_EQ(Ini("Main Window", "Width"), "700");
+  EXPECT_EQ(Ini("Main Window", "Height"), "500");
+}
+
 }  // namespace
 }  // namespace editor
 
