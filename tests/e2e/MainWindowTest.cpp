@@ -147,7 +147,7 @@ TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
   Shot("sort-order");
   Activate(sort);
   Key("alt+h");
-  const std::string wanted = "file://" + home_.File("help/editor.html") + "#sort-order\n";
+  const std::string wanted = home_.File("help/topics/sort-order.html") + "\n";
   EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(home_.File("opened.txt")) == wanted; }, kWaitMs))
       << ReadText(home_.File("opened.txt"));
   Activate(sort);

@@ -247,7 +247,9 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   host.ClearMessages();
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   ASSERT_EQ(host.Messages().size(), 1u);
-  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/index.html") + "\" could not be opened.");
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/index.html") +
+                                         "\" could not be opened: the file is not there.  Installing Keyloom again "
+                                         "puts it back.");
 }
 
 TEST_F(EditorMainWinTest, TheTimerIntervalKeepsTheSchedulersCheckAndTellsLoomRun) {
