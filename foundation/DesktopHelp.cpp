@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <span>
+#include <vector>
 
 #include "foundation/CommandCodes.h"
 #include "foundation/ProgramData.h"
@@ -11,7 +12,7 @@
 namespace foundation {
 
 namespace {
-constexpr std::string_view kHelpContents = "help/index.html";
+constexpr std::string_view kHelpContents = "index.html";
 
 // The dialogs' topic keywords by the page of the help folder that holds
 // them; the topic is the page's section whose id is the keyword in lower
@@ -46,42 +47,50 @@ struct HelpPage {
   std::span<const std::string_view> Keywords;
 };
 constexpr HelpPage kPages[] = {
-    {"help/typing.html", kTypingTopics},
-    {"help/windows.html", kWindowsTopics},
-    {"help/flow.html", kFlowTopics},
-    {"help/variables.html", kVariablesTopics},
-    {"help/system.html", kSystemTopics},
-    {"help/editor.html", kEditorTopics},
+    {"typing.html", kTypingTopics},     {"windows.html", kWindowsTopics}, {"flow.html", kFlowTopics},
+    {"variables.html", kVariablesTopics}, {"system.html", kSystemTopics}, {"editor.html", kEditorTopics},
 };
 
-std::string Anchor(std::string_view keyword) {
+const HelpPage* PageOf(std::string_view keyword) {
+  for (const HelpPage& p : kPages)
+    if (std::find(p.Keywords.begin(), p.Keywords.end(), keyword) != p.Keywords.end()) return &p;
+  return nullptr;
+}
+
+HelpFailure Missing(const std::string& file) {
+  return {"Error", "The help page \"" + file +
+                       "\" could not be opened: the file is not there.  Installing Keyloom again puts it back."};
+}
+
+// Said where the desktop found nothing to show the page with, so that the
+// user can open it by hand and knows what to install.
+HelpFailure NotShown(const std::string& page, std::string_view keyword) {
+  std::string text = "The help page \"" + page + "\"";
+  if (!keyword.empty()) text += " (section \"" + std::string(keyword) + "\")";
+  return {"Error", text + " could not be opened: this desktop has no program that shows web pages (its opener, "
+                          "xdg-open of xdg-utils, is missing or found no web browser).  Open the page in a web "
+                          "browser, or install xdg-utils and a web browser."};
+}
+}  // namespace
+
+std::string HelpFolder(std::string_view progDir) { return std::string(progDir) + "/help"; }
+
+std::string TutorialFile(std::string_view progDir) {
+  return HelpFolder(progDir) + "/" + std::string(kTutorialFile);
+}
+
+std::string HelpAnchor(std::string_view keyword) {
   std::string id;
   for (char c : keyword) id += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return id;
 }
 
-// A file address the desktop's opener takes whole: the characters that
-// would end the path or start a query are escaped.
-std::string FileAddress(std::string_view path, std::string_view anchor) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string address = "file://";
-  for (char c : path) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 128 && !std::isalnum(u) && std::string_view("/-._~").find(c) == std::string_view::npos) {
-      address += '%';
-      address += kHex[u >> 4];
-      address += kHex[u & 15];
-    } else {
-      address += c;
-    }
-  }
-  return address + "#" + std::string(anchor);
+std::vector<HelpTopic> HelpTopics() {
+  std::vector<HelpTopic> topics;
+  for (const HelpPage& p : kPages)
+    for (std::string_view keyword : p.Keywords) topics.push_back({keyword, p.Page});
+  return topics;
 }
-
-HelpFailure Unopened(const std::string& page) {
-  return {"Error", "The help page \"" + page + "\" could not be opened."};
-}
-}  // namespace
 
 HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platform& platform) {
   platform::LaunchRequest launch;
@@ -102,15 +111,21 @@ HelpFailure OpenHelpContents(platform::Platform& platform) {
 }
 
 HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform) {
-  std::string_view page = kHelpContents;
-  for (const HelpPage& p : kPages)
-    if (std::find(p.Keywords.begin(), p.Keywords.end(), keyword) != p.Keywords.end()) page = p.Page;
-  const std::string path = std::string(progDir) + "/" + std::string(page);
-  // The pages come with the data folder; one the user removed is said, not
-  // left to the browser's own "file not found".
-  if (!FileExists(path)) return Unopened(path);
-  const std::string target = page == kHelpContents ? path : FileAddress(path, Anchor(keyword));
-  if (!platform.Shell().ShellOpen({target, {}, {}, false, false}).Ok()) return Unopened(path);
+  const std::string folder = HelpFolder(progDir);
+  const HelpPage* topic = PageOf(keyword);
+  const std::string page = folder + "/" + std::string(topic ? topic->Page : kHelpContents);
+  // The pages come with Keyloom; one that is gone is said, not left to the
+  // browser's own "file not found".
+  if (!FileExists(page)) return Missing(page);
+  // The desktop's opener may drop "#section" from a file address (xdg-open
+  // does outside a full desktop): each topic has a small page of its own
+  // that sends the browser on to the section.
+  std::string target = page;
+  if (topic) {
+    target = folder + "/" + std::string(kTopicFolder) + "/" + HelpAnchor(keyword) + ".html";
+    if (!FileExists(target)) return Missing(target);
+  }
+  if (!platform.Shell().ShellOpen({target, {}, {}, false, false}).Ok()) return NotShown(page, topic ? keyword : "");
   return {};
 }
 

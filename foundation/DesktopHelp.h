@@ -4,6 +4,7 @@
 // worked.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/ProgramContext.h"
 #include "platform/Platform.h"
@@ -16,14 +17,32 @@ struct HelpFailure {
   explicit operator bool() const { return !Text.empty(); }
 };
 
+// The help pages, their topic pages (the folder `kTopicFolder`) and the
+// tutorial, as Keyloom ships them. HelpFolder is the one place that says
+// where the help lies; everything else finds it through it.
+std::string HelpFolder(std::string_view progDir);
+inline constexpr std::string_view kTopicFolder = "topics";
+inline constexpr std::string_view kTutorialFile = "KLTUT.PDF";
+std::string TutorialFile(std::string_view progDir);
+
+// A dialog's topic keyword and the page of the help folder whose section it
+// names; the section's id (and its topic page's name) is HelpAnchor(keyword).
+struct HelpTopic {
+  std::string_view Keyword;
+  std::string_view Page;
+};
+std::vector<HelpTopic> HelpTopics();
+std::string HelpAnchor(std::string_view keyword);
+
 // Starts PTRSPOT of the program folder by its argument vector.
 HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platform& platform);
 // Opens the help's contents page. The pages are among the files the program
-// ships (ProgramDataDir); one that is missing is said, not left to the
-// browser's own "file not found".
+// ships (ProgramDataDir); a page that is not there, or a desktop with nothing
+// to show it, is said with the page's path.
 HelpFailure OpenHelpContents(platform::Platform& platform);
-// Opens the help page of a dialog's topic keyword at that topic; a keyword
-// without a page of its own opens the contents. `progDir` is the folder of the shipped help pages.
+// Opens the help page of a dialog's topic keyword at that topic (through the
+// topic's page, which forwards to the section); a keyword without a page of
+// its own opens the contents. `progDir` is the folder of the shipped files.
 HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform);
 
 }  // namespace foundation

@@ -246,6 +246,7 @@ class TMainWin final : public player::TMonitorLink {
   // The main icon's menu.
   std::vector<forms::MenuItem> MyPopUp();
   void LaunchMouseLocator();
+  void ShowHomePage();
   void ShowHelp();
   void ShowAbout();
   bool AboutOpen = false;

@@ -29,8 +29,9 @@ constexpr std::string_view kNoWindowMacrosText =
     "There are no macros defined with a specific window title or program name that match the current top most "
     "active window.";
 constexpr std::string_view kCannotDeactivateText = "Cannot deactivate floating menu because the macro file is in use.";
+// The home page is the installed help's index unless this setting names
+// another address.
 constexpr std::string_view kHomePageKey = "Home Page";
-constexpr std::string_view kHomePageDefault = "https://keyloom.org/";
 constexpr std::string_view kAboutText = "Keyloom\r\nVersion 2.0";
 
 // What a menu row shows of a script: its start, on one line.
@@ -272,12 +273,7 @@ std::vector<forms::MenuItem> TMainWin::MyPopUp() {
       MenuItem{"&Help", {}, [this] { ShowHelp(); }},
       MenuItem{"&About", {}, [this] { ShowAbout(); }},
       MenuItem{"-", {}, {}},
-      MenuItem{"&Keyloom Home Page", {},
-               [this] {
-                 const std::string address = platform_.Profile().GetString("Misc", kHomePageKey, kHomePageDefault, 255,
-                                                                           foundation::kSettingsFile);
-                 platform_.Shell().ShellOpen({address, {}, {}, false, false});
-               }},
+      MenuItem{"&Keyloom Home Page", {}, [this] { ShowHomePage(); }},
       MenuItem{"-", {}, {}},
       MenuItem{"&Terminate Keyloom", {}, [this] { Close(); }},
   };
@@ -289,6 +285,16 @@ void TMainWin::LaunchMouseLocator() {
 
 void TMainWin::ShowHelp() {
   if (const auto failed = foundation::OpenHelpContents(platform_)) player_.DoAMessage(failed.Caption, failed.Text);
+}
+
+void TMainWin::ShowHomePage() {
+  const std::string address =
+      foundation::TrimStr(platform_.Profile().GetString("Misc", kHomePageKey, "", 255, foundation::kSettingsFile)).Str();
+  if (address.empty()) return ShowHelp();
+  if (!platform_.Shell().ShellOpen({address, {}, {}, false, false}).Ok())
+    player_.DoAMessage("Error", "The home page \"" + address +
+                                    "\" could not be opened: this desktop has no program that shows web pages (its "
+                                    "opener, xdg-open of xdg-utils, is missing or found no web browser).");
 }
 
 void TMainWin::ShowAbout() {

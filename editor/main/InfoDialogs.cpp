@@ -10,6 +10,7 @@
 #include "base/OsPath.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/Cipher.h"
+#include "foundation/DesktopHelp.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Utils.h"
@@ -270,11 +271,16 @@ TUserManual::TUserManual(forms::Owner owner, std::string progDir) : Form(owner),
 }
 
 void TUserManual::OkButtonClick() {
-  const std::string file = progDir_ + "/" + std::string(kTutorialFile);
+  const std::string file = foundation::TutorialFile(progDir_);
   if (foundation::FileExists(file)) {
     platform::ShellOpenRequest open;
     open.Target = file;
-    Ctx().Platform().Shell().ShellOpen(open);
+    if (!Ctx().Platform().Shell().ShellOpen(open).Ok())
+      MessageBox("The Tutorial / User Manual \"" + file +
+                     "\" could not be opened: this desktop has no program that shows PDF documents (its opener, "
+                     "xdg-open of xdg-utils, is missing or found no PDF reader).  Open the file in a PDF reader, "
+                     "or install xdg-utils and a PDF reader.",
+                 "Error");
   } else {
     MessageBox("The Tutorial / User Manual could not be located.  Please make sure that it was installed.", "Error");
   }

@@ -128,9 +128,8 @@ class TChooseCategory : public forms::Form {
   const foundation::TCategoryList& categories_;
 };
 
-inline constexpr std::string_view kTutorialFile = "KLTUT.PDF";
-
-// "User Manual Notice": where the tutorial is, and opening it.
+// "User Manual Notice": where the tutorial is, and opening it (the guide
+// that ships with the help pages, foundation::TutorialFile).
 class TUserManual : public forms::Form {
  public:
   TUserManual(forms::Owner owner, std::string progDir);

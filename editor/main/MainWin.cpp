@@ -235,7 +235,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
       MessageBox(failed.Text, failed.Caption);
   };
   MenuTutorial.OnClick = [this] {
-    TUserManual manual(*this, program_.ProgDir);
+    TUserManual manual(*this, foundation::ProgramDataDir(Ctx().Platform().Processes()));
     manual.ShowModal();
   };
   MenuAbout.OnClick = [this] { MenuAboutClick(); };

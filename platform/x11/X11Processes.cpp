@@ -26,6 +26,9 @@ extern char** environ;
 namespace platform::x11 {
 namespace {
 
+// How long a document's opener may take to say it found no program.
+constexpr std::uint32_t kOpenerVerdictMs = 1500;
+
 // A pid that names exactly one process: 0 and anything that turns negative
 // as a pid_t would signal a whole group (or everything) in kill().
 bool SinglePid(std::uint32_t pid) { return pid > 0 && pid <= static_cast<std::uint32_t>(INT_MAX); }
@@ -167,10 +170,13 @@ X11Processes::~X11Processes() {
 void X11Processes::ReapChildren() {
   for (auto it = children_.begin(); it != children_.end();) {
     int status = 0;
-    if (::waitpid(it->first, &status, WNOHANG) == 0) {
+    const pid_t reaped = ::waitpid(it->first, &status, WNOHANG);
+    if (reaped == 0) {
       ++it;
       continue;
     }
+    if (auto verdict = verdicts_.find(it->first); verdict != verdicts_.end() && reaped == it->first)
+      verdict->second = status;
     // Ended (or not ours to wait for any more): let it go.
     if (it->second.Notifier) {
       it->second.Notifier->setEnabled(false);
@@ -266,9 +272,24 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
     if (document.empty()) return result;
   }
   const std::string opener = FindProgram("xdg-open", {});
-  if (opener.empty() || Spawn(Absolute(opener), {"xdg-open", document}, workDir) <= 0) return result;
+  if (opener.empty() || !HandToOpener(Absolute(opener), {"xdg-open", document}, workDir)) return result;
   result.What = LaunchResult::Outcome::Opened;
   return result;
+}
+
+bool X11Processes::HandToOpener(const std::string& path, const std::vector<std::string>& argv,
+                                const std::string& workDir) {
+  const int pid = Spawn(path, argv, workDir);
+  if (pid <= 0) return false;
+  // xdg-open finds the document's program in a moment and then runs it,
+  // often until it closes; ending within this time with a failure means it
+  // found none (3: no program for the type, 4: the program failed).
+  verdicts_[pid] = std::nullopt;
+  WaitForExit(static_cast<std::uint32_t>(pid), kOpenerVerdictMs);
+  ReapChildren();
+  const std::optional<int> status = verdicts_[pid];
+  verdicts_.erase(pid);
+  return !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 bool X11Processes::Terminate(std::uint32_t pid) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ProcessService.h"
@@ -43,8 +44,10 @@ class X11Processes final : public ProcessService {
   std::uint32_t CurrentProcessId() override;
   std::string ExecutableDir() override;
   // A program (a path, a name found on PATH, or a file in WorkDir) is
-  // started; a document, folder or address is handed to xdg-open. Minimized
-  // and Maximized are not passed on: an X program chooses its own first state.
+  // started; a document, folder or address is handed to xdg-open, and
+  // Failed when xdg-open ends at once with a failure (it found no program
+  // for the document, as on a desktop without a browser). Minimized and
+  // Maximized are not passed on: an X program chooses its own first state.
   LaunchResult Launch(const LaunchRequest& request) override;
   // Asks the process to end (SIGTERM) and kills it when it has not ended
   // within half a second. False for pids that name no single process.
@@ -64,10 +67,15 @@ class X11Processes final : public ProcessService {
   };
 
   void ReapChildren();
+  // Starts the desktop's opener and waits a little for its verdict: false
+  // when it ended with a failure within that time.
+  bool HandToOpener(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir);
   int Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir);
   void PollProcesses();
 
   Pump pump_;
+  // Openers whose verdict HandToOpener awaits: pid -> wait status once reaped.
+  std::map<int, std::optional<int>> verdicts_;
   std::function<Hwnd(std::uint32_t)> firstWindow_;
   std::map<int, Child> children_;  // launched and not yet reaped, by pid
   std::map<int, ProcessListener> listeners_;

@@ -1,8 +1,9 @@
 #!/bin/sh
-# `make install` puts the programs (stripped), the shipped files and the menu
-# entry under the prefix, says so, and points file-type entries written by an
-# earlier run at the installed program; nothing installed points into the
-# build tree, and the user's data folder is left as it was, byte for byte.
+# `make install` puts the programs (stripped), the shipped files (with the
+# user guide the build printed) and the menu entry under the prefix, says so,
+# and points file-type entries written by an earlier run at the installed
+# program; nothing installed points into the build tree, and the user's data
+# folder is left as it was, byte for byte.
 set -eu
 root=$1
 tmp=$(mktemp -d)
@@ -20,6 +21,8 @@ if command -v cc >/dev/null && command -v readelf >/dev/null; then
   echo 'int main(void) { return 0; }' | cc -g -x c - -o "$build/apps/PTRSPOT"
 fi
 echo 'not a program' >"$build/apps/cmake_install.cmake"
+mkdir -p "$build/help"
+echo '%PDF guide' >"$build/help/KLTUT.PDF"
 apps="$tmp/data/applications"
 mkdir -p "$apps"
 printf '[Desktop Entry]\nExec="%s" /QLX %%f\nMimeType=application/x-keyloom-single-macro;\n' "$build/apps/LoomRun" \
@@ -39,6 +42,7 @@ fi
 for file in Icons/keyloom.svg help/index.html Samples.Klx FLOOP.WAV; do
   cmp -s "$root/assets/$file" "$prefix/share/keyloom-program/$file" || fail "$file was not installed"
 done
+cmp -s "$build/help/KLTUT.PDF" "$prefix/share/keyloom-program/help/KLTUT.PDF" || fail "the guide is not beside the help pages"
 entry="$prefix/share/applications/keyloom-loomrun.desktop"
 grep -qx "Exec=\"$prefix/bin/LoomRun\"" "$entry" || fail "menu entry: $(grep Exec "$entry")"
 grep -qx "Icon=$prefix/share/keyloom-program/Icons/keyloom.svg" "$entry" || fail "menu icon: $(grep Icon "$entry")"
@@ -48,6 +52,13 @@ grep -rq "$build" "$prefix" "$apps" && fail "something installed points into the
 for said in "$prefix/bin" "$prefix/share/keyloom-program" "$entry" "$prefix/bin/LoomRun" "menu entry \"Keyloom\""; do
   case $out in *"$said"*) ;; *) fail "the closing message does not name $said: $out" ;; esac
 done
+
+# A build that printed no guide installs nothing.
+rm "$build/help/KLTUT.PDF"
+env -u PREFIX HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" "$root/scripts/install-files" "$build" "$tmp/none" 2>/dev/null &&
+  fail "installed without the guide"
+[ ! -e "$tmp/none" ] || fail "a build without the guide installed something"
+echo '%PDF guide' >"$build/help/KLTUT.PDF"
 
 # Without a prefix, the user's own ~/.local, beside the user's data folder,
 # which an earlier install had filled: it stays as it was, and nothing new

@@ -146,7 +146,7 @@ TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
   Shot("sort-order");
   Activate(sort);
   Key("alt+h");
-  const std::string wanted = "file://" + std::string(KEYLOOM_ASSETS) + "/help/editor.html#sort-order\n";
+  const std::string wanted = std::string(KEYLOOM_ASSETS) + "/help/topics/sort-order.html\n";
   EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(home_.File("opened.txt")) == wanted; }, kWaitMs))
       << ReadText(home_.File("opened.txt"));
   Activate(sort);

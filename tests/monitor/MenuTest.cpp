@@ -278,25 +278,50 @@ TEST_F(MenuTest, TheMainIconMenuStartsTheMouseLocator) {
   EXPECT_EQ(launched[0].Request.Args, std::vector<std::string>{"KLP"});
 }
 
-// The main icon's Help opens the index page of the help the program ships; a
-// page that is not there is said.
-TEST_F(MenuTest, TheMainIconMenuOpensTheHelpPageOrSaysItIsMissing) {
+// The main icon's Help and home page open the index page of the help; a
+// page that is not there, or a desktop with nothing to show it, is said
+// with the page's path. A home page the settings name is opened instead.
+TEST_F(MenuTest, TheMainIconMenuOpensTheHelpAndHomePageOrSaysWhy) {
   WriteMacros({});
-  host.OnPopupMenu([](const std::vector<forms::MenuItem>&) { return "&Help"; });
+  std::string entry;
+  host.OnPopupMenu([&](const std::vector<forms::MenuItem>&) { return entry; });
   Start();
   desktop.RunFor(100);
   const std::string page = Installed() + "/help/index.html";
-  RightClickMainIcon();
-  EXPECT_EQ(Boxes, std::vector<std::string>{"Error: The help page \"" + page + "\" could not be opened."});
+  for (std::string_view item : {"&Help", "&Keyloom Home Page"}) {
+    entry = item;
+    RightClickMainIcon();
+  }
+  const std::string missing =
+      "Error: The help page \"" + page + "\" could not be opened: the file is not there.  Installing Keyloom again puts it back.";
+  EXPECT_EQ(Boxes, std::vector<std::string>(2, missing));
   EXPECT_TRUE(desktop.Effects().Of<platform::sim::ShellOpenEffect>().empty());
 
   std::filesystem::create_directory(folder.File("share/keyloom-program/help"));
   folder.Write("share/keyloom-program/help/index.html", "<html></html>");
+  Boxes.clear();
+  for (std::string_view item : {"&Help", "&Keyloom Home Page"}) {
+    entry = item;
+    RightClickMainIcon();
+  }
+  EXPECT_TRUE(Boxes.empty());
+  Setting("Misc", "Home Page", "https://example.net/macros/");
   RightClickMainIcon();
-  EXPECT_EQ(Boxes.size(), 1u);
   const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, page);
+  std::vector<std::string> targets;
+  for (const auto& o : opened) targets.push_back(o.Request.Target);
+  EXPECT_EQ(targets, (std::vector<std::string>{page, page, "https://example.net/macros/"}));
+
+  platform::sim::LaunchPlan fails;
+  fails.Fails = true;
+  desktop.Processes().PlanShellOpen(page, fails);
+  entry = "&Help";
+  RightClickMainIcon();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].rfind("Error: The help page \"" + page + "\" could not be opened: this desktop has no program "
+                           "that shows web pages", 0),
+            0u)
+      << Boxes[0];
 }
 
 struct WindowMenuCase {

@@ -17,11 +17,18 @@
 #include "editor/commands/WindowDialogs.h"
 #include "editor/script/CommandNames.h"
 #include "editor/script/DisplayTexts.h"
+#include "foundation/DesktopHelp.h"
 #include "tests/support/TempFolder.h"
 
 namespace editor::commands::testing {
 namespace {
 
+using foundation::HelpAnchor;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // What the user does in the dialog of type D before OK.
 using Drive = std::function<void(forms::TestHost&)>;
@@ -414,15 +421,21 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
     ask();
     const auto shells = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
     ASSERT_EQ(shells.size(), before + 1) << keyword;
+    // The topic's own page, which sends the browser on to its section.
+    const std::string help = std::string(KEYLOOM_ASSETS) + "/help/";
     const std::string target = shells.back().Request.Target;
-    const std::string prefix = "file://" + std::string(KEYLOOM_ASSETS) + "/help/";
-    ASSERT_EQ(target.rfind(prefix, 0), 0u) << target;
-    const std::size_t hash = target.find('#');
+    ASSERT_EQ(target, help + "topics/" + HelpAnchor(keyword) + ".html");
+    const std::string forward = Slurp(target);
+    const std::size_t url = forward.find("; url=../");
+    ASSERT_NE(url, std::string::npos) << target;
+    const std::string to = forward.substr(url + 9, forward.find('"', url) - url - 9);
+    const std::size_t hash = to.find('#');
     ASSERT_NE(hash, std::string::npos) << target;
-    std::string anchor = target.substr(hash + 1);
-    std::ifstream page(target.substr(7, hash - 7));
-    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
-    EXPECT_NE(html.find("<h2 id=\"" + anchor + "\">" + std::string(keyword) + "</h2>"), std::string::npos) << target;
+    const std::string anchor = to.substr(hash + 1);
+    EXPECT_EQ(anchor, HelpAnchor(keyword));
+    EXPECT_NE(Slurp(help + to.substr(0, hash)).find("<h2 id=\"" + anchor + "\">" + std::string(keyword) + "</h2>"),
+              std::string::npos)
+        << to;
     opened.insert(std::string(keyword));
   };
   auto press = [&](forms::Button& help, std::string_view keyword) {
@@ -476,7 +489,9 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   remark.ShowModal();
   ASSERT_EQ(host.Messages().size(), 1u);
   EXPECT_EQ(host.Messages()[0].Caption, "Error");
-  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/flow.html") + "\" could not be opened.");
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/flow.html") +
+                                         "\" could not be opened: the file is not there.  Installing Keyloom again "
+                                         "puts it back.");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // dialog's result or its error box.
 #include "editor/main/InfoDialogs.h"
 
+#include <filesystem>
+
 #include "foundation/Cipher.h"
 #include "tests/editor/main/LinkFixture.h"
 
@@ -172,12 +174,26 @@ TEST_F(InfoDialogsTest, TutorialNotice) {
   missing.ShowModal();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: The Tutorial / User Manual could not be located.  Please make "
                                               "sure that it was installed."});
-  temp.Write("data/KLTUT.PDF", "%PDF");
+  // The guide ships with the help pages.
+  const std::string guide = temp.File("data/help/KLTUT.PDF");
+  std::filesystem::create_directories(temp.File("data/help"));
+  temp.Write("data/help/KLTUT.PDF", "%PDF");
   TUserManual present(context, ctx.ProgDir);
   present.ShowModal();
   const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, temp.File("data/KLTUT.PDF"));
+  EXPECT_EQ(opened[0].Request.Target, guide);
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  // A desktop with nothing to show it says so, naming the file.
+  platform::sim::LaunchPlan fails;
+  fails.Fails = true;
+  desktop.Processes().PlanShellOpen(guide, fails);
+  TUserManual unshown(context, ctx.ProgDir);
+  unshown.ShowModal();
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].rfind("Error: The Tutorial / User Manual \"" + guide + "\" could not be opened: ", 0), 0u)
+      << Boxes()[1];
 }
 
 }  // namespace

@@ -249,7 +249,9 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   const std::string shipped = Installed();
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   ASSERT_EQ(host.Messages().size(), 1u);
-  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + shipped + "/help/index.html\" could not be opened.");
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + shipped +
+                                         "/help/index.html\" could not be opened: the file is not there.  "
+                                         "Installing Keyloom again puts it back.");
   host.ClearMessages();
   std::filesystem::create_directory(shipped + "/help");
   folder.Write("share/keyloom-program/help/index.html", "<html></html>");
