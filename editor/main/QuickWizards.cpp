@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "editor/activation/BuildMenu.h"
 #include "editor/activation/CaptureKeys.h"
@@ -125,26 +127,39 @@ const std::array<QuickWizardChoice, 29>& QuickWizardChoices() {
 void BuildButton(forms::PictureButton& button, std::string_view first, std::string_view middle,
                  std::string_view third, const QPixmap& picture, QFont font) {
   button.SetCaption("");
+  std::vector<QString> lines;
+  for (std::string_view text : {first, middle, third})
+    if (!text.empty()) lines.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QStringList name;
+  for (const QString& l : lines) name << l;
+  // The caption is drawn into the picture, so a screen reader hears it here.
+  button.Widget()->setAccessibleName(name.join(QLatin1Char(' ')));
   QPixmap glyph = button.NewGlyph();
   {
     QPainter painter(&glyph);
-    painter.drawPixmap(0, 0, picture);
-    font.setPointSize(9);
+    const QSize size = glyph.deviceIndependentSize().toSize();
+    const int pictureSize = static_cast<int>(picture.deviceIndependentSize().height());
+    painter.drawPixmap(2, (size.height() - pictureSize) / 2, picture);
+    // The caption stands right of the picture; a font too large for that
+    // room steps down until every line fits.
+    const int left = pictureSize + 6, room = size.width() - left - 2;
+    int points = 9;
+    for (; points > 5; --points) {
+      font.setPointSize(points);
+      const QFontMetrics metrics(font);
+      const bool fits = std::all_of(lines.begin(), lines.end(),
+                                    [&](const QString& l) { return metrics.horizontalAdvance(l) <= room; }) &&
+                        metrics.lineSpacing() * static_cast<int>(lines.size()) <= size.height();
+      if (fits) break;
+    }
+    font.setPointSize(points);
     painter.setFont(font);
     painter.setPen(QApplication::palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font);
-    const int width = static_cast<int>(glyph.deviceIndependentSize().width());
-    const auto line = [&](std::string_view text, int y) {
-      const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-      painter.drawText((width - metrics.horizontalAdvance(shown)) / 2 + 25, y + metrics.ascent(), shown);
-    };
-    if (third.empty()) {
-      line(first, 8);
-      line(middle, 24);
-    } else {
-      line(first, 2);
-      line(middle, 16);
-      line(third, 30);
+    int y = (size.height() - metrics.lineSpacing() * static_cast<int>(lines.size())) / 2;
+    for (const QString& l : lines) {
+      painter.drawText(left + (room - metrics.horizontalAdvance(l)) / 2, y + metrics.ascent(), l);
+      y += metrics.lineSpacing();
     }
   }
   button.SetGlyph(glyph);

@@ -4,6 +4,11 @@
 // standing in for the form.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <array>
 #include <optional>
 
 #include "editor/main/MainWin.h"
@@ -140,6 +145,31 @@ TEST_F(QuickWizardsTest, TheOpenerStoresWhatTheWizardBuiltAndTellsLoomRun) {
   }
 }
 
+TEST_F(QuickWizardsTest, AButtonsCaptionStandsBesideItsPictureNeverOnIt) {
+  Start();
+  QPixmap red(32, 32);
+  red.fill(Qt::red);
+  forms::PictureButton& button = editor->WizButtons.WizText;
+  const std::array<std::array<std::string_view, 3>, 3> captions{{
+      {"Set", "Display", "Resolution"}, {"Build", "From Other", "Macros"}, {"Dial-Up", "Network", ""}}};
+  for (const auto& lines : captions) {
+    SCOPED_TRACE(std::string(lines[1]));
+    BuildButton(button, lines[0], lines[1], lines[2], red, QApplication::font());
+    const QImage face = button.Glyph().toImage();
+    const int top = (face.height() - 32) / 2;
+    int unred = 0, drawn = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) unred += face.pixelColor(2 + x, top + y) != QColor(Qt::red);
+    const QColor ground = button.Widget()->palette().color(QPalette::Button);
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 36; x < face.width(); ++x) drawn += face.pixelColor(x, y) != ground;
+    EXPECT_EQ(unred, 0);
+    EXPECT_GT(drawn, 20);
+    // Nothing of the caption runs off the right edge.
+    for (int y = 0; y < face.height(); ++y) EXPECT_EQ(face.pixelColor(face.width() - 1, y), ground) << y;
+  }
+}
+
 TEST_F(QuickWizardsTest, AtFiveHundredMacrosTheWizardDoesNotOpen) {
   WriteMacros(std::vector<TMacroRec>(hook::kMaxMacros - 5, Macro("m", Key("Ctrl+Q"))));
   const std::string before = folder.Read("MY MACROS.KLX");
@@ -163,6 +193,11 @@ TEST_F(QuickWizardsTest, ButtonsAndMenuItemsStartTheirKindsAndAMissingFacilityIs
     forms::PictureButton& button = editor->WizButtons.*c.Button;
     EXPECT_EQ(button.Caption(), "");
     EXPECT_FALSE(button.Glyph().isNull());
+    // The lines drawn into the picture are the button's name for a screen reader.
+    std::string name;
+    for (std::string_view line : c.Lines)
+      if (!line.empty()) name += (name.empty() ? "" : " ") + std::string(line);
+    EXPECT_EQ(button.Widget()->accessibleName().toStdString(), name);
     kinds.clear();
     button.Click();
     EXPECT_TRUE(editor->MacroMenu.Pick("&Wizards|" + std::string(c.MenuItem)) == c.MenuRuns);
