@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
+#include <QListWidget>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -423,6 +426,22 @@ TEST_F(ScriptingTest, ADialogsLineThatWouldRunIntoItsNeighboursIsRefused) {
     EXPECT_EQ(Boxes(), refused ? std::vector<std::string>{"Error: " + std::string(kLinesWouldJoinText)}
                                : std::vector<std::string>{});
   }
+}
+
+// A command list that merely took the focus has no command chosen.
+TEST_F(ScriptingTest, AddWithTheCommandListFocusedButUntouchedChoosesNothing) {
+  TMacroRec cur = Macro(foundation::acNone, R("a"));
+  BridgeKind = 29;
+  BridgeToken = "<REM:n>";
+  Run(cur, [&](TDoScripting& d) {
+    auto* view = qobject_cast<QListWidget*>(d.OptionBox.Widget());
+    ASSERT_NE(view, nullptr);
+    d.OptionBox.SetItemIndex(-1);
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    d.AddButtonClick();
+  });
+  EXPECT_EQ(cur.Script, R("a"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: " + std::string(kNoCommandText)});
 }
 
 TEST_F(ScriptingTest, WithoutDialUpNetworkingADialUpLineKeepsItsBytesThroughModifyAddAndSave) {
