@@ -1,7 +1,14 @@
 #include "forms/Buttons.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
+
+#include <utility>
 
 #include "forms/Text.h"
 
@@ -51,9 +58,44 @@ QPixmap PictureButton::NewGlyph() const {
   return glyph;
 }
 
+namespace {
+
+// A button's picture as an icon that keeps no copies. Qt's own pixmap icons
+// put every picture they draw into the application's pixmap cache, keyed by
+// the picture, so each window that made a new one would leave it there after
+// it closed.
+class GlyphIcon : public QIconEngine {
+ public:
+  explicit GlyphIcon(QPixmap glyph) : glyph_(std::move(glyph)) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const QPixmap fitted = glyph_.size() == size || glyph_.isNull()
+                               ? glyph_
+                               : glyph_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (mode == QIcon::Normal || mode == QIcon::Active) return fitted;
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, fitted, &option);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const QSize own = glyph_.size();
+    return own.width() <= size.width() && own.height() <= size.height() ? own
+                                                                         : own.scaled(size, Qt::KeepAspectRatio);
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {glyph_.size()}; }
+  QIconEngine* clone() const override { return new GlyphIcon(glyph_); }
+
+ private:
+  QPixmap glyph_;
+};
+
+}  // namespace
+
 void PictureButton::SetGlyph(const QPixmap& glyph) {
   glyph_ = glyph;
-  push()->setIcon(QIcon(glyph));
+  push()->setIcon(QIcon(new GlyphIcon(glyph)));
   push()->setIconSize(glyph.size());
 }
 

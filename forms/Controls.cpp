@@ -490,7 +490,13 @@ std::string ListBox::Item(int index) const {
   return item ? FromQt(item->text()) : std::string();
 }
 
-int ListBox::ItemIndex() const { return list()->currentRow(); }
+int ListBox::ItemIndex() const {
+  const int row = list()->currentRow();
+  // Qt makes a row current when the list merely takes the focus; in a list of
+  // one choice only a selected row is the user's choice.
+  if (!MultiSelect() && row >= 0 && !Selected(row)) return -1;
+  return row;
+}
 
 void ListBox::SetItemIndex(int index) {
   fromCode_ = true;

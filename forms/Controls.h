@@ -250,7 +250,7 @@ class ListBox : public ItemList {
   std::int64_t Objects(int index) const override;
   // The item at (x, y) in the list's pixels; -1 where there is none.
   int ItemAtPos(int x, int y) const;
-  // The focused item (the selected one unless MultiSelect); -1: none.
+  // The chosen (selected) item, -1: none; with MultiSelect the focused one.
   int ItemIndex() const;
   void SetItemIndex(int index);
   bool MultiSelect() const;

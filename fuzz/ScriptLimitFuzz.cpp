@@ -1,6 +1,6 @@
 // The script-length cut over arbitrary script bytes and limits: the text kept
 // is a beginning of the script within the limit, the cut never falls inside a
-// token, and cutting again changes nothing.
+// step of the player's walk, and cutting again changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editor/commands/ScriptLimit.h"
-#include "foundation/TokenGrammar.h"
+#include "foundation/ScriptWalk.h"
 
 namespace {
 
@@ -26,13 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(kept.size() <= std::max(limit, text.size() <= limit ? text.size() : 0));
   Check(text.substr(0, kept.size()) == kept);
   if (text.size() <= limit) Check(kept.size() == text.size());
-  // Walking the original text token by token reaches the cut exactly.
+  // The player's steps follow one another from the first byte to the last,
+  // each within the text it was walked in.
+  std::size_t at = 0;
+  for (const foundation::ScriptStep& step : foundation::ScriptSteps(text)) {
+    Check(step.Pos == at && step.Length > 0 && step.Pos + step.Length <= step.End && step.End <= text.size());
+    at += step.Length;
+  }
+  Check(at == text.size());
+  // Walking the original text step by step as the player does reaches the cut exactly.
   std::size_t pos = 0;
-  while (pos < kept.size()) {
-    std::size_t next = pos + 1;
-    if (text[pos] == '<')
-      if (const foundation::TokenMatch m = foundation::MatchToken(text, pos)) next = pos + m.Length;
-    pos = next;
+  for (const foundation::ScriptStep& step : foundation::ScriptSteps(text)) {
+    if (pos >= kept.size()) break;
+    pos = step.Pos + step.Length;
   }
   Check(pos == kept.size());
   Check(editor::commands::CutToLimit(kept, limit) == kept);

@@ -1,17 +1,9 @@
 #include "player/Blocks.h"
 
-#include <initializer_list>
-
 #include "base/Text1252.h"
 
 namespace player {
 namespace {
-
-bool StartsWithAny(std::string_view text, std::size_t pos, std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names)
-    if (text.substr(pos, name.size()) == name) return true;
-  return false;
-}
 
 bool Contains(std::string_view haystack, std::string_view needle) {
   return base::UpperCase1252(haystack).find(base::UpperCase1252(needle)) != std::string::npos;
@@ -31,38 +23,6 @@ bool Compare(const T& a, int comparison, const T& b) {
 }
 
 }  // namespace
-
-std::optional<std::size_t> FindRepeatEnd(std::string_view text, std::size_t from) {
-  int depth = 0;
-  for (std::size_t p = text.find('<', from + 1); p != std::string_view::npos; p = text.find('<', p + 1)) {
-    if (StartsWithAny(text, p, {"<REP:", "<REP3:", "<REPEAT:", "<PROMPTREP>"})) {
-      ++depth;
-    } else if (StartsWithAny(text, p, {"<ENDREP>"})) {
-      if (depth == 0) return p;
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<ConditionParts> FindConditionParts(std::string_view text, std::size_t from) {
-  int depth = 0;
-  ConditionParts parts;
-  for (std::size_t p = text.find('<', from + 1); p != std::string_view::npos; p = text.find('<', p + 1)) {
-    if (StartsWithAny(text, p, {"<IFVAR:", "<IFOTH:", "<IFMESS:"})) {
-      ++depth;
-    } else if (depth == 0 && StartsWithAny(text, p, {"<ELSE>"})) {
-      parts.Else = p;
-    } else if (StartsWithAny(text, p, {"<ENDIF>"})) {
-      if (depth == 0) {
-        parts.EndIf = p;
-        return parts;
-      }
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
 
 std::string_view ConditionPart(std::string_view text, std::size_t bodyStart, const ConditionParts& parts,
                                bool holds) {

@@ -7,22 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ScriptWalk.h"
 #include "player/Variables.h"
 
 namespace player {
 
-// Blocks are found by scanning forward for their closer with a depth count
-// of the openers met on the way, at every "<" whatever token it starts.
-// `from` is the position of the opening token's ">"; the result is the
-// position of the matching closer, none when the text ends first.
-std::optional<std::size_t> FindRepeatEnd(std::string_view text, std::size_t from);
-
-struct ConditionParts {
-  std::size_t EndIf = 0;
-  // The last "<ELSE>" at the condition's own depth.
-  std::optional<std::size_t> Else;
-};
-std::optional<ConditionParts> FindConditionParts(std::string_view text, std::size_t from);
+// Where a repeat body or a condition's parts end: the player's walk rules,
+// which the editor follows too.
+using foundation::ConditionParts;
+using foundation::FindConditionParts;
+using foundation::FindRepeatEnd;
 
 // The part of a condition to play: from `bodyStart` to the "<ELSE>" (or the
 // "<ENDIF>") when the condition holds, else from after "<ELSE>" to the

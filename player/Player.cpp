@@ -9,6 +9,7 @@
 #include "foundation/ProgramContext.h"
 #include "foundation/TaskIcon.h"
 #include "foundation/TokenFields.h"
+#include "foundation/ScriptWalk.h"
 #include "foundation/TokenGrammar.h"
 #include "player/FileOps.h"
 
@@ -158,10 +159,9 @@ std::size_t TPlayer::PlayReference(PlayLevel& level, std::string_view text, std:
     return pos + 1;
   }
   const std::size_t start = pos + 2;
-  const std::size_t close = text.find('%', start);
-  const std::size_t end = close == std::string_view::npos ? text.size() : close;
+  const std::size_t next = pos + foundation::ReferenceLength(text, pos);
+  const std::size_t end = text[next - 1] == '%' && next - 1 >= start ? next - 1 : next;
   const std::int64_t n = LeadingDigits(text.substr(start, end - start));
-  const std::size_t next = close == std::string_view::npos ? text.size() : close + 1;
   // Numbers outside the banks (and number 0) play nothing.
   if (kind == 'T') {
     if (n >= 1 && n < kTextVariables) {

@@ -1,20 +1,15 @@
 #include "editor/commands/ScriptLimit.h"
 
-#include "foundation/TokenGrammar.h"
+#include "foundation/ScriptWalk.h"
 
 namespace editor::commands {
 
 std::string CutToLimit(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);
   std::size_t pos = 0;
-  while (pos < limit) {
-    std::size_t next = pos + 1;
-    if (text[pos] == '<') {
-      const foundation::TokenMatch m = foundation::MatchToken(text, pos);
-      if (m) next = pos + m.Length;
-    }
-    if (next > limit) break;
-    pos = next;
+  for (const foundation::ScriptStep& step : foundation::ScriptSteps(text)) {
+    if (step.Pos + step.Length > limit) break;
+    pos = step.Pos + step.Length;
   }
   return std::string(text.substr(0, pos));
 }

@@ -212,7 +212,12 @@ std::vector<BridgeRow> TextEditorBridges() {
   text.Kinds = {1};
   text.Run = [](const BridgeCall& call) -> std::string {
     TModText editor(call.Owner);
-    editor.NewFormat.SetText(call.Line ? call.Line->Bytes : std::string());
+    const std::string bytes = call.Line ? call.Line->Bytes : std::string();
+    editor.NewFormat.SetText(bytes);
+    // The memo shows every line break (CR LF, a lone CR, a lone LF) as one and
+    // gives them all back as CR LF; a lone CR or LF plays another key than
+    // Enter, so a text the user left as it was keeps its own bytes.
+    const std::string shown = editor.NewFormat.Text();
     editor.AltKeypad = [](forms::Form& owner) {
       TDoDelay keypad(owner);
       keypad.Mode = TDoDelay::kAltKeypad;
@@ -220,7 +225,9 @@ std::vector<BridgeRow> TextEditorBridges() {
       return keypad.TokenText;
     };
     editor.ShowModal();
-    return editor.Accepted ? editor.TokenText : std::string();
+    if (!editor.Accepted) return {};
+    const bool untouched = call.Line && editor.NewFormat.Text() == shown && bytes.size() <= kScriptLimit;
+    return untouched ? bytes : editor.TokenText;
   };
   return {std::move(text)};
 }

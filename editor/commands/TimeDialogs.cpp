@@ -82,7 +82,8 @@ TDateOrTime::TDateOrTime(forms::Owner owner) : CommandDialog(owner, "Dates", 316
       [this](const TokenFields& f) {
         IsTime = f.Id == TokenId::Time;
         FormatNo = f.Format;
-        Suppress.SetChecked(f.Text("leadingZeros") == "N");
+        // The player pads only for "Y": any other character suppresses the zeros.
+        Suppress.SetChecked(!f.Flag("leadingZeros"));
         const foundation::FieldValue* direction = f.Find("direction");
         (direction && direction->Text == "P" ? Past : Future).SetChecked(true);
         const foundation::FieldValue* days = f.Find("days");

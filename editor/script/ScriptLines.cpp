@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
+#include <tuple>
+#include <utility>
 
 #include "editor/script/DisplayTexts.h"
+#include "foundation/ScriptWalk.h"
 
 namespace editor::script {
 namespace {
@@ -12,9 +16,9 @@ namespace {
 using foundation::TokenFields;
 using foundation::TokenId;
 
-// Whether the token at `pos`, which runs to the end of the text, is closed:
-// a closed token keeps its length when more text follows it, one cut off by
-// the end of the script would reach into that text.
+// Whether the token at `pos`, which runs to the end of the text it was read
+// in, is closed: a closed token keeps its length when more text follows it,
+// one cut off by that end would reach into that text.
 bool ClosedAtEnd(std::string_view text, std::size_t pos, const foundation::TokenMatch& m) {
   std::string probe(text.substr(pos));
   probe += 'x';
@@ -37,8 +41,10 @@ void CopyNumber(TokenFields& to, std::string_view toName, const TokenFields& fro
 }
 
 // The forms the editor reads but no longer writes, as the tokens it writes
-// in their place; nothing for every other token.
-std::optional<TokenFields> CurrentForm(const TokenFields& f) {
+// in their place; nothing for every other token. The older repeat forms play
+// as the current one only while their block has its "<ENDREP>" (without it
+// the player stops them differently), so `blockClosed` says whether it has.
+std::optional<TokenFields> CurrentForm(const TokenFields& f, bool blockClosed) {
   auto repeat = [](std::int64_t kind) {
     TokenFields r = foundation::BlankToken(TokenId::Rep3);
     r.SetInt("kind", kind);
@@ -54,6 +60,8 @@ std::optional<TokenFields> CurrentForm(const TokenFields& f) {
     r.SetText("program", f.Text("program"));
     return r;
   };
+  const foundation::TokenFamily family = foundation::Token(f.Id).Family;
+  if (family == foundation::TokenFamily::Repeat && !blockClosed) return std::nullopt;
   switch (f.Id) {
     case TokenId::Repeat: {
       TokenFields r = repeat(1);
@@ -102,7 +110,8 @@ ScriptLine KeptLine(std::string_view bytes) {
 // The line for the recognised token `token` (its whole text). With
 // `modernise`, an older form becomes its current form; `modernised` is set
 // when it did.
-ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m, bool modernise, bool& modernised) {
+ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m, bool modernise, bool blockClosed,
+                     bool& modernised) {
   TokenFields fields = foundation::ReadToken(token, 0, m);
   if (fields.Id == TokenId::Dis) return MakeDisabledLine(fields.Text("command"));
   std::optional<LineLook> look = LookOf(fields);
@@ -112,7 +121,7 @@ ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m, bo
   line.Kind = look->Kind;
   line.Display = std::move(look->Display);
   // An older form is written in its current form, which plays the same.
-  if (std::optional<TokenFields> current = modernise ? CurrentForm(fields) : std::nullopt) {
+  if (std::optional<TokenFields> current = modernise ? CurrentForm(fields, blockClosed) : std::nullopt) {
     if (foundation::WriteToken(*current)) {
       line.Record = std::move(*current);
       modernised = true;
@@ -125,7 +134,8 @@ ScriptLine TokenLine(std::string_view token, const foundation::TokenMatch& m, bo
   return line;
 }
 
-// The lines of a script, in order.
+// The lines of a script, in order, cut only between the player's steps: a
+// variable reference, a CR LF pair and a token stay within one line.
 std::vector<ScriptLine> ReadLines(std::string_view text, bool modernise, bool& modernised) {
   std::vector<ScriptLine> lines;
   std::string run;
@@ -134,30 +144,19 @@ std::vector<ScriptLine> ReadLines(std::string_view text, bool modernise, bool& m
     lines.push_back(MakeTextLine(std::move(run)));
     run.clear();
   };
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (text[pos] != '<') {
-      const std::size_t next = std::min(text.find('<', pos), text.size());
-      run.append(text.substr(pos, next - pos));
-      pos = next;
-      continue;
-    }
-    const foundation::TokenMatch m = foundation::MatchToken(text, pos);
-    if (!m) {
-      run += '<';
-      ++pos;
-      continue;
-    }
-    const std::string_view token = text.substr(pos, m.Length);
-    // A token the end of the script cuts off stays as the characters it is.
-    if (JoinsTextRun(m.Id()) || (pos + m.Length == text.size() && !ClosedAtEnd(text, pos, m))) {
-      run.append(token);
-      pos += m.Length;
+  for (const foundation::ScriptStep& step : foundation::ScriptSteps(text)) {
+    const std::string_view bytes = text.substr(step.Pos, step.Length);
+    const foundation::TokenMatch& m = step.Match;
+    // A token cut off by the end of its text stays as the characters it is.
+    if (!m || JoinsTextRun(m.Id()) ||
+        (step.Pos + step.Length == step.End && !ClosedAtEnd(text.substr(0, step.End), step.Pos, m))) {
+      run.append(bytes);
       continue;
     }
     flush();
-    lines.push_back(TokenLine(token, m, modernise, modernised));
-    pos += m.Length;
+    const bool blockClosed = m.Def->Family != foundation::TokenFamily::Repeat ||
+                             foundation::FindRepeatEnd(text.substr(0, step.End), step.Pos + step.Length - 1);
+    lines.push_back(TokenLine(bytes, m, modernise, blockClosed, modernised));
   }
   flush();
   return lines;
@@ -201,7 +200,58 @@ bool HasCurLine(const ScriptList& list) {
 
 constexpr std::string_view kNoLineSelected = "No script line selected.  Please select one.";
 
+// An edit that would change how the lines it did not touch play is not made:
+// `edit` runs on the list, and when a line that was there before is now
+// played otherwise, the list goes back to what it was and the result says why.
+template <class Edit>
+EditResult Guarded(ScriptList& list, Edit edit) {
+  ScriptList before = list;
+  EditResult result = edit();
+  if (result.Changed && !KeepsHowLinesPlay(before.Lines, list.Lines)) {
+    list = std::move(before);
+    return {false, std::string(kLinesWouldJoinText)};
+  }
+  return result;
+}
+
 }  // namespace
+
+namespace {
+
+// Each line's text with the player's steps that start in it, where the line
+// stands in the script: (offset from the line's start, length, a token or
+// not). A step may reach past its line's end.
+using Played = std::pair<std::string, std::vector<std::tuple<std::size_t, std::size_t, bool>>>;
+std::vector<Played> PlayedLines(const std::vector<ScriptLine>& lines) {
+  std::vector<Played> out;
+  std::vector<std::size_t> starts;
+  std::string joined;
+  for (const ScriptLine& line : lines) {
+    starts.push_back(joined.size());
+    out.push_back({GetText(line), {}});
+    joined += out.back().first;
+  }
+  std::size_t i = 0;
+  for (const foundation::ScriptStep& step : foundation::ScriptSteps(joined)) {
+    while (i + 1 < starts.size() && starts[i + 1] <= step.Pos) ++i;
+    out[i].second.emplace_back(step.Pos - starts[i], step.Length, static_cast<bool>(step.Match));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool KeepsHowLinesPlay(const std::vector<ScriptLine>& before, const std::vector<ScriptLine>& after) {
+  std::set<std::string> texts;
+  std::set<Played> played;
+  for (Played& p : PlayedLines(before)) {
+    texts.insert(p.first);
+    played.insert(std::move(p));
+  }
+  for (const Played& p : PlayedLines(after))
+    if (texts.count(p.first) && !played.count(p)) return false;
+  return true;
+}
 
 ScriptLine MakeLine(TokenFields fields) {
   std::optional<LineLook> look = LookOf(fields);
@@ -290,7 +340,9 @@ void DupAnItem(ScriptList& list, int insertAt, int source) {
   list.Lines.insert(list.Lines.begin() + insertAt, std::move(copy));
 }
 
-EditResult DeleteLines(ScriptList& list) {
+namespace {
+
+EditResult DeleteLinesAsked(ScriptList& list) {
   const std::vector<int> selected = SelectedIndexes(list);
   if (selected.size() < 2) {
     if (!HasCurLine(list)) return {false, std::string(kNoLineSelected)};
@@ -304,7 +356,7 @@ EditResult DeleteLines(ScriptList& list) {
   return {true, {}};
 }
 
-EditResult DuplicateLines(ScriptList& list) {
+EditResult DuplicateLinesAsked(ScriptList& list) {
   const std::vector<int> selected = SelectedIndexes(list);
   if (selected.size() < 2) {
     if (!HasCurLine(list)) return {false, std::string(kNoLineSelected)};
@@ -317,8 +369,6 @@ EditResult DuplicateLines(ScriptList& list) {
   SetIndents(list);
   return {true, {}};
 }
-
-namespace {
 
 EditResult Move(ScriptList& list, int step) {
   const std::vector<int> selected = SelectedIndexes(list);
@@ -344,17 +394,16 @@ EditResult Move(ScriptList& list, int step) {
 
 }  // namespace
 
-EditResult MoveUp(ScriptList& list) { return Move(list, -1); }
-EditResult MoveDown(ScriptList& list) { return Move(list, 1); }
-
-std::string CopyLines(const ScriptList& list) {
-  std::string out;
-  for (const ScriptLine& line : list.Lines)
-    if (line.Selected) out += GetText(line);
-  return out;
+EditResult MoveUp(ScriptList& list) {
+  return Guarded(list, [&] { return Move(list, -1); });
+}
+EditResult MoveDown(ScriptList& list) {
+  return Guarded(list, [&] { return Move(list, 1); });
 }
 
-std::string CutLines(ScriptList& list, EditResult* result) {
+namespace {
+
+std::string CutLinesAsked(ScriptList& list, EditResult* result) {
   const std::vector<int> selected = SelectedIndexes(list);
   std::string out = CopyLines(list);
   if (!selected.empty()) {
@@ -366,22 +415,13 @@ std::string CutLines(ScriptList& list, EditResult* result) {
   return out;
 }
 
-EditResult PasteText(ScriptList& list, std::string_view text) {
+EditResult PasteTextAsked(ScriptList& list, std::string_view text) {
   BuildTheScript(list, text, false);
   SetIndents(list);
   return {true, {}};
 }
 
-void SelectAll(ScriptList& list) {
-  for (ScriptLine& line : list.Lines) line.Selected = true;
-}
-
-void ClickLine(ScriptList& list) {
-  const std::vector<int> selected = SelectedIndexes(list);
-  if (selected.size() == 1) list.CurLine = selected.front();
-}
-
-EditResult ToggleDisabled(ScriptList& list) {
+EditResult ToggleDisabledAsked(ScriptList& list) {
   if (!HasCurLine(list)) return {};
   const int at = list.CurLine;
   ScriptLine& line = list.Lines[static_cast<std::size_t>(at)];
@@ -401,6 +441,52 @@ EditResult ToggleDisabled(ScriptList& list) {
   }
   SetIndents(list);
   return {true, {}};
+}
+
+}  // namespace
+
+EditResult DeleteLines(ScriptList& list) {
+  return Guarded(list, [&] { return DeleteLinesAsked(list); });
+}
+
+EditResult DuplicateLines(ScriptList& list) {
+  return Guarded(list, [&] { return DuplicateLinesAsked(list); });
+}
+
+std::string CutLines(ScriptList& list, EditResult* result) {
+  std::string text;
+  const EditResult r = Guarded(list, [&] {
+    EditResult cut;
+    text = CutLinesAsked(list, &cut);
+    return cut;
+  });
+  if (!r.Message.empty()) text.clear();
+  if (result) *result = r;
+  return text;
+}
+
+EditResult PasteText(ScriptList& list, std::string_view text) {
+  return Guarded(list, [&] { return PasteTextAsked(list, text); });
+}
+
+EditResult ToggleDisabled(ScriptList& list) {
+  return Guarded(list, [&] { return ToggleDisabledAsked(list); });
+}
+
+std::string CopyLines(const ScriptList& list) {
+  std::string out;
+  for (const ScriptLine& line : list.Lines)
+    if (line.Selected) out += GetText(line);
+  return out;
+}
+
+void SelectAll(ScriptList& list) {
+  for (ScriptLine& line : list.Lines) line.Selected = true;
+}
+
+void ClickLine(ScriptList& list) {
+  const std::vector<int> selected = SelectedIndexes(list);
+  if (selected.size() == 1) list.CurLine = selected.front();
 }
 
 void SetIndents(ScriptList& list) {

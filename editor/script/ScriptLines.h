@@ -59,6 +59,20 @@ struct ScriptList {
 // CurLine ends on the last line inserted. Indents are left to SetIndents.
 void BuildTheScript(ScriptList& list, std::string_view text, bool append);
 
+// Whether every line of `after` that `before` holds too is played as it was:
+// the player's walk (tokens, variable references, CR LF pairs) takes its
+// characters in the same steps, none reaching into a neighbour that it did
+// not reach into before. Lines new in `after` are what the user edited.
+bool KeepsHowLinesPlay(const std::vector<ScriptLine>& before, const std::vector<ScriptLine>& after);
+
+// The edits below, and the command dialogs' new and modified lines, are not
+// made when they would change how the lines around them play: an unfinished
+// ending would take in the line after it, or two lines would meet in one
+// token or one Enter.
+inline constexpr std::string_view kLinesWouldJoinText =
+    "This change would run the lines around it together, so that they play differently (a line ends in an "
+    "unfinished token or variable reference, or a CR would meet an LF).  Nothing was changed.";
+
 // What an edit did: Changed when the script changed; Message, when not
 // empty, is what the window shows in an "Error" box (the list is untouched).
 struct EditResult {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
@@ -320,8 +321,7 @@ void TDoScripting::AddCommand(int kind) {
 
 bool TDoScripting::AddLine(int kind) {
   std::optional<ScriptLine> made = RunBridge(Call(kind, nullptr));
-  if (!made) return false;
-  InsertMade(std::move(*made));
+  if (!made || !InsertMade(std::move(*made))) return false;
   Changed = 1;
   const int cur = Lines.CurLine;
   for (std::size_t i = 0; i < Lines.Lines.size(); ++i) Lines.Lines[i].Selected = static_cast<int>(i) == cur;
@@ -330,13 +330,20 @@ bool TDoScripting::AddLine(int kind) {
   return true;
 }
 
-void TDoScripting::InsertMade(ScriptLine line) {
+bool TDoScripting::InsertMade(ScriptLine line) {
   line.Selected = false;
   auto& v = Lines.Lines;
   const int count = static_cast<int>(v.size());
   int at = AddStyle == 1 ? count : AddStyle == 2 ? WorkIndex : (count == 0 ? WorkIndex : WorkIndex + 1);
   at = std::clamp(at, 0, count);
+  const std::vector<ScriptLine> before = v;
   v.insert(v.begin() + at, std::move(line));
+  if (!KeepsHowLinesPlay(before, v)) {
+    v.erase(v.begin() + at);
+    MessageBox(kLinesWouldJoinText, "Error");
+    return false;
+  }
+  return true;
 }
 
 void TDoScripting::DoEditClick() {
@@ -361,8 +368,14 @@ void TDoScripting::ModifyLine() {
     std::optional<ScriptLine> made = RunBridge(Call(line.Kind, &line));
     if (made) {
       made->Selected = true;
+      const std::vector<ScriptLine> before = Lines.Lines;
       Lines.Lines[static_cast<std::size_t>(WorkIndex)] = std::move(*made);
-      Changed = 1;
+      if (!KeepsHowLinesPlay(before, Lines.Lines)) {
+        Lines.Lines = before;
+        MessageBox(kLinesWouldJoinText, "Error");
+      } else {
+        Changed = 1;
+      }
     }
   }
   Lines.CurLine = WorkIndex;

@@ -242,8 +242,9 @@ class TDoScripting : public MacroPropertiesForm {
   // SaveIt(1): the checks, then the crash copy of the macro's script.
   bool SaveToTempFile();
   void TickInsertMethod();
-  // Inserts a line a bridge made, at the place AddStyle and WorkIndex name.
-  void InsertMade(ScriptLine line);
+  // Inserts a line a bridge made, at the place AddStyle and WorkIndex name;
+  // false, after the message, when it would run its neighbours together.
+  bool InsertMade(ScriptLine line);
   // The model to the list widget, and the widget's selection to the model.
   void ShowLines();
   void TakeSelection();

@@ -257,6 +257,22 @@ std::vector<std::string> PdfPages(const std::string& path) {
   return pages;
 }
 
+// A picture made for a button goes with its window: drawing the button, in
+// each of its states, leaves no copy of the picture behind.
+TEST_F(EditorControlsTest, AButtonsPictureGoesWithItsWindow) {
+  QPixmap kept;
+  {
+    TSpinForm form(context);
+    form.WizText.SetGlyph(form.WizText.NewGlyph());
+    kept = form.WizText.Glyph();
+    form.WizText.Widget()->grab();
+    form.WizText.SetEnabled(false);
+    form.WizText.Widget()->grab();
+    EXPECT_FALSE(kept.isDetached());
+  }
+  EXPECT_TRUE(kept.isDetached());
+}
+
 TEST_F(EditorControlsTest, PrintedPagesReadBackFromPdf) {
   testsupport::TempFolder folder;
   const std::string pdf = folder.File("script.pdf");

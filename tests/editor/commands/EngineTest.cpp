@@ -81,5 +81,27 @@ TEST(ScriptLimitTest, CutsAtTheLastTokenOrCharacterThatFits) {
   EXPECT_EQ(CutToLimit("", 0), "");
 }
 
+// The kept part plays as the whole played it: a variable reference and a CR
+// LF pair (one Enter) go whole or not at all.
+TEST(ScriptLimitTest, NeverCutsAReferenceOrALineBreak) {
+  struct Row {
+    std::string Text;
+    std::size_t Limit;
+    std::string Kept;
+  };
+  const Row rows[] = {
+      {"ab%T12%cd", 5, "ab"},
+      {"ab%T12%cd", 7, "ab%T12%"},
+      {"ab%N3%", 4, "ab"},
+      {"ab%D3", 4, "ab"},             // a reference the text's end closes
+      {"ab%x%T1%", 4, "ab%x"},        // "%" before another letter is a plain character
+      {"a\r\nb", 2, "a"},
+      {"a\r\nb", 3, "a\r\n"},
+      {"a\r\rb", 2, "a\r"},
+      {"a\n\rb", 2, "a\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(CutToLimit(row.Text, row.Limit), row.Kept) << row.Text << " " << row.Limit;
+}
+
 }  // namespace
 }  // namespace editor::commands::testing

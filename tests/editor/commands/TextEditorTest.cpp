@@ -464,6 +464,38 @@ TEST_F(TextEditorTest, BridgeMakesAndReopensTextTypeLines) {
   EXPECT_FALSE(RunBridge({context, nullptr, 1, nullptr}));
 }
 
+// The memo shows a lone LF or CR as a line break like CR LF; Update on a
+// line the user left alone gives its bytes back, a changed one is taken as
+// the memo shows it.
+TEST_F(TextEditorTest, AnUnchangedLineKeepsItsOwnLineBreaks) {
+  struct Row {
+    std::string Bytes;
+    std::string Typed;  // put in front of the text; "" leaves it alone
+    std::string After;
+  };
+  const Row rows[] = {
+      {"a\nb", "", "a\nb"},
+      {"a\rb\r\nc", "", "a\rb\r\nc"},
+      {"a\tb\n", "", "a\tb\n"},
+      {"a\nb", "x", "xa\r\nb"},
+      {"a\rb", "x", "xa\r\nb"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Bytes);
+    const script::ScriptLine old = script::MakeTextLine(r.Bytes);
+    host.OnModal<TModText>([&](TModText& d) {
+      if (!r.Typed.empty()) {
+        d.NewFormat.SetSelStart(0);
+        d.NewFormat.SetSelText(r.Typed);
+      }
+      d.UpdateButton.Click();
+    });
+    const std::optional<script::ScriptLine> line = RunBridge({context, nullptr, 1, &old});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Bytes, r.After);
+  }
+}
+
 TEST_F(TextEditorTest, TheLinesSymbolGridOpensTheAltKeypadDialog) {
   // Through the bridge, the symbol grid's button opens the keypad dialog; a
   // sign is refused there and the dialog stays open for digits.

@@ -272,5 +272,37 @@ TEST_F(TimeDialogsTest, BridgeMakesAndReopensDateAndTimeLines) {
   }
 }
 
+// A line's zero flag reopens as the player reads it: zeros only for "Y",
+// and OK writes the flag the dialog shows, so the line plays as before.
+TEST_F(TimeDialogsTest, ModifyReadsTheZeroFlagAsThePlayerDoes) {
+  struct Row {
+    std::string Line;
+    bool Suppressed;
+    std::string Written;
+  };
+  const Row rows[] = {
+      {"<MM/DD/YY{0}>", true, "<MM/DD/YY{NF000}>"},
+      {"<MM/DD/YY{y}>", true, "<MM/DD/YY{NF000}>"},
+      {"<MM/DD/YY{Y}>", false, "<MM/DD/YY{YF000}>"},
+      {"<MM/DD/YY{XF002}>", true, "<MM/DD/YY{NF002}>"},
+      {"<hh:mm{ }>", true, "<hh:mm{N}>"},
+      {"<hh:mm{Y}>", false, "<hh:mm{Y}>"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Line);
+    script::ScriptList list;
+    script::BuildTheScript(list, r.Line, true);
+    ASSERT_EQ(list.Lines.size(), 1u);
+    const script::ScriptLine& line = list.Lines[0];
+    host.OnModal<TDateOrTime>([&](TDateOrTime& d) {
+      EXPECT_EQ(d.Suppress.Checked(), r.Suppressed);
+      d.OkButton.Click();
+    });
+    const std::optional<script::ScriptLine> again = RunBridge({context, nullptr, line.Kind, &line});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(script::GetText(*again), r.Written);
+  }
+}
+
 }  // namespace
 }  // namespace editor::commands::testing

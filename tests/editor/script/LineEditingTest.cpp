@@ -112,6 +112,61 @@ TEST(LineEditing, EditsOnTheList) {
   }
 }
 
+// Joining lines never changes how the lines nobody edited play: an edit that
+// would let a token, a variable reference or a CR LF pair reach across a
+// line's edge is refused and leaves everything as it was.
+TEST(LineEditing, EditsNeverRunTheOtherLinesTogether) {
+  constexpr std::string_view kJoin = kLinesWouldJoinText;
+  const std::string box = "<TBOX:<HEAD:x>y>";
+  const std::string rep = "<REP3:01:000001:000001:0003:0:00:>";
+  struct Row {
+    const char* What;
+    std::string Script;
+    std::vector<int> Selected;
+    int CurLine;
+    Edit Do;
+    std::string After;
+    std::size_t LinesAfter;
+    std::string_view Message;
+  };
+  const Row rows[] = {
+      // an unfinished ending would take in what comes after it
+      {"a box after a reference the script's end closes", "<TVAR:64:01:seven>z%T64", {1}, 1, Paste(box),
+       "<TVAR:64:01:seven>z%T64", 2, kJoin},
+      {"a box after a token the script's end cuts off", "abc<MACRUN:Hel", {0}, 0, Paste(box), "abc<MACRUN:Hel", 1,
+       kJoin},
+      {"a beep after a token too short for its fields", "ab<TVAR:6", {0}, 0, Paste("<BEEP>"), "ab<TVAR:6", 1, kJoin},
+      {"text before a line that ends a token", "ENTER>", {}, -1, Paste("x<"), "ENTER>", 1, kJoin},
+      // two lines would meet in one token or one Enter
+      {"deleting between two halves of a key", "x<<MACRUN:foo>ENTER>", {1}, 1, kDelete, "x<<MACRUN:foo>ENTER>", 3,
+       kJoin},
+      {"deleting between two halves of a box", "x<TB<MACRUN:foo>OX:<HEAD:a>b>", {1}, 1, kDelete,
+       "x<TB<MACRUN:foo>OX:<HEAD:a>b>", 3, kJoin},
+      {"deleting between CR and LF", "a\r<ENDIF>\nb", {1}, 1, kDelete, "a\r<ENDIF>\nb", 3, kJoin},
+      {"cutting between two halves of a key", "x<<BEEP>ENTER>", {1}, 1, kCut, "x<<BEEP>ENTER>", 3, kJoin},
+      {"moving a line from between two halves", "x<<BEEP>ENTER>", {1}, 1, kUp, "x<<BEEP>ENTER>", 3, kJoin},
+      {"duplicating a reference the script's end closes", "%T1<BEEP>", {0}, 0, kDup, "%T1<BEEP>", 1, kJoin},
+      {"enabling a line that ends in a reference", "<DIS:ab%T1\x02<BEEP>", {0}, 0, kToggle,
+       "<DIS:ab%T1\x02<BEEP>", 2, kJoin},
+      // joins that play as before are made
+      {"deleting between two texts", "abc<BEEP>def", {1}, 1, kDelete, "abcdef", 2, ""},
+      {"deleting between a closed reference and a key", "%T1%<BEEP><ENTER>", {1}, 1, kDelete, "%T1%<ENTER>", 2, ""},
+      {"a reference in a repeat ends at the block's end", rep + "%T1<ENDREP>", {1}, 1, kDup, rep + "%T1<ENDREP>", 3,
+       kJoin},
+      {"moving a closed line past a reference's line", "a%T1%<BEEP>", {1}, 1, kUp, "<BEEP>a%T1%", 2, ""},
+  };
+  for (const Row& row : rows) {
+    ScriptList list = ListOf(row.Script, row.Selected, row.CurLine);
+    std::string clipboard;
+    const EditResult result = row.Do(list, clipboard);
+    EXPECT_EQ(ScriptText(list.Lines), row.After) << row.What;
+    EXPECT_EQ(list.Lines.size(), row.LinesAfter) << row.What;
+    EXPECT_EQ(result.Message, row.Message) << row.What;
+    EXPECT_EQ(result.Changed, row.Message.empty()) << row.What;
+    EXPECT_EQ(clipboard, "") << row.What;
+  }
+}
+
 TEST(LineEditing, IndentsFollowTheBlocks) {
   struct Row {
     std::string Script;

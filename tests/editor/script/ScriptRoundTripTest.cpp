@@ -177,14 +177,38 @@ TEST(ScriptRoundTrip, OlderFormsComeBackInTheirCurrentForm) {
        "Activate or Launch: xterm"},
   };
   for (const Row& row : rows) {
-    const std::vector<ScriptLine> lines = Parse(row.Old);
-    ASSERT_EQ(lines.size(), 1u) << row.Old;
+    // A repeat is rewritten only with its "<ENDREP>" (see below).
+    const std::string end = row.Old.find("REP") != std::string::npos ? "<ENDREP>" : "";
+    const std::vector<ScriptLine> lines = Parse(row.Old + end);
+    ASSERT_EQ(lines.size(), end.empty() ? 1u : 2u) << row.Old;
     EXPECT_EQ(lines[0].Display, row.Display);
     EXPECT_EQ(GetText(lines[0]), row.Current);
-    const std::vector<ScriptLine> again = Parse(row.Current);
-    ASSERT_EQ(again.size(), 1u);
+    const std::vector<ScriptLine> again = Parse(row.Current + end);
+    ASSERT_EQ(again.size(), lines.size());
     EXPECT_EQ(again[0].Kind, lines[0].Kind);
     EXPECT_EQ(GetText(again[0]), row.Current);
+  }
+}
+
+// Without its "<ENDREP>" an older repeat stops the macro otherwise than the
+// current form would, so it is kept as it stands.
+TEST(ScriptRoundTrip, AnOlderRepeatWithoutItsEndKeepsItsForm) {
+  const std::string rep3 = "<REP3:01:000001:000001:000";
+  struct Row {
+    std::string Script, Written;
+  };
+  const Row rows[] = {
+      {"<REPEAT:0003>abc", "<REPEAT:0003>abc"},
+      {"x<PROMPTREP>abc", "x<PROMPTREP>abc"},
+      {"<REP:0002:000001:000001>abc", "<REP:0002:000001:000001>abc"},
+      // the inner block takes the only end
+      {"<REPEAT:0003>a<REPEAT:0002>b<ENDREP>", "<REPEAT:0003>a" + rep3 + "2:0:00:>b<ENDREP>"},
+      {"<REPEAT:0003>a<ENDREP>b<PROMPTREP>", rep3 + "3:0:00:>a<ENDREP>b<PROMPTREP>"},
+  };
+  for (const Row& row : rows) {
+    ScriptList list;
+    BuildTheScript(list, row.Script, true);
+    EXPECT_EQ(ScriptText(list.Lines), row.Written) << row.Script;
   }
 }
 

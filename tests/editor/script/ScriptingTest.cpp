@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
+#include <QListWidget>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -383,6 +386,62 @@ TEST_F(ScriptingTest, InsertsGoWhereTheStyleSaysAndModifyReplacesInPlace) {
     EXPECT_EQ(curAfter, row.CurAfter);
     EXPECT_EQ(changed, !row.Token.empty());
   }
+}
+
+// A line a dialog makes never changes how the lines beside it play: where it
+// would run into them, it is refused with a box and the script stays.
+TEST_F(ScriptingTest, ADialogsLineThatWouldRunIntoItsNeighboursIsRefused) {
+  struct Row {
+    const char* Name;
+    std::string Script;
+    int CurLine;
+    std::function<void(TDoScripting&)> Press;
+    std::string Token;
+    std::string After;
+  };
+  const std::vector<Row> rows = {
+      {"a box after a reference the script's end closes", "<TVAR:64:01:seven>z%T64", 1,
+       [](TDoScripting& d) { d.AddButtonClick(); }, "<TBOX:<HEAD:x>y>", "<TVAR:64:01:seven>z%T64"},
+      {"the start of a key before the rest of it", "ENTER><REM:a>", 0,
+       [](TDoScripting& d) { d.InsertBeforeClick(); }, "x<", "ENTER><REM:a>"},
+      {"a line modified to end in a reference", R("ab"), 0, [](TDoScripting& d) { d.DoEditClick(); }, "ab%T1",
+       R("ab")},
+      {"a closed reference is made", R("ab"), 0, [](TDoScripting& d) { d.DoEditClick(); }, "ab%T1%",
+       "ab%T1%" + R("b")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TMacroRec cur = Macro(foundation::acNone, row.Script);
+    BridgeKind = 29;
+    BridgeToken = row.Token;
+    Run(cur, [&](TDoScripting& d) {
+      for (int i = 0; i < d.OptionBox.Count(); ++i)
+        if (d.OptionBox.Objects(i) == 29) d.OptionBox.SetItemIndex(i);
+      d.OptionBoxClick();
+      Pick(d, row.CurLine);
+      row.Press(d);
+    });
+    const bool refused = row.After.find(row.Token) == std::string::npos;
+    EXPECT_EQ(cur.Script, row.After);
+    EXPECT_EQ(Boxes(), refused ? std::vector<std::string>{"Error: " + std::string(kLinesWouldJoinText)}
+                               : std::vector<std::string>{});
+  }
+}
+
+// A command list that merely took the focus has no command chosen.
+TEST_F(ScriptingTest, AddWithTheCommandListFocusedButUntouchedChoosesNothing) {
+  TMacroRec cur = Macro(foundation::acNone, R("a"));
+  BridgeKind = 29;
+  BridgeToken = "<REM:n>";
+  Run(cur, [&](TDoScripting& d) {
+    auto* view = qobject_cast<QListWidget*>(d.OptionBox.Widget());
+    ASSERT_NE(view, nullptr);
+    d.OptionBox.SetItemIndex(-1);
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    d.AddButtonClick();
+  });
+  EXPECT_EQ(cur.Script, R("a"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: " + std::string(kNoCommandText)});
 }
 
 TEST_F(ScriptingTest, WithoutDialUpNetworkingADialUpLineKeepsItsBytesThroughModifyAddAndSave) {
