@@ -26,9 +26,11 @@ class InstallE2E : public LoomRunE2E {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     return env;
   }
-  // A script of the source tree on this build tree; its exit code.
+  // A script of the source tree on this build tree; its exit code. What it
+  // says on either output goes to its log.
   std::optional<int> Script(const char* name, std::vector<std::string> args) {
-    args.insert(args.begin(), {"bash", std::string(KEYLOOM_SOURCE) + "/scripts/" + name});
+    args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 1>&2", "bash",
+                               std::string(KEYLOOM_SOURCE) + "/scripts/" + name});
     const pid_t pid = Spawn(std::move(args), logs_.File(std::string(name) + ".txt"), Env());
     return pid > 0 ? WaitExit(pid, kScriptMs) : std::nullopt;
   }
@@ -69,9 +71,19 @@ class InstallE2E : public LoomRunE2E {
   void End(pid_t loomrun) {
     ASSERT_EQ(::kill(loomrun, SIGTERM), 0);
     EXPECT_EQ(WaitExit(loomrun), 0);
-    EXPECT_TRUE(testing_x11::WaitFor([&] { return EditorWindow0() == platform::kNoWindow; }, kWaitMs));
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return EditorNow() == platform::kNoWindow; }, kWaitMs));
   }
-  static platform::Hwnd EditorWindow0() { return WindowNamed("^Keyloom Editor \\(", 0); }
+  // The first-use set-up, asked for at every start until it is done: cancelled.
+  void CancelSetUp() {
+    const platform::Hwnd setUp = WindowNamed("^Quick Wizard: Set Up The Program For The First Time$");
+    if (setUp == platform::kNoWindow) return;
+    Activate(setUp);
+    Press("Escape");
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [] { return WindowNamed("^Quick Wizard: Set Up The Program For The First Time$", 0) == platform::kNoWindow; },
+        kWaitMs));
+  }
+  static platform::Hwnd EditorNow() { return WindowNamed("^Keyloom Editor \\(", 0); }
   static void Press(const char* chord) {
     Key(chord);
     testing_x11::WaitFor([] { return false; }, 400);
@@ -99,26 +111,32 @@ TEST_F(InstallE2E, InstallingAgainAndMakeRunKeepEveryFileOfTheUsers) {
   MainWindow();
   Activate(question);
   Press("alt+y");
+  // The user's copy: the shipped macros, and the system macros the load adds behind them.
   const std::string sample = Data() + "/Samples.Klx";
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(sample) == shipped; }, kWaitMs));
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] {
+        const std::string bytes = ReadText(sample);
+        return bytes.starts_with(shipped) && bytes.size() == shipped.size() + 5 * foundation::kMacroRecSize;
+      },
+      kWaitMs))
+      << ReadText(sample).size();
   EXPECT_EQ(ModeOf(sample), 0600u);
-  const platform::Hwnd setUp = WindowNamed("^Quick Wizard: Set Up The Program For The First Time$");
-  if (setUp != platform::kNoWindow) {
-    Activate(setUp);
-    Press("Escape");
-  }
+  const std::string loaded = ReadText(sample);
+  CancelSetUp();
   const platform::Hwnd editor = EditorWindow();
   ASSERT_NE(editor, platform::kNoWindow);
   ASSERT_EQ(Output("xdotool", {"getwindowname", QString::number(editor)}), "Keyloom Editor (Samples)");
 
-  // A sample macro switched off in the editor changes the user's copy.
-  for (int attempt = 0; attempt < 3 && ReadText(sample) == shipped; ++attempt) {
+  // A sample macro switched off in the editor ("&Macro", "Acti&vate Macro")
+  // changes the user's copy.
+  for (int attempt = 0; attempt < 3 && ReadText(sample) == loaded; ++attempt) {
     Activate(editor);
     Press("Escape");
-    Press("alt+v");
-    testing_x11::WaitFor([&] { return ReadText(sample) != shipped; }, 3000);
+    Press("alt+m");
+    Press("v");
+    testing_x11::WaitFor([&] { return ReadText(sample) != loaded; }, 3000);
   }
-  ASSERT_NE(ReadText(sample), shipped) << "the editor changed nothing";
+  ASSERT_NE(ReadText(sample), loaded) << "the editor changed nothing";
   // A key remapped ("a" typed as "b") writes the remap file beside it.
   Activate(editor);
   Press("Escape");
@@ -157,7 +175,9 @@ TEST_F(InstallE2E, InstallingAgainAndMakeRunKeepEveryFileOfTheUsers) {
   EXPECT_EQ(UserFiles(), before) << "the install changed the user's files";
   const pid_t run = Spawn({"bash", std::string(KEYLOOM_SOURCE) + "/scripts/run-loomrun", "--prebuilt", Build()},
                           logs_.File("run-loomrun.txt"), Env());
-  ASSERT_NE(EditorWindow(), platform::kNoWindow) << ReadText(logs_.File("run-loomrun.txt"));
+  // (The install comes first: copying and stripping the programs takes a while.)
+  ASSERT_NE(WindowNamed("^Keyloom Editor \\(", kScriptMs), platform::kNoWindow) << ReadText(logs_.File("run-loomrun.txt"));
+  CancelSetUp();
   End(run);
 
   const std::map<std::string, std::string> after = UserFiles();
