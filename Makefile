@@ -54,7 +54,7 @@ bench: deps
 	for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The targets run side by side, one a core. Each starts from its corpus
-# folder (kept between runs, not in git) and stops at the first fault, leaving the input that caused it in
+# folder (kept between runs, not in git) and its seeds in fuzz/seeds/<target> where there are some, and stops at the first fault, leaving the input that caused it in
 # $(FUZZBUILD)/artifacts.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_FUZZ=ON \
@@ -64,7 +64,7 @@ fuzz: deps
 	printf '%s\n' $(FUZZERS) | xargs -P $(JOBS) -I{} sh -c '\
 	  mkdir -p $(FUZZBUILD)/corpus/{} && \
 	  $(FUZZBUILD)/fuzz/{} -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZBUILD)/artifacts/{}- $(FUZZBUILD)/corpus/{} \
+	    -artifact_prefix=$(FUZZBUILD)/artifacts/{}- $(FUZZBUILD)/corpus/{} $$([ -d fuzz/seeds/{} ] && echo fuzz/seeds/{}) \
 	    >$(FUZZBUILD)/{}.log 2>&1 || { cat $(FUZZBUILD)/{}.log; echo "fuzz target {} failed"; exit 255; }; \
 	  echo "{}: $$(grep "^Done" $(FUZZBUILD)/{}.log)"'
 

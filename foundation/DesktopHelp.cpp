@@ -109,7 +109,7 @@ HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, pl
   // left to the browser's own "file not found".
   if (!FileExists(path)) return Unopened(path);
   const std::string target = page == kHelpContents ? path : FileAddress(path, Anchor(keyword));
-  if (!platform.Shell().ShellOpen({target, {}, {}, false, false}).Ok()) return Unopened(path);
+  if (!platform.Shell().OpenDocument(target).Ok()) return Unopened(path);
   return {};
 }
 

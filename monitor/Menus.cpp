@@ -276,7 +276,7 @@ std::vector<forms::MenuItem> TMainWin::MyPopUp() {
                [this] {
                  const std::string address = platform_.Profile().GetString("Misc", kHomePageKey, kHomePageDefault, 255,
                                                                            foundation::kSettingsFile);
-                 platform_.Shell().ShellOpen({address, {}, {}, false, false});
+                 platform_.Shell().OpenDocument(address);
                }},
       MenuItem{"-", {}, {}},
       MenuItem{"&Terminate Keyloom", {}, [this] { Close(); }},

@@ -272,9 +272,7 @@ TUserManual::TUserManual(forms::Owner owner, std::string progDir) : Form(owner),
 void TUserManual::OkButtonClick() {
   const std::string file = progDir_ + "/" + std::string(kTutorialFile);
   if (foundation::FileExists(file)) {
-    platform::ShellOpenRequest open;
-    open.Target = file;
-    Ctx().Platform().Shell().ShellOpen(open);
+    Ctx().Platform().Shell().OpenDocument(file);
   } else {
     MessageBox("The Tutorial / User Manual could not be located.  Please make sure that it was installed.", "Error");
   }

@@ -106,15 +106,6 @@ bool IsExecutableFile(const std::string& path) {
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-// "scheme:..." with a scheme of two letters or more (one letter would be a
-// drive letter in a path from elsewhere).
-bool LooksLikeAddress(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
-    ++i;
-  return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
-}
-
 std::string Join(const std::string& dir, const std::string& name) {
   if (name.empty() || name[0] == '/' || dir.empty()) return name;
   return dir + "/" + name;
@@ -129,6 +120,13 @@ std::string Absolute(const std::string& path) {
 }
 
 }  // namespace
+
+bool LooksLikeAddress(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
+    ++i;
+  return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
+}
 
 std::string FindProgram(const std::string& program, const std::string& workDir) {
   if (program.find('/') != std::string::npos) {

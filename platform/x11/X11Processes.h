@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ProcessService.h"
 #include "platform/x11/X11Runtime.h"
@@ -25,6 +26,9 @@ namespace platform::x11 {
 // `workDir` when relative; a file in `workDir`; a name found on PATH. Empty
 // when it names no executable file.
 std::string FindProgram(const std::string& program, const std::string& workDir);
+// "scheme:..." with a scheme of two letters or more (one letter would be a
+// drive letter in a path from elsewhere).
+bool LooksLikeAddress(std::string_view s);
 
 class X11Processes final : public ProcessService {
  public:

@@ -288,15 +288,15 @@ TEST_F(MenuTest, TheMainIconMenuOpensTheHelpPageOrSaysItIsMissing) {
   const std::string page = folder.File("help/index.html");
   RightClickMainIcon();
   EXPECT_EQ(Boxes, std::vector<std::string>{"Error: The help page \"" + page + "\" could not be opened."});
-  EXPECT_TRUE(desktop.Effects().Of<platform::sim::ShellOpenEffect>().empty());
+  EXPECT_TRUE(desktop.Effects().Of<platform::sim::DocumentOpenEffect>().empty());
 
   std::filesystem::create_directory(folder.File("help"));
   folder.Write("help/index.html", "<html></html>");
   RightClickMainIcon();
   EXPECT_EQ(Boxes.size(), 1u);
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, page);
+  EXPECT_EQ(opened[0].Target, page);
 }
 
 struct WindowMenuCase {

@@ -410,11 +410,11 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   context.ShowHelp = HelpPages(KEYLOOM_ASSETS);
   std::set<std::string> opened;
   auto lands = [&](std::string_view keyword, const std::function<void()>& ask) {
-    const std::size_t before = desktop.Effects().Of<platform::sim::ShellOpenEffect>().size();
+    const std::size_t before = desktop.Effects().Of<platform::sim::DocumentOpenEffect>().size();
     ask();
-    const auto shells = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+    const auto shells = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
     ASSERT_EQ(shells.size(), before + 1) << keyword;
-    const std::string target = shells.back().Request.Target;
+    const std::string target = shells.back().Target;
     const std::string prefix = "file://" + std::string(KEYLOOM_ASSETS) + "/help/";
     ASSERT_EQ(target.rfind(prefix, 0), 0u) << target;
     const std::size_t hash = target.find('#');

@@ -175,9 +175,9 @@ TEST_F(InfoDialogsTest, TutorialNotice) {
   temp.Write("data/KLTUT.PDF", "%PDF");
   TUserManual present(context, ctx.ProgDir);
   present.ShowModal();
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, temp.File("data/KLTUT.PDF"));
+  EXPECT_EQ(opened[0].Target, temp.File("data/KLTUT.PDF"));
 }
 
 }  // namespace
