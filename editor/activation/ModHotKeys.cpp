@@ -21,8 +21,10 @@
 #include "editor/commands/ScriptLimit.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
+#include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Schedule.h"
+#include "foundation/Utils.h"
 #include "platform/Platform.h"
 
 namespace editor::activation {
@@ -489,15 +491,11 @@ void TModHotKeys::MenuExportClick() {
   dialog.OverwritePrompt = true;
   const std::optional<std::string> file = SaveFile(dialog);
   if (!file) return;
-  std::ofstream out(base::ToOsPath(*file), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    MessageBox("The text file " + *file + " could not be created.", "Error");
-    return;
-  }
-  const std::string bytes = ScriptFileBytes(NewFormat.Text());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) MessageBox("The text file " + *file + " could not be written.", "Error");
+  // Written beside the file and moved over it: a full disk leaves the old
+  // file whole. A new file is the user's alone.
+  const bool existed = foundation::FileExists(*file);
+  if (!foundation::ReplaceFileBytes(*file, ScriptFileBytes(NewFormat.Text())))
+    MessageBox("The text file " + *file + (existed ? " could not be written." : " could not be created."), "Error");
 }
 
 // ---- Save and close ------------------------------------------------------------------
