@@ -87,15 +87,23 @@ bool SaveSwapKeys(TProgramContext& ctx, std::string_view file, const TSwapTableA
 
 bool InitSwapKeys(const TSwapTableAccess& live) { return live.Push && live.Push(IdentitySwapTable()); }
 
-void GetSwapFile(TProgramContext& ctx, std::string_view macroFile, const TSwapTableAccess& live) {
+std::optional<std::string> GetSwapFile(TProgramContext& ctx, std::string_view macroFile,
+                                       const TSwapTableAccess& live) {
   const auto file = CompanionFileName(macroFile, ".KLS");
-  if (!file) return;
-  if (FileExists(*file)) {
-    LoadSwapKeys(*file, live);
-  } else {
+  if (!file) return std::nullopt;
+  if (!FileExists(*file)) {
     InitSwapKeys(live);
     SaveSwapKeys(ctx, *file, live);
+    return std::nullopt;
   }
+  const auto bytes = ReadFileBytes(*file);
+  const auto table = bytes ? SwapTableOfBytes(*bytes) : std::nullopt;
+  if (!table) {
+    InitSwapKeys(live);
+    return *file;
+  }
+  if (live.Push) live.Push(*table);
+  return std::nullopt;
 }
 
 void TCategoryList::InitCat() {

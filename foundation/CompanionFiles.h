@@ -66,8 +66,11 @@ bool SaveSwapKeys(TProgramContext& ctx, std::string_view file, const TSwapTableA
 bool InitSwapKeys(const TSwapTableAccess& live);
 // The remap file of `macroFile`: loaded into the mapping when it exists,
 // otherwise the mapping gets the identity and the file is written from it.
-// A macro file without companion names touches neither.
-void GetSwapFile(TProgramContext& ctx, std::string_view macroFile, const TSwapTableAccess& live);
+// A macro file without companion names touches neither. Nothing, or the
+// name of a remap file that is there but could not be loaded (cut short or
+// unreadable): it is left as it is and the mapping gets the identity.
+std::optional<std::string> GetSwapFile(TProgramContext& ctx, std::string_view macroFile,
+                                       const TSwapTableAccess& live);
 
 // --- the categories ---
 

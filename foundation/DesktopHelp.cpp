@@ -125,7 +125,7 @@ HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, pl
     target = folder + "/" + std::string(kTopicFolder) + "/" + HelpAnchor(keyword) + ".html";
     if (!FileExists(target)) return Missing(target);
   }
-  if (!platform.Shell().ShellOpen({target, {}, {}, false, false}).Ok()) return NotShown(page, topic ? keyword : "");
+  if (!platform.Shell().OpenDocument(target).Ok()) return NotShown(page, topic ? keyword : "");
   return {};
 }
 

@@ -559,7 +559,14 @@ void TMainWin::SetHotKeys() {
 
 void TMainWin::GetSwapFile() {
   if (!swapMap_) return;
-  foundation::GetSwapFile(program_, program_.Settings.CurrentFile.View(), foundation::TraySwapAccess(*swapMap_));
+  const std::optional<std::string> unusable =
+      foundation::GetSwapFile(program_, program_.Settings.CurrentFile.View(), foundation::TraySwapAccess(*swapMap_));
+  // Said once per damaged file, not at every reload that meets it again.
+  if (unusable && *unusable != swapFileReported_ && program_.ReportError)
+    program_.ReportError("The key remap file " + *unusable +
+                         " is damaged or could not be read, so no keys are remapped from it.  The file has been "
+                         "left as it is.");
+  swapFileReported_ = unusable.value_or("");
   // Every reload brings the remap hook in step with the table: installed when
   // a key is remapped, removed when none is any more.
   const bool wanted = hook::SwapsInUse(swapMap_->Get(hook::swapmap::SwapTable));

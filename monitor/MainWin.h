@@ -398,6 +398,7 @@ class TMainWin final : public player::TMonitorLink {
   std::unique_ptr<foundation::TMacroStore> store_;
   std::unique_ptr<foundation::TNetLock> lock_;
   std::unique_ptr<hook::TSwapMap> swapMap_;
+  std::string swapFileReported_;  // the remap file last said to be unusable
   std::unique_ptr<hook::TCBTMap> cbtMap_;
   std::unique_ptr<foundation::TTaskIcon> mainIcon_, captureIcon_;
   // Floating menu windows closed while one of their handlers ran.

@@ -291,7 +291,7 @@ void TMainWin::ShowHomePage() {
   const std::string address =
       foundation::TrimStr(platform_.Profile().GetString("Misc", kHomePageKey, "", 255, foundation::kSettingsFile)).Str();
   if (address.empty()) return ShowHelp();
-  if (!platform_.Shell().ShellOpen({address, {}, {}, false, false}).Ok())
+  if (!platform_.Shell().OpenDocument(address).Ok())
     player_.DoAMessage("Error", "The home page \"" + address +
                                     "\" could not be opened: this desktop has no program that shows web pages (its "
                                     "opener, xdg-open of xdg-utils, is missing or found no web browser).");

@@ -64,6 +64,12 @@ class ProcessService {
   virtual std::string ExecutableDir() = 0;
   // Starts a program, or opens a document with its program.
   virtual LaunchResult Launch(const LaunchRequest& request) = 0;
+  // Starts the desktop's opener (its name and arguments in `opener`) for a
+  // document: Opened once it has taken it, Failed when it could not start or
+  // soon ended with a failure (xdg-open finding no program for the type).
+  virtual LaunchResult StartOpener(const LaunchRequest& opener) {
+    return Launch(opener).Started() ? LaunchResult{LaunchResult::Outcome::Opened, 0} : LaunchResult{};
+  }
   virtual bool Terminate(std::uint32_t pid) = 0;
   virtual bool IsRunning(std::uint32_t pid) = 0;
   // True once the process has ended (at once for one that is not running).

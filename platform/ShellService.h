@@ -1,7 +1,7 @@
 #pragma once
 // The shell: opening a document, folder or address with the program the
 // desktop associates with it, and associating our own file types with the
-// program that opens them.
+// program that opens them. Starting a program is ProcessService::Launch.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,14 +9,6 @@
 #include "platform/ProcessService.h"
 
 namespace platform {
-
-struct ShellOpenRequest {
-  std::string Target;      // document, folder, program or address
-  std::string Parameters;  // for a program: its arguments, split like a command line (never by a shell)
-  std::string WorkDir;
-  bool Minimized = false;
-  bool Maximized = false;
-};
 
 // One of our file types and the program that opens its files.
 struct FileAssociation {
@@ -43,15 +35,18 @@ struct DesktopShortcut {
 class ShellService {
  public:
   virtual ~ShellService() = default;
-  // Started with a pid when the target is a program; Opened when the desktop
-  // handed it to the program associated with it; Failed otherwise.
-  virtual LaunchResult ShellOpen(const ShellOpenRequest& request) = 0;
+  // Hands a document, folder or address to the program the desktop opens
+  // its type with. The target itself is never run, even when it is an
+  // executable file: Opened (no pid) or Failed, never Started.
+  virtual LaunchResult OpenDocument(std::string_view target) = 0;
   // Makes the desktop open files of these types, for this user, with their
   // programs. `package` names the set: associating it again replaces it.
   // False when the desktop could not record them.
   virtual bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) = 0;
-  // Places the shortcut on this user's desktop, replacing one of the same
-  // name. Empty when it is there; otherwise what went wrong, for the user.
+  // Places the shortcut on this user's desktop. One of the same name that
+  // starts the same is replaced; any other is kept, and the new one takes a
+  // free name beside it. Empty when it is there; otherwise what went wrong,
+  // for the user.
   virtual std::string PlaceOnDesktop(const DesktopShortcut& shortcut) {
     (void)shortcut;
     return "This desktop has no place for shortcuts.";

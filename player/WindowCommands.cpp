@@ -131,7 +131,7 @@ bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int6
   const bool minimized = parts.Style == '1', maximized = parts.Style == '2';
   const platform::LaunchResult result =
       plan.Program ? platform_.Processes().Launch({plan.File, plan.Args, {}, minimized, maximized})
-                   : platform_.Shell().ShellOpen({plan.File, plan.Parameters, {}, minimized, maximized});
+                   : platform_.Shell().OpenDocument(plan.File);
   if (!result.Ok()) {
     ReportError("Launch Error", "\"" + parts.File + "\" failed to launch because " +
                                     LaunchFailureReason(LaunchFailureAnswer(plan)) + std::string(kMacroWillAbort));
@@ -150,7 +150,7 @@ bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int6
 }
 
 void TPlayer::OpenWebAddress(std::string_view address) {
-  platform_.Shell().ShellOpen({std::string(address), {}, {}, false, false});
+  platform_.Shell().OpenDocument(address);
 }
 
 platform::Hwnd TPlayer::FindTargetWindow(std::string_view title) {

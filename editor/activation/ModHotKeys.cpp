@@ -24,6 +24,7 @@
 #include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Schedule.h"
+#include "foundation/Utils.h"
 #include "platform/Platform.h"
 
 namespace editor::activation {
@@ -490,10 +491,11 @@ void TModHotKeys::MenuExportClick() {
   dialog.OverwritePrompt = true;
   const std::optional<std::string> file = SaveFile(dialog);
   if (!file) return;
-  // A script may type passwords: a new file is the user's alone, one that is
-  // replaced keeps its mode.
+  // Written beside the file and moved over it: a full disk leaves the old
+  // file whole. A new file is the user's alone.
+  const bool existed = foundation::FileExists(*file);
   if (!foundation::ReplaceFileBytes(*file, ScriptFileBytes(NewFormat.Text())))
-    MessageBox("The text file " + *file + " could not be created.", "Error");
+    MessageBox("The text file " + *file + (existed ? " could not be written." : " could not be created."), "Error");
 }
 
 // ---- Save and close ------------------------------------------------------------------

@@ -159,6 +159,7 @@ void TMyAddress::FormShow() {
   std::vector<std::string> lines = foundation::ReadAddressBook(readFrom_, &unreadable_);
   std::stable_sort(lines.begin(), lines.end(), LessNoCase);
   AddList.SetItems(lines);
+  shown_ = std::move(lines);
   if (AddList.Count() > 0) AddList.SetItemIndex(0);
 }
 
@@ -195,6 +196,11 @@ void TMyAddress::ModifyButtonClick() {
 void TMyAddress::DeleteButtonClick() { DeleteItem(AddList); }
 
 void TMyAddress::ExitButtonClick() {
+  // Only looked at: the file keeps its own order and line ends.
+  if (!unreadable_ && place_.File == readFrom_ && AddList.Items() == shown_) {
+    SetModalResult(forms::mrOk);
+    return;
+  }
   // A book that was there but could not be read is never written over with
   // what this list holds; the user may name another file instead.
   const bool keepOld = unreadable_ && place_.File == readFrom_;

@@ -86,6 +86,7 @@ class TMyAddress : public forms::Form {
   AddressBookPlace place_;
   bool unreadable_ = false;
   std::string readFrom_;
+  std::vector<std::string> shown_;  // the entries as read, in the list's order
 };
 
 class TDoTheEmail : public CommandDialog {

@@ -162,9 +162,9 @@ void TDoTextInsert::EditScriptClick() {
 
 void TDoTextInsert::EditTextClick() {
   if (!TypedFileExists()) return;
-  platform::ShellOpenRequest open;
-  open.Target = TrimBlanks(ProgPath.Text());
-  Ctx().Platform().Shell().ShellOpen(open);
+  // Opened for editing with the program the desktop gives its type, never
+  // run: text files on some file systems all carry the execute bit.
+  Ctx().Platform().Shell().OpenDocument(TrimBlanks(ProgPath.Text()));
 }
 
 // ------------------------------------------------------- secrets in tokens

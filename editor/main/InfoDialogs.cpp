@@ -273,9 +273,7 @@ TUserManual::TUserManual(forms::Owner owner, std::string progDir) : Form(owner),
 void TUserManual::OkButtonClick() {
   const std::string file = foundation::TutorialFile(progDir_);
   if (foundation::FileExists(file)) {
-    platform::ShellOpenRequest open;
-    open.Target = file;
-    if (!Ctx().Platform().Shell().ShellOpen(open).Ok())
+    if (!Ctx().Platform().Shell().OpenDocument(file).Ok())
       MessageBox("The Tutorial / User Manual \"" + file +
                      "\" could not be opened: this desktop has no program that shows PDF documents (its opener, "
                      "xdg-open of xdg-utils, is missing or found no PDF reader).  Open the file in a PDF reader, "

@@ -264,7 +264,11 @@ void TMainWin::MenuImportTextClick() {
   for (int m = 1; m <= count; ++m) inUse.push_back(glob_->Get(hook::gd::MacroActivation, m));
   ImportAbbreviationText(
       bytes.str(), count, std::move(inUse), Ctx().Platform().Clock().Now(),
-      [this](const ImportMessage& m) { MessageBox(m.Text, m.Caption); },
+      [this](const ImportMessage& m) {
+        if (m.AskMore) return MessageBox(m.Text, m.Caption, forms::MessageButtons::YesNo) == forms::mrYes;
+        MessageBox(m.Text, m.Caption);
+        return true;
+      },
       [&](foundation::TMacroRec& rec) {
         if (FileChangedUnderCommand()) return false;
         CurMacro = rec;

@@ -122,7 +122,7 @@ bool ImportedMacro(const AbbreviationItem& item, const std::vector<TActivationCo
 }
 
 TextImportResult ImportAbbreviationText(std::string_view bytes, int count, std::vector<TActivationCode> inUse,
-                                        double now, const std::function<void(const ImportMessage&)>& show,
+                                        double now, const std::function<bool(const ImportMessage&)>& show,
                                         const std::function<bool(TMacroRec&)>& append) {
   TextImportResult result;
   std::vector<AbbreviationItem> items;
@@ -136,7 +136,8 @@ TextImportResult ImportAbbreviationText(std::string_view bytes, int count, std::
     show({std::string(kImportFormatText), "Error"});
     return result;
   }
-  for (const AbbreviationItem& item : items) {
+  bool showing = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
     if (count >= kMaxMacros) {
       result.Full = true;
       show({std::string(kImportFullText), "Error"});
@@ -144,8 +145,18 @@ TextImportResult ImportAbbreviationText(std::string_view bytes, int count, std::
     }
     std::vector<ImportMessage> messages;
     TMacroRec rec;
-    const bool made = ImportedMacro(item, inUse, now, rec, messages);
-    for (const ImportMessage& m : messages) show(m);
+    const bool made = ImportedMacro(items[i], inUse, now, rec, messages);
+    if (showing && !messages.empty()) {
+      // One box per item, an error when any of its messages is one.
+      ImportMessage box{{}, "Warning"};
+      for (const ImportMessage& m : messages) {
+        box.Text += (box.Text.empty() ? "" : "\n\n") + m.Text;
+        if (m.Caption == "Error") box.Caption = "Error";
+      }
+      box.AskMore = i + 1 < items.size();
+      if (box.AskMore) box.Text += "\n\n" + std::string(kImportMoreText);
+      showing = show(box) || !box.AskMore;
+    }
     if (!made) continue;
     if (!append(rec)) break;
     ++count;

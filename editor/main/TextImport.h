@@ -25,10 +25,15 @@ inline constexpr std::string_view kImportFormatText =
     "The text file chosen does not appear to have the correct format required by Snipwords.";
 inline constexpr std::string_view kImportFullText = "Maximum number of Macros has been reached.  Add not allowed.";
 
-// A box the import shows: its text and caption ("Error", "Warning").
+// Asked under an item's messages when more items follow.
+inline constexpr std::string_view kImportMoreText = "Show the messages of the items that follow?";
+
+// A box the import shows: its text and caption ("Error", "Warning"). With
+// `AskMore` it ends with kImportMoreText and is answered Yes or No.
 struct ImportMessage {
   std::string Text;
   std::string Caption;
+  bool AskMore = false;
   friend bool operator==(const ImportMessage&, const ImportMessage&) = default;
 };
 
@@ -62,12 +67,14 @@ struct TextImportResult {
 };
 
 // The whole import over a file of `count` macros whose activations are
-// `inUse`: each box goes to `show` as it arises, each new macro to `append`,
-// which raises the macro count, writes the record and answers whether it
-// was written (a failed write, reported there, ends the import).
+// `inUse`: the messages of one item go to `show` as one box when it is
+// reached, each new macro to `append`, which raises the macro count, writes
+// the record and answers whether it was written (a failed write, reported
+// there, ends the import). A box that asks whether to go on (AskMore)
+// answered false shows no more item boxes; the items are still imported.
 TextImportResult ImportAbbreviationText(std::string_view bytes, int count,
                                         std::vector<foundation::TActivationCode> inUse, double now,
-                                        const std::function<void(const ImportMessage&)>& show,
+                                        const std::function<bool(const ImportMessage&)>& show,
                                         const std::function<bool(foundation::TMacroRec&)>& append);
 
 }  // namespace editor

@@ -614,9 +614,7 @@ void TQuickWiz::WirePages() {
     };
     if (address.empty()) return refuse("No web page has been entered.  Please correct.");
     if (address.front() == '-') return refuse(kDashAddressText);
-    platform::ShellOpenRequest request;
-    request.Target = WithScheme(address, "http://");
-    Ctx().Platform().Shell().ShellOpen(request);
+    Ctx().Platform().Shell().OpenDocument(WithScheme(address, "http://"));
   });
 
   // Page 85.

@@ -73,8 +73,9 @@ struct LaunchEffect {
   LaunchResult Result;
 };
 
-struct ShellOpenEffect {
-  ShellOpenRequest Request;
+// A document, folder or address handed to the desktop's opener.
+struct DocumentOpenEffect {
+  std::string Target;
   LaunchResult Result;
 };
 
@@ -129,7 +130,7 @@ struct DeviceEffect {
 };
 
 using EffectData = std::variant<KeyEffect, MouseEffect, LockEffect, CursorEffect, WindowEffect, MessageEffect, LaunchEffect,
-                                ShellOpenEffect, FileTypesEffect, ShortcutEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
+                                DocumentOpenEffect, FileTypesEffect, ShortcutEffect, ClipboardEffect, ProcessEndEffect, SoundEffect, TrayEffect,
                                 DeviceEffect>;
 
 struct Effect {

@@ -49,7 +49,9 @@ std::vector<ProcessInfo> ProcessTable::List() const {
 
 void ProcessTable::PlanLaunch(std::string program, LaunchPlan plan) { launchPlans_[UpperName(program)] = std::move(plan); }
 
-void ProcessTable::PlanShellOpen(std::string target, LaunchPlan plan) { shellPlans_[UpperName(target)] = std::move(plan); }
+void ProcessTable::PlanOpenDocument(std::string target, LaunchPlan plan) {
+  documentPlans_[UpperName(target)] = std::move(plan);
+}
 
 const LaunchPlan* ProcessTable::Match(const Plans& plans, std::string_view target) {
   for (std::string_view key : {target, FileName(target)}) {
@@ -97,16 +99,15 @@ LaunchResult ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& req
   return result;
 }
 
-LaunchResult ProcessTable::ShellOpen(std::uint32_t caller, const ShellOpenRequest& request) {
-  const std::size_t entry = effects_.Add(caller, ShellOpenEffect{request, {}});
-  // Without a plan the desktop opens the target somewhere out of sight.
+LaunchResult ProcessTable::OpenDocument(std::uint32_t caller, std::string_view target) {
+  const std::size_t entry = effects_.Add(caller, DocumentOpenEffect{std::string(target), {}});
+  // Without a plan the desktop opens the target somewhere out of sight; with
+  // one, its viewer starts. The document is never started itself.
   LaunchResult result{LaunchResult::Outcome::Opened, 0};
-  if (const LaunchPlan* plan = Match(shellPlans_, request.Target)) {
-    LaunchRequest launch{request.Target, {}, request.WorkDir, request.Minimized, request.Maximized};
-    if (!request.Parameters.empty()) launch.Args.push_back(request.Parameters);
-    result = Result(plan, Start(plan, launch));
+  if (const LaunchPlan* plan = Match(documentPlans_, target)) {
+    if (!Start(plan, {std::string(target), {}, {}, false, false})) result = {};
   }
-  std::get<ShellOpenEffect>(effects_[entry].What).Result = result;
+  std::get<DocumentOpenEffect>(effects_[entry].What).Result = result;
   return result;
 }
 

@@ -63,9 +63,9 @@ class ProcessTable {
   // Without a plan a launch starts a process without windows and a document
   // opens without any visible change.
   void PlanLaunch(std::string program, LaunchPlan plan);
-  void PlanShellOpen(std::string target, LaunchPlan plan);
+  void PlanOpenDocument(std::string target, LaunchPlan plan);
   LaunchResult Launch(std::uint32_t caller, const LaunchRequest& request);
-  LaunchResult ShellOpen(std::uint32_t caller, const ShellOpenRequest& request);
+  LaunchResult OpenDocument(std::uint32_t caller, std::string_view target);
   // Desktop shortcuts are recorded; with a failure set each is refused with it.
   void SetShortcutFailure(std::string why) { shortcutFailure_ = std::move(why); }
   std::string PlaceOnDesktop(std::uint32_t caller, const DesktopShortcut& shortcut);
@@ -87,7 +87,7 @@ class ProcessTable {
   std::map<std::uint32_t, ProcessRec> processes_;
   std::uint32_t nextPid_ = 1000;
   std::string exeDir_ = "/opt/keyloom";
-  Plans launchPlans_, shellPlans_;
+  Plans launchPlans_, documentPlans_;
   std::string shortcutFailure_;
   ListenerList<ProcessEvent> listeners_;
 };

@@ -281,7 +281,7 @@ class Program::ProcessesImpl final : public ProcessService {
 class Program::ShellImpl final : public ShellService {
  public:
   ShellImpl(Desktop& d, std::uint32_t pid) : d_(d), p_(d.Processes()), pid_(pid) {}
-  LaunchResult ShellOpen(const ShellOpenRequest& request) override { return p_.ShellOpen(pid_, request); }
+  LaunchResult OpenDocument(std::string_view target) override { return p_.OpenDocument(pid_, target); }
   std::string PlaceOnDesktop(const DesktopShortcut& shortcut) override { return p_.PlaceOnDesktop(pid_, shortcut); }
   bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override {
     d_.Effects().Add(pid_, FileTypesEffect{std::string(package), types});

@@ -130,6 +130,28 @@ std::string ShortcutEntryText(const DesktopShortcut& shortcut) {
   return text;
 }
 
+std::string ShortcutFileName(std::string_view name, int n) {
+  std::string file = ShortcutFileName(name);
+  if (file.empty() || n < 2) return file;
+  return file.substr(0, file.size() - 8) + " (" + std::to_string(n) + ").desktop";
+}
+
+bool LaunchesTheSame(std::string_view existing, const DesktopShortcut& shortcut) {
+  const std::string ours = ShortcutEntryText(shortcut);
+  const std::size_t at = ours.find("\nExec=");
+  const std::size_t end = ours.find('\n', at + 1);
+  const std::string_view line = std::string_view(ours).substr(at + 1, end - at - 1);
+  for (std::size_t pos = 0; pos <= existing.size();) {
+    std::size_t next = existing.find('\n', pos);
+    if (next == std::string_view::npos) next = existing.size();
+    std::string_view got = existing.substr(pos, next - pos);
+    if (!got.empty() && got.back() == '\r') got.remove_suffix(1);
+    if (got == line) return true;
+    pos = next + 1;
+  }
+  return false;
+}
+
 std::string DesktopDirOf(std::string_view userDirs, std::string_view home) {
   std::string found;
   std::istringstream lines{std::string(userDirs)};

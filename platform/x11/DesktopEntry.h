@@ -40,6 +40,13 @@ std::string MimePackageText(const std::vector<FileAssociation>& types);
 std::string ShortcutFileName(std::string_view name);
 // Its text: a launcher whose Exec line starts the program with its arguments.
 std::string ShortcutEntryText(const DesktopShortcut& shortcut);
+// The file name of the n-th launcher of that name (n from 2): "Name (n).desktop"
+// beside "Name.desktop"; empty for an empty name.
+std::string ShortcutFileName(std::string_view name, int n);
+// True when the launcher file `existing` starts what `shortcut` starts: it
+// holds the same Exec line. Such a file is ours to replace; any other is
+// the user's own.
+bool LaunchesTheSame(std::string_view existing, const DesktopShortcut& shortcut);
 
 // The desktop folder a user-dirs.dirs text names (XDG_DESKTOP_DIR, as
 // "$HOME/..." or an absolute path, in double quotes), else `home`/Desktop.

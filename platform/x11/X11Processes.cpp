@@ -109,15 +109,6 @@ bool IsExecutableFile(const std::string& path) {
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-// "scheme:..." with a scheme of two letters or more (one letter would be a
-// drive letter in a path from elsewhere).
-bool LooksLikeAddress(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
-    ++i;
-  return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
-}
-
 std::string Join(const std::string& dir, const std::string& name) {
   if (name.empty() || name[0] == '/' || dir.empty()) return name;
   return dir + "/" + name;
@@ -132,6 +123,13 @@ std::string Absolute(const std::string& path) {
 }
 
 }  // namespace
+
+bool LooksLikeAddress(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
+    ++i;
+  return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
+}
 
 std::string FindProgram(const std::string& program, const std::string& workDir) {
   if (program.find('/') != std::string::npos) {
@@ -275,6 +273,16 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
   if (opener.empty() || !HandToOpener(Absolute(opener), {"xdg-open", document}, workDir)) return result;
   result.What = LaunchResult::Outcome::Opened;
   return result;
+}
+
+LaunchResult X11Processes::StartOpener(const LaunchRequest& opener) {
+  ReapChildren();
+  const std::string program = FindProgram(base::ToOsPath(opener.Program), {});
+  if (program.empty()) return {};
+  std::vector<std::string> argv{base::ToOsPath(opener.Program)};
+  for (const std::string& a : opener.Args) argv.push_back(base::Cp1252ToUtf8(a));
+  if (!HandToOpener(Absolute(program), argv, base::ToOsPath(opener.WorkDir))) return {};
+  return {LaunchResult::Outcome::Opened, 0};
 }
 
 bool X11Processes::HandToOpener(const std::string& path, const std::vector<std::string>& argv,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ProcessService.h"
 #include "platform/x11/X11Runtime.h"
@@ -26,6 +27,9 @@ namespace platform::x11 {
 // `workDir` when relative; a file in `workDir`; a name found on PATH. Empty
 // when it names no executable file.
 std::string FindProgram(const std::string& program, const std::string& workDir);
+// "scheme:..." with a scheme of two letters or more (one letter would be a
+// drive letter in a path from elsewhere).
+bool LooksLikeAddress(std::string_view s);
 
 class X11Processes final : public ProcessService {
  public:
@@ -49,6 +53,7 @@ class X11Processes final : public ProcessService {
   // for the document, as on a desktop without a browser). Minimized and
   // Maximized are not passed on: an X program chooses its own first state.
   LaunchResult Launch(const LaunchRequest& request) override;
+  LaunchResult StartOpener(const LaunchRequest& opener) override;
   // Asks the process to end (SIGTERM) and kills it when it has not ended
   // within half a second. False for pids that name no single process.
   bool Terminate(std::uint32_t pid) override;

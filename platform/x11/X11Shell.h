@@ -1,6 +1,6 @@
 #pragma once
-// Shell open on the real desktop: programs are launched with their
-// parameters split into an argument vector; everything else goes to xdg-open.
+// The shell on the real desktop: documents, folders and addresses go to the
+// desktop's opener (xdg-open, else gio open) as one argument.
 // File types are associated the XDG way, for this user only: a shared
 // MIME-info package and one desktop entry per type in the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share), then the desktop's own tools, where
@@ -12,10 +12,11 @@ namespace platform::x11 {
 class X11Shell final : public ShellService {
  public:
   explicit X11Shell(ProcessService& processes) : processes_(processes) {}
-  LaunchResult ShellOpen(const ShellOpenRequest& request) override;
+  LaunchResult OpenDocument(std::string_view target) override;
   bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override;
   // A launcher file, mode 0755, in the folder `xdg-user-dir DESKTOP` names,
-  // made when it is missing.
+  // made when it is missing; "Name (2).desktop" and on when "Name.desktop"
+  // is the user's own.
   std::string PlaceOnDesktop(const DesktopShortcut& shortcut) override;
 
  private:

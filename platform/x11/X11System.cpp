@@ -310,9 +310,7 @@ bool X11System::RunShellFunction(ShellFunction function) {
 }
 
 bool X11System::ExploreFolder(std::string_view folder) {
-  ShellOpenRequest request;
-  request.Target = folder;
-  return shell_.ShellOpen(request).Ok();
+  return shell_.OpenDocument(folder).Ok();
 }
 
 bool X11System::ExploreSpecialFolder(SpecialFolder folder) {

@@ -86,6 +86,12 @@ TEST_F(CompanionFilesTest, RemapFileLoadsIntoTheMapping) {
   mapping = IdentitySwapTable();
   EXPECT_FALSE(LoadSwapKeys(temp.File("M.KLS"), Live()));
   EXPECT_EQ(mapping, IdentitySwapTable());
+  // Met at a load, it is named and kept; nothing is remapped from it.
+  mapping = t;
+  EXPECT_EQ(GetSwapFile(ctx, temp.File("M.KLX"), Live()), std::optional<std::string>(temp.File("M.KLS")));
+  EXPECT_EQ(mapping, IdentitySwapTable());
+  EXPECT_EQ(temp.Read("M.KLS"), Bytes(t).substr(0, 92));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(CompanionFilesTest, SavingTheRemapFile) {

@@ -21,6 +21,7 @@
 #include "hook/HookLibrary.h"
 #include "platform/ProfileFile.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MacroFileBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -318,26 +319,7 @@ TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
   }
 }
 
-// Lowers the largest file size this process may write, as a full disk would
-// stop a write, and puts it back at the end of the scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
   const std::string five = MacroFileBytes(FiveSystemMacros());

@@ -1,6 +1,7 @@
 // Macros that start without a hot key, on the simulated desktop with the hook
 // library's engine: typed Snipwords, a window coming to the front, a click in
 // a screen area, and the clock.
+#include "foundation/CompanionFiles.h"
 #include "foundation/MacroStore.h"
 #include "monitor/TCapComplete.h"
 #include "tests/monitor/MonitorFixture.h"
@@ -289,6 +290,36 @@ TEST_F(RemapTest, EveryReloadInstallsOrRemovesTheRemapHook) {
   main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReloadRemap), 0);
   EXPECT_FALSE(main->RemapActive);
   EXPECT_FALSE(main->Klx().Hooked(hook::THookKind::Swap));
+}
+
+// A remap file cut short is said once, by name, and left as it is; no key
+// is remapped from it, however often it is met again.
+TEST_F(RemapTest, ADamagedRemapFileIsSaidOnceAndLeftAsItIs) {
+  WriteMacros({});
+  const std::string damaged = "BACDEF";
+  folder.Write("MACROS.KLS", damaged);
+  Start();
+  desktop.RunFor(1000);
+  const std::string said = "Error: The key remap file " + folder.File("MACROS.KLS") +
+                           " is damaged or could not be read, so no keys are remapped from it.  The file has been "
+                           "left as it is.";
+  EXPECT_EQ(Boxes, std::vector<std::string>{said});
+  EXPECT_FALSE(main->RemapActive);
+  const auto reload = [&] { main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReloadRemap), 0); };
+  reload();
+  reload();
+  EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(folder.Read("MACROS.KLS"), damaged);
+
+  // Mended, then damaged again: said again.
+  const hook::TSwapTable& identity = hook::IdentitySwapTable();
+  folder.Write("MACROS.KLS", std::string(identity.begin(), identity.end()));
+  reload();
+  folder.Write("MACROS.KLS", damaged);
+  reload();
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ("Error: " + host.Messages()[0].Text, said);
+  EXPECT_FALSE(main->RemapActive);
 }
 
 }  // namespace

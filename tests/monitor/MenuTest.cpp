@@ -295,7 +295,7 @@ TEST_F(MenuTest, TheMainIconMenuOpensTheHelpAndHomePageOrSaysWhy) {
   const std::string missing =
       "Error: The help page \"" + page + "\" could not be opened: the file is not there.  Installing Keyloom again puts it back.";
   EXPECT_EQ(Boxes, std::vector<std::string>(2, missing));
-  EXPECT_TRUE(desktop.Effects().Of<platform::sim::ShellOpenEffect>().empty());
+  EXPECT_TRUE(desktop.Effects().Of<platform::sim::DocumentOpenEffect>().empty());
 
   std::filesystem::create_directory(folder.File("share/keyloom-program/help"));
   folder.Write("share/keyloom-program/help/index.html", "<html></html>");
@@ -307,14 +307,14 @@ TEST_F(MenuTest, TheMainIconMenuOpensTheHelpAndHomePageOrSaysWhy) {
   EXPECT_TRUE(Boxes.empty());
   Setting("Misc", "Home Page", "https://example.net/macros/");
   RightClickMainIcon();
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   std::vector<std::string> targets;
-  for (const auto& o : opened) targets.push_back(o.Request.Target);
+  for (const auto& o : opened) targets.push_back(o.Target);
   EXPECT_EQ(targets, (std::vector<std::string>{page, page, "https://example.net/macros/"}));
 
   platform::sim::LaunchPlan fails;
   fails.Fails = true;
-  desktop.Processes().PlanShellOpen(page, fails);
+  desktop.Processes().PlanOpenDocument(page, fails);
   entry = "&Help";
   RightClickMainIcon();
   ASSERT_EQ(Boxes.size(), 1u);

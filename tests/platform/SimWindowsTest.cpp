@@ -196,29 +196,25 @@ TEST_F(DesktopWithApps, LaunchCanFailOrStartOneOfOurPrograms) {
   EXPECT_EQ(std::get<platform::sim::WindowEffect>(log[log.size() - 2].What).Change, WindowChange::Created);
 }
 
-TEST_F(DesktopWithApps, ShellOpenTellsAnOpenedDocumentFromAStartedProgram) {
-  EXPECT_EQ(run.Shell().ShellOpen({"https://example.com/", "", "", false, false}).What, LaunchResult::Outcome::Opened);
-  EXPECT_EQ(desktop.Effects().Of<platform::sim::ShellOpenEffect>().at(0).Request.Target, "https://example.com/");
+TEST_F(DesktopWithApps, OpenDocumentShowsTheViewerButStartsNoProgramOfItsOwn) {
+  EXPECT_EQ(run.Shell().OpenDocument("https://example.com/").What, LaunchResult::Outcome::Opened);
+  EXPECT_EQ(desktop.Effects().Of<platform::sim::DocumentOpenEffect>().at(0).Target, "https://example.com/");
 
   LaunchPlan document;
-  document.Document = true;
   document.ProcessName = "notepad.exe";
   document.WindowTitle = "notes.txt - Notepad";
-  desktop.Processes().PlanShellOpen("notes.txt", document);
-  const LaunchResult opened = run.Shell().ShellOpen({"/home/u/notes.txt", "", "", false, false});
+  desktop.Processes().PlanOpenDocument("notes.txt", document);
+  const LaunchResult opened = run.Shell().OpenDocument("/home/u/notes.txt");
   EXPECT_EQ(opened.What, LaunchResult::Outcome::Opened);
   EXPECT_EQ(opened.Pid, 0u);
   desktop.RunFor(0);
   EXPECT_EQ(w.GetWindowText(w.GetForegroundWindow()), "notes.txt - Notepad");
+  EXPECT_TRUE(desktop.Effects().LaunchEffects().empty());
 
-  desktop.Processes().PlanShellOpen("xterm", LaunchPlan{});
-  const LaunchResult started = run.Shell().ShellOpen({"xterm", "-e top", "", false, false});
-  EXPECT_TRUE(started.Started());
-  EXPECT_TRUE(run.Processes().IsRunning(started.Pid));
   LaunchPlan failing;
   failing.Fails = true;
-  desktop.Processes().PlanShellOpen("gone.doc", failing);
-  EXPECT_FALSE(run.Shell().ShellOpen({"gone.doc", "", "", false, false}).Ok());
+  desktop.Processes().PlanOpenDocument("gone.doc", failing);
+  EXPECT_FALSE(run.Shell().OpenDocument("gone.doc").Ok());
 }
 
 TEST_F(DesktopWithApps, ClipboardIsRecorded) {

@@ -368,9 +368,9 @@ TEST_F(CommandsTest, LaunchesStartProgramsWithTheirArguments) {
   EXPECT_EQ(launches[1].Request.Program, "/opt/app/run.sh");
   EXPECT_TRUE(launches[1].Request.Args.empty());
   EXPECT_TRUE(launches[1].Request.Maximized);
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, "www.example.com/two words");
+  EXPECT_EQ(opened[0].Target, "www.example.com/two words");
 }
 
 TEST_F(CommandsTest, LaunchAndWaitForTheWindow) {

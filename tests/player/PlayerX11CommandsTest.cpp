@@ -12,6 +12,8 @@
 #include "platform/x11/X11Desktop.h"
 #include "player/PictureFiles.h"
 #include "player/Player.h"
+#include "tests/support/FakeOpener.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHost.h"
 #include "tests/x11/X11TestSupport.h"
@@ -65,6 +67,26 @@ TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
   p.player.DoMacro("<WAITPROG:001:" + name + ">");
   EXPECT_FALSE(p.player.State.AbortFlag);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+// A launch line runs a program, even one named like a document; a document
+// it names that is no program, a web address and Explore go to the desktop's
+// opener, which is given them whole and never runs them.
+TEST(PlayerOnX11, LaunchLinesRunProgramsAndOpenDocumentsWithTheOpener) {
+  RealPlayer p;
+  testsupport::FakeOpener opener;
+  testsupport::WriteMarkingDocument(p.folder, "tool.txt", p.folder.File("launched"));
+  testsupport::WriteMarkingDocument(p.folder, "explored.txt", p.folder.File("explored"));
+  p.folder.Write("letter.txt", "Dear Ann");
+  p.player.DoMacro("<LAUNCH:" + p.folder.File("tool.txt") + "><LAUNCH:" + p.folder.File("letter.txt") +
+                   "><HTTP:https://example.org/a b><EXPLORE:" + p.folder.File("explored.txt") + ">");
+  EXPECT_FALSE(p.player.State.AbortFlag);
+  EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File("launched")); }));
+  const std::vector<std::vector<std::string>> expected{
+      {p.folder.File("letter.txt")}, {"https://example.org/a b"}, {p.folder.File("explored.txt")}};
+  EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= expected.size(); }));
+  EXPECT_EQ(opener.Calls(), expected);
+  EXPECT_FALSE(std::filesystem::exists(p.folder.File("explored")));
 }
 
 }  // namespace

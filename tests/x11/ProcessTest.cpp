@@ -14,6 +14,7 @@
 #include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11StandIns.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/TempFolder.h"
 #include "tests/x11/PeerSupport.h"
 
@@ -72,15 +73,52 @@ TEST_F(X11ProcessTest, RelativeProgramAndWorkFolderMeanWhatTheyMeanToTheCaller) 
   EXPECT_EQ(ReadArgs(folder.File("work/out")), (std::vector<std::string>{"here"}));
 }
 
-TEST_F(X11ProcessTest, ShellOpenSplitsTheParametersOfAProgram) {
+TEST_F(X11ProcessTest, OpenDocumentNeverRunsTheFileOnlyTheOpener) {
+  // A text file with the execute bit and a "#!" line, as on a FAT mount.
+  testsupport::WriteMarkingDocument(folder, "notes.txt", folder.File("ran"));
+  folder.Write("-rf readme", "a document whose name looks like an option");
+  char caller[PATH_MAX];
+  ASSERT_TRUE(::getcwd(caller, sizeof caller));
   x11::X11Shell shell(processes);
-  ShellOpenRequest request;
-  request.Target = KEYLOOM_X11_PEER;
-  request.Parameters = folder.Path() + " echo-args \"" + folder.File("args") + "\" \"two words\" a;b \"say \"\"hi\"\"\"";
-  const LaunchResult result = shell.ShellOpen(request);
-  ASSERT_TRUE(result.Started());
-  ASSERT_TRUE(processes.WaitForExit(result.Pid, 10000));
-  EXPECT_EQ(ReadArgs(folder.File("args")), (std::vector<std::string>{"two words", "a;b", "say \"hi\""}));
+  const struct {
+    std::string tool;
+    bool alone;
+    std::string target;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"xdg-open", false, folder.File("notes.txt"), {folder.File("notes.txt")}},
+      {"xdg-open", false, "-rf readme", {folder.File("-rf readme")}},  // relative to the current folder
+      {"xdg-open", false, "https://example.org/a b?c=d;e&f", {"https://example.org/a b?c=d;e&f"}},
+      {"xdg-open", false, folder.Path(), {folder.Path()}},
+      {"gio", true, folder.File("notes.txt"), {"open", folder.File("notes.txt")}},  // no xdg-open
+  };
+  for (const auto& c : cases) {
+    testsupport::FakeOpener opener(c.tool, c.alone);
+    ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+    const LaunchResult result = shell.OpenDocument(c.target);
+    ASSERT_EQ(::chdir(caller), 0);
+    EXPECT_EQ(result.What, LaunchResult::Outcome::Opened) << c.target;
+    EXPECT_EQ(result.Pid, 0u);
+    ASSERT_TRUE(x11test::WaitFor([&] { return opener.Calls().size() == 1; })) << c.target;
+    EXPECT_EQ(opener.Calls()[0], c.args);
+  }
+  EXPECT_FALSE(x11test::FileExists(folder.File("ran")));
+
+  {
+    // Nothing there, nothing named, or no opener at all: nothing is opened.
+    testsupport::FakeOpener opener;
+    EXPECT_FALSE(shell.OpenDocument(folder.File("missing.txt")).Ok());
+    EXPECT_FALSE(shell.OpenDocument("").Ok());
+    EXPECT_TRUE(opener.Calls().empty());
+    testsupport::FakeOpener none("not-an-opener", true);
+    EXPECT_FALSE(shell.OpenDocument(folder.File("notes.txt")).Ok());
+  }
+  EXPECT_FALSE(x11test::FileExists(folder.File("ran")));
+
+  // Starting it as a program is what runs it.
+  const LaunchResult run = processes.Launch({folder.File("notes.txt"), {}, {}});
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ran")); }));
 }
 
 TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {

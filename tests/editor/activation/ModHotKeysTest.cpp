@@ -10,6 +10,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "foundation/SnipwordText.h"
 #include "tests/editor/script/ScriptMacros.h"
 #include "tests/editor/main/LinkFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace editor::activation {
 namespace {
@@ -583,6 +585,26 @@ TEST_F(ModHotKeysTest, ExportWritesTheTextToANewOrConfirmedFile) {
   EXPECT_FALSE(asked.FileMustExist);
   EXPECT_TRUE(asked.OverwritePrompt);
   EXPECT_EQ(asked.Title, "Save To Text File");
+
+  // Replacing: the old file stays whole when the disk is full, keeps its
+  // mode, and a new file is the user's alone.
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  cur = Macro(kKey, std::string(3000, 'x'));
+  {
+    testsupport::FileSizeLimit disk(1000);
+    const Shown full = Run(cur, [](TModHotKeys& d) { EXPECT_TRUE(d.MainMenu1.Pick("&File|&Export To Text File")); });
+    EXPECT_EQ(full.Boxes, std::vector<std::string>{"Error: The text file " + target + " could not be written."});
+  }
+  EXPECT_EQ(temp.Read("out.txt"), "one\r\ntwo\r\n");
+  Run(cur, [](TModHotKeys& d) { EXPECT_TRUE(d.MainMenu1.Pick("&File|&Export To Text File")); });
+  EXPECT_EQ(temp.Read("out.txt"), std::string(3000, 'x') + "\r\n");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
+  for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("out.txt.")) << "left behind: " << e.path();
 
   target = temp.File("no/such/folder/out.txt");
   const Shown got = Run(cur, [](TModHotKeys& d) { EXPECT_TRUE(d.MainMenu1.Pick("&File|&Export To Text File")); });

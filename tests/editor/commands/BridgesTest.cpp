@@ -417,13 +417,13 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   context.ShowHelp = HelpPages(KEYLOOM_ASSETS);
   std::set<std::string> opened;
   auto lands = [&](std::string_view keyword, const std::function<void()>& ask) {
-    const std::size_t before = desktop.Effects().Of<platform::sim::ShellOpenEffect>().size();
+    const std::size_t before = desktop.Effects().Of<platform::sim::DocumentOpenEffect>().size();
     ask();
-    const auto shells = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+    const auto shells = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
     ASSERT_EQ(shells.size(), before + 1) << keyword;
     // The topic's own page, which sends the browser on to its section.
     const std::string help = std::string(KEYLOOM_ASSETS) + "/help/";
-    const std::string target = shells.back().Request.Target;
+    const std::string target = shells.back().Target;
     ASSERT_EQ(target, help + "topics/" + HelpAnchor(keyword) + ".html");
     const std::string forward = Slurp(target);
     const std::size_t url = forward.find("; url=../");

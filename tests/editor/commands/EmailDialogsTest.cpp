@@ -267,9 +267,25 @@ TEST_F(AddressBookTest, EditsGiveTheFileBytes) {
     std::string Bytes;
     std::vector<std::string> Boxes;
   };
+  const std::string original = "Carl|c@x\r\nbob|b@x\r\n" + longLine + "\n";
   const std::string sorted = "bob|b@x\r\nCarl|c@x\r\n" + longLine + "\r\n";
   const std::vector<Row> rows = {
-      {"exit alone sorts, long lines whole", [](TMyAddress& d) { d.ExitButton.Click(); }, sorted, {}},
+      {"exit alone leaves the file as it was", [](TMyAddress& d) { d.ExitButton.Click(); }, original, {}},
+      {"an entry modified to what it was",
+       [this](TMyAddress& d) {
+         Answer("bob", "b@x");
+         d.AddList.SetItemIndex(0);
+         d.ModifyButton.Click();
+         d.ExitButton.Click();
+       },
+       original, {}},
+      {"a change sorts, long lines whole",
+       [](TMyAddress& d) {
+         d.AddList.SetItemIndex(0);
+         d.DeleteButton.Click();
+         d.ExitButton.Click();
+       },
+       "Carl|c@x\r\n" + longLine + "\r\n", {}},
       {"add",
        [this](TMyAddress& d) {
          Answer(" Anna ", " a@x ");
@@ -293,7 +309,7 @@ TEST_F(AddressBookTest, EditsGiveTheFileBytes) {
          d.ModifyButton.Click();
          d.ExitButton.Click();
        },
-       sorted, {}},
+       original, {}},
       {"refused entries",
        [this](TMyAddress& d) {
          for (auto [name, address] : {std::pair{"", " "}, {"A|B", "ab@x"}, {"Semi", "s;t@x"}}) {
@@ -302,7 +318,7 @@ TEST_F(AddressBookTest, EditsGiveTheFileBytes) {
          }
          d.ExitButton.Click();
        },
-       sorted,
+       original,
        {"Error: No e-mail address specified.  Please correct.", "Error: " + CommandDialog::SplitMessage("|"),
         "Error: " + CommandDialog::SplitMessage(";")}},
       {"no @: No keeps the entry open, Yes takes it",
@@ -323,7 +339,7 @@ TEST_F(AddressBookTest, EditsGiveTheFileBytes) {
          Answer("X", "x@x");
          d.AddButton.Click();
        },
-       "Carl|c@x\r\nbob|b@x\r\n" + longLine + "\n", {}},
+       original, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);

@@ -198,9 +198,9 @@ TEST_F(TextDialogsTest, TextInsertOpensTheFileForEditing) {
   });
   ASSERT_GE(host.Messages().size(), 1u);
   EXPECT_EQ(host.Messages()[0].Text, "Specified Path and Program does not exist.  Unable to open text file.");
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, file);
+  EXPECT_EQ(opened[0].Target, file);
 }
 
 // The program dialog lives with the window dialogs; its paths need a real file.

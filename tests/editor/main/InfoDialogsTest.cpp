@@ -180,15 +180,15 @@ TEST_F(InfoDialogsTest, TutorialNotice) {
   temp.Write("data/help/KLTUT.PDF", "%PDF");
   TUserManual present(context, ctx.ProgDir);
   present.ShowModal();
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].Request.Target, guide);
+  EXPECT_EQ(opened[0].Target, guide);
   EXPECT_EQ(Boxes().size(), 1u);
 
   // A desktop with nothing to show it says so, naming the file.
   platform::sim::LaunchPlan fails;
   fails.Fails = true;
-  desktop.Processes().PlanShellOpen(guide, fails);
+  desktop.Processes().PlanOpenDocument(guide, fails);
   TUserManual unshown(context, ctx.ProgDir);
   unshown.ShowModal();
   ASSERT_EQ(Boxes().size(), 2u);

@@ -257,9 +257,9 @@ TEST_F(EditorMainWinTest, TheOptionsToolsAndHelpMenusOpenTheirDialogsAndSwitchTh
   folder.Write("share/keyloom-program/help/index.html", "<html></html>");
   EXPECT_TRUE(editor->MacroMenu.Pick("&Help|&Contents"));
   EXPECT_EQ(host.Messages().size(), 0u);
-  const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+  const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
   ASSERT_FALSE(opened.empty());
-  EXPECT_EQ(opened.back().Request.Target, shipped + "/help/index.html");
+  EXPECT_EQ(opened.back().Target, shipped + "/help/index.html");
 }
 
 TEST_F(EditorMainWinTest, TheTimerIntervalKeepsTheSchedulersCheckAndTellsLoomRun) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "foundation/HotKeys.h"
 
 namespace editor {
@@ -20,11 +22,18 @@ struct ImportRun {
   std::vector<std::string> Boxes;  // "caption: text"
 };
 
-ImportRun Import(std::string_view bytes, int count = 3, std::vector<TActivationCode> inUse = {}, int failAt = -1) {
+// Boxes that ask whether to go on are answered Yes, or No once `noAt`
+// boxes have been shown.
+ImportRun Import(std::string_view bytes, int count = 3, std::vector<TActivationCode> inUse = {}, int failAt = -1,
+                 std::size_t noAt = SIZE_MAX) {
   ImportRun run;
   run.Result = ImportAbbreviationText(
       bytes, count, std::move(inUse), kNow,
-      [&](const ImportMessage& m) { run.Boxes.push_back(m.Caption + ": " + m.Text); },
+      [&](const ImportMessage& m) {
+        run.Boxes.push_back(m.Caption + ": " + m.Text);
+        EXPECT_EQ(m.AskMore, m.Text.ends_with(kImportMoreText));
+        return run.Boxes.size() < noAt;
+      },
       [&](TMacroRec& rec) {
         if (static_cast<int>(run.Added.size()) == failAt) return false;
         run.Added.push_back(rec);
@@ -81,12 +90,11 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
        "<ITEM NAME>don't\r\nA\r\nx\r\n<ITEM NAME>my sig\r\nB\r\ny",
        {Snip("don't", "A", 1), Snip("my#sig", "B", 1)},
        {"Error: The Original Keys \"my sig" + kInvalidTail}},
-      {"keys over 10 characters are cut, then checked",
+      {"keys over 10 characters are cut, then checked: one box for the item",
        "<ITEM NAME>abcdefghi jk\r\nLong\r\nx",
        {Snip("abcdefghi#", "Long", 1)},
        {"Error: The Original Keys \"abcdefghi jk\" is longer than the 10 character maximum. It will be truncated to "
-        "10 characters.",
-        "Error: The Original Keys \"abcdefghi " + kInvalidTail}},
+        "10 characters.\n\nThe Original Keys \"abcdefghi " + kInvalidTail}},
       {"a content of 6000 characters is cut to 5000",
        "<ITEM NAME>big\r\nBig\r\n" + big,
        {Snip("big", "Big", 5000)},
@@ -100,7 +108,8 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
        "<ITEM NAME>a\r\nA\r\n" + std::string(9000, 'z') + "\r\n" + std::string(4000, 'w') + "\r\n<ITEM NAME>b\r\nB\r\nq",
        {Snip("a", "A", 5000), Snip("b", "B", 1)},
        {"Error: The size of the macro contents \"" + std::string(51, 'z') +
-        "...\" exceeds the 5,000 character limit.  The macro contents keys will be truncated to 5,000 characters."}},
+        "...\" exceeds the 5,000 character limit.  The macro contents keys will be truncated to 5,000 characters."
+        "\n\n" + std::string(kImportMoreText)}},
       {"the line after the nickname is content even with the marker",
        "<ITEM NAME>a\r\nA\r\n<ITEM NAME>x\r\nmore",
        {Snip("a", "A", 18)},
@@ -129,7 +138,7 @@ TEST(TextImport, FilesBecomeMacrosAndMessages) {
 
 TEST(TextImport, TheOpenFileLimitsWhatIsAdded) {
   // A hot key some macro of the file has already.
-  ImportRun run = Import("<ITEM NAME>Ctrl+A\r\nHot\r\nbody\r\n<ITEM NAME>b\r\nB\r\nx", 3, {Key("Ctrl+A")});
+  ImportRun run = Import("<ITEM NAME>b\r\nB\r\nx\r\n<ITEM NAME>Ctrl+A\r\nHot\r\nbody", 3, {Key("Ctrl+A")});
   EXPECT_EQ(Summary(run), (std::vector<std::string>{Snip("b", "B", 1)}));
   EXPECT_EQ(run.Boxes, (std::vector<std::string>{
                            "Warning: A Global Hot Key for Ctrl+A already exists.  This macro will not be imported."}));
@@ -143,6 +152,26 @@ TEST(TextImport, TheOpenFileLimitsWhatIsAdded) {
   run = Import("no marker", 500);
   EXPECT_TRUE(run.Added.empty());
   EXPECT_EQ(run.Boxes, std::vector<std::string>{full});
+}
+
+TEST(TextImport, NoToTheQuestionShowsNoMoreBoxesButImportsEveryItem) {
+  std::string file;
+  for (int i = 0; i < 30; ++i) file += "<ITEM NAME>bad key " + std::to_string(i) + "\r\nN" + std::to_string(i) + "\r\nx\r\n";
+  const std::string first = "Error: The Original Keys \"bad key 0" + kInvalidTail + "\n\n" + std::string(kImportMoreText);
+  ImportRun run = Import(file, 3, {}, -1, 1);
+  EXPECT_EQ(run.Boxes, std::vector<std::string>{first});
+  EXPECT_EQ(run.Result.Added, 30);
+  EXPECT_EQ(Summary(run)[29], Snip("bad#key#29", "N29", 1));
+  // Yes to each: one box per item, the last asks nothing.
+  run = Import(file);
+  ASSERT_EQ(run.Boxes.size(), 30u);
+  EXPECT_EQ(run.Boxes[0], first);
+  EXPECT_EQ(run.Boxes[29], "Error: The Original Keys \"bad key 29" + kInvalidTail);
+  // A warning alone gives a warning box.
+  run = Import("<ITEM NAME>Ctrl+A\r\nHot\r\nbody\r\n<ITEM NAME>b\r\nB\r\nx", 3, {Key("Ctrl+A")}, -1, 1);
+  EXPECT_EQ(run.Boxes, (std::vector<std::string>{"Warning: A Global Hot Key for Ctrl+A already exists.  This macro "
+                                                 "will not be imported.\n\n" + std::string(kImportMoreText)}));
+  EXPECT_EQ(run.Result.Added, 1);
 }
 
 TEST(TextImport, ANewMacroStartsFromAClearedRecord) {

@@ -608,10 +608,10 @@ TEST_F(QuickWizPagesTest, TheWebPageOpensWithItsSchemeAndNeverAsAnOption) {
     desktop.Effects().Clear();
     Get<forms::Edit>("P71URL").SetText(c.Typed);
     Click("P71Launch");
-    const auto opened = desktop.Effects().Of<platform::sim::ShellOpenEffect>();
+    const auto opened = desktop.Effects().Of<platform::sim::DocumentOpenEffect>();
     if (c.Opened) {
       ASSERT_EQ(opened.size(), 1u);
-      EXPECT_EQ(opened[0].Request.Target, c.Opened);
+      EXPECT_EQ(opened[0].Target, c.Opened);
       EXPECT_TRUE(Boxes().empty());
     } else {
       EXPECT_TRUE(opened.empty());

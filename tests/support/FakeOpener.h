@@ -1,0 +1,59 @@
+#pragma once
+// A stand-in for the desktop's opener, first on PATH while it lives, that
+// writes down the arguments of every call; and a document that leaves a
+// mark when anything runs it.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+namespace testsupport {
+
+class FakeOpener {
+ public:
+  // `tool`: the opener's name ("xdg-open", "gio"). `alone`: PATH holds
+  // nothing else, so no other opener is found.
+  explicit FakeOpener(const std::string& tool = "xdg-open", bool alone = false) {
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    // One line per call, its arguments ended by NUL each.
+    folder_.Write(tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '" + folder_.File("calls") +
+                            "'\necho >> '" + folder_.File("calls") + "'\n");
+    ::chmod(folder_.File(tool).c_str(), 0755);
+    ::setenv("PATH", (alone ? folder_.Path() : folder_.Path() + ":" + oldPath_).c_str(), 1);
+  }
+  ~FakeOpener() { ::setenv("PATH", oldPath_.c_str(), 1); }
+  FakeOpener(const FakeOpener&) = delete;
+  FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // The arguments of each call so far.
+  std::vector<std::vector<std::string>> Calls() const {
+    std::vector<std::vector<std::string>> calls;
+    std::ifstream in(folder_.File("calls"), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> args;
+      std::istringstream fields(line);
+      for (std::string arg; std::getline(fields, arg, '\0');) args.push_back(arg);
+      calls.push_back(args);
+    }
+    return calls;
+  }
+
+ private:
+  TempFolder folder_;
+  std::string oldPath_;
+};
+
+// An executable shell script named like a document: run, it makes `marker`.
+inline void WriteMarkingDocument(const TempFolder& folder, const std::string& name, const std::string& marker) {
+  folder.Write(name, "#!/bin/sh\n: > '" + marker + "'\n");
+  ::chmod(folder.File(name).c_str(), 0755);
+}
+
+}  // namespace testsupport
