@@ -5,7 +5,10 @@
 # runs every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
 # targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
 # and runs the benchmarks; `make run`, for trying a change, installs and starts
-# the installed LoomRun on this X11 desktop (scripts/run-loomrun).
+# the installed LoomRun on this X11 desktop (scripts/run-loomrun); `make gallery`
+# writes a picture of every window of both programs, at the user's font and a
+# quarter larger, into $(BUILD)/gallery (on a virtual X server) and runs the
+# layout check over them.
 JOBS       ?= $(shell nproc)
 BUILD      ?= build/asan
 BENCHBUILD ?= build/bench
@@ -19,7 +22,7 @@ FUZZERS     = $(basename $(notdir $(wildcard fuzz/*.cpp)))
 export ASAN_OPTIONS  ?= detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test bench dev fuzz install run clean
+.PHONY: all deps configure build test bench dev fuzz install run gallery clean
 
 all: build
 
@@ -42,6 +45,12 @@ dev: deps
 	cmake -S . -B $(DEVBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(DEVBUILD) -j $(JOBS)
 	ctest --test-dir $(DEVBUILD) -LE x11 -j $(JOBS) --output-on-failure
+
+gallery: build
+	rm -rf $(BUILD)/gallery
+	KEYLOOM_GALLERY=$(abspath $(BUILD))/gallery xvfb-run -a -s "-screen 0 1024x768x24" \
+	  scripts/run-x11-tests $(BUILD) -R WindowLayoutX11 || echo "gallery: the layout check found faults (above)"
+	@echo "gallery: $$(ls $(BUILD)/gallery | wc -l) pictures in $(BUILD)/gallery"
 
 install:
 	PREFIX=$(PREFIX) JOBS=$(JOBS) scripts/install-keyloom $(RUNBUILD)

@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "forms/Scale.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -18,15 +19,17 @@ SpinButton::SpinButton(Container& parent, const forms::Bounds& bounds)
     : Control(parent, new QWidget(parent.ClientWidget()), bounds),
       up_(new QToolButton(Widget())),
       down_(new QToolButton(Widget())) {
-  const int half = bounds.Height / 2;
+  // The arrows split the control as placed on the screen.
+  const int width = Widget()->width(), height = Widget()->height();
+  const int half = height / 2;
   for (QToolButton* arrow : {up_, down_}) {
     arrow->setAutoRepeat(true);
     arrow->setFocusPolicy(Qt::NoFocus);
   }
   up_->setArrowType(Qt::UpArrow);
   down_->setArrowType(Qt::DownArrow);
-  up_->setGeometry(0, 0, bounds.Width, half);
-  down_->setGeometry(0, half, bounds.Width, bounds.Height - half);
+  up_->setGeometry(0, 0, width, half);
+  down_->setGeometry(0, half, width, height - half);
   Connect(up_, &QToolButton::clicked, [this] {
     if (OnUpClick) OnUpClick();
   });
@@ -96,7 +99,8 @@ class GlyphIcon : public QIconEngine {
 void PictureButton::SetGlyph(const QPixmap& glyph) {
   glyph_ = glyph;
   push()->setIcon(QIcon(new GlyphIcon(glyph)));
-  push()->setIconSize(glyph.size());
+  // Drawn in the form's units, shown at the form's scale like the button.
+  push()->setIconSize(glyph.size() * ScaleOf(ParentForm()));
 }
 
 void PictureButton::Click() { push()->click(); }

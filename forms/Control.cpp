@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "forms/Form.h"
+#include "forms/Scale.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -62,15 +63,20 @@ bool Control::FilterEvent(QEvent* event) {
   return false;
 }
 
-int Control::Left() const { return widget_->x(); }
-int Control::Top() const { return widget_->y(); }
-int Control::Width() const { return widget_->width(); }
-int Control::Height() const { return widget_->height(); }
-void Control::SetBounds(const forms::Bounds& b) { widget_->setGeometry(b.Left, b.Top, b.Width, b.Height); }
-void Control::SetLeft(int left) { widget_->move(left, Top()); }
-void Control::SetTop(int top) { widget_->move(Left(), top); }
-void Control::SetWidth(int width) { widget_->resize(width, Height()); }
-void Control::SetHeight(int height) { widget_->resize(Width(), height); }
+// The form's units on the outside, the screen's pixels on the widget: each
+// edge is scaled on its own, so controls that meet as designed still meet.
+int Control::Left() const { return ToDesign(form_, widget_->x()); }
+int Control::Top() const { return ToDesign(form_, widget_->y()); }
+int Control::Width() const { return ToDesign(form_, widget_->x() + widget_->width()) - Left(); }
+int Control::Height() const { return ToDesign(form_, widget_->y() + widget_->height()) - Top(); }
+void Control::SetBounds(const forms::Bounds& b) {
+  const int left = ToPixels(form_, b.Left), top = ToPixels(form_, b.Top);
+  widget_->setGeometry(left, top, ToPixels(form_, b.Left + b.Width) - left, ToPixels(form_, b.Top + b.Height) - top);
+}
+void Control::SetLeft(int left) { SetBounds({left, Top(), Width(), Height()}); }
+void Control::SetTop(int top) { SetBounds({Left(), top, Width(), Height()}); }
+void Control::SetWidth(int width) { SetBounds({Left(), Top(), width, Height()}); }
+void Control::SetHeight(int height) { SetBounds({Left(), Top(), Width(), height}); }
 
 bool Control::Visible() const { return !widget_->isHidden(); }
 void Control::SetVisible(bool visible) { widget_->setVisible(visible); }

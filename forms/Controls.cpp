@@ -542,7 +542,11 @@ void SpeedButton::SetGlyph(const QPixmap& glyph, int size) {
 }
 
 std::string SpeedButton::Hint() const { return FromQt(tool()->toolTip()); }
-void SpeedButton::SetHint(std::string_view hint) { tool()->setToolTip(ToQt(hint)); }
+// A button that shows only a picture is known to a screen reader by its hint.
+void SpeedButton::SetHint(std::string_view hint) {
+  tool()->setToolTip(ToQt(hint));
+  tool()->setAccessibleName(ToQt(hint));
+}
 void SpeedButton::Click() { tool()->click(); }
 
 }  // namespace forms

@@ -1,6 +1,12 @@
 #include "forms/Form.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -9,6 +15,7 @@
 #include <QShowEvent>
 
 #include "forms/Controls.h"
+#include "forms/Scale.h"
 #include "forms/Text.h"
 
 namespace forms {
@@ -17,6 +24,9 @@ namespace forms {
 // the form's hooks.
 class FormWindow : public QDialog {
  public:
+  // The form's scale (forms/Scale.h) lives with its window.
+  const double Scale = FontScale(QApplication::font());
+
   FormWindow(Form* form, QWidget* parent) : QDialog(parent), form_(form) {
     // How long a program runs is its own decision (its quit message), never
     // a side effect of closing its last window.
@@ -214,10 +224,12 @@ void Form::SetTop(int top) {
   centring_.reset();
   window_->move(Left(), top);
 }
-int Form::ClientWidth() const { return window_->width(); }
-int Form::ClientHeight() const { return window_->height(); }
+int Form::ClientWidth() const { return ToDesign(*this, window_->width()); }
+int Form::ClientHeight() const { return ToDesign(*this, window_->height()); }
 
 void Form::SetClientSize(int width, int height) {
+  width = ToPixels(*this, width);
+  height = ToPixels(*this, height);
   if (borderStyle_ == BorderStyle::Sizeable) window_->resize(width, height);
   else window_->setFixedSize(width, height);
 }
@@ -226,12 +238,12 @@ void Form::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
 
 void Form::SetBorderStyle(forms::BorderStyle style) {
   borderStyle_ = style;
-  const QSize size = window_->size();
+  const int width = ClientWidth(), height = ClientHeight();
   if (style == BorderStyle::Sizeable) {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  SetClientSize(size.width(), size.height());
+  SetClientSize(width, height);
   ApplyWindowFlags();
 }
 
@@ -331,6 +343,66 @@ void Form::ScaleBy(int m, int d) {
   SetClientSize(MulDiv(ClientWidth(), m, d), MulDiv(ClientHeight(), m, d));
 }
 
+namespace {
+// Widens each control whose caption the font in use cuts, into the free room
+// beside it within its container.
+void WidenCutCaptions(const std::vector<Control*>& controls);
+}  // namespace
+
+double FontScale(const QFont& font) {
+  // The forms were drawn for a font whose lines are 13 px high and whose
+  // letters are 6 px wide on the average of the alphabet.
+  constexpr double kDesignHeight = 13, kDesignLetter = 6;
+  static const QString kAlphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const QFontMetricsF metrics(font);
+  const double letter = metrics.horizontalAdvance(kAlphabet) / kAlphabet.size();
+  return std::max({1.0, metrics.height() / kDesignHeight, letter / kDesignLetter});
+}
+
+double ScaleOf(const Form& form) { return static_cast<const FormWindow*>(form.Dialog())->Scale; }
+int ToPixels(const Form& form, int designed) { return static_cast<int>(std::lround(designed * ScaleOf(form))); }
+int ToDesign(const Form& form, int pixels) { return static_cast<int>(std::lround(pixels / ScaleOf(form))); }
+
+namespace {
+void WidenCutCaptions(const std::vector<Control*>& controls) {
+  constexpr int kGap = 4;  // kept free between a widened control and its neighbour
+  for (Control* control : controls) {
+    QWidget* w = control->Widget();
+    if (!w || w->isHidden()) continue;
+    int needed = 0;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() || label->text().isEmpty() || !(label->alignment() & Qt::AlignLeft)) continue;
+      needed = label->sizeHint().width();
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      if (static_cast<QAbstractButton*>(w)->text().isEmpty()) continue;
+      needed = w->sizeHint().width();
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      const QStyle* style = button->style();
+      needed = QFontMetrics(button->font()).horizontalAdvance(ToQt(StripAccel(FromQt(button->text())))) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    } else {
+      continue;
+    }
+    const QRect at = w->geometry();
+    if (needed <= at.width()) continue;
+    // The room: up to the container's edge or the next control to the right
+    // on the same lines (one that overlaps already is no neighbour to keep).
+    QWidget* parent = w->parentWidget();
+    int right = parent->width() - kGap;
+    for (QWidget* other : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (other == w || other->isHidden() || !Control::Of(other)) continue;
+      const QRect o = other->geometry();
+      if (o.bottom() < at.top() || o.top() > at.bottom() || o.left() < at.right() - 1) continue;
+      right = std::min(right, o.left() - kGap);
+    }
+    const int width = std::min(needed, right - at.left());
+    if (width > at.width()) w->resize(width, at.height());
+  }
+}
+}  // namespace
+
 void Form::Created() {
   if (created_) return;
   created_ = true;
@@ -343,6 +415,7 @@ void Form::HandleShow() {
   SetColors();
   CenterOnScreen();
   FormShow();
+  WidenCutCaptions(controls_);
   inShow_ = false;
 }
 

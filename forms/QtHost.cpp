@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMenu>
 #include <map>
 #include <QMessageBox>
@@ -89,6 +90,17 @@ ModalResult QtHost::MessageBox(const MessageBoxRequest& request, Form* owner) {
   QMessageBox box(kIcons[static_cast<int>(request.Icon)], ToQt(request.Caption), ToQt(request.Text),
                   QMessageBox::NoButton, Parent(owner));
   box.setTextFormat(Qt::PlainText);
+  // The box is sized before the desktop's font is known to it, which cuts
+  // its text: the text gets the width it needs (the box wraps what is wider
+  // than half the screen), and at least the room of the caption and the
+  // title bar's buttons, which the window manager would cut otherwise.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    const QFontMetrics metrics(box.font());
+    const int widest = owner ? owner->Ctx().ScreenWidth() / 2 : 512;
+    const int text = metrics.size(0, ToQt(request.Text)).width();
+    const int caption = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    label->setMinimumWidth(std::max(std::min(text, widest), caption));
+  }
   struct Choice {
     QMessageBox::StandardButton Button;
     ModalResult Result;

@@ -376,7 +376,7 @@ void TModHotKeys::PopupAt(const PalettePopup& popup, forms::Button& button) {
     item.OnClick = [this, kind = command.Kind, extra = command.Extra] { RunCommand(kind, extra); };
     items.push_back(std::move(item));
   }
-  const QPoint at = button.Widget()->mapToGlobal(QPoint(0, button.Height()));
+  const QPoint at = button.Widget()->mapToGlobal(QPoint(0, button.Widget()->height()));
   Ctx().PopupMenu(items, at.x(), at.y());
 }
 

@@ -32,6 +32,7 @@ int CommandOfTitle(std::string_view title) {
 TSystemKeys::TSystemKeys(forms::Owner owner, MainLink& link) : Form(owner), link_(link) {
   SetCaption("System Hot Keys");
   SetClientSize(508, 250);
+  Label4.SetWordWrap(true);
   OkButton.SetDefault(true);
   CancelButton.SetCancel(true);
   for (int command = 1; command <= 5; ++command) {

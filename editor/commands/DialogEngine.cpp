@@ -374,6 +374,10 @@ void CommandDialog::EnableDisable() {
     for (forms::Button* b : {&OkButton, &CancelButton, &HelpButton}) b->SetTop(active->ButtonTop);
   if (active && active->ClientHeight >= 0) SetClientHeight(active->ClientHeight);
   if (description_.Layout) description_.Layout();
+  // The button row stays inside the window, with a margin below it.
+  constexpr int kBottomMargin = 2;
+  const int bottom = OkButton.Top() + OkButton.Height() + kBottomMargin;
+  if (ClientHeight() < bottom) SetClientHeight(bottom);
 }
 
 std::string CommandDialog::SplitMessage(std::string_view what) {

@@ -167,15 +167,16 @@ void TDoASCIIFile::BrowseButtonClick() {
 
 // ------------------------------------------------------------- TDoLogToFile
 
-TDoLogToFile::TDoLogToFile(forms::Owner owner) : CommandDialog(owner, "Log To File", 420, 248) {
+TDoLogToFile::TDoLogToFile(forms::Owner owner) : CommandDialog(owner, "Log To File", 420, 258) {
   HelpKeyword = "Log To File";
   FName.SetMaxLength(240);
   MyMemo.SetMaxLength(255);
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   Choice data{&LogData, 1, {TokenId::LogFile}};
   data.Shown = {&FilePanel};
+  // The button row under the panel, with the window's margin below it.
   data.ButtonTop = 225;
-  data.ClientHeight = 248;
+  data.ClientHeight = 258;
   data.Checks = {check::Rule(FName, "No log file name entered.  Please correct.",
                              [this] { return DefaultFile.Checked() || !TrimBlanks(FName.Text()).empty(); }),
                  check::Required(MyMemo, "No message entered.  Please correct.")};

@@ -95,6 +95,7 @@ std::string DisplayModeText(const platform::DisplayMode& mode) {
 }
 
 TDoScreen::TDoScreen(forms::Owner owner) : CommandDialog(owner, "Screen Display Setting", 436, 260) {
+  NoteLabel.SetWordWrap(true);
   HelpKeyword = "Screen Setting";
   Choice c{nullptr, 0, {TokenId::Screen}};
   c.Checks = {{nullptr, "No display setting selected.", [this] { return ChosenIndex(SettingBox) >= 0; }},

@@ -83,7 +83,7 @@ class TModText : public forms::Form, public KeystrokeMemo {
   forms::MenuEntry FindAgain1{Edit1, "Find &Again"};
   forms::MenuEntry SearchandReplace1{Edit1, "&Search and Replace"};
   forms::MenuEntry Keys1{MainMenu1, "&Keys"};
-  forms::MenuEntry FKeys1{MainMenu1, "F&unction Keys"};
+  forms::MenuEntry FKeys1{MainMenu1, "FKe&ys"};
 
   // Everything below the menu bar.
   forms::Panel Body{*this, {0, 0, 520, 420}};

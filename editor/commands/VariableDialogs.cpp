@@ -124,7 +124,7 @@ static void BrowseInto(CommandDialog& dialog, forms::Edit& into, std::string tit
   if (auto file = dialog.OpenFile(chooser)) into.SetText(*file);
 }
 
-TSetStringVars::TSetStringVars(forms::Owner owner) : SetVariableDialog(owner, "Set Text String Variables", 330) {
+TSetStringVars::TSetStringVars(forms::Owner owner) : SetVariableDialog(owner, "Set Text String Variables", 362) {
   HelpKeyword = "Set String Variables";
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   const Check file = check::Required(FName, kNoFile);
@@ -171,7 +171,7 @@ void TSetStringVars::BrowseButtonClick() {
   else BrowseInto(*this, FName, "Set From Text File", "Text File (*.TXT)|*.TXT", "TXT");
 }
 
-TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, "Set Integer Variables", 330) {
+TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, "Set Integer Variables", 362) {
   HelpKeyword = "Set Integer Variables";
   BrowseButton.OnClick = [this] { BrowseButtonClick(); };
   const Check integer = check::Integer(InitValue, "Invalid integer value entered.  Please correct.", kIntLow, kIntHigh);
@@ -195,7 +195,7 @@ TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, 
 
 void TSetIntegerVars::BrowseButtonClick() { BrowseInto(*this, FName, "Choose File", "Any File (*.*)|*.*", ""); }
 
-TSetdecimalVars::TSetdecimalVars(forms::Owner owner) : SetVariableDialog(owner, "Set Decimal Variables", 330) {
+TSetdecimalVars::TSetdecimalVars(forms::Owner owner) : SetVariableDialog(owner, "Set Decimal Variables", 362) {
   HelpKeyword = "Set Decimal Variables";
   std::vector<Choice> c;
   c.push_back(Source(SetNow, 1, {bind::Trimmed("text", InitValue)}, {&InitPanel}, "Initial Value"));

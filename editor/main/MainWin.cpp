@@ -53,6 +53,12 @@ namespace editor {
 
 namespace {
 
+// The icon column: an icon as high as a row, and room for its title.
+int IconColumnWidth(const forms::DrawGrid& grid, const QFont& titleFont, std::string_view title) {
+  return std::max(grid.DefaultRowHeight(),
+                  QFontMetrics(titleFont).horizontalAdvance(QString::fromStdString(base::Cp1252ToUtf8(title))) + 6);
+}
+
 // What LoomRun tells the editor, for developers: QT_LOGGING_RULES="keyloom.editor.debug=true".
 Q_LOGGING_CATEGORY(lcEditor, "keyloom.editor", QtWarningMsg)
 
@@ -396,7 +402,7 @@ void TMainWin::FormShow() {
   MyGrid.SetColWidths(colNickname, program_.Settings.Col2Width);
   MyGrid.SetColWidths(colScope, program_.Settings.Col3Width);
   AdjustGridSpacing();
-  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
+  MyGrid.SetColWidths(colIcon, program_.Settings.ShowIcons ? IconColumnWidth(MyGrid, titleFont_, list_.CellText(colIcon, 0)) : 0);
   FormResize();
   FillList();
   SetButtons(!list_.ListEmpty());
@@ -664,7 +670,7 @@ void TMainWin::AppearanceApplied(bool showCategoryBefore) {
   MyGrid.SetColWidths(3, s.Col2Width);
   MyGrid.SetColWidths(4, s.Col3Width);
   AdjustGridSpacing();
-  MyGrid.SetColWidths(colIcon, s.ShowIcons ? MyGrid.DefaultRowHeight() : 0);
+  MyGrid.SetColWidths(colIcon, s.ShowIcons ? IconColumnWidth(MyGrid, titleFont_, list_.CellText(colIcon, 0)) : 0);
   // A pane that goes away takes its filter along: every macro is shown again.
   if (showCategoryBefore && !s.ShowCategory) Categories.CatListClick(0);
   FormResize();
@@ -697,7 +703,10 @@ void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& r
   }
   canvas.setFont(font);
   if (col == colIcon && row > 0) {
-    if (program_.Settings.ShowIcons && !list_.ListEmpty()) canvas.drawPixmap(rect, RowIcon(list_.MacroAt(row)));
+    // Square, in the middle of a column its title may have made wider.
+    QRect square(0, 0, rect.height(), rect.height());
+    square.moveCenter(rect.center());
+    if (program_.Settings.ShowIcons && !list_.ListEmpty()) canvas.drawPixmap(square, RowIcon(list_.MacroAt(row)));
     return;
   }
   const QString text = QString::fromStdString(base::Cp1252ToUtf8(list_.CellText(col, row)));

@@ -24,6 +24,7 @@
 #include "editor/script/CommandNames.h"
 #include "editor/script/MacroProperties.h"
 #include "editor/script/ScriptWizard.h"
+#include "forms/Scale.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Schedule.h"
@@ -112,7 +113,7 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   SetClientSize(std::max(s.ScriptWidth, kMinClientWidth), std::max(s.ScriptHeight, kMinClientHeight));
   SetLeft(s.ScriptLeft);
   SetTop(s.ScriptTop);
-  Dialog()->setMinimumSize(kMinClientWidth, kMinClientHeight);
+  Dialog()->setMinimumSize(forms::ToPixels(*this, kMinClientWidth), forms::ToPixels(*this, kMinClientHeight));
 
   Script.SetMultiSelect(true);
   NickName.SetMaxLength(50);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
+#include "forms/Scale.h"
 #include "foundation/ProgramContext.h"
 
 namespace {
@@ -368,6 +370,70 @@ TEST_F(FormTest, ScaleByScalesControlsAndTheClientArea) {
   EXPECT_EQ(dlg.WinTitle.Bounds(), (forms::Bounds{12, 156, 300, 32}));
   EXPECT_EQ(dlg.ClientWidth(), 480);
   EXPECT_EQ(dlg.ClientHeight(), 300);
+}
+
+// The program's font for one test; the font the forms were drawn for is 13 px high.
+class WithFont {
+ public:
+  explicit WithFont(int pixels) : before_(QApplication::font()) {
+    QFont font = before_;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+  }
+  ~WithFont() { QApplication::setFont(before_); }
+
+ private:
+  QFont before_;
+};
+
+TEST_F(FormTest, DesignedPlacesFollowTheFontInUse) {
+  WithFont large(26);
+  TWindowCommand dlg(context);
+  const double scale = forms::ScaleOf(dlg);
+  ASSERT_GE(scale, 2.0);
+  // On the screen each edge is scaled; the form's code keeps its own units.
+  const QRect at = dlg.WinTitle.Widget()->geometry();
+  EXPECT_EQ(at.left(), std::lround(8 * scale));
+  EXPECT_EQ(at.left() + at.width(), std::lround(208 * scale));
+  EXPECT_EQ(dlg.WinTitle.Bounds(), (forms::Bounds{8, 104, 200, 21}));
+  EXPECT_EQ(dlg.ClientWidth(), 320);
+  EXPECT_EQ(dlg.Dialog()->width(), std::lround(320 * scale));
+  dlg.OkButton.SetTop(dlg.OkButton.Top() + 1);
+  EXPECT_EQ(dlg.OkButton.Bounds(), (forms::Bounds{150, 169, 75, 25}));
+  // Controls that meet as designed meet on the screen.
+  const QRect ok = dlg.OkButton.Widget()->geometry(), cancel = dlg.CancelButton.Widget()->geometry();
+  EXPECT_EQ(ok.top(), cancel.top() + std::lround(169 * scale) - std::lround(168 * scale));
+}
+
+TEST_F(FormTest, AFontNoLargerThanTheDesignKeepsTheDesignedPlaces) {
+  WithFont small(9);
+  TWindowCommand dlg(context);
+  EXPECT_EQ(forms::ScaleOf(dlg), 1.0);
+  EXPECT_EQ(dlg.WinTitle.Widget()->geometry(), QRect(8, 104, 200, 21));
+}
+
+TEST_F(FormTest, ACutCaptionWidensIntoTheFreeRoomBesideIt) {
+  TWindowCommand dlg(context);
+  // Cut, with the form's edge to the right: as wide as the caption needs.
+  dlg.TitleLabel.SetCaption("Window &Title of the program to activate");
+  // Cut, with a neighbour to the right: up to the neighbour, no further.
+  dlg.CurrentWin.SetCaption("Current &Window of whatever program is in front");
+  dlg.Show();
+  QWidget* label = dlg.TitleLabel.Widget();
+  EXPECT_EQ(label->width(), label->sizeHint().width());
+  QWidget* radio = dlg.CurrentWin.Widget();
+  const int groupRight = dlg.WindowBox.Widget()->width();
+  EXPECT_GT(radio->width(), forms::ToPixels(dlg, 180));
+  EXPECT_LE(radio->geometry().right(), groupRight - 4);
+  // A caption that fits keeps its designed width.
+  EXPECT_EQ(dlg.SpecificWin.Width(), 180);
+}
+
+TEST_F(FormTest, AButtonThatShowsOnlyAPictureIsNamedByItsHint) {
+  forms::Form form(context);
+  forms::SpeedButton button(form, {0, 0, 24, 24});
+  button.SetHint("Add Macro");
+  EXPECT_EQ(button.Widget()->accessibleName(), QString("Add Macro"));
 }
 
 TEST_F(FormTest, ARegisteredFormIsAWindowOfTheDesktopThatOurOtherProgramsReach) {

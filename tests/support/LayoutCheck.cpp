@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,6 +55,18 @@ std::vector<QWidget*> VisibleControls(const QWidget& window) {
     if (!inner) out.push_back(w);
   }
   return out;
+}
+
+// A control that holds others: a group box or a panel.
+bool IsFrame(const QWidget* w) {
+  return qobject_cast<const QGroupBox*>(w) || QString(w->metaObject()->className()) == QLatin1String("QFrame") ||
+         QString(w->metaObject()->className()) == QLatin1String("QWidget");
+}
+
+bool Unseen(const QWidget* w) {
+  const auto* frame = qobject_cast<const QFrame*>(w);
+  return frame && QString(w->metaObject()->className()) == QLatin1String("QFrame") &&
+         frame->frameShape() == QFrame::NoFrame && !frame->autoFillBackground();
 }
 
 QString CaptionOf(const QWidget* w) {
@@ -219,10 +232,12 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
         faults.push_back(Name(w, window) + ": " + fault);
     }
     // Inside its container, and inside the window.
+    // A pixel over is the rounding of a scaled form, not a cut a person sees.
     const QWidget* parent = w->parentWidget();
-    if (parent && parent != &window && !parent->rect().contains(w->geometry()))
+    const auto inside = [](const QRect& outer, const QRect& inner) { return outer.adjusted(-1, -1, 1, 1).contains(inner); };
+    if (parent && parent != &window && !inside(parent->rect(), w->geometry()))
       faults.push_back(Name(w, window) + ": lies outside its container " + Name(parent, window));
-    else if (!client.contains(InWindow(w, window)))
+    else if (!inside(client, InWindow(w, window)))
       faults.push_back(Name(w, window) + ": lies outside the window (" + std::to_string(client.width()) + "x" +
                        std::to_string(client.height()) + ")");
   }
@@ -235,7 +250,12 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
       const QWidget* a = controls[i];
       const QWidget* b = controls[j];
       if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
-      const QRect both = InWindow(a, window).intersected(InWindow(b, window));
+      // A group box or panel drawn around a control holds it as well.
+      const QRect ra = InWindow(a, window), rb = InWindow(b, window);
+      if ((IsFrame(a) && ra.contains(rb)) || (IsFrame(b) && rb.contains(ra))) continue;
+      // A panel with neither border nor background is not seen: its controls are.
+      if (Unseen(a) || Unseen(b)) continue;
+      const QRect both = ra.intersected(rb);
       if (both.width() > kSlack && both.height() > kSlack)
         faults.push_back(Name(a, window) + " overlaps " + Name(b, window));
     }
@@ -260,8 +280,9 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
     for (std::size_t i = 0; i < takers.size(); ++i) {
       for (std::size_t j = i + 1; j < takers.size(); ++j) {
         if (allowed(takers[i].first, takers[j].first)) continue;
-        faults.push_back("Alt+" + QString(key).toUpper().toStdString() + " taken by " +
-                         Name(takers[i].second, window) + " and " + Name(takers[j].second, window));
+        faults.push_back("Alt+" + QString(key).toUpper().toStdString() + " taken by \"" +
+                         takers[i].first.toStdString() + "\" (" + Name(takers[i].second, window) + ") and \"" +
+                         takers[j].first.toStdString() + "\" (" + Name(takers[j].second, window) + ")");
       }
     }
   }

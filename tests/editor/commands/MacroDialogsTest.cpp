@@ -185,11 +185,13 @@ TEST_F(MacroDialogsTest, LogTable) {
 
 TEST_F(MacroDialogsTest, LogLayoutFollowsTheChoice) {
   Run<TDoLogToFile>(DefaultOpen<TDoLogToFile>, [](TDoLogToFile& d) {
-    EXPECT_EQ(d.ClientHeight(), 248);
+    // The button row stays inside the window.
+    EXPECT_EQ(d.ClientHeight(), 258);
+    EXPECT_LE(d.OkButton.Top() + d.OkButton.Height(), d.ClientHeight());
     d.DefaultFile.SetChecked(true);
     EXPECT_FALSE(d.FName.Enabled());
     d.LogErrors.SetChecked(true);
-    EXPECT_EQ(d.ClientHeight(), 128);
+    EXPECT_EQ(d.ClientHeight(), 132);
     EXPECT_EQ(d.OkButton.Top(), 105);
     EXPECT_FALSE(d.FilePanel.Visible());
     EXPECT_TRUE(d.DisplayPanel.Visible());

@@ -69,7 +69,8 @@ TEST_F(TextDialogsTest, ClipboardKindsAndLayout) {
       DefaultOpen<TDoClipboard>,
       [](TDoClipboard& d) {
         EXPECT_FALSE(d.PathPanel.Visible());
-        EXPECT_EQ(d.ClientHeight(), 318);
+        // The button row inside the window.
+        EXPECT_EQ(d.ClientHeight(), 321);
         d.SaveText.SetChecked(true);
         EXPECT_TRUE(d.PathPanel.Visible());
         EXPECT_EQ(d.OkButton.Top(), 349);

@@ -99,7 +99,7 @@ TEST_F(TextEditorTest, ButtonsMenusAndListsInsertAtTheCaret) {
       {"Up Arrow", [](TModText& d) { d.UpButton.Click(); }, "ab<UP ARROW>cd"},
       {"F10", [](TModText& d) { d.F10Button.Click(); }, "ab<F10>cd"},
       {"Keys menu", [](TModText& d) { EXPECT_TRUE(d.MainMenu1.Pick("&Keys|D&own Arrow ")); }, "ab<DOWN ARROW>cd"},
-      {"Function Keys menu", [](TModText& d) { EXPECT_TRUE(d.MainMenu1.Pick("F&unction Keys|F12")); }, "ab<F12>cd"},
+      {"Function Keys menu", [](TModText& d) { EXPECT_TRUE(d.MainMenu1.Pick("FKe&ys|F12")); }, "ab<F12>cd"},
       {"misc key",
        [](TModText& d) {
          d.MiscBox.SetItemIndex(39);

@@ -147,7 +147,8 @@ TEST_F(WindowDialogsTest, WaitLayoutFollowsTheOption) {
     EXPECT_EQ(d.OkButton.Top(), 260);
     EXPECT_EQ(d.TimePanel.Top(), 207);
     d.WaitPlayBack.SetChecked(true);
-    EXPECT_EQ(d.ClientHeight(), 207 + 23);
+    // The button row inside the window.
+    EXPECT_EQ(d.ClientHeight(), 207 + 27);
     EXPECT_FALSE(d.TimePanel.Visible());
     d.WaitTime.SetChecked(true);
     EXPECT_TRUE(d.ElapsePanel.Visible());

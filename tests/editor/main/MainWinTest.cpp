@@ -625,6 +625,8 @@ TEST_F(EditorListTest, TheRowsAreAsHighAsTheListsFontsNeed) {
   EXPECT_EQ(bigHeader, header);
   EXPECT_EQ(bigIcon, bigRow);
   EXPECT_GT(std::get<1>(heights("10", "24")), header * 3 / 2);
+  // The icon column also holds its title, in the title's font.
+  EXPECT_GT(std::get<2>(heights("8", "24")), std::get<2>(heights("8", "8")));
 }
 
 TEST_F(EditorListTest, LoomRunsNewCurrentFileComesWithItsCategoriesAndTheOldOneAmongTheRecent) {

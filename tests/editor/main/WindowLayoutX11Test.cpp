@@ -1,0 +1,268 @@
+// Every window both programs can show, opened on the real desktop at the
+// user's font and at a font a quarter larger, passes the layout check:
+// captions that fit, no overlaps, nothing outside its form, lists that show
+// their rows, one accelerator per control. With KEYLOOM_GALLERY naming a
+// folder, each window is also saved there as a picture (`make gallery`).
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LinkFixture.h"
+#include "editor/activation/AddMacro.h"
+#include "editor/activation/BuildMenu.h"
+#include "editor/activation/CopyOrMove.h"
+#include "editor/activation/ModHotKeys.h"
+#include "editor/activation/SystemKeys.h"
+#include "editor/commands/Bridges.h"
+#include "editor/commands/EmailDialogs.h"
+#include "editor/commands/Pickers.h"
+#include "editor/commands/ScheduleDialog.h"
+#include "editor/commands/TextEditor.h"
+#include "editor/main/ImportExport.h"
+#include "editor/main/InfoDialogs.h"
+#include "editor/main/KeyRemapper.h"
+#include "editor/main/MailLogDialogs.h"
+#include "editor/main/OptionsDialogs.h"
+#include "editor/main/OutputDialog.h"
+#include "editor/main/ViewDialogs.h"
+#include "editor/script/ScriptWizard.h"
+#include "editor/script/Scripting.h"
+#include "forms/QtHost.h"
+#include "foundation/TDoTheEmail.h"
+#include "monitor/TCapComplete.h"
+#include "player/RunTimeWindows.h"
+#include "player/TEMailStatus.h"
+#include "tests/support/LayoutCheck.h"
+
+namespace editor {
+namespace {
+
+// The font Qt gives the program, before any row changed it.
+const QFont& UserFont() {
+  static const QFont font = QApplication::font();
+  return font;
+}
+
+QFont Enlarged(const QFont& font, int percent) {
+  QFont out = font;
+  if (font.pointSizeF() > 0) out.setPointSizeF(font.pointSizeF() * percent / 100);
+  else out.setPixelSize(font.pixelSize() * percent / 100);
+  return out;
+}
+
+class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  using Opener = std::function<void(WindowLayoutX11&)>;
+  struct Row {
+    std::string Name;
+    Opener Open;
+    bool Shows = true;  // false: some commands make their line without a dialog
+  };
+
+  void SetUp() override {
+    QApplication::setFont(Enlarged(UserFont(), GetParam()));
+    host.OnAnyModal([this](forms::Form& form) {
+      Look(form);
+      form.SetModalResult(forms::mrCancel);
+    });
+  }
+  void TearDown() override { QApplication::setFont(UserFont()); }
+
+  // A shown window: checked once it is on the screen, then saved for the gallery.
+  void Look(forms::Form& form) { Look(form.Dialog()); }
+  void Look(QWidget* window) {
+    for (int i = 0; i < 500 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    QApplication::processEvents();
+    const std::string faults = testsupport::LayoutFaults(*window, rules);
+    if (!faults.empty()) failures.push_back(current + ": " + faults);
+    if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
+      QDir().mkpath(gallery);
+      window->grab().save(QString("%1/%2-%3.png").arg(gallery).arg(GetParam()).arg(QString::fromStdString(current)));
+    }
+    ++looked;
+  }
+  // A window that is no modal one: shown, looked at, closed.
+  template <class F>
+  void LookAt(F& form) {
+    form.Show();
+    Look(form);
+    form.Dialog()->hide();
+  }
+
+  // A box as the programs' host shows it: looked at once it is up, then closed.
+  void LookAtBox(const forms::MessageBoxRequest& box) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* shown = QApplication::activeModalWidget();
+      if (!shown) return;
+      poll.stop();
+      Look(shown);
+      shown->close();
+    });
+    poll.start(10);
+    forms::QtHost().MessageBox(box, nullptr);
+  }
+
+  // The editor's and LoomRun's windows with places of their own.
+  std::vector<Row> Windows() {
+    using namespace activation;
+    using namespace commands;
+    using script::TDoScripting;
+    std::vector<Row> rows = {
+        {"Password", [](auto& t) { TDoPassSecurity f(t.context); t.LookAt(f); }},
+        {"Category", [](auto& t) { TDoCategory f(t.context); t.LookAt(f); }},
+        {"Choose Category", [](auto& t) { TChooseCategory f(t.context, t.categories); t.LookAt(f); }},
+        {"About", [](auto& t) { TAboutBox f(t.context); t.LookAt(f); }},
+        {"Quick Info", [](auto& t) { TQuickInfo f(t.context, t, t.CurMacro); t.LookAt(f); }},
+        {"Special Keys", [](auto& t) { TDoSwapSpecial f(t.context); t.LookAt(f); }},
+        {"Mail Message", [](auto& t) { TMyEMailMess f(t.context); t.LookAt(f); }},
+        {"Appearance", [](auto& t) { TDoAppear f(t.context, t); t.LookAt(f); }},
+        {"Sort Order", [](auto& t) { TSortOrder f(t.context, t); t.LookAt(f); }},
+        {"Preferences", [](auto& t) { TPreference f(t.context, t); t.LookAt(f); }},
+        {"Network", [](auto& t) { TNetworkConsiderations f(t.context, t); t.LookAt(f); }},
+        {"E-Mail Options", [](auto& t) { TMyEmailOptions f(t.context, t); t.LookAt(f); }},
+        {"Snipword Options", [](auto& t) { TSnipwordOptions f(t.context, t); t.LookAt(f); }},
+        {"Capture Defaults", [](auto& t) { TCaptureDefaults f(t.context, t); t.LookAt(f); }},
+        {"Export", [](auto& t) { TMyExport f(t.context, t); t.LookAt(f); }},
+        {"Import", [](auto& t) { TMyImport f(t.context, t); t.LookAt(f); }},
+        {"Output", [](auto& t) { TDoOutput f(t.context, t.store, {}); t.LookAt(f); }},
+        {"System Hot Keys", [](auto& t) { TSystemKeys f(t.context, t); t.LookAt(f); }},
+        {"Add Macro", [](auto& t) { TAddNewHotKey f(t.context, t); t.LookAt(f); }},
+        {"Copy or Move", [](auto& t) {
+           forms::Form owner(t.context);
+           TCopyOrMove f(owner, t, t.CurMacro);
+           t.LookAt(f);
+         }},
+        {"Build Menu", [](auto& t) {
+           forms::Form owner(t.context);
+           TDoBuildMenu f(owner, t, t.CurMacro, *t.glob);
+           t.LookAt(f);
+         }},
+        {"Direct Editor", [](auto& t) { TModHotKeys f(t.context, t, t.CurMacro); t.LookAt(f); }},
+        {"Script Editor", [](auto& t) { TDoScripting f(t.context, t, t.CurMacro); t.LookAt(f); }},
+        {"Scripting Wizard", [](auto& t) {
+           TDoScripting editor(t.context, t, t.CurMacro);
+           script::TDoWizard f(editor);
+           t.LookAt(f);
+         }},
+        {"Schedule", [](auto& t) { TDoSchedule f(t.context, t.CurMacro); t.LookAt(f); }},
+        {"Programs", [](auto& t) { TDoAllProgs f(t.context, t.Installed); t.LookAt(f); }},
+        {"Windows", [](auto& t) { TDoSpecWind f(t.context); t.LookAt(f); }},
+        {"Address", [](auto& t) { TDoAnAddress f(t.context); t.LookAt(f); }},
+        {"Address Book", [](auto& t) { TMyAddress f(t.context, AddressBookPlace{t.temp.File("book"), {}}); t.LookAt(f); }},
+        {"Keystrokes", [](auto& t) { TModText f(t.context); t.LookAt(f); }},
+        {"Find", [](auto& t) { TDoSearch f(t.context); t.LookAt(f); }},
+        {"Symbols", [](auto& t) { TDoSpecial f(t.context); t.LookAt(f); }},
+        {"Send E-Mail", [](auto& t) { foundation::TDoTheEmail f(t.context, t.temp.File("book")); t.LookAt(f); }},
+        {"Capture Complete", [](auto& t) {
+           monitor::TCapComplete f(t.context, t.CurMacro, "LoomRun");
+           t.LookAt(f);
+         }},
+        {"Mail Status", [](auto& t) { player::TEMailStatus f(t.context); t.LookAt(f); }},
+        {"On Top Message", [](auto& t) { player::TOnTopMessage f(t.context); t.LookAt(f); }},
+        {"Message", [](auto& t) { player::TDoMyMessage f(t.context); t.LookAt(f); }},
+    };
+    // The boxes: a short one (LoomRun's About), a long line, a question.
+    const std::vector<forms::MessageBoxRequest> boxes = {
+        {"Keyloom\r\nVersion 2.0", "About"},
+        {"Specified Macro File does not exist.  Please correct.", "Error", forms::MessageButtons::Ok,
+         forms::MessageIcon::Error},
+        {"Do you want to save the changes to this macro?", "Notice", forms::MessageButtons::YesNo,
+         forms::MessageIcon::Question, 1},
+    };
+    for (const forms::MessageBoxRequest& box : boxes)
+      rows.push_back({"box " + box.Caption, [box](auto& t) { t.LookAtBox(box); }});
+    // Every command dialog, as the script editor opens it for a new line.
+    for (int kind = 1; kind <= 154; ++kind) {
+      if (!HasBridge(kind)) continue;
+      rows.push_back({"command " + std::to_string(kind), [kind](auto& t) {
+                        BridgeCall call{t.context};
+                        call.Kind = kind;
+                        call.Link = &t;
+                        RunBridge(call);
+                      },
+                      false});
+    }
+    return rows;
+  }
+
+  // Accelerators that the designed captions of one window share.
+  testsupport::LayoutRules rules{{
+      {"&Ok", "C&ontrol Panel"},
+      {"&Ok", "C&ontrol Key Down"},
+      {"&Ok", "C&onnect Drive"},
+      {"&Ok", "&Open Main Control Panel"},
+      {"&Cancel", "&Center"},
+      {"&Help", "&Hide Window"},
+      {"&Help", "Rig&ht Button Up"},
+      {"&Help", "S&hut Down && Power Off"},
+      {"&Help", "S&hift Key Up"},
+      {"&Help", "S&hift"},
+      {"&Help", "&Hot Keys"},
+      {"&Help", "&Hot Key"},
+      {"&Help", "&Half Speed"},
+      {"&Help", "Set Value From Current Window &Height"},
+      {"&Help", "&Hang Up"},
+      {"&Browse", "&Beep"},
+      {"&Browse", "List Drives That Map on &Bootup"},
+      {"S&tep", "Close CD &Tray"},
+      {"D&esktop Folder", "D&esktop Programs"},
+      {"&Delete A Macro", "&Deactivate A Macro"},
+      {"&Add", "V&alue"},
+      {"V&alue", "V&alue"},
+      {"&Variable", "&Variable"},
+      {"&Make Connection Permanent (Map Drive on Windows Bootup)", "List Current &Mapped Drives"},
+      {"&Make Disconnection Permanent (Do not Map Drive on Bootup)", "List Current &Mapped Drives"},
+      {"If File Do&es Not Exist", "&Exact Match"},
+      {"If File Do&es Not Exist", "S&earch Path"},
+      {"If Progr&am Not On Top", "P&artial Match"},
+      {"&Weekly", "&Wed"},
+      {"&Monthly", "&Mon"},
+      {"&Time Out", "&Tue"},
+      {"Th&u", "&Update"},
+      {"Set Keyboard Repeat &Speed", "&Stretch"},
+      {"Log &Errors To File", "Log To Default &Error File"},
+      {"&Divide", "Convert To &Decimal"},
+      // A menu or page beside a button of the same window.
+      {"&Help", "&Help"},
+      {"&Edit", "&Editor"},
+      {"&Properties", "U&p Arrow"},
+      {"FKe&ys", "S&ymbols"},
+  }};
+  foundation::TCategoryList categories;
+  std::string current;
+  std::vector<std::string> failures;
+  int looked = 0;
+};
+
+TEST_P(WindowLayoutX11, EveryWindowIsReadable) {
+  for (const Row& row : Windows()) {
+    current = row.Name;
+    const int before = looked;
+    row.Open(*this);
+    if (row.Shows) {
+      EXPECT_GT(looked, before) << row.Name << " showed no window";
+    }
+  }
+  std::string all;
+  for (const std::string& f : failures) all += f + "\n";
+  EXPECT_TRUE(failures.empty()) << failures.size() << " windows with faults at " << GetParam() << "% of the font:\n"
+                                << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowLayoutX11, ::testing::Values(100, 125),
+                         [](const auto& info) { return "Font" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace editor
