@@ -1,9 +1,11 @@
 // The editor's controls on a real X server, driven by xdotool as a user would:
 // a grid row clicked and moved with the arrow keys, a column border dragged,
-// menus opened with Alt and a letter, and a grid row dragged onto a list entry.
+// menus opened with Alt and a letter, a grid row dragged onto a list entry, and
+// a list that the focus merely enters.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -167,6 +169,24 @@ TEST_F(ControlsX11, ARowDraggedOntoAListEntryDropsThere) {
   WaitFor([&] { return !form.MyGrid.Dragging(); });
   Settle();
   EXPECT_EQ(form.Drops.size(), 1u);
+}
+
+// Tabbing into a list makes Qt put its first row current without selecting
+// it: that row is no choice until the user picks it.
+TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
+  form.CatList.Clear();
+  form.CatList.AddObject("First", 1);
+  form.CatList.AddObject("Second", 2);
+  form.MyGrid.SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return form.MyGrid.Widget()->hasFocus(); }));
+  Xdotool({"key", "Tab"});
+  ASSERT_TRUE(WaitFor([&] { return form.CatList.Widget()->hasFocus(); })) << "the list never took the focus";
+  auto* view = qobject_cast<QListWidget*>(form.CatList.Widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->currentRow(), 0);
+  EXPECT_EQ(form.CatList.ItemIndex(), -1);
+  Xdotool({"key", "Down"});
+  ASSERT_TRUE(WaitFor([&] { return form.CatList.ItemIndex() == 1; })) << form.CatList.ItemIndex();
 }
 
 }  // namespace
