@@ -918,7 +918,8 @@ TEST_F(EditorMainWinTest, TheFirstRunOffersTheSampleFileOnce) {
                              Code(foundation::TRunCommand::ReadMiscSettings)}));
     } else {
       EXPECT_EQ(codes, Told{});
-      EXPECT_NE(std::find(Column(2).begin(), Column(2).end(), "Sample"), Column(2).end());
+      const std::vector<std::string> names = Column(2);
+      EXPECT_NE(std::find(names.begin(), names.end(), "Sample"), names.end());
     }
     // Shown again, the window asks nothing more.
     const std::size_t boxes = host.Messages().size();
