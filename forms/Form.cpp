@@ -294,6 +294,19 @@ void Form::CenterOnScreen() {
   const QPoint at((context_.ScreenWidth() - Width()) / 2, (context_.ScreenHeight() - Height()) / 2);
   window_->move(at);
   centring_ = Centring{at, window_->size(), window_->frameGeometry().size() - window_->size()};
+  // On a busy desktop the window manager's frame may come after the last
+  // move, paint or activation of the window, and nothing tells the window
+  // when it does: look at it again now and then for a while.
+  if (!frameWatch_) {
+    frameWatch_ = new QTimer(window_);
+    frameWatch_->setInterval(100);
+    QObject::connect(frameWatch_, &QTimer::timeout, window_, [this] {
+      if (!centring_ || ++frameLooks_ > 100) frameWatch_->stop();
+      else FrameChanged();
+    });
+  }
+  frameLooks_ = 0;
+  frameWatch_->start();
 }
 
 void Form::FrameChanged() {

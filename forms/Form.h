@@ -23,6 +23,7 @@
 // `FormShow`, which may move or resize it further.
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,6 +182,9 @@ class Form : public Container {
     QSize Margins;
   };
   std::optional<Centring> centring_;
+  // Looks at the frame again for a while after centring (see FrameChanged).
+  QTimer* frameWatch_ = nullptr;
+  int frameLooks_ = 0;
   std::unique_ptr<QObject> keyPreview_;
   platform::Hwnd handle_ = platform::kNoWindow;
   std::string windowClass_;
