@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/Number.h"
+#include "forms/Scale.h"
 #include "forms/Text.h"
 #include "foundation/Utils.h"
 
@@ -95,7 +96,10 @@ void TPauseMacro::FormShow() {
   }
   // The outer size is what the screen clamp counted with; the frame takes
   // what it needs of it.
-  const int frameW = Width() - ClientWidth(), frameH = Height() - ClientHeight();
+  // The frame in the form's units: the window's outer size is on the screen's
+  // pixels, its client size in the form's.
+  const int frameW = forms::ToDesign(*this, Width()) - ClientWidth();
+  const int frameH = forms::ToDesign(*this, Height()) - ClientHeight();
   SetClientSize(kPauseWindowWidth - frameW, height - frameH);
   ResumeButton.SetTop(height - 52);
   AbortButton.SetTop(height - 52);

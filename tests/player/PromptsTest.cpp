@@ -4,6 +4,7 @@
 
 #include "forms/Forms.h"
 #include "platform/sim/SimDesktop.h"
+#include "forms/Scale.h"
 #include "player/Prompts.h"
 #include "tests/support/TestHost.h"
 
@@ -169,8 +170,10 @@ TEST_F(PromptsTest, PauseWindowSizeFollowsItsMessage) {
   EXPECT_EQ(player::PauseMessageHeight(std::string(60, 'x')), 57);
   EXPECT_EQ(player::PauseWindowHeight(std::string(60, 'x')), 151);
   int height = 0, width = 0, left = 0, top = 0;
+  double scale = 0;
   std::string caption;
   host.OnModal<player::TPauseMacro>([&](player::TPauseMacro& form) {
+    scale = forms::ScaleOf(form);
     height = form.Height();
     width = form.Width();
     left = form.Left();
@@ -185,8 +188,9 @@ TEST_F(PromptsTest, PauseWindowSizeFollowsItsMessage) {
   pause.WantedTop = 487;
   pause.ShowModal();
   EXPECT_TRUE(pause.ResumeChosen);
-  EXPECT_EQ(height, 151);
-  EXPECT_EQ(width, 224);
+  // The outer size the message asks for, at the form's scale.
+  EXPECT_NEAR(height, 151 * scale, 1.5);
+  EXPECT_NEAR(width, 224 * scale, 1.5);
   EXPECT_EQ(left, 576);
   EXPECT_EQ(top, 487);
   EXPECT_EQ(caption, "Pause (Ctrl+F5)");
