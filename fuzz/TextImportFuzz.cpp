@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   int added = 0;
   const auto result = editor::ImportAbbreviationText(
-      bytes, 495, {}, 46000.25, [](const editor::ImportMessage&) {},
+      bytes, 495, {}, 46000.25, [](const editor::ImportMessage&) { return true; },
       [&](foundation::TMacroRec& rec) {
         if (rec.Script.size() > foundation::kMaxScriptLength || rec.ScriptLength != rec.Script.size()) std::abort();
         ++added;
