@@ -1,17 +1,22 @@
 // A branch built in the real script editor through the real variable,
 // condition and keystroke dialogs, saved, and played by the hot key.
+#include <cmath>
+
 #include "E2EFixture.h"
+#include "forms/Scale.h"
 
 namespace {
 
 class ConditionsE2E : public LoomRunE2E {
  protected:
   static void Pause(int ms) { testing_x11::WaitFor([] { return false; }, ms); }
-  // A click at (x, y) of `window`'s client area: the dialogs' controls sit
-  // where their forms put them.
+  // A click at (x, y) of `window`'s client area in its form's units: the
+  // dialogs' controls sit where their forms put them, scaled to the font in use.
   static void ClickIn(platform::Hwnd window, int x, int y) {
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x),
-                                            QString::number(y), "click", "1"}),
+    const double scale = forms::FontScale(QApplication::font());
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window),
+                                            QString::number(std::lround(x * scale)),
+                                            QString::number(std::lround(y * scale)), "click", "1"}),
               0);
   }
   static bool Gone(const std::string& pattern) {

@@ -5,11 +5,13 @@
 // opener its section of the help pages.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
 #include <QApplication>
+#include <cmath>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTabWidget>
 
 #include "E2EFixture.h"
+#include "forms/Scale.h"
 
 namespace {
 
@@ -76,10 +78,13 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   const int entry = list.sizeHintForRow(0);
   const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
   const QPoint origin = Origin(editor) + QPoint(sheet.x(), 0);
+  // The form's places, scaled to the font in use as the editor scales them.
+  const double scale = forms::FontScale(QApplication::font());
+  const auto at = [scale](int designed) { return static_cast<int>(std::lround(designed * scale)); };
   // " *All Categories* ", " *Unassigned* ", then "Work".
-  const QPoint work = origin + QPoint(40, top + 22 + list.frameWidth() + entry * 5 / 2);
-  const QPoint row = origin + QPoint(155 + 1 + 60, top + 1 + 2 + header.boundingRect("ZZYyjkla").height() +
-                                                       rows.boundingRect("ZZYyjkla").height() * 11 / 20);
+  const QPoint work = origin + QPoint(at(40), top + at(22) + list.frameWidth() + entry * 5 / 2);
+  const QPoint row = origin + QPoint(at(155) + 1 + at(60), top + at(1) + 2 + header.boundingRect("ZZYyjkla").height() +
+                                                              rows.boundingRect("ZZYyjkla").height() * 11 / 20);
   Shot("main-window-categories");
 
   // Held down and moved in steps, the row goes where the button comes up.
