@@ -3,6 +3,8 @@
 // opener as their files; an opener that finds no browser, or none at all,
 // brings an "Error" box that names the page instead of nothing.
 #include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "E2EFixture.h"
 
@@ -18,7 +20,7 @@ class HelpE2E : public LoomRunE2E {
       if (std::string_view(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
     env.push_back("PATH=" + home_.File("bin"));
     env.push_back("KEYLOOM_TEST_OPENED=" + home_.File("opened.txt"));
-    Spawn({KEYLOOM_LOOMRUN}, {}, env);
+    Spawn({home_.File("prefix/bin/LoomRun")}, {}, env);
     const platform::Hwnd editor = EditorWindow();
     if (editor == platform::kNoWindow) return editor;
     editors_.push_back(PidOf(editor));
@@ -26,6 +28,20 @@ class HelpE2E : public LoomRunE2E {
     MainWindow();
     return editor;
   }
+  // The programs installed under a prefix of their own, as `make install`
+  // installs them: the help pages and the guide come with them.
+  bool Install() {
+    const std::string build = std::filesystem::path(KEYLOOM_LOOMRUN).parent_path().parent_path().string();
+    QProcess install;
+    // The desktop entries it updates are those of this test's own data home.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", QString::fromStdString(home_.File("data")));
+    install.setProcessEnvironment(env);
+    install.start("bash", {QString::fromStdString(std::string(KEYLOOM_SOURCE) + "/scripts/install-files"),
+                           QString::fromStdString(build), QString::fromStdString(home_.File("prefix"))});
+    return install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
+  }
+  std::string Shipped() { return home_.File("prefix/share/keyloom-program"); }
   void Opener(const std::string& script) {
     const std::string opener = home_.File("bin/xdg-open");
     std::filesystem::remove(opener);
@@ -49,9 +65,7 @@ class HelpE2E : public LoomRunE2E {
 };
 
 TEST_F(HelpE2E, HelpReachesTheOpenerOrSaysWhyNot) {
-  std::filesystem::copy(std::string(KEYLOOM_ASSETS) + "/help", home_.File("help"),
-                        std::filesystem::copy_options::recursive);
-  std::filesystem::copy_file(KEYLOOM_GUIDE, home_.File("help/KLTUT.PDF"));
+  ASSERT_TRUE(Install());
   std::filesystem::create_directory(home_.File("bin"));
   Opener("printf '%s\\n' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"");
   const platform::Hwnd editor = StartWithOwnPath();
@@ -59,7 +73,7 @@ TEST_F(HelpE2E, HelpReachesTheOpenerOrSaysWhyNot) {
 
   // "&Contents": the index page, as a plain path.
   HelpMenu(editor, "c");
-  const std::string index = home_.File("help/index.html") + "\n";
+  const std::string index = Shipped() + "/help/index.html\n";
   EXPECT_TRUE(Opened(index)) << ReadText(home_.File("opened.txt"));
   EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
 
@@ -69,7 +83,7 @@ TEST_F(HelpE2E, HelpReachesTheOpenerOrSaysWhyNot) {
   ASSERT_NE(notice, platform::kNoWindow);
   Activate(notice);
   Key("alt+o");
-  EXPECT_TRUE(Opened(index + home_.File("help/KLTUT.PDF") + "\n")) << ReadText(home_.File("opened.txt"));
+  EXPECT_TRUE(Opened(index + Shipped() + "/help/KLTUT.PDF\n")) << ReadText(home_.File("opened.txt"));
 
   // An opener that finds no program (xdg-open's 3), then no opener at all.
   for (const std::string& opener : {std::string("exit 3"), std::string()}) {
