@@ -22,7 +22,8 @@ TEST_F(AddMacroE2E, AKeyPressedInTheFieldBecomesAMacroThatTypes) {
   ASSERT_NE(scripting, platform::kNoWindow) << "the script editor did not open on the key pressed";
   Activate(scripting);
   // A "Text Type" line: the command chosen in the list, typed, ended with Enter.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(scripting), "60", "120", "click", "1"});
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(scripting), QString::number(At(60)),
+                                QString::number(At(120)), "click", "1"});
   Type("Text Type");
   Key("alt+a");
   const platform::Hwnd keystrokes = WindowNamed("^Enter Keystrokes$");

@@ -22,8 +22,8 @@ class CommandDialogsE2E : public LoomRunE2E {
   // A click into the edit at `at` of `window`'s client area, its text
   // replaced by `text`.
   static void TypeInto(platform::Hwnd window, QPoint at, const char* text) {
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(at.x()),
-                                            QString::number(at.y()), "click", "1"}),
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(at.x())),
+                                            QString::number(At(at.y())), "click", "1"}),
               0);
     Key("ctrl+a");
     Type(text);

@@ -1,9 +1,6 @@
 // A branch built in the real script editor through the real variable,
 // condition and keystroke dialogs, saved, and played by the hot key.
-#include <cmath>
-
 #include "E2EFixture.h"
-#include "forms/Scale.h"
 
 namespace {
 
@@ -13,10 +10,8 @@ class ConditionsE2E : public LoomRunE2E {
   // A click at (x, y) of `window`'s client area in its form's units: the
   // dialogs' controls sit where their forms put them, scaled to the font in use.
   static void ClickIn(platform::Hwnd window, int x, int y) {
-    const double scale = forms::FontScale(QApplication::font());
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window),
-                                            QString::number(std::lround(x * scale)),
-                                            QString::number(std::lround(y * scale)), "click", "1"}),
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(x)),
+                                            QString::number(At(y)), "click", "1"}),
               0);
   }
   static bool Gone(const std::string& pattern) {

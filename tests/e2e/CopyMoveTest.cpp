@@ -31,6 +31,8 @@ TEST_F(CopyMoveE2E, AHotKeyMacroCopiedToASnipwordExpandsWhenItIsTyped) {
   const std::size_t before = Records();
   const platform::Hwnd dialog = OpenFromEditor(editor, "Ctrl+Alt+K", "alt+y", "^Copy Hot Key$");
   ASSERT_NE(dialog, platform::kNoWindow) << "Copy Macro opened no dialog";
+  // The key field holds the entry and keeps chords: Tab leaves it first.
+  Press("Tab");
   Press("alt+s");
   Type("zq1");
   Shot("copy-to-snipword");

@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,7 @@
 
 #include "RecorderWindow.h"
 #include "foundation/HotKeys.h"
+#include "forms/Scale.h"
 #include "foundation/MacroRec.h"
 #include "platform/x11/ChannelFrame.h"
 #include "platform/x11/X11Desktop.h"
@@ -261,6 +263,11 @@ class LoomRunE2E : public ::testing::Test {
     if (!display_ || LockOn(lock) == on) return;
     Key(lock == XK_Caps_Lock ? "Caps_Lock" : "Num_Lock");
     testing_x11::WaitFor([&] { return LockOn(lock) == on; }, 2000);
+  }
+  // A place the programs' forms give, on the screen: scaled to the font in
+  // use as the forms scale it (this process's Qt draws as theirs).
+  static int At(int designed) {
+    return static_cast<int>(std::lround(designed * forms::FontScale(QApplication::font())));
   }
   static void Key(const char* chord) { ASSERT_EQ(QProcess::execute("xdotool", {"key", chord}), 0) << chord; }
   static void Type(const char* text) { ASSERT_EQ(QProcess::execute("xdotool", {"type", text}), 0) << text; }

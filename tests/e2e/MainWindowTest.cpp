@@ -5,13 +5,11 @@
 // opener its section of the help pages.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
 #include <QApplication>
-#include <cmath>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTabWidget>
 
 #include "E2EFixture.h"
-#include "forms/Scale.h"
 
 namespace {
 
@@ -78,12 +76,9 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   const int entry = list.sizeHintForRow(0);
   const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
   const QPoint origin = Origin(editor) + QPoint(sheet.x(), 0);
-  // The form's places, scaled to the font in use as the editor scales them.
-  const double scale = forms::FontScale(QApplication::font());
-  const auto at = [scale](int designed) { return static_cast<int>(std::lround(designed * scale)); };
   // " *All Categories* ", " *Unassigned* ", then "Work".
-  const QPoint work = origin + QPoint(at(40), top + at(22) + list.frameWidth() + entry * 5 / 2);
-  const QPoint row = origin + QPoint(at(155) + 1 + at(60), top + at(1) + 2 + header.boundingRect("ZZYyjkla").height() +
+  const QPoint work = origin + QPoint(At(40), top + At(22) + list.frameWidth() + entry * 5 / 2);
+  const QPoint row = origin + QPoint(At(155) + 1 + At(60), top + At(1) + 2 + header.boundingRect("ZZYyjkla").height() +
                                                               rows.boundingRect("ZZYyjkla").height() * 11 / 20);
   Shot("main-window-categories");
 

@@ -45,7 +45,7 @@ class QuickWizardsE2E : public LoomRunE2E {
     Press(hotKey);
     Shot("quick-wizard-hot-key");
     // The key field takes every combination, Alt+N too: Next is clicked.
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(420)), QString::number(At(323)), "click", "1"});
     Settle();
     Press("alt+a");
     Press("alt+n");
@@ -97,7 +97,7 @@ TEST_F(QuickWizardsE2E, ADateWizardTypesTodayInTheChosenFormat) {
   Press("alt+d");
   Press("alt+n");
   // The first format of the list: its first row, clicked.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "200", "40", "click", "1"});
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(200)), QString::number(At(40)), "click", "1"});
   Settle();
   Shot("quick-wizard-date-format");
   Press("alt+n");
@@ -122,10 +122,10 @@ TEST_F(QuickWizardsE2E, AReminderEveryMinuteShowsItsBox) {
   Type("Stretch your legs");
   Press("alt+n");
   // "O&ther" shares its letter with other boxes of the page: it is clicked.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "150", "166", "click", "1"});
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(150)), QString::number(At(166)), "click", "1"});
   Settle();
   // The minutes field, after "Start Macro every".
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "411", "27", "click", "1"});
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(411)), QString::number(At(27)), "click", "1"});
   Press("ctrl+a");
   Type("1");
   Shot("quick-wizard-reminder-schedule");
