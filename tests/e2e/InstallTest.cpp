@@ -147,7 +147,7 @@ TEST_F(InstallE2E, InstallingAgainAndMakeRunKeepEveryFileOfTheUsers) {
   const platform::Hwnd remapper = WindowNamed("^Keyboard Remapper$");
   ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
   Activate(remapper);
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), QString::number(At(193)), QString::number(At(36)), "click",
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
                                           "--repeat", "2", "--delay", "100", "1"}),
             0);
   const platform::Hwnd pick = WindowNamed("^Select Character$");

@@ -26,7 +26,7 @@ class WizardCaptureE2E : public LoomRunE2E {
   }
   // "&Next >" clicked, for pages whose own choices take Alt+N.
   static void ClickNext(platform::Hwnd wizard) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "420", "323", "click", "1"});
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(420)), QString::number(At(323)), "click", "1"});
     Settle();
   }
 };
@@ -121,7 +121,7 @@ TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) 
   ClickNext(wizard);
   // Page 62: the list has the windows' titles, sorted; a row clicked gives
   // it the keys, and the terminal's title typed finds it.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), "300", "57", "click", "1"});
+  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(300)), QString::number(At(57)), "click", "1"});
   Settle();
   Type("Keyloom E2E Cat");
   Settle();

@@ -13,8 +13,8 @@ class WizardMailE2E : public MailE2E {
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
   // A click at a place of the window's client area.
   static void Click(platform::Hwnd window, int x, int y) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x),
-                                  QString::number(y), "click", "1"});
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(x)),
+                                  QString::number(At(y)), "click", "1"});
     Settle();
   }
   void Press(const char* chord) {

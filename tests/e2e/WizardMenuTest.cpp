@@ -17,8 +17,8 @@ class WizardMenuE2E : public LoomRunE2E {
     Settle();
   }
   static void ClickAt(platform::Hwnd window, int x, int y) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x),
-                                  QString::number(y), "click", "1"});
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(x)),
+                                  QString::number(At(y)), "click", "1"});
     Settle();
   }
   // The "Create &Menu of Macros" item of the wizards menu: its letter is the
