@@ -57,14 +57,29 @@ const Edit kSelectAllDelete = [](ScriptList& l, std::string&) {
   return DeleteLines(l);
 };
 
+// An edit made on a list: the script, its selected lines and highlight, and
+// what is done to them.
+struct Start {
+  const char* What;
+  std::string Script;
+  std::vector<int> Selected;
+  int CurLine;
+  Edit Do;
+};
+struct Outcome {
+  ScriptList List;
+  std::string Clipboard;
+  EditResult Result;
+};
+Outcome Made(const Start& start) {
+  Outcome out{ListOf(start.Script, start.Selected, start.CurLine), {}, {}};
+  out.Result = start.Do(out.List, out.Clipboard);
+  return out;
+}
+
 TEST(LineEditing, EditsOnTheList) {
   constexpr std::string_view kNoLine = "No script line selected.  Please select one.";
-  struct Row {
-    const char* What;
-    std::string Script;
-    std::vector<int> Selected;
-    int CurLine;
-    Edit Do;
+  struct Row : Start {
     std::string After;
     int CurLineAfter;
     std::vector<int> SelectedAfter;
@@ -100,9 +115,7 @@ TEST(LineEditing, EditsOnTheList) {
        "This line holds the character that ends a disabled line (code 2), so it cannot be disabled."},
   };
   for (const Row& row : rows) {
-    ScriptList list = ListOf(row.Script, row.Selected, row.CurLine);
-    std::string clipboard;
-    const EditResult result = row.Do(list, clipboard);
+    const auto [list, clipboard, result] = Made(row);
     EXPECT_EQ(ScriptText(list.Lines), row.After) << row.What;
     EXPECT_EQ(list.CurLine, row.CurLineAfter) << row.What;
     EXPECT_EQ(SelectedOf(list), row.SelectedAfter) << row.What;
@@ -119,12 +132,7 @@ TEST(LineEditing, EditsNeverRunTheOtherLinesTogether) {
   constexpr std::string_view kJoin = kLinesWouldJoinText;
   const std::string box = "<TBOX:<HEAD:x>y>";
   const std::string rep = "<REP3:01:000001:000001:0003:0:00:>";
-  struct Row {
-    const char* What;
-    std::string Script;
-    std::vector<int> Selected;
-    int CurLine;
-    Edit Do;
+  struct Row : Start {
     std::string After;
     std::size_t LinesAfter;
     std::string_view Message;
@@ -156,9 +164,7 @@ TEST(LineEditing, EditsNeverRunTheOtherLinesTogether) {
       {"moving a closed line past a reference's line", "a%T1%<BEEP>", {1}, 1, kUp, "<BEEP>a%T1%", 2, ""},
   };
   for (const Row& row : rows) {
-    ScriptList list = ListOf(row.Script, row.Selected, row.CurLine);
-    std::string clipboard;
-    const EditResult result = row.Do(list, clipboard);
+    const auto [list, clipboard, result] = Made(row);
     EXPECT_EQ(ScriptText(list.Lines), row.After) << row.What;
     EXPECT_EQ(list.Lines.size(), row.LinesAfter) << row.What;
     EXPECT_EQ(result.Message, row.Message) << row.What;
