@@ -183,7 +183,9 @@ TEST_F(X11InputFixture, AChordLetGoWhileItsGrabHeldTheKeyboardGoesUpInTheStream)
   ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, 0x4242));
   Xdotool({"key", "ctrl+alt+h"});
   ASSERT_TRUE(WaitFor([&] { return !posts.empty(); }, 3000));
-  WaitFor([] { return false; }, 50);
+  // The releases may come in after the hot key's message: wait for them.
+  WaitFor([&] { return down.contains('H') && std::ranges::none_of(down, [](const auto& k) { return k.second; }); },
+          3000);
   EXPECT_TRUE(down.contains('H')) << "the press was heard";
   for (const auto& [key, held] : down) EXPECT_FALSE(held) << "key " << int(key) << " still down in the stream";
   ASSERT_TRUE(input->UngrabKey(7));
