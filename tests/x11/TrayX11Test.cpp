@@ -58,14 +58,20 @@ TEST_F(X11TrayTest, AnIconInATrayHearsItsClicks) {
   // Only this program's windows own icons.
   EXPECT_FALSE(tray.AddIcon({0x1234567, 1, WM_USER, "", ""}));
 
-  // Give the panel a moment to embed the icon, then click it.
-  desktop.Windows().PumpUntil([] { return false; }, 500);
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "12", "12", "click", "1"}), 0);
-  ASSERT_TRUE(desktop.Windows().PumpUntil([&] { return !heard.empty(); }, 3000));
+  // The panel embeds the icon, and Qt may give the icon a new window and
+  // have it embedded again once it is there: a click that came meanwhile is
+  // lost. Click until one is heard, a second apart (never a double click).
+  for (int attempt = 0; attempt < 10 && heard.empty(); ++attempt) {
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "12", "12", "click", "1"}), 0);
+    desktop.Windows().PumpUntil([&] { return !heard.empty(); }, 1000);
+  }
+  ASSERT_FALSE(heard.empty()) << "no click on the icon was heard";
   desktop.Windows().PumpUntil([] { return false; }, 600);  // past the double-click time
+  for (const std::string& click : heard) EXPECT_EQ(click, "7 " + std::to_string(WM_LBUTTONUP));
+  heard.clear();
   ASSERT_EQ(QProcess::execute("xdotool", {"click", "3"}), 0);
-  ASSERT_TRUE(desktop.Windows().PumpUntil([&] { return heard.size() >= 2; }, 3000));
-  EXPECT_EQ(heard, (std::vector<std::string>{"7 " + std::to_string(WM_LBUTTONUP), "7 " + std::to_string(WM_RBUTTONUP)}));
+  ASSERT_TRUE(desktop.Windows().PumpUntil([&] { return !heard.empty(); }, 3000));
+  EXPECT_EQ(heard, (std::vector<std::string>{"7 " + std::to_string(WM_RBUTTONUP)}));
 
   EXPECT_TRUE(tray.DeleteIcon(w, 7));
   EXPECT_FALSE(tray.DeleteIcon(w, 7));
