@@ -430,6 +430,47 @@ class LoomRunE2E : public ::testing::Test {
     }
     return platform::kNoWindow;
   }
+  // A key pressed, and a moment for the program in front to take it in.
+  static void Press(const char* chord) {
+    Key(chord);
+    testing_x11::WaitFor([] { return false; }, 300);
+  }
+  // In the editor: "&Options", "&Remap" (its letter is also "E-Mail
+  // &Recipients"', so the second press reaches it), the lower-case "a" given
+  // the next character, "b", and the remapper closed, which writes the remap
+  // file. A key the menus lost is pressed again.
+  void RemapAToB(platform::Hwnd editor) {
+    platform::Hwnd remapper = platform::kNoWindow;
+    for (int attempt = 0; attempt < 3 && remapper == platform::kNoWindow; ++attempt) {
+      Activate(editor);
+      Press("Escape");
+      Press("alt+o");
+      Press("r");
+      Press("r");
+      Key("Return");
+      remapper = WindowNamed("^Keyboard Remapper$", 3000);
+    }
+    ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
+    Activate(remapper);
+    // The replacement column of the lower-case grid's first row, "a".
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
+                                            "--repeat", "2", "--delay", "100", "1"}),
+              0);
+    const platform::Hwnd pick = WindowNamed("^Select Character$");
+    ASSERT_NE(pick, platform::kNoWindow) << "the double click asked for no character";
+    Activate(pick);
+    // The current replacement, "a" itself, is selected: the next cell is "b".
+    Press("Right");
+    Shot("remap-select-character");
+    Press("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Select Character$", 0) == platform::kNoWindow; },
+                                     kWaitMs));
+    Shot("remap-grid");
+    Activate(remapper);
+    Key("Escape");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Keyboard Remapper$", 0) == platform::kNoWindow; },
+                                     kWaitMs));
+  }
   // An xterm titled for this test running `cat > file`, in front; the
   // file holds what is typed into it once each line ends.
   platform::Hwnd CatTerminal(const std::string& file) {

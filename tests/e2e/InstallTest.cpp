@@ -138,27 +138,8 @@ TEST_F(InstallE2E, InstallingAgainAndMakeRunKeepEveryFileOfTheUsers) {
   }
   ASSERT_NE(ReadText(sample), loaded) << "the editor changed nothing";
   // A key remapped ("a" typed as "b") writes the remap file beside it.
-  Activate(editor);
-  Press("Escape");
-  Press("alt+o");
-  Press("r");
-  Press("r");
-  Key("Return");
-  const platform::Hwnd remapper = WindowNamed("^Keyboard Remapper$");
-  ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
-  Activate(remapper);
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
-                                          "--repeat", "2", "--delay", "100", "1"}),
-            0);
-  const platform::Hwnd pick = WindowNamed("^Select Character$");
-  ASSERT_NE(pick, platform::kNoWindow) << "the double click asked for no character";
-  Activate(pick);
-  Press("Right");
-  Press("Return");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Select Character$", 0) == platform::kNoWindow; }, kWaitMs));
-  Activate(remapper);
-  Key("Escape");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Keyboard Remapper$", 0) == platform::kNoWindow; }, kWaitMs));
+  RemapAToB(editor);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(Data() + "/Samples.KLS").size() == 93; }, kWaitMs));
   End(loomrun);
   if (HasFatalFailure()) return;

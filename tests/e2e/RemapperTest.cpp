@@ -9,10 +9,6 @@ namespace {
 
 class RemapperE2E : public LoomRunE2E {
  protected:
-  static void Press(const char* chord) {
-    Key(chord);
-    testing_x11::WaitFor([] { return false; }, 300);
-  }
   // Presses and releases the keys as a keyboard does: by their codes, which
   // the remap leaves where they are (xdotool would look for a key that still
   // types the character it is given).
@@ -32,33 +28,8 @@ TEST_F(RemapperE2E, ALetterRemappedInTheEditorArrivesReplacedInATerminal) {
                                      XKeysymToKeycode(display_, XK_t), XKeysymToKeycode(display_, XK_Return)};
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow);
-  Activate(editor);
-  Press("Escape");
-  // "&Options", then "&Remap": its letter is also "E-Mail &Recipients"', so the
-  // second press reaches it.
-  Press("alt+o");
-  Press("r");
-  Press("r");
-  Key("Return");
-  const platform::Hwnd remapper = WindowNamed("^Keyboard Remapper$");
-  ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
-  Activate(remapper);
-  // The replacement column of the lower-case grid's first row, "a".
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
-                                          "--repeat", "2", "--delay", "100", "1"}),
-            0);
-  const platform::Hwnd pick = WindowNamed("^Select Character$");
-  ASSERT_NE(pick, platform::kNoWindow) << "the double click asked for no character";
-  Activate(pick);
-  // The current replacement, "a" itself, is selected: the next cell is "b".
-  Press("Right");
-  Shot("remap-select-character");
-  Press("Return");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Select Character$", 0) == platform::kNoWindow; }, kWaitMs));
-  Shot("remap-grid");
-  Activate(remapper);
-  Key("Escape");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Keyboard Remapper$", 0) == platform::kNoWindow; }, kWaitMs));
+  RemapAToB(editor);
+  if (HasFatalFailure()) return;
   const std::string table = ReadText(home_.File("KLOOM.KLS"));
   ASSERT_EQ(table.size(), 93u);
   EXPECT_EQ(table[26], 'b') << "the remap file records the change";
