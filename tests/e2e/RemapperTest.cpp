@@ -43,8 +43,9 @@ TEST_F(RemapperE2E, ALetterRemappedInTheEditorArrivesReplacedInATerminal) {
   const platform::Hwnd remapper = WindowNamed("^Keyboard Remapper$");
   ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
   Activate(remapper);
-  // The replacement column of the lower-case grid's first row, "a".
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
+  // The middle of the replacement column of the lower-case grid's first row, "a".
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), QString::number(At(194)),
+                                          QString::number(At(36)), "click",
                                           "--repeat", "2", "--delay", "100", "1"}),
             0);
   const platform::Hwnd pick = WindowNamed("^Select Character$");
