@@ -50,8 +50,8 @@ TDoSpecial::TDoSpecial(forms::Owner owner) : Form(owner) {
   SymbolGrid.SetFixedCols(0);
   SymbolGrid.SetFixedRows(0);
   // A grid's cells are in the screen's pixels: the designed cell, scaled as the form is.
-  SymbolGrid.SetDefaultColWidth(forms::ToPixels(*this, 26));
-  SymbolGrid.SetDefaultRowHeight(forms::ToPixels(*this, 24));
+  SymbolGrid.SetDefaultColWidth(forms::CellToPixels(*this, 26));
+  SymbolGrid.SetDefaultRowHeight(forms::CellToPixels(*this, 24));
   SymbolGrid.SetCol(0);
   SymbolGrid.SetRow(0);
   // The grid fills the cell and sets the pen for its state; the character is

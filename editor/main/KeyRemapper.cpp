@@ -40,8 +40,8 @@ TDoSwapSpecial::TDoSwapSpecial(forms::Owner owner) : Form(owner) {
   SymbolGrid.SetFixedCols(0);
   SymbolGrid.SetFixedRows(0);
   // A grid's cells are in the screen's pixels: the designed cell, scaled as the form is.
-  SymbolGrid.SetDefaultColWidth(forms::ToPixels(*this, kCell));
-  SymbolGrid.SetDefaultRowHeight(forms::ToPixels(*this, kCell));
+  SymbolGrid.SetDefaultColWidth(forms::CellToPixels(*this, kCell));
+  SymbolGrid.SetDefaultRowHeight(forms::CellToPixels(*this, kCell));
   SymbolGrid.OnDrawCell = [](QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
     FillCell(canvas, rect, state.Selected, false);
     QFont bold = canvas.font();
@@ -107,9 +107,9 @@ void TDoSwapKeys::SetUpGrid(forms::DrawGrid& grid, int rows) {
   grid.SetFixedCols(0);
   grid.SetFixedRows(0);
   // A grid's cells are in the screen's pixels: the designed cells, scaled as the form is.
-  grid.SetDefaultRowHeight(forms::ToPixels(*this, kCell));
-  grid.SetColWidths(0, forms::ToPixels(*this, kCell));
-  grid.SetColWidths(1, forms::ToPixels(*this, 74));
+  grid.SetDefaultRowHeight(forms::CellToPixels(*this, kCell));
+  grid.SetColWidths(0, forms::CellToPixels(*this, kCell));
+  grid.SetColWidths(1, forms::CellToPixels(*this, 74));
   grid.OnDrawCell = [this, &grid](QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
     FillCell(canvas, rect, state.Selected, col == 0);
     const int entry = FirstEntry(grid) + row;

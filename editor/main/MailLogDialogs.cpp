@@ -65,10 +65,11 @@ void TMyEMailLog::FormShow() {
   AddList.SetFixedCols(0);
   AddList.SetFixedRows(1);
   // A grid's cells are in the screen's pixels: the designed sizes, scaled as the form is.
-  AddList.SetDefaultRowHeight(forms::ToPixels(*this, 18));
+  AddList.SetDefaultRowHeight(forms::CellToPixels(*this, 18));
   AddList.SetRowSelect(true);
   AddList.SetColSizing(true);
-  for (std::size_t c = 0; c < kWidths.size(); ++c) AddList.SetColWidths(static_cast<int>(c), forms::ToPixels(*this, kWidths[c]));
+  for (std::size_t c = 0; c < kWidths.size(); ++c)
+    AddList.SetColWidths(static_cast<int>(c), forms::CellToPixels(*this, kWidths[c]));
   AddList.SetRowCount(static_cast<int>(rows_.size()) + 1);
   AddList.SetRow(1);
   AddList.SetFocus();
