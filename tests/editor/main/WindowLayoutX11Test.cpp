@@ -251,6 +251,11 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
            t.LookAt(*e.main);
          }},
+        {"Main Window Quick Wizards", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {});
+           e.main->MyPage.SetActivePage(e.main->PageWiz);
+           t.LookAt(*e.main);
+         }},
         {"Main Window with letters", [](auto& t) {
            EditorOnItsDesktop e(t.host, {{"Use Speed", "No"}});
            t.LookAt(*e.main);
