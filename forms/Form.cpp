@@ -375,6 +375,7 @@ double FontScale(const QFont& font) {
 double ScaleOf(const Form& form) { return static_cast<const FormWindow*>(form.Dialog())->Scale; }
 int ToPixels(const Form& form, int designed) { return static_cast<int>(std::lround(designed * ScaleOf(form))); }
 int ToDesign(const Form& form, int pixels) { return static_cast<int>(std::lround(pixels / ScaleOf(form))); }
+int CellToPixels(const Form& form, int designed) { return static_cast<int>(std::floor(designed * ScaleOf(form))); }
 
 namespace {
 void WidenCutCaptions(const std::vector<Control*>& controls) {

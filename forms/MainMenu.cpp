@@ -1,6 +1,7 @@
 #include "forms/MainMenu.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,17 +10,42 @@
 
 namespace forms {
 
+namespace {
+
+// The bar across the whole width of the client area, in the screen's pixels.
+void FitBar(QMenuBar* bar) {
+  const QWidget* client = bar->parentWidget();
+  bar->setGeometry(0, 0, client->width(), bar->sizeHint().height());
+}
+
+// Keeps the bar across the client area as the form is sized; goes with the bar.
+class FollowWidth : public QObject {
+ public:
+  explicit FollowWidth(QMenuBar* bar) : QObject(bar), bar_(bar) { bar->parentWidget()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) FitBar(bar_);
+    return false;
+  }
+
+ private:
+  QMenuBar* bar_;
+};
+
+}  // namespace
+
 MainMenu::MainMenu(Container& parent) : Control(parent, new QMenuBar(parent.ClientWidget()), {}) {
   // Qt shows '&' accelerators in a menu as Windows does; "&&" is a plain '&'.
   bar()->setNativeMenuBar(false);
+  new FollowWidth(bar());
   Fit();
 }
 
 QMenuBar* MainMenu::bar() const { return static_cast<QMenuBar*>(Widget()); }
 
 void MainMenu::Fit() {
-  QWidget* client = Widget()->parentWidget();
-  SetBounds({0, 0, client->width(), bar()->sizeHint().height()});
+  FitBar(bar());
 }
 
 bool MainMenu::Pick(std::string_view path) {

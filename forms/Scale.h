@@ -19,5 +19,8 @@ double FontScale(const QFont& font);
 double ScaleOf(const Form& form);
 int ToPixels(const Form& form, int designed);
 int ToDesign(const Form& form, int pixels);
+// A cell of a row of cells (a grid's columns and rows): rounded down, so that
+// the cells stay within the room their grid was given.
+int CellToPixels(const Form& form, int designed);
 
 }  // namespace forms

@@ -4,6 +4,7 @@
 #include "editor/commands/KeystrokeText.h"
 #include "editor/commands/ScriptLimit.h"
 #include "editor/commands/TimeDialogs.h"
+#include "forms/Scale.h"
 
 namespace editor::commands {
 
@@ -48,8 +49,9 @@ TDoSpecial::TDoSpecial(forms::Owner owner) : Form(owner) {
   SymbolGrid.SetRowCount(8);
   SymbolGrid.SetFixedCols(0);
   SymbolGrid.SetFixedRows(0);
-  SymbolGrid.SetDefaultColWidth(26);
-  SymbolGrid.SetDefaultRowHeight(24);
+  // A grid's cells are in the screen's pixels: the designed cell, scaled as the form is.
+  SymbolGrid.SetDefaultColWidth(forms::CellToPixels(*this, 26));
+  SymbolGrid.SetDefaultRowHeight(forms::CellToPixels(*this, 24));
   SymbolGrid.SetCol(0);
   SymbolGrid.SetRow(0);
   // The grid fills the cell and sets the pen for its state; the character is

@@ -5,6 +5,7 @@
 
 #include "editor/commands/DialogEngine.h"
 #include "forms/Canvas.h"
+#include "forms/Scale.h"
 
 namespace editor {
 
@@ -38,8 +39,9 @@ TDoSwapSpecial::TDoSwapSpecial(forms::Owner owner) : Form(owner) {
   SymbolGrid.SetRowCount(8);
   SymbolGrid.SetFixedCols(0);
   SymbolGrid.SetFixedRows(0);
-  SymbolGrid.SetDefaultColWidth(kCell);
-  SymbolGrid.SetDefaultRowHeight(kCell);
+  // A grid's cells are in the screen's pixels: the designed cell, scaled as the form is.
+  SymbolGrid.SetDefaultColWidth(forms::CellToPixels(*this, kCell));
+  SymbolGrid.SetDefaultRowHeight(forms::CellToPixels(*this, kCell));
   SymbolGrid.OnDrawCell = [](QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
     FillCell(canvas, rect, state.Selected, false);
     QFont bold = canvas.font();
@@ -104,9 +106,10 @@ void TDoSwapKeys::SetUpGrid(forms::DrawGrid& grid, int rows) {
   grid.SetRowCount(rows);
   grid.SetFixedCols(0);
   grid.SetFixedRows(0);
-  grid.SetDefaultRowHeight(kCell);
-  grid.SetColWidths(0, kCell);
-  grid.SetColWidths(1, 74);
+  // A grid's cells are in the screen's pixels: the designed cells, scaled as the form is.
+  grid.SetDefaultRowHeight(forms::CellToPixels(*this, kCell));
+  grid.SetColWidths(0, forms::CellToPixels(*this, kCell));
+  grid.SetColWidths(1, forms::CellToPixels(*this, 74));
   grid.OnDrawCell = [this, &grid](QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
     FillCell(canvas, rect, state.Selected, col == 0);
     const int entry = FirstEntry(grid) + row;

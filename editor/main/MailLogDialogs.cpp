@@ -9,6 +9,7 @@
 
 #include "base/OsPath.h"
 #include "editor/main/MainWin.h"
+#include "forms/Scale.h"
 #include "forms/Text.h"
 #include "foundation/FileBytes.h"
 #include "foundation/MailLog.h"
@@ -63,10 +64,12 @@ void TMyEMailLog::FormShow() {
   AddList.SetColCount(static_cast<int>(kWidths.size()));
   AddList.SetFixedCols(0);
   AddList.SetFixedRows(1);
-  AddList.SetDefaultRowHeight(18);
+  // A grid's cells are in the screen's pixels: the designed sizes, scaled as the form is.
+  AddList.SetDefaultRowHeight(forms::CellToPixels(*this, 18));
   AddList.SetRowSelect(true);
   AddList.SetColSizing(true);
-  for (std::size_t c = 0; c < kWidths.size(); ++c) AddList.SetColWidths(static_cast<int>(c), kWidths[c]);
+  for (std::size_t c = 0; c < kWidths.size(); ++c)
+    AddList.SetColWidths(static_cast<int>(c), forms::CellToPixels(*this, kWidths[c]));
   AddList.SetRowCount(static_cast<int>(rows_.size()) + 1);
   AddList.SetRow(1);
   AddList.SetFocus();

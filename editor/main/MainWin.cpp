@@ -21,6 +21,7 @@
 #include "editor/main/ViewDialogs.h"
 #include "editor/script/Scripting.h"
 
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QWidget>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "base/OsPath.h"
 #include "base/Number.h"
 #include "base/Text1252.h"
+#include "forms/Scale.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/CompanionFiles.h"
@@ -113,6 +115,25 @@ std::string InMenuName(const foundation::TMacroRec& rec) {
   const auto& names = foundation::HotKeyNames();
   return rec.Activation < names.size() ? std::string(names[rec.Activation].View()) : std::string();
 }
+
+// Lays the window out again whenever it or its macro sheet changes size.
+class ResizeFollower : public QObject {
+ public:
+  ResizeFollower(QWidget* window, QWidget* sheet, std::function<void()> resized)
+      : QObject(window), resized_(std::move(resized)) {
+    window->installEventFilter(this);
+    sheet->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) resized_();
+    return false;
+  }
+
+ private:
+  std::function<void()> resized_;
+};
 
 // The codes LoomRun's notifications carry that reopen or renumber the file:
 // they must wait for an open command, and make its save refuse.
@@ -352,6 +373,9 @@ TMainWin::TStart TMainWin::Start() {
     return WindowProc(msg, wp, lp);
   });
   started_ = true;
+  new ResizeFollower(Dialog(), MacroSheet.ClientWidget(), [this] {
+    if (Dialog()->isVisible()) FormResize();
+  });
   Created();
   return TStart::Running;
 }
@@ -419,7 +443,7 @@ void TMainWin::FormResize() {
   const int top = MacroMenu.Height();
   MyPage.SetBounds({0, top, ClientWidth(), std::max(0, ClientHeight() - top)});
   const QSize sheet = MacroSheet.ClientWidget()->size();
-  PageMacro.SetBounds({0, 0, sheet.width(), sheet.height()});
+  PageMacro.SetBounds({0, 0, forms::ToDesign(*this, sheet.width()), forms::ToDesign(*this, sheet.height())});
   const int pageWidth = PageMacro.Width();
   PlaceCatPanel();
   const int catWidth = CatPanel.Visible() ? CatPanel.Width() : 0;

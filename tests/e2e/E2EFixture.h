@@ -453,7 +453,8 @@ class LoomRunE2E : public ::testing::Test {
     ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
     Activate(remapper);
     // The replacement column of the lower-case grid's first row, "a".
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), "193", "36", "click",
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), QString::number(At(194)),
+                                            QString::number(At(36)), "click",
                                             "--repeat", "2", "--delay", "100", "1"}),
               0);
     const platform::Hwnd pick = WindowNamed("^Select Character$");

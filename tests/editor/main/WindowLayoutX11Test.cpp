@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LinkFixture.h"
 #include "editor/activation/AddMacro.h"
+#include "editor/activation/CaptureKeys.h"
 #include "editor/activation/BuildMenu.h"
 #include "editor/activation/CopyOrMove.h"
 #include "editor/activation/ModHotKeys.h"
@@ -29,6 +32,7 @@
 #include "editor/main/ImportExport.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/KeyRemapper.h"
+#include "editor/main/MainWin.h"
 #include "editor/main/MailLogDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/OutputDialog.h"
@@ -36,11 +40,17 @@
 #include "editor/script/ScriptWizard.h"
 #include "editor/script/Scripting.h"
 #include "forms/QtHost.h"
+#include "foundation/MailLog.h"
+#include "foundation/Settings.h"
 #include "foundation/TDoTheEmail.h"
 #include "monitor/TCapComplete.h"
+#include "monitor/TDoAMenu.h"
+#include "player/Prompts.h"
 #include "player/RunTimeWindows.h"
+#include "player/TDoPlayAVI.h"
 #include "player/TEMailStatus.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/MacroFileBytes.h"
 
 namespace editor {
 namespace {
@@ -56,6 +66,71 @@ QFont Enlarged(const QFont& font, int percent) {
   if (font.pointSizeF() > 0) out.setPointSizeF(font.pointSizeF() * percent / 100);
   else out.setPixelSize(font.pixelSize() * percent / 100);
   return out;
+}
+
+// The editor's main window on a desktop of its own, beside a stand-in for
+// LoomRun's window, over a file of a few macros; `settings` are written
+// before it starts ("Main Window" keys).
+struct EditorOnItsDesktop {
+  EditorOnItsDesktop(forms::Host& host, const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::vector<foundation::TMacroRec> macros;
+    for (int i = 0; i < 5; ++i) {
+      foundation::TMacroRec r;
+      r.Activation = static_cast<foundation::TActivationCode>(262 + i);
+      r.Scope = foundation::scSystem;
+      r.Active = 1;
+      r.Title = std::string(1, static_cast<char>('1' + i));
+      macros.push_back(r);
+    }
+    const std::pair<const char*, int> mine[] = {{"Type my address", 0}, {"Open the mail program", 27},
+                                                {"Weekly report", 10000}};
+    for (const auto& [nickname, activation] : mine) {
+      foundation::TMacroRec r;
+      r.Nickname = nickname;
+      r.Activation = static_cast<foundation::TActivationCode>(activation);
+      r.Scope = foundation::scGlobal;
+      r.Active = 1;
+      r.IconName = "MAIN";
+      macros.push_back(r);
+    }
+    folder.Write("MACROS.KLX", testsupport::MacroFileBytes(macros));
+    const auto set = [this](std::string_view section, std::string_view key, std::string_view value) {
+      edit.Profile().WriteString(section, key, value, foundation::kSettingsFile);
+    };
+    set("Misc", "Current File", folder.File("MACROS.KLX"));
+    set("Misc", "First Time", "No");
+    set("Misc", "First Use", "No");
+    for (const auto& [key, value] : settings) set("Main Window", key, value);
+    context = std::make_unique<forms::Context>(edit, host);
+    main = std::make_unique<TMainWin>(*context, folder.Path(),
+                                      std::vector<std::string>{"LoomEdit", "KLED", "/RH" + std::to_string(player)});
+    EXPECT_EQ(main->Start(), TMainWin::TStart::Running);
+  }
+
+  testsupport::TempFolder folder;
+  platform::sim::Desktop desktop{folder.Path()};
+  platform::sim::Program& run = desktop.AddProgram("LoomRun");
+  platform::sim::Program& edit = desktop.AddProgram("LoomEdit");
+  platform::Hwnd player = run.Windows().CreateMessageWindow(
+      "TLoomRunMain", [](platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam) { return platform::LResult{0}; });
+  std::unique_ptr<hook::THookLibrary> library = hook::THookLibrary::Open(run.Kernel());
+  std::unique_ptr<forms::Context> context;
+  std::unique_ptr<TMainWin> main;
+};
+
+// A menu macro of `style` (1 macro text, 2 icons, 3 nickname and scope) over `count` entries.
+void FillMenu(monitor::TDoAMenu& menu, char style, int count) {
+  menu.Menu.Nickname = "My Menu";
+  menu.Menu.Snipword = std::string("N") + style + "0";
+  for (int i = 0; i < count; ++i) {
+    monitor::TMenuEntry e;
+    e.Macro = 6 + i;
+    e.Nickname = "Macro number " + std::to_string(i + 1);
+    e.ScriptStart = "Dear Sir or Madam,<ENTER>";
+    e.Scope = foundation::scGlobal;
+    e.Activation = static_cast<foundation::TActivationCode>(i);
+    menu.Entries.push_back(e);
+  }
 }
 
 class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface<int> {
@@ -172,6 +247,111 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
         {"Mail Status", [](auto& t) { player::TEMailStatus f(t.context); t.LookAt(f); }},
         {"On Top Message", [](auto& t) { player::TOnTopMessage f(t.context); t.LookAt(f); }},
         {"Message", [](auto& t) { player::TDoMyMessage f(t.context); t.LookAt(f); }},
+        {"Main Window", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
+           t.LookAt(*e.main);
+         }},
+        {"Main Window Quick Wizards", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {});
+           e.main->MyPage.SetActivePage(e.main->PageWiz);
+           t.LookAt(*e.main);
+         }},
+        {"Main Window with letters", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {{"Use Speed", "No"}});
+           t.LookAt(*e.main);
+         }},
+        {"Capture Macro", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {});
+           activation::TCaptureKeys f(*e.main, *e.main);
+           t.LookAt(f);
+         }},
+        {"Key Remapper", [](auto& t) {
+           auto live = foundation::IdentitySwapTable();
+           foundation::TSwapTableAccess access{[&live](const foundation::TSwapTable& table) {
+                                                 live = table;
+                                                 return true;
+                                               },
+                                               [&live]() -> std::optional<foundation::TSwapTable> { return live; }};
+           TDoSwapKeys f(t.context, t, access, t.temp.File("data/MACROS.KLS"));
+           t.LookAt(f);
+         }},
+        {"Pop-up Menu", [](auto& t) {
+           monitor::TDoAMenu f(t.context);
+           FillMenu(f, '3', 24);
+           t.LookAt(f);
+         }},
+        {"Pop-up Menu of texts", [](auto& t) {
+           monitor::TDoAMenu f(t.context);
+           FillMenu(f, '1', 5);
+           t.LookAt(f);
+         }},
+        {"Floating Menu", [](auto& t) {
+           monitor::TDoAMenu f(t.context);
+           FillMenu(f, '2', 12);
+           f.SetFloating(true);
+           t.LookAt(f);
+         }},
+        {"Video", [](auto& t) {
+           t.desktop.Devices().Clips["clip.avi"] = {320, 240};
+           player::TDeviceState state;
+           player::TDoPlayAVI f(t.context, state, t.program);
+           f.VideoFile = "clip.avi";
+           t.LookAt(f);
+         }},
+        {"Sent E-Mail Log", [](auto& t) {
+           std::string index;
+           for (const char* who : {"ann", "bob"}) {
+             foundation::TMailIndexRec r;
+             r.RecipientName = who;
+             r.RecipientAddress = std::string(who) + "@example.org";
+             r.Subject = std::string("About ") + who;
+             r.LogLength = 10;
+             r.HasCc = true;
+             const foundation::TMailIndexBytes b = foundation::EncodeMailIndex(r);
+             index.append(reinterpret_cast<const char*>(b.data()), b.size());
+           }
+           t.temp.Write("MAILLOG.MCI", index);
+           TMyEMailLog f(t.context, t.temp.File("MAILLOG.TXT"));
+           t.LookAt(f);
+         }},
+        {"User Manual", [](auto& t) { TUserManual f(t.context, t.temp.Path()); t.LookAt(f); }},
+        {"Running Windows", [](auto& t) { TDoSpecWind2 f(t.context); t.LookAt(f); }},
+        {"Pause", [](auto& t) {
+           player::TPauseMacro f(t.context);
+           f.MacroTitle = "Weekly report";
+           f.HotKeyName = "Ctrl+Alt+Shift+F12";
+           f.Message = "Check the figures, then press Resume to go on with the report";
+           t.LookAt(f);
+         }},
+        {"Repeat Count", [](auto& t) { player::TRepeatPrompt f(t.context); t.LookAt(f); }},
+        {"Input", [](auto& t) {
+           player::TInputAValue f(t.context);
+           f.PromptText = "How many copies of the report do you want to print today?";
+           t.LookAt(f);
+         }},
+        {"Choice Menu", [](auto& t) {
+           player::TShowAMenu f(t.context);
+           f.MenuTitle = "Choose";
+           f.PromptText = "Which greeting goes at the top of the letter?";
+           f.MenuItemText = "Dear Sir or Madam\r\nHello\r\nTo whom it may concern";
+           t.LookAt(f);
+         }},
+        {"Choice Menu of boxes", [](auto& t) {
+           player::TShowAMenu f(t.context);
+           f.MenuKind = 2;
+           f.PromptText = "Which parts go in?";
+           f.MenuItemText = "Address\r\nDate\r\nSignature";
+           t.LookAt(f);
+         }},
+        {"Question", [](auto& t) {
+           player::TShowAQuestion f(t.context);
+           f.SetCaption("Question");
+           f.PromptText = "Send the report to everyone on the list now?";
+           f.OkButton.SetCaption("&Yes");
+           f.CancelButton.SetCaption("&No");
+           t.LookAt(f);
+         }},
+        {"Macro Password", [](auto& t) { player::TProcessPassword f(t.context); t.LookAt(f); }},
     };
     // The boxes: a short one (LoomRun's About), a long line, a question.
     const std::vector<forms::MessageBoxRequest> boxes = {
