@@ -1,5 +1,7 @@
 #include "foundation/HotKeyEdit.h"
 
+#include <QKeyEvent>
+
 #include "forms/Form.h"
 #include "foundation/HotKeys.h"
 #include "hook/EventEngine.h"
@@ -31,6 +33,21 @@ THotKeyEdit::THotKeyEdit(forms::Container& parent, const forms::Bounds& bounds) 
 THotKeyEdit::~THotKeyEdit() {
   StopEntry();
   ParentForm().Ctx().Platform().Windows().DestroyWindow(window_);
+}
+
+bool THotKeyEdit::FilterEvent(QEvent* event) {
+  const auto type = event->type();
+  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers chord = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool leaves = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && chord == Qt::NoModifier;
+    if (leaves) return Edit::FilterEvent(event);
+    // Accepting the override keeps the key from the window's shortcuts; the
+    // key itself then stops here, as the hook library already has it.
+    event->accept();
+    return true;
+  }
+  return Edit::FilterEvent(event);
 }
 
 void THotKeyEdit::SetCode(int code) {

@@ -29,6 +29,12 @@ class THotKeyEdit : public forms::Edit {
   // The library sent a code, now shown.
   forms::Event OnHotKey;
 
+ protected:
+  // While the field has the focus a key pressed is a hot key for the field
+  // alone: no accelerator, default button or shortcut of the window acts on
+  // it. Tab and Shift+Tab still move on.
+  bool FilterEvent(QEvent* event) override;
+
  private:
   void StartEntry();
   platform::Hwnd window_ = platform::kNoWindow;
