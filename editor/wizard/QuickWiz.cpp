@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "editor/wizard/WizFlow.h"
 #include "editor/wizard/WizPages.h"
 #include "editor/wizard/WizWiring.h"
+#include "forms/Scale.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
 
@@ -311,13 +313,16 @@ void TQuickWiz::Build(const std::vector<CtlDesc>& controls, const std::vector<Li
 
 void TQuickWiz::FitPages() {
   // The design's client area, grown where a page's texts need more room at
-  // the font in use; it never shrinks while the wizard runs.
+  // the font in use; it never shrinks while the wizard runs. The pages' own
+  // layouts measure in the screen's pixels, the form's places in its design
+  // units: a need in pixels is rounded up to whole design units.
+  const auto design = [this](int pixels) { return static_cast<int>(std::ceil(pixels / forms::ScaleOf(*this))); };
   int width = std::max(kPageWidth, ClientWidth() - kLogoWidth);
   for (std::size_t page = 1; page < panels_.size(); ++page)
-    width = std::max(width, panels_[page]->Widget()->layout()->totalMinimumSize().width());
+    width = std::max(width, design(panels_[page]->Widget()->layout()->totalMinimumSize().width()));
   int height = std::max(kPageHeight, ClientHeight() - kSequenceHeight);
   for (std::size_t page = 1; page < panels_.size(); ++page)
-    height = std::max(height, NeededHeight(*panels_[page]->Widget()->layout(), width));
+    height = std::max(height, design(NeededHeight(*panels_[page]->Widget()->layout(), forms::ToPixels(*this, width))));
   if (fitted_ && width == ClientWidth() - kLogoWidth && height == ClientHeight() - kSequenceHeight) return;
   fitted_ = true;
   const int clientWidth = kLogoWidth + width, clientHeight = height + kSequenceHeight;
@@ -330,8 +335,8 @@ void TQuickWiz::FitPages() {
   NextButton.SetLeft(380 + width - kPageWidth);
   CancelButton.SetLeft(484 + width - kPageWidth);
   for (std::size_t page = 1; page < panels_.size(); ++page) {
+    panels_[page]->SetBounds({kLogoWidth, 0, width, height});
     QWidget* panel = panels_[page]->Widget();
-    panel->setGeometry(kLogoWidth, 0, width, height);
     // Laid out now, not at the next show, so every control has its place
     // at once (panels inside pages after the page).
     panel->layout()->activate();
@@ -502,7 +507,7 @@ void TQuickWiz::DoTitle() {
   const WizKindInfo* info = KindInfo(WizKind);
   if (!info) return;
   SetCaption(std::string("Quick Wizard: ") + info->Caption);
-  QPixmap picture(Logo.Width(), Logo.Height());
+  QPixmap picture(Logo.Widget()->width(), Logo.Widget()->height());
   picture.fill(QColor(0xE8, 0xEE, 0xF8));
   {
     QPainter painter(&picture);
