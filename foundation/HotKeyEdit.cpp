@@ -39,14 +39,16 @@ bool THotKeyEdit::FilterEvent(QEvent* event) {
   const auto type = event->type();
   if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers chord = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const bool leaves = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && chord == Qt::NoModifier;
-    if (leaves) return Edit::FilterEvent(event);
-    // Accepting the override keeps the key from the window's shortcuts; the
-    // key itself then stops here, as the hook library already has it.
-    event->accept();
-    return true;
+    const bool chord = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (chord) {
+      // Accepting the override keeps the chord from the window's shortcuts
+      // and accelerators; the key itself then stops here, as the hook
+      // library already has it for the field.
+      event->accept();
+      return true;
+    }
   }
+  // A plain key (Tab, Enter, Escape, a letter) is the window's as anywhere.
   return Edit::FilterEvent(event);
 }
 

@@ -30,9 +30,10 @@ class THotKeyEdit : public forms::Edit {
   forms::Event OnHotKey;
 
  protected:
-  // While the field has the focus a key pressed is a hot key for the field
-  // alone: no accelerator, default button or shortcut of the window acts on
-  // it. Tab and Shift+Tab still move on.
+  // While the field has the focus a chord (a key with Ctrl, Alt or Meta
+  // down) is a hot key for the field alone: no accelerator or shortcut of
+  // the window acts on it. Plain keys stay the window's: Tab and Shift+Tab
+  // move on, Enter and Escape reach the default and cancel buttons.
   bool FilterEvent(QEvent* event) override;
 
  private:

@@ -93,7 +93,7 @@ TEST_F(QuickWizPagesX11Test, AChordInTheKeyFieldIsTheFieldsAloneAndTabOrAClickLe
   auto& field = wiz.Get<forms::Edit>("P3HotKeyEntry");
   const struct {
     const char* Chord;
-  } chords[] = {{"alt+n"}, {"alt+c"}, {"Return"}, {"Escape"}, {"ctrl+alt+k"}};
+  } chords[] = {{"alt+n"}, {"alt+c"}, {"ctrl+alt+k"}};
   for (const auto& c : chords) {
     SCOPED_TRACE(c.Chord);
     ClickOn(field);
