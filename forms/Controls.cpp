@@ -82,6 +82,10 @@ void Label::Render() {
   } else {
     shown = caption_;
   }
+  // A line break written LF CR (as some captions are built) is one break,
+  // not a break and a stray blank at the start of the next line.
+  for (std::size_t at = shown.find("\n\r"); at != std::string::npos; at = shown.find("\n\r", at + 1))
+    shown.erase(at + 1, 1);
   label()->setText(ToQt(shown));
 }
 

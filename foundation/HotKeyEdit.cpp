@@ -1,5 +1,7 @@
 #include "foundation/HotKeyEdit.h"
 
+#include <QKeyEvent>
+
 #include "forms/Form.h"
 #include "foundation/HotKeys.h"
 #include "hook/EventEngine.h"
@@ -31,6 +33,23 @@ THotKeyEdit::THotKeyEdit(forms::Container& parent, const forms::Bounds& bounds) 
 THotKeyEdit::~THotKeyEdit() {
   StopEntry();
   ParentForm().Ctx().Platform().Windows().DestroyWindow(window_);
+}
+
+bool THotKeyEdit::FilterEvent(QEvent* event) {
+  const auto type = event->type();
+  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool chord = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (chord) {
+      // Accepting the override keeps the chord from the window's shortcuts
+      // and accelerators; the key itself then stops here, as the hook
+      // library already has it for the field.
+      event->accept();
+      return true;
+    }
+  }
+  // A plain key (Tab, Enter, Escape, a letter) is the window's as anywhere.
+  return Edit::FilterEvent(event);
 }
 
 void THotKeyEdit::SetCode(int code) {

@@ -29,6 +29,13 @@ class THotKeyEdit : public forms::Edit {
   // The library sent a code, now shown.
   forms::Event OnHotKey;
 
+ protected:
+  // While the field has the focus a chord (a key with Ctrl, Alt or Meta
+  // down) is a hot key for the field alone: no accelerator or shortcut of
+  // the window acts on it. Plain keys stay the window's: Tab and Shift+Tab
+  // move on, Enter and Escape reach the default and cancel buttons.
+  bool FilterEvent(QEvent* event) override;
+
  private:
   void StartEntry();
   platform::Hwnd window_ = platform::kNoWindow;

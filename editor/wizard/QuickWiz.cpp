@@ -1,10 +1,13 @@
 #include "editor/wizard/QuickWiz.h"
 
+#include <QBoxLayout>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
-#include <climits>
+#include <cmath>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -13,6 +16,7 @@
 #include "editor/wizard/WizFlow.h"
 #include "editor/wizard/WizPages.h"
 #include "editor/wizard/WizWiring.h"
+#include "forms/Scale.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
 
@@ -22,133 +26,231 @@ namespace {
 constexpr int kPageWidth = TQuickWiz::kClientWidth - TQuickWiz::kLogoWidth;
 constexpr int kPageHeight = TQuickWiz::kClientHeight - TQuickWiz::kSequenceHeight;
 constexpr int kMargin = 8;
-constexpr int kGap = 4;
+constexpr int kIndent = 20;
 
-// Labels whose text is set while the wizard runs: the lines they are made
-// to hold.
-int RunTimeLines(const std::string& name) {
-  if (name == "P1Examples") return 9;
-  if (name == "P1Functions") return 2;
-  if (name == "P63Stop1" || name == "P63Stop2") return 1;
+// Labels whose text is set while the wizard runs: the lines they make room
+// for when the page does not say.
+int RunTimeLines(const CtlDesc& d) {
+  if (d.TextLines > 0) return d.TextLines;
+  if (d.Name == "P1Examples") return 9;
+  if (d.Name == "P1Functions") return 2;
+  if (d.Name == "P63Stop1" || d.Name == "P63Stop2") return 1;
   return 4;
 }
 
-// The page flow: controls go left to right and down the page in table
-// order, short ones side by side, long ones on lines of their own; a page
-// taller than the form goes into two columns. Controls with a place of
-// their own keep it.
-class Flow {
+bool Expands(const CtlDesc& d) {
+  switch (d.Kind) {
+    case CtlKind::Text:
+    case CtlKind::Label: return d.Caption.empty() || d.Caption.size() > 40 || d.TextLines > 0;
+    case CtlKind::Memo:
+    case CtlKind::List:
+    case CtlKind::Grid:
+    case CtlKind::Panel:
+    case CtlKind::HotKey: return true;
+    case CtlKind::Edit: return d.MaxLength <= 0 || d.MaxLength > 5;
+    default: return false;
+  }
+}
+
+// A page or a panel arranged by its lines in one grid: captions beside
+// their fields share the first column, everything else spans both.
+class Arranger {
  public:
-  explicit Flow(const QFontMetrics& fm) : fm_(fm) {}
-
-  // Places of `controls` in a container `width` wide; their height in `used`.
-  std::vector<forms::Bounds> LayOut(const std::vector<CtlDesc>& controls, int width, int height, int& used) const {
-    std::vector<forms::Bounds> at = Pass(controls, kMargin, width - 2 * kMargin, INT_MAX, used);
-    // Only a page goes into columns; a panel keeps its one.
-    if (used > height && width == kPageWidth) {
-      const int column = (width - 3 * kMargin) / 2;
-      at = Pass(controls, kMargin, column, height, used);
+  Arranger(const std::vector<CtlDesc>& controls, const std::vector<forms::Control*>& made, QWidget* host)
+      : controls_(controls), made_(made), host_(host), fm_(host->font()) {
+    int texts = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const CtlDesc& d = controls[i];
+      const std::string ref = d.Kind == CtlKind::Text ? "#" + std::to_string(texts++) : d.Name;
+      if (!ref.empty()) byRef_.emplace(ref, i);
     }
-    return at;
   }
 
-  // The height a control takes at `width`.
-  int Height(const CtlDesc& d, int width) const {
-    const int line = fm_.height();
-    switch (d.Kind) {
-      case CtlKind::Text:
-      case CtlKind::Label:
-        if (d.Caption.empty()) return line * RunTimeLines(d.Name) + 2;
-        return std::max(line, fm_.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
-                                               forms::ToQt(forms::StripAccel(d.Caption)))
-                                  .height()) +
-               2;
-      case CtlKind::Edit:
-      case CtlKind::HotKey: return line + 8;
-      case CtlKind::Combo: return line + 10;
-      case CtlKind::Button: return std::max(25, line + 10);
-      case CtlKind::Check:
-      case CtlKind::Radio: return std::max(20, line + 4);
-      case CtlKind::Spin: return line + 8;
-      case CtlKind::IconButton: return 40;
-      case CtlKind::Memo: return 100;
-      case CtlKind::List: return 96;
-      case CtlKind::Grid: return 8 * 24 + 24;  // the symbol grid's eight rows, with room for a scroll bar
-      case CtlKind::Panel: {
-        int used = 0;
-        LayOut(d.Contents, width, INT_MAX, used);
-        return used;
+  void Arrange(const std::vector<LineDesc>& given) {
+    std::vector<LineDesc> lines = given;
+    if (lines.empty()) {
+      int texts = 0;
+      for (const CtlDesc& d : controls_) {
+        const std::string ref = d.Kind == CtlKind::Text ? "#" + std::to_string(texts++) : d.Name;
+        if (d.Place.Width == 0) lines.push_back({LineKind::Row, {ref}, {}});
       }
     }
-    return line;
-  }
-
-  // The width a control takes on a line `width` wide; `width` itself for a
-  // control that takes a line of its own.
-  int Width(const CtlDesc& d, int width) const {
-    const int text = fm_.horizontalAdvance(forms::ToQt(forms::StripAccel(d.Caption)));
-    switch (d.Kind) {
-      case CtlKind::Text:
-      case CtlKind::Label:
-        return d.Caption.empty() || text + 4 > width / 2 ? width : text + 4;
-      case CtlKind::Check:
-      case CtlKind::Radio: return forms::StripAccel(d.Caption).size() <= 5 ? text + 28 : width;
-      case CtlKind::Edit:
-        if (d.MaxLength > 0 && d.MaxLength <= 5) return fm_.horizontalAdvance('0') * d.MaxLength + 16;
-        return width * 2 / 3;
-      case CtlKind::HotKey: return width * 2 / 3;
-      case CtlKind::Combo: {
-        if (d.ItemTexts.empty()) return width * 2 / 3;
-        int widest = 0;
-        for (const std::string& item : d.ItemTexts) widest = std::max(widest, fm_.horizontalAdvance(forms::ToQt(item)));
-        return std::min(width, widest + 36);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+      QWidget* w = made_[i]->Widget();
+      if (controls_[i].Place.Width > 0) {
+        // Panels with places of their own lie over the page (the pop-up
+        // choosers): they hide what is under them.
+        if (controls_[i].Kind == CtlKind::Panel) {
+          w->setAutoFillBackground(true);
+          w->raise();
+        }
+        continue;
       }
-      case CtlKind::Button: return std::min(width, std::max(75, text + 24));
-      case CtlKind::Spin: return 17;
-      case CtlKind::IconButton: return 40;
-      default: return width;
+      Size(controls_[i], w);
+    }
+    auto* grid = new QGridLayout(host_);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    bool fills = false;
+    AddLines(*grid, lines, row, fills);
+    if (!fills) {
+      grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+      grid->setRowStretch(row, 1);
     }
   }
 
  private:
-  std::vector<forms::Bounds> Pass(const std::vector<CtlDesc>& controls, int left, int width, int height,
-                                  int& used) const {
-    std::vector<forms::Bounds> at(controls.size());
-    int x = left, y = kMargin, row = 0, column = 0, bottom = kMargin;
-    const auto newLine = [&] {
-      if (x != left + column * (width + kMargin)) y += row + kGap;
-      x = left + column * (width + kMargin);
-      row = 0;
-    };
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-      const CtlDesc& d = controls[i];
-      if (d.Place.Width > 0) {
-        at[i] = d.Place;
-        bottom = std::max(bottom, d.Place.Top + d.Place.Height);
-        continue;
-      }
-      const int w = Width(d, width);
-      const int h = Height(d, w);
-      const int start = left + column * (width + kMargin);
-      if (w >= width || x + w > start + width) newLine();
-      if (y + h > height - kMargin && column == 0 && height != INT_MAX) {
-        column = 1;
-        x = left + width + kMargin;
-        y = kMargin;
-        row = 0;
-      }
-      at[i] = {x, y, w, h};
-      bottom = std::max(bottom, y + h);
-      x += w + 6;
-      row = std::max(row, h);
-      if (w >= width) newLine();
-    }
-    used = bottom + kMargin;
-    return at;
+  const CtlDesc& Desc(const std::string& ref) const {
+    auto it = byRef_.find(ref);
+    if (it == byRef_.end()) throw std::logic_error("a wizard page line names no control " + ref);
+    return controls_[it->second];
+  }
+  forms::Control& Made(const std::string& ref) const { return *made_[byRef_.at(ref)]; }
+  bool IsCaption(const std::string& ref) const {
+    const CtlKind kind = Desc(ref).Kind;
+    return kind == CtlKind::Text || kind == CtlKind::Label;
   }
 
-  const QFontMetrics& fm_;
+  void Size(const CtlDesc& d, QWidget* w) const {
+    // A control hidden for a while keeps its room, so a page never jumps
+    // and never needs more room than it was given.
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    const int line = fm_.lineSpacing();
+    switch (d.Kind) {
+      case CtlKind::Text:
+      case CtlKind::Label:
+        if (d.Caption.empty() || d.TextLines > 0) w->setMinimumHeight(line * RunTimeLines(d) + 2);
+        break;
+      case CtlKind::Edit:
+        if (d.MaxLength > 0 && d.MaxLength <= 5) w->setFixedWidth(fm_.horizontalAdvance('0') * (d.MaxLength + 1) + 14);
+        break;
+      case CtlKind::HotKey: w->setMinimumWidth(fm_.horizontalAdvance(QStringLiteral("Ctrl+Alt+Shift+Win+Space")) + 16); break;
+      case CtlKind::Memo: w->setFixedHeight(line * (d.ListRows > 0 ? d.ListRows : 5) + 8); break;
+      case CtlKind::List: w->setFixedHeight(std::max(line + 3, 18) * (d.ListRows > 0 ? d.ListRows : 5) + 6); break;
+      case CtlKind::Grid: w->setFixedHeight(8 * 24 + 24); break;  // the symbol grid's eight rows and a scroll bar
+      case CtlKind::Spin: w->setFixedSize(17, line + 8); break;
+      case CtlKind::IconButton: w->setFixedSize(40, 40); break;
+      case CtlKind::Button: w->setMinimumWidth(75); break;
+      case CtlKind::Combo: w->setMinimumWidth(d.ItemTexts.empty() ? 140 : 0); break;
+      default: break;
+    }
+  }
+
+  // One spot of a line: a control, or controls that take turns in it.
+  void AddCell(QBoxLayout& box, const std::string& ref, bool& expands) {
+    std::vector<std::string> turns;
+    for (std::size_t from = 0;;) {
+      const std::size_t bar = ref.find('|', from);
+      turns.push_back(ref.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    for (const std::string& t : turns) expands = expands || Expands(Desc(t));
+    if (turns.size() == 1) {
+      box.addWidget(Made(ref).Widget());
+      return;
+    }
+    auto* spot = new QGridLayout;
+    spot->setContentsMargins(0, 0, 0, 0);
+    for (const std::string& t : turns) spot->addWidget(Made(t).Widget(), 0, 0);
+    box.addLayout(spot, Expands(Desc(turns.front())) ? 1 : 0);
+  }
+
+  QHBoxLayout* Strip(const std::vector<std::string>& refs, std::size_t from, int indent) {
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(indent, 0, 0, 0);
+    box->setSpacing(6);
+    // A text alone on its line takes the line: its words may change while the wizard runs.
+    bool expands = refs.size() == from + 1 && refs[from].find('|') == std::string::npos && IsCaption(refs[from]);
+    for (std::size_t i = from; i < refs.size(); ++i) AddCell(*box, refs[i], expands);
+    if (!expands) box->addStretch(1);
+    return box;
+  }
+
+  // The caption goes with its field: its accelerator reaches the field.
+  void Caption(const std::string& caption, const std::vector<std::string>& refs, bool beside) {
+    const CtlDesc& d = Desc(caption);
+    auto* label = dynamic_cast<forms::Label*>(&Made(caption));
+    if (beside && label) label->SetWordWrap(false);
+    if (label && refs.size() > 1 && refs[1].find('|') == std::string::npos && d.Caption.find('&') != std::string::npos)
+      label->SetFocusControl(Made(refs[1]));
+  }
+
+  void AddLines(QGridLayout& grid, const std::vector<LineDesc>& lines, int& row, bool& fills) {
+    for (const LineDesc& line : lines) {
+      switch (line.Kind) {
+        case LineKind::Row:
+        case LineKind::Indent:
+          grid.addLayout(Strip(line.Refs, 0, line.Kind == LineKind::Indent ? kIndent : 0), row++, 0, 1, 2);
+          break;
+        case LineKind::Field:
+          Caption(line.Refs.front(), line.Refs, true);
+          // A caption stands right against its field; a choice beside its
+          // description keeps to the left.
+          grid.addWidget(Made(line.Refs.front()).Widget(), row, 0,
+                         (IsCaption(line.Refs.front()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+          grid.addLayout(Strip(line.Refs, 1, 0), row++, 1);
+          break;
+        case LineKind::Over:
+          Caption(line.Refs.front(), line.Refs, false);
+          grid.addWidget(Made(line.Refs.front()).Widget(), row++, 0, 1, 2);
+          grid.addLayout(Strip(line.Refs, 1, 0), row++, 0, 1, 2);
+          break;
+        case LineKind::Columns: {
+          auto* columns = new QGridLayout;
+          columns->setContentsMargins(0, 0, 0, 0);
+          columns->setHorizontalSpacing(16);
+          columns->setVerticalSpacing(5);
+          const int half = static_cast<int>((line.Refs.size() + 1) / 2);
+          for (int i = 0; i < static_cast<int>(line.Refs.size()); ++i)
+            columns->addWidget(Made(line.Refs[static_cast<std::size_t>(i)]).Widget(), i % half, i / half);
+          columns->setColumnStretch(2, 1);
+          grid.addLayout(columns, row++, 0, 1, 2);
+          break;
+        }
+        case LineKind::Fill:
+          grid.addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+          grid.setRowStretch(row++, 1);
+          fills = true;
+          break;
+        case LineKind::Turns: {
+          auto* spot = new QGridLayout;
+          spot->setContentsMargins(0, 0, 0, 0);
+          for (const std::vector<LineDesc>& group : line.Groups) {
+            auto* turn = new QGridLayout;
+            turn->setContentsMargins(0, 0, 0, 0);
+            turn->setHorizontalSpacing(6);
+            turn->setVerticalSpacing(5);
+            turn->setColumnStretch(1, 1);
+            int inner = 0;
+            bool innerFills = false;
+            AddLines(*turn, group, inner, innerFills);
+            spot->addLayout(turn, 0, 0, Qt::AlignTop);
+          }
+          grid.addLayout(spot, row++, 0, 1, 2);
+          break;
+        }
+      }
+    }
+  }
+
+  const std::vector<CtlDesc>& controls_;
+  const std::vector<forms::Control*>& made_;
+  QWidget* host_;
+  QFontMetrics fm_;
+  std::map<std::string, std::size_t> byRef_;
 };
+
+// The room a page's lines need at `width`.
+int NeededHeight(QLayout& layout, int width) {
+  const int hint = layout.hasHeightForWidth() ? layout.totalHeightForWidth(width) : layout.totalSizeHint().height();
+  return std::max(hint, layout.totalMinimumSize().height());
+}
 
 }  // namespace
 
@@ -191,21 +293,55 @@ void TQuickWiz::BuildPages() {
     auto panel = std::make_unique<forms::Panel>(*this, forms::Bounds{kLogoWidth, 0, kPageWidth, kPageHeight});
     panel->SetVisible(false);
     panel->SetEnabled(false);
-    Build(page.Controls, *panel, kPageWidth, kPageHeight);
+    Build(page.Controls, page.Lines, *panel);
     byName_.emplace("Panel" + std::to_string(page.Page), panel.get());
     panels_[static_cast<std::size_t>(page.Page)] = std::move(panel);
   }
+  FitPages();
 }
 
-void TQuickWiz::Build(const std::vector<CtlDesc>& controls, forms::Container& parent, int width, int height) {
-  const QFontMetrics fm(ClientWidget()->font());
-  Flow flow(fm);
-  int used = 0;
-  const std::vector<forms::Bounds> at = flow.LayOut(controls, width, height, used);
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    forms::Control& made = Make(controls[i], parent, at[i]);
-    if (controls[i].Kind == CtlKind::Panel)
-      Build(controls[i].Contents, dynamic_cast<forms::Panel&>(made), at[i].Width, at[i].Height);
+void TQuickWiz::Build(const std::vector<CtlDesc>& controls, const std::vector<LineDesc>& lines,
+                      forms::Container& parent) {
+  std::vector<forms::Control*> made;
+  for (const CtlDesc& d : controls) {
+    forms::Control& c = Make(d, parent, d.Place);
+    made.push_back(&c);
+    if (d.Kind == CtlKind::Panel) Build(d.Contents, d.Lines, dynamic_cast<forms::Panel&>(c));
+  }
+  Arranger(controls, made, parent.ClientWidget()).Arrange(lines);
+}
+
+void TQuickWiz::FitPages() {
+  // The design's client area, grown where a page's texts need more room at
+  // the font in use; it never shrinks while the wizard runs. The pages' own
+  // layouts measure in the screen's pixels, the form's places in its design
+  // units: a need in pixels is rounded up to whole design units.
+  const auto design = [this](int pixels) { return static_cast<int>(std::ceil(pixels / forms::ScaleOf(*this))); };
+  int width = std::max(kPageWidth, ClientWidth() - kLogoWidth);
+  for (std::size_t page = 1; page < panels_.size(); ++page)
+    width = std::max(width, design(panels_[page]->Widget()->layout()->totalMinimumSize().width()));
+  int height = std::max(kPageHeight, ClientHeight() - kSequenceHeight);
+  for (std::size_t page = 1; page < panels_.size(); ++page)
+    height = std::max(height, design(NeededHeight(*panels_[page]->Widget()->layout(), forms::ToPixels(*this, width))));
+  if (fitted_ && width == ClientWidth() - kLogoWidth && height == ClientHeight() - kSequenceHeight) return;
+  fitted_ = true;
+  const int clientWidth = kLogoWidth + width, clientHeight = height + kSequenceHeight;
+  SetClientSize(clientWidth, clientHeight);
+  LogoPanel.SetHeight(height);
+  Logo.SetHeight(height - 8);
+  SequencePanel.SetBounds({0, height, clientWidth, kSequenceHeight});
+  // The buttons keep their design distance from the right edge.
+  BackButton.SetLeft(296 + width - kPageWidth);
+  NextButton.SetLeft(380 + width - kPageWidth);
+  CancelButton.SetLeft(484 + width - kPageWidth);
+  for (std::size_t page = 1; page < panels_.size(); ++page) {
+    panels_[page]->SetBounds({kLogoWidth, 0, width, height});
+    QWidget* panel = panels_[page]->Widget();
+    // Laid out now, not at the next show, so every control has its place
+    // at once (panels inside pages after the page).
+    panel->layout()->activate();
+    for (QWidget* inner : panel->findChildren<QWidget*>())
+      if (inner->layout()) inner->layout()->activate();
   }
 }
 
@@ -215,7 +351,7 @@ forms::Control& TQuickWiz::Make(const CtlDesc& d, forms::Container& parent, cons
     case CtlKind::Text:
     case CtlKind::Label: {
       auto label = std::make_unique<forms::Label>(parent, d.Caption, at);
-      label->SetWordWrap(true);
+      label->SetWordWrap(!d.IsListing);
       made = std::move(label);
       break;
     }
@@ -371,7 +507,7 @@ void TQuickWiz::DoTitle() {
   const WizKindInfo* info = KindInfo(WizKind);
   if (!info) return;
   SetCaption(std::string("Quick Wizard: ") + info->Caption);
-  QPixmap picture(Logo.Width(), Logo.Height());
+  QPixmap picture(Logo.Widget()->width(), Logo.Widget()->height());
   picture.fill(QColor(0xE8, 0xEE, 0xF8));
   {
     QPainter painter(&picture);
@@ -428,6 +564,8 @@ void TQuickWiz::ShowPanel(bool forward, int previous) {
   panel.SetVisible(true);
   if (load && loader->AfterShow) runLoader();
   ApplyShowSettings();
+  // What the loader and the settings put in may need more room.
+  FitPages();
   BackButton.SetEnabled(PagePos != 1);
   NextButton.SetCaption(PagePos == static_cast<int>(PageList.size()) ? "&Finish" : "&Next >");
 }

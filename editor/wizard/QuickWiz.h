@@ -37,6 +37,7 @@ class MainLink;
 namespace editor::wizard {
 
 struct CtlDesc;
+struct LineDesc;
 struct SweepCapture;
 
 class TQuickWiz : public forms::Form, public WizAnswers {
@@ -160,7 +161,8 @@ class TQuickWiz : public forms::Form, public WizAnswers {
  private:
   [[noreturn]] static void MissingControl(std::string_view name);
   void BuildPages();
-  void Build(const std::vector<CtlDesc>& controls, forms::Container& parent, int width, int height);
+  void Build(const std::vector<CtlDesc>& controls, const std::vector<LineDesc>& lines, forms::Container& parent);
+  void FitPages();
   forms::Control& Make(const CtlDesc& desc, forms::Container& parent, const forms::Bounds& at);
   void ApplyShowSettings();
   // Attaches the single-purpose pages' handlers to their controls.
@@ -169,6 +171,7 @@ class TQuickWiz : public forms::Form, public WizAnswers {
 
   MainLink& link_;
   std::array<std::unique_ptr<forms::Panel>, 91> panels_;
+  bool fitted_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;  // in creation order
   std::map<std::string, forms::Control*, std::less<>> byName_;
   std::map<std::string, std::vector<std::string>, std::less<>> rowData_;

@@ -346,12 +346,13 @@ void Page3(Actions& x, const WizAnswers& a) {
   if (a.Chosen("P2HotKey")) {
     x.ShowIf(true, keys);
     x.ShowIf(false, snip);
-    x.ShowIf(false, {"Sched1Panel"});
+    // The time-out panel is part of the schedule: it would lie over the key list.
+    x.ShowIf(false, {"Sched1Panel", "IdlePanel"});
     x.Focus("P3HotKeyEntry");
   } else if (a.Chosen("P2Snipword")) {
     x.ShowIf(true, snip);
     x.ShowIf(false, keys);
-    x.ShowIf(false, {"Sched1Panel"});
+    x.ShowIf(false, {"Sched1Panel", "IdlePanel"});
     x.Focus("P3SnipwordName");
   } else if (a.Chosen("P2Timed")) {
     x.ShowIf(false, keys);

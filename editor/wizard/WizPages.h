@@ -1,10 +1,13 @@
 #pragma once
 // The Quick Wizard's pages as data: for each page Panel1 … Panel90, its plain
 // texts and its named controls with their kind, caption, maximum length,
-// items and design state, and the panels with what they hold. The wizard form
-// builds every page from this table with one routine (QuickWiz.cpp), so a
-// page's texts and names live in one place. Texts are Windows-1252 bytes.
+// items and design state, the panels with what they hold, and how each page
+// and panel stands: which caption goes with which field, what sits side by
+// side, how many rows a list shows. The wizard form builds every page from
+// this table with one routine (QuickWiz.cpp), so a page's texts, names and
+// arrangement live in one place. Texts are Windows-1252 bytes.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Types.h"
@@ -30,6 +33,26 @@ enum class CtlKind {
   Panel,
 };
 
+// One line of a page or panel, from the top down. A reference is a control's
+// name, "#n" for the n-th plain text of that page or panel (from 0, in table
+// order), or "A|B" for controls that take turns in one spot (one is shown at
+// a time). Controls placed with At keep their place and are in no line.
+enum class LineKind {
+  Row,      // side by side, left to right
+  Field,    // the first reference is the caption, beside the rest
+  Over,     // the first reference is the caption, above the rest
+  Indent,   // side by side, set in under the choice above it
+  Columns,  // the references in two columns, down the first one then the other
+  Fill,     // the height the page has to spare goes here
+  Turns,    // groups of lines that take turns in one spot (one shown at a time)
+};
+
+struct LineDesc {
+  LineKind Kind = LineKind::Row;
+  std::vector<std::string> Refs;
+  std::vector<std::vector<LineDesc>> Groups;  // Turns only
+};
+
 struct CtlDesc {
   CtlKind Kind = CtlKind::Text;
   std::string Name;     // empty for plain texts
@@ -43,8 +66,12 @@ struct CtlDesc {
   bool IsMultiSelect = false;
   bool IsDropList = false;
   bool IsMasked = false;
-  forms::Bounds Place{};  // a width of 0 leaves the place to the page's flow
+  forms::Bounds Place{};  // a width of 0 leaves the place to the page's lines
+  int ListRows = 0;       // the rows a list shows at the least; 0: five
+  int TextLines = 0;      // the lines a label whose text is set while the wizard runs makes room for
+  bool IsListing = false; // a label that lists one item a line, never wrapped
   std::vector<CtlDesc> Contents;  // a panel's controls
+  std::vector<LineDesc> Lines;    // a panel's arrangement; none: one control a line, in table order
 
   CtlDesc& Max(int n) { MaxLength = n; return *this; }
   CtlDesc& Default(std::string text) { Caption = std::move(text); return *this; }
@@ -58,11 +85,18 @@ struct CtlDesc {
   CtlDesc& Masked() { IsMasked = true; return *this; }
   CtlDesc& At(int left, int top, int width, int height) { Place = {left, top, width, height}; return *this; }
   CtlDesc& With(std::vector<CtlDesc> contents) { Contents = std::move(contents); return *this; }
+  CtlDesc& Rows(int n) { ListRows = n; return *this; }
+  CtlDesc& Holds(int lines) { TextLines = lines; return *this; }
+  CtlDesc& Listing(int lines) { TextLines = lines; IsListing = true; return *this; }
+  CtlDesc& Lay(std::vector<LineDesc> lines) { Lines = std::move(lines); return *this; }
 };
 
 struct PageDesc {
+  PageDesc(int page, std::vector<CtlDesc> controls, std::vector<LineDesc> lines = {})
+      : Page(page), Controls(std::move(controls)), Lines(std::move(lines)) {}
   int Page = 0;
   std::vector<CtlDesc> Controls;
+  std::vector<LineDesc> Lines;  // none: one control a line, in table order
 };
 
 // Pages 1 … 90 in order (entry n - 1 is page n).

@@ -29,6 +29,8 @@ TEST_F(ChangeTypeE2E, AHotKeyMacroMovedToASnipwordInTheScriptEditorPlaysWhenTheS
   const platform::Hwnd dialog = WindowNamed("^Change Macro Activation$");
   ASSERT_NE(dialog, platform::kNoWindow) << "Change Macro Type opened no dialog";
   Activate(dialog);
+  // The key field holds the entry and keeps chords: Tab leaves it first.
+  Press("Tab");
   Press("alt+s");
   Type("zq2");
   Shot("change-type-to-snipword");

@@ -371,6 +371,20 @@ class LoomRunE2E : public ::testing::Test {
         ms);
     return found;
   }
+  // Presses `chord` on a wizard page that waits for a choice in its list:
+  // the "Error" box that says so is answered with Enter, and the wizard then
+  // gives its list the focus, whatever the layout puts where. False when no
+  // box came or it stayed.
+  bool AnsweredRefusal(platform::Hwnd wizard, const char* chord) {
+    Key(chord);
+    const platform::Hwnd box = WindowNamed("^Error$");
+    if (box == platform::kNoWindow) return false;
+    Activate(box);
+    Key("Return");
+    if (!testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs)) return false;
+    Activate(wizard);
+    return true;
+  }
   // LoomRun started with "Start Editor" on the macros written: the editor's
   // window once LoomRun holds Ctrl+Alt+H (so the file has our macros first
   // and LoomRun's system macros behind them).

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kTabsToMinutes = 4;
+
 class QuickWizardsE2E : public LoomRunE2E {
  protected:
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
@@ -39,14 +41,14 @@ class QuickWizardsE2E : public LoomRunE2E {
   }
   // The pages every kind ends with: a hot key pressed in the key field,
   // all programs, the nickname, Finish.
-  void HotKeyTail(platform::Hwnd wizard, const char* hotKey, const char* nickname) {
+  void HotKeyTail(const char* hotKey, const char* nickname) {
     Press("alt+h");
     Press("alt+n");
     Press(hotKey);
     Shot("quick-wizard-hot-key");
-    // The key field takes every combination, Alt+N too: Next is clicked.
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(420)), QString::number(At(323)), "click", "1"});
-    Settle();
+    // The key field takes every chord, Alt+N too: Tab leaves it first.
+    Press("Tab");
+    Press("alt+n");
     Press("alt+a");
     Press("alt+n");
     Type(nickname);
@@ -78,7 +80,7 @@ TEST_F(QuickWizardsE2E, ATypedTextWizardMakesAHotKeyThatTypesIt) {
   Press("alt+n");
   Type("loom wizard");
   Press("alt+n");
-  HotKeyTail(wizard, "ctrl+alt+k", "typed");
+  HotKeyTail("ctrl+alt+k", "typed");
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
   const foundation::TMacroRec made = RecordOf(static_cast<int>(before + 1));
   EXPECT_EQ(made.Script, "loom wizard");
@@ -96,14 +98,15 @@ TEST_F(QuickWizardsE2E, ADateWizardTypesTodayInTheChosenFormat) {
   Press("alt+n");
   Press("alt+d");
   Press("alt+n");
-  // The first format of the list: its first row, clicked.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(200)), QString::number(At(40)), "click", "1"});
-  Settle();
+  // No format chosen yet: the wizard says so and gives the list the focus,
+  // which puts it on the first format; Space chooses that.
+  ASSERT_TRUE(AnsweredRefusal(wizard, "alt+n")) << "no refusal for the empty choice";
+  Press("space");
   Shot("quick-wizard-date-format");
   Press("alt+n");
   Press("alt+t");
   Press("alt+n");
-  HotKeyTail(wizard, "ctrl+alt+u", "today");
+  HotKeyTail("ctrl+alt+u", "today");
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
   const QDate today = QDate::currentDate();
   const std::string expected =
@@ -121,11 +124,13 @@ TEST_F(QuickWizardsE2E, AReminderEveryMinuteShowsItsBox) {
   Press("alt+n");
   Type("Stretch your legs");
   Press("alt+n");
-  // "O&ther" shares its letter with other boxes of the page: it is clicked.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(150)), QString::number(At(166)), "click", "1"});
-  Settle();
-  // The minutes field, after "Start Macro every".
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(411)), QString::number(At(27)), "click", "1"});
+  // "O&ther" shares its letter with "&Time Out": "&Once" takes the focus and
+  // the arrow walks down the column of choices to it.
+  Press("alt+o");
+  for (int i = 0; i < 5; ++i) Press("Down");
+  // The minutes field is the page's first: Tab goes on past the last choices
+  // and the wizard's buttons to it.
+  for (int i = 0; i < kTabsToMinutes; ++i) Press("Tab");
   Press("ctrl+a");
   Type("1");
   Shot("quick-wizard-reminder-schedule");

@@ -24,11 +24,6 @@ class WizardCaptureE2E : public LoomRunE2E {
     Key(chord);
     Settle();
   }
-  // "&Next >" clicked, for pages whose own choices take Alt+N.
-  static void ClickNext(platform::Hwnd wizard) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(420)), QString::number(At(323)), "click", "1"});
-    Settle();
-  }
 };
 
 TEST_F(WizardCaptureE2E, AnEntryTypedIntoAWindowBecomesTheNewMacrosScript) {
@@ -109,24 +104,25 @@ TEST_F(WizardCaptureE2E, CaptureByExampleRecordsTheChosenWindowUntilTheStopKey) 
   const platform::Hwnd wizard = WindowNamed("^Quick Wizard: Capture A Macro$");
   ASSERT_NE(wizard, platform::kNoWindow) << "no capture wizard";
   Activate(wizard);
-  ClickNext(wizard);  // the welcome
-  ClickNext(wizard);  // 59: no menus opened with Alt
+  Next();             // the welcome
+  Next();             // 59: no menus opened with Alt
   Press("alt+o");     // 60: no mouse
-  ClickNext(wizard);
-  ClickNext(wizard);  // 61: the speed as it stands
+  Next();
+  Next();             // 61: the speed as it stands
   Press("ctrl+alt+y");  // page 3: the key field has the focus
-  ClickNext(wizard);
-  Type("example");  // page 10: the nickname
+  Press("Tab");       // the field takes Alt+N too: Tab leaves it
+  Next();
+  Type("example");    // page 10: the nickname
   Settle();
-  ClickNext(wizard);
-  // Page 62: the list has the windows' titles, sorted; a row clicked gives
-  // it the keys, and the terminal's title typed finds it.
-  QProcess::execute("xdotool", {"mousemove", "--window", QString::number(wizard), QString::number(At(300)), QString::number(At(57)), "click", "1"});
-  Settle();
+  Next();
+  // Page 62: no window chosen yet, so the wizard says so and gives the list
+  // of the windows' titles (sorted) the focus; the terminal's title typed
+  // finds it.
+  ASSERT_TRUE(AnsweredRefusal(wizard, "alt+n")) << "no refusal for the empty choice";
   Type("Keyloom E2E Cat");
   Settle();
   Shot("capture-by-example-window");
-  ClickNext(wizard);
+  Next();
   Shot("capture-by-example-stop-key");
   Key("alt+f");  // 63: "&Finish" starts the recording
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";

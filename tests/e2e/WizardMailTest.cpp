@@ -11,12 +11,6 @@ namespace {
 class WizardMailE2E : public MailE2E {
  protected:
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
-  // A click at a place of the window's client area.
-  static void Click(platform::Hwnd window, int x, int y) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(x)),
-                                  QString::number(At(y)), "click", "1"});
-    Settle();
-  }
   void Press(const char* chord) {
     Key(chord);
     Settle();
@@ -78,29 +72,32 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^E-Mail Recipient List$", 0) == platform::kNoWindow; },
                                    kWaitMs));
   Activate(wizard);
-  // The book's line chosen and an address typed, by clicks on the page.
-  Click(wizard, 234, 62);
-  Click(wizard, 272, 165);
+  // No recipient yet: the wizard says so and puts the focus in the address
+  // field. The book's list before it gets its first line (the focus puts
+  // it there, Space chooses it), then the field an address.
+  ASSERT_TRUE(AnsweredRefusal(wizard, "alt+n")) << "no refusal for the empty recipients";
+  Press("shift+Tab");
+  Press("space");
+  Press("Tab");
   Type("carl@example.com");
   Shot("wizard-mail-recipients");
   Press("alt+n");
-  // The body: the text chosen now, typed, and a subject.
+  // The body: the text chosen now (the choice keeps the focus), then the
+  // text and the subject, each the next stop of Tab.
   Press("alt+e");
-  Click(wizard, 454, 59);
+  Press("Tab");
   Type("Sent by the wizard");
-  Click(wizard, 419, 122);
+  Press("Tab");
   Type("Wizard mail");
   Shot("wizard-mail-body");
   Press("alt+n");
-  // One attachment chosen now.
+  // One attachment chosen now: the choice keeps the focus, Tab passes the
+  // list to "A&dd" (its letter is "&Delete"'s too), and Space presses it.
   Press("alt+h");
-  // "A&dd" shares its letter with "&Delete": clicked, again while a busy
-  // desktop has not shown the page's buttons yet.
-  platform::Hwnd files = platform::kNoWindow;
-  for (int attempt = 0; attempt < 3 && files == platform::kNoWindow; ++attempt) {
-    Click(wizard, 164, 212);
-    files = WindowNamed("^Select File For Attachment", 3000);
-  }
+  Press("Tab");
+  Press("Tab");
+  Press("space");
+  const platform::Hwnd files = WindowNamed("^Select File For Attachment");
   ASSERT_NE(files, platform::kNoWindow) << "no file dialog";
   ASSERT_TRUE(Answer(files, attachment)) << "the file dialog stayed";
   Activate(wizard);
@@ -110,7 +107,8 @@ TEST_F(WizardMailE2E, AnEmailWizardMacroSendsItsAttachmentAndTheLogMarksIt) {
   Press("alt+h");
   Press("alt+n");
   Press("ctrl+alt+m");
-  Click(wizard, 420, 323);
+  Press("Tab");  // the key field takes Alt+N too
+  Press("alt+n");
   Press("alt+a");
   Press("alt+n");
   Type("mail carl");

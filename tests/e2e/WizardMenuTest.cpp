@@ -6,19 +6,11 @@
 
 namespace {
 
-// Where the first row of page 50's list stands in the wizard.
-constexpr int kFirstRowY = 57;
-
 class WizardMenuE2E : public LoomRunE2E {
  protected:
   static void Settle(int ms = 400) { testing_x11::WaitFor([] { return false; }, ms); }
   static void Press(const char* chord) {
     Key(chord);
-    Settle();
-  }
-  static void ClickAt(platform::Hwnd window, int x, int y) {
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(At(x)),
-                                  QString::number(At(y)), "click", "1"});
     Settle();
   }
   // The "Create &Menu of Macros" item of the wizards menu: its letter is the
@@ -45,24 +37,32 @@ TEST_F(WizardMenuE2E, AMenuOfTwoMacrosOnAHotKeyShowsWhenTheKeyIsPressed) {
   const platform::Hwnd wizard = OpenMenuWizard(editor);
   ASSERT_NE(wizard, platform::kNoWindow) << "no menu wizard";
   Press("alt+n");
-  // Page 50: both macros of the list, each row clicked once.
+  // Page 50: no macro chosen yet, so the wizard says so and gives the list
+  // the focus, on its first row: Space chooses that, Ctrl+Down moves on
+  // without choosing and Ctrl+Space adds the second.
   Shot("wizard-menu-macros");
-  ClickAt(wizard, 300, kFirstRowY);
-  ClickAt(wizard, 300, kFirstRowY + 18);
+  ASSERT_TRUE(AnsweredRefusal(wizard, "alt+n")) << "no refusal for the empty choice";
+  Press("space");
+  Press("ctrl+Down");
+  Press("ctrl+space");
   Shot("wizard-menu-macros-chosen");
-  // The pages' own choices use the letter N ("&Nickname and Scope", "&No"):
-  // Next is clicked from here on.
-  ClickAt(wizard, 420, 323);
-  Press("alt+n");  // the rows show nickname and scope
-  ClickAt(wizard, 420, 323);
+  // Enter in the list is the wizard's default button, Next.
+  Press("Return");
+  // Page 51 keeps its first choice, which takes the focus; the next pages
+  // share Alt+N between "&No" and Next, so the key only moves the focus to
+  // one of them, and Enter is Next from either.
+  Press("alt+f");
+  Press("Return");
   Press("alt+n");  // floating: no
-  ClickAt(wizard, 420, 323);
+  Press("Return");
   Press("alt+n");  // in the tray: no
-  ClickAt(wizard, 420, 323);
-  // Page 3: the key field has the focus and takes the combination pressed.
+  Press("Return");
+  // Page 3: the key field has the focus and takes the combination pressed;
+  // Tab leaves it before Alt+N, which it would take too.
   Press("ctrl+alt+m");
   Shot("wizard-menu-hot-key");
-  ClickAt(wizard, 420, 323);
+  Press("Tab");
+  Press("alt+n");
   Type("Both");
   Settle(200);
   Press("alt+f");

@@ -1,9 +1,15 @@
 // Every window both programs can show, opened on the real desktop at the
 // user's font and at a font a quarter larger, passes the layout check:
 // captions that fit, no overlaps, nothing outside its form, lists that show
-// their rows, one accelerator per control. With KEYLOOM_GALLERY naming a
-// folder, each window is also saved there as a picture (`make gallery`).
+// their rows, one accelerator per control. The Quick Wizard is walked page by
+// page in every kind, and on each page every choice that changes what the page
+// shows is tried, so the pages and panels its first answers skip are seen too.
+// With KEYLOOM_GALLERY naming a folder, each window is also saved there as a
+// picture (`make gallery`).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QDir>
 #include <QPixmap>
 #include <QThread>
@@ -13,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +46,9 @@
 #include "editor/main/ViewDialogs.h"
 #include "editor/script/ScriptWizard.h"
 #include "editor/script/Scripting.h"
+#include "editor/wizard/QuickWiz.h"
+#include "editor/wizard/WizFirstUse.h"
+#include "editor/wizard/WizFlow.h"
 #include "forms/QtHost.h"
 #include "foundation/MailLog.h"
 #include "foundation/Settings.h"
@@ -187,6 +197,140 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
     });
     poll.start(10);
     forms::QtHost().MessageBox(box, nullptr);
+  }
+
+  // What a wizard page shows now: each shown control's kind, caption and place.
+  // Two states alike look alike, so each is looked at once.
+  static std::string PageState(wizard::TQuickWiz& wiz) {
+    QWidget* page = wiz.PanelOf(wiz.CurPage).Widget();
+    std::string state = std::to_string(wiz.CurPage);
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(page)) continue;
+      const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+      state += std::string("|") + w->metaObject()->className() + " " + std::to_string(at.x()) + "," +
+               std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height());
+      if (const auto* label = qobject_cast<const QLabel*>(w)) state += " " + label->text().toStdString();
+      if (const auto* button = qobject_cast<const QAbstractButton*>(w)) state += " " + button->text().toStdString();
+    }
+    return state;
+  }
+  // The wizard's page, looked at under `name` unless it was seen as it is now.
+  // True when it was new.
+  bool LookAtPage(wizard::TQuickWiz& wiz, const std::string& name) {
+    if (!pagesSeen.insert(PageState(wiz)).second) return false;
+    const std::string row = current;
+    current = name;
+    Look(wiz.Dialog());
+    current = row;
+    return true;
+  }
+  static std::string Plain(const QString& caption) {
+    std::string out;
+    for (const QChar c : caption)
+      if (c.isLetterOrNumber() || c == ' ') out += c.toLatin1();
+    return out;
+  }
+  // Each choice of the current page in turn: the page with it is looked at
+  // and followed forward, and so is a page reached that way as its answers
+  // stand, as long as that leads to pages not seen yet. Then the page's
+  // answers are put back.
+  void WalkBranches(wizard::TQuickWiz& wiz, const std::string& name, int depth) {
+    QWidget* page = wiz.PanelOf(wiz.CurPage).Widget();
+    // The choices: the page's radios, and its boxes that decide whether a later page shows.
+    std::set<QWidget*> deciding;
+    for (const wizard::SkipRule& rule : wizard::SkipRules())
+      for (const auto& clause : rule.Clauses)
+        for (const wizard::SkipTerm& term : clause)
+          if (term.Control)
+            if (forms::Control* c = wiz.Find(term.Control)) deciding.insert(c->Widget());
+    // The choices shown now and not tried yet; a choice may show more (a radio
+    // inside a panel another one opens). nullptr: the answers as they stand.
+    std::set<QAbstractButton*> tried;
+    std::vector<QAbstractButton*> chosen;
+    for (QRadioButton* radio : page->findChildren<QRadioButton*>())
+      if (radio->isChecked()) chosen.push_back(radio);
+    const auto nextChoice = [&]() -> QAbstractButton* {
+      for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(page) || !button->isEnabled() || tried.count(button) != 0) continue;
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        if (radio ? button->isChecked() : deciding.count(button) == 0) continue;
+        return button;
+      }
+      return nullptr;
+    };
+    const int here = wiz.PagePos;
+    for (bool asItStands = true;; asItStands = false) {
+      QAbstractButton* choice = asItStands ? nullptr : nextChoice();
+      if (!asItStands && choice == nullptr) break;
+      const bool box = choice && !qobject_cast<QRadioButton*>(choice);
+      std::string branch = name;
+      if (choice == nullptr) {
+        if (depth == 0) continue;  // the walk of the kind goes on from here itself
+      } else {
+        tried.insert(choice);
+        choice->click();
+        QApplication::processEvents();
+        branch += " " + Plain(choice->text());
+        // A choice is followed even when the page looks as seen: what it
+        // changes may lie on the next page.
+        LookAtPage(wiz, branch);
+      }
+      // Forward from the choice: on the kind's own walk to its last page (a
+      // choice may decide a page further on), from a branch one page.
+      for (int step = 0; depth < 4 && (step == 0 || depth == 0); ++step) {
+        const int from = wiz.PagePos;
+        if (from >= static_cast<int>(wiz.PageList.size())) break;
+        wiz.NextButtonClick();
+        QApplication::processEvents();
+        if (wiz.PagePos == from) break;  // the page's checks held it
+        branch += " page " + std::to_string(wiz.CurPage);
+        if (LookAtPage(wiz, branch)) WalkBranches(wiz, branch, depth + 1);
+      }
+      while (wiz.PagePos > here) wiz.BackButtonClick();
+      if (box) choice->click();  // a box is tried alone
+      QApplication::processEvents();
+    }
+    for (QAbstractButton* radio : chosen) radio->click();
+    QApplication::processEvents();
+  }
+
+  // Every page of a wizard kind, from its first page to its last with Next.
+  void WalkWizard(int kind) {
+    // A pop-up menu among the macros: the page that adds the new macro to a menu shows.
+    const auto count = glob->Get(hook::gd::MacroCount);
+    glob->Set(hook::gd::MacroCount, count + 1);
+    glob->Set(hook::gd::MacroScope, count + 1, static_cast<std::int16_t>(foundation::scPopupMenu));
+    WalkPages(kind);
+    glob->Set(hook::gd::MacroScope, count + 1, std::int16_t{0});
+    glob->Set(hook::gd::MacroCount, count);
+  }
+  void WalkPages(int kind) {
+    wizard::TQuickWiz wiz{context, *this};
+    wiz.WizKind = kind;
+    wiz.DoTitle();
+    wiz.DoFunctions();
+    wiz.DoPanels();
+    // The first-use lists are filled before their page shows, as the wizard's run fills them.
+    wizard::FillFeatureLists(wiz);
+    wiz.Show();
+    wiz.PagePos = 1;
+    wiz.CurPage = wiz.PageList.front();
+    wiz.ShowPanel(true, 0);
+    const std::string name = "wizard " + std::to_string(kind) + " page ";
+    for (std::size_t step = 0; step < wiz.PageList.size(); ++step) {
+      const int pos = wiz.PagePos;
+      LookAtPage(wiz, name + std::to_string(wiz.CurPage));
+      ++looked;  // a page seen in another kind counts as seen here
+      WalkBranches(wiz, name + std::to_string(wiz.CurPage), 0);
+      if (wiz.PagePos >= static_cast<int>(wiz.PageList.size())) break;
+      wiz.NextButtonClick();
+      QApplication::processEvents();
+      if (wiz.PagePos == pos) {
+        failures.push_back(name + std::to_string(wiz.CurPage) + ": Next did not move on with the first answers");
+        break;
+      }
+    }
+    wiz.Dialog()->hide();
   }
 
   // The editor's and LoomRun's windows with places of their own.
@@ -363,6 +507,9 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
     };
     for (const forms::MessageBoxRequest& box : boxes)
       rows.push_back({"box " + box.Caption, [box](auto& t) { t.LookAtBox(box); }});
+    // The Quick Wizard, each kind (the first-use set-up among them).
+    for (int kind = 1; kind <= wizard::kWizKindCount; ++kind)
+      if (wizard::KindInfo(kind)) rows.push_back({"wizard " + std::to_string(kind), [kind](auto& t) { t.WalkWizard(kind); }});
     // Every command dialog, as the script editor opens it for a new line.
     for (int kind = 1; kind <= 154; ++kind) {
       if (!HasBridge(kind)) continue;
@@ -414,6 +561,24 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       {"Set Keyboard Repeat &Speed", "&Stretch"},
       {"Log &Errors To File", "Log To Default &Error File"},
       {"&Divide", "Convert To &Decimal"},
+      // The Quick Wizard's pages, beside its buttons and each other.
+      {"< &Back", "&Browse"},
+      {"< &Back", "&Be Prompted For E-Mail Recipients When The Macro Runs"},
+      {"&Next >", "&No"},
+      {"&Next >", "Su&n"},
+      {"&Next >", "Positio&n"},
+      {"&Next >", "I&nsert"},
+      {"&Next >", "Go To &Next Track on CD"},
+      {"&Next >", "&Nickname and Scope"},
+      {"O&ther", "&Time Out"},
+      {"&Tue", "O&ther"},
+      {"&Use The Text Contents Of The Clipboard", "Req&uest Return Receipt"},
+      {"&Yes", "&You plan to capture the ALT key by invoking a menu"},
+      {"Set Audio &Volume Off", "Move Treble &Volume Up"},
+      {"Move Audio Volume &Up", "Move Bass Vol&ume Up"},
+      {"Case &Sensitive", "&Solitary Usage"},
+      {"A&dd", "&Delete"},
+      {"&Activate a Program (Window)", "L&aunch a Program and Activate It"},
       // A menu or page beside a button of the same window.
       {"&Help", "&Help"},
       {"&Edit", "&Editor"},
@@ -422,6 +587,7 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
   }};
   foundation::TCategoryList categories;
   std::string current;
+  std::set<std::string> pagesSeen;
   std::vector<std::string> failures;
   int looked = 0;
 };

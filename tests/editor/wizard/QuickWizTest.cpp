@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <QLabel>
 
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizFlow.h"
@@ -85,8 +89,9 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
       "P77AddAttach", "P77AttachBox", "P77AttachLabel", "P77DeleteAttach", "P83Browse",   "P83FileLabel",
       "P83FileName"};
   TQuickWiz wiz(context, *this);
-  EXPECT_EQ(wiz.ClientWidth(), TQuickWiz::kClientWidth);
-  EXPECT_EQ(wiz.ClientHeight(), TQuickWiz::kClientHeight);
+  // The design's area, grown only where a page needs more at the font in use.
+  EXPECT_GE(wiz.ClientWidth(), TQuickWiz::kClientWidth);
+  EXPECT_GE(wiz.ClientHeight(), TQuickWiz::kClientHeight);
   for (const PageDesc& page : WizPages()) {
     const forms::Panel& panel = wiz.PanelOf(page.Page);
     EXPECT_EQ(wiz.Find("Panel" + std::to_string(page.Page)), &panel);
@@ -125,6 +130,83 @@ TEST_F(QuickWizTest, EveryControlOfThePageTableStandsOnItsPageAsDesigned) {
   EXPECT_EQ(wiz.Get<forms::RadioButton>("P59No").Caption(), "N&o");
   EXPECT_EQ(wiz.FileDialogNamed("P77OpenAttach").Title, "Select File For Attachment");
   EXPECT_EQ(wiz.FileDialogNamed("OpenIcon").Filter, "Icons (*.ico)|*.ICO");
+}
+
+// The widget of each reference of a page's or panel's lines: a control by
+// name, "#n" by the n-th plain text of the same table.
+void Refs(const TQuickWiz& wiz, const std::vector<CtlDesc>& controls, const QWidget* host,
+          std::map<std::string, const QWidget*>& out) {
+  std::set<const QWidget*> named;
+  for (const CtlDesc& d : controls)
+    if (!d.Name.empty()) named.insert(out[d.Name] = wiz.Find(d.Name)->Widget());
+  // The plain texts are the page's other labels, in the order they were made.
+  std::vector<const QWidget*> texts;
+  for (const QObject* child : host->children())
+    if (const auto* w = qobject_cast<const QLabel*>(child); w && named.count(w) == 0) texts.push_back(w);
+  int n = 0;
+  for (const CtlDesc& d : controls)
+    if (d.Kind == CtlKind::Text) {
+      ASSERT_LT(static_cast<std::size_t>(n), texts.size());
+      out["#" + std::to_string(n)] = texts[static_cast<std::size_t>(n)];
+      ++n;
+    }
+}
+
+struct CaptionPair {
+  std::string Where, Caption, Field;
+  bool Beside;
+  const QWidget *CaptionWidget, *FieldWidget;
+};
+
+void Pairs(const std::vector<LineDesc>& lines, const std::map<std::string, const QWidget*>& refs,
+           const std::string& where, std::vector<CaptionPair>& out) {
+  for (const LineDesc& line : lines) {
+    for (const auto& group : line.Groups) Pairs(group, refs, where, out);
+    if ((line.Kind != LineKind::Field && line.Kind != LineKind::Over) || line.Refs.size() < 2) continue;
+    const std::string field = line.Refs[1].substr(0, line.Refs[1].find('|'));
+    out.push_back({where, line.Refs[0], field, line.Kind == LineKind::Field, refs.at(line.Refs[0]), refs.at(field)});
+  }
+}
+
+TEST_F(QuickWizTest, EveryCaptionStandsBesideOrAboveItsFieldAsItsPageSays) {
+  TQuickWiz wiz(context, *this);
+  std::vector<CaptionPair> pairs;
+  for (const PageDesc& page : WizPages()) {
+    std::map<std::string, const QWidget*> refs;
+    Refs(wiz, page.Controls, wiz.PanelOf(page.Page).Widget(), refs);
+    for (const CtlDesc* d : NamedControls(page)) refs[d->Name] = wiz.Find(d->Name)->Widget();
+    Pairs(page.Lines, refs, "page " + std::to_string(page.Page), pairs);
+    for (const CtlDesc* d : NamedControls(page))
+      if (d->Kind == CtlKind::Panel) {
+        std::map<std::string, const QWidget*> inner;
+        Refs(wiz, d->Contents, wiz.Find(d->Name)->Widget(), inner);
+        Pairs(d->Lines, inner, "page " + std::to_string(page.Page) + " " + d->Name, pairs);
+      }
+  }
+  // The pages the people who use them noticed first are among them.
+  for (const char* field : {"P74SMTPHost", "P74SMTPPort", "P74EmailName", "P74EmailAddress", "P10Nick", "P36Width",
+                            "P36Height", "P76Person", "P8Path"})
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [&](const CaptionPair& p) { return p.Field == field; }))
+        << field;
+  for (const CaptionPair& p : pairs) {
+    SCOPED_TRACE(p.Where + ": " + p.Caption + " / " + p.Field);
+    const QWidget* page = p.FieldWidget->window();
+    const QRect caption(p.CaptionWidget->mapTo(page, QPoint(0, 0)), p.CaptionWidget->size());
+    const QRect field(p.FieldWidget->mapTo(page, QPoint(0, 0)), p.FieldWidget->size());
+    ASSERT_FALSE(caption.isEmpty() || field.isEmpty());
+    if (p.Beside) {
+      // On the field's line, left of it; a caption right against it.
+      EXPECT_LE(caption.right(), field.left());
+      if (qobject_cast<const QLabel*>(p.CaptionWidget)) {
+        EXPECT_LE(field.left() - caption.right(), 12);
+      }
+      EXPECT_LE(std::abs(caption.center().y() - field.center().y()), 4);
+    } else {
+      EXPECT_LE(caption.bottom(), field.top());
+      EXPECT_LE(field.top() - caption.bottom(), 12);
+      EXPECT_LE(std::abs(caption.left() - field.left()), 4);
+    }
+  }
 }
 
 // The flow's own tests walk every kind; here the form walks kinds of each
