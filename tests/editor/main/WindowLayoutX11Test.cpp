@@ -1,11 +1,12 @@
 // Every window both programs can show, opened on the real desktop at the
 // user's font and at a font a quarter larger, passes the layout check:
 // captions that fit, no overlaps, nothing outside its form, lists that show
-// their rows, one accelerator per control. With KEYLOOM_GALLERY naming a
+// their rows, one accelerator per control, on each page of a window with pages. With KEYLOOM_GALLERY naming a
 // folder, each window is also saved there as a picture (`make gallery`).
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -159,13 +160,28 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       QThread::msleep(10);
     }
     QApplication::processEvents();
-    const std::string faults = testsupport::LayoutFaults(*window, rules);
-    if (!faults.empty()) failures.push_back(current + ": " + faults);
-    if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
-      QDir().mkpath(gallery);
-      window->grab().save(QString("%1/%2-%3.png").arg(gallery).arg(GetParam()).arg(QString::fromStdString(current)));
+    Check(window, current);
+    // Each page of a window with pages is seen in its turn.
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+      if (!pages->isVisibleTo(window)) continue;
+      const int shown = pages->currentIndex();
+      for (int i = 0; i < pages->count(); ++i) {
+        if (i == shown) continue;
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        Check(window, current + " page " + std::to_string(i + 1));
+      }
+      pages->setCurrentIndex(shown);
     }
     ++looked;
+  }
+  void Check(QWidget* window, const std::string& name) {
+    const std::string faults = testsupport::LayoutFaults(*window, rules);
+    if (!faults.empty()) failures.push_back(name + ": " + faults);
+    if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
+      QDir().mkpath(gallery);
+      window->grab().save(QString("%1/%2-%3.png").arg(gallery).arg(GetParam()).arg(QString::fromStdString(name)));
+    }
   }
   // A window that is no modal one: shown, looked at, closed.
   template <class F>
@@ -414,8 +430,15 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       {"Set Keyboard Repeat &Speed", "&Stretch"},
       {"Log &Errors To File", "Log To Default &Error File"},
       {"&Divide", "Convert To &Decimal"},
+      {"St&art Editor on startup of Keyloom", "&Auto Restore Keyboard Hooks"},
+      {"A&dd", "&Delete"},
       // A menu or page beside a button of the same window.
       {"&Help", "&Help"},
+      {"&Miscellaneous", "&Make \"Modify Directly\" the default editor"},
+      {"&File", "&First Part of Macro"},
+      {"&Properties", "&Place in System Tray"},
+      {"FKe&ys", "Change Macro T&ype"},
+      {"Edi&tor", "Selec&t"},
       {"&Edit", "&Editor"},
       {"&Properties", "U&p Arrow"},
       {"FKe&ys", "S&ymbols"},
