@@ -41,6 +41,7 @@
 #include "editor/script/ScriptWizard.h"
 #include "editor/script/Scripting.h"
 #include "forms/QtHost.h"
+#include "forms/Scale.h"
 #include "foundation/MailLog.h"
 #include "foundation/Settings.h"
 #include "foundation/TDoTheEmail.h"
@@ -266,6 +267,22 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
         {"Main Window", [](auto& t) {
            EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
            t.LookAt(*e.main);
+         }},
+        {"Main Window made smaller", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
+           e.main->Show();
+           e.main->SetClientSize(300, 200);
+           QWidget* window = e.main->Dialog();
+           // As small as the window lets itself be made.
+           const QSize wanted =
+               QSize(forms::ToPixels(*e.main, 300), forms::ToPixels(*e.main, 200)).expandedTo(window->minimumSize());
+           for (int i = 0; i < 500 && window->size() != wanted; ++i) {
+             QApplication::processEvents();
+             QThread::msleep(10);
+           }
+           EXPECT_EQ(window->size(), wanted);
+           t.Look(*e.main);
+           window->hide();
          }},
         {"Main Window Quick Wizards", [](auto& t) {
            EditorOnItsDesktop e(t.host, {});
