@@ -22,6 +22,8 @@
 #include "editor/script/Scripting.h"
 
 #include <QEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLoggingCategory>
 #include <QWidget>
 #include <algorithm>
@@ -367,6 +369,11 @@ TMainWin::TStart TMainWin::Start() {
   SetClientSize(fit(s.MainWidth, 200, ctx.ScreenWidth()), fit(s.MainHeight, 200, ctx.ScreenHeight()));
   SetLeft(fit(s.MainLeft, 0, ctx.ScreenWidth() - 200));
   SetTop(fit(s.MainTop, 0, ctx.ScreenHeight() - 200));
+  // The window keeps room for the Quick Wizards page's buttons below its menu and tabs.
+  const forms::Bounds wizards = QuickWizardButtonsRoom();
+  const int tabs = static_cast<QTabWidget*>(MyPage.Widget())->tabBar()->sizeHint().height();
+  Dialog()->setMinimumSize(forms::ToPixels(*this, wizards.Width + 4),
+                           forms::ToPixels(*this, MacroMenu.Height() + wizards.Height + 4) + tabs);
   SetMenuLastFiles();
   lock_->Start();
   RegisterWindow(kMainClass, [this](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {

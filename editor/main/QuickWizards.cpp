@@ -86,6 +86,11 @@ QuickWizardButtons::QuickWizardButtons(forms::Container& page)
       WizMenu(page, "", ButtonPlace(24)), WizBuild(page, "", ButtonPlace(25)), WizBlocks(page, "", ButtonPlace(26)),
       WizEMail(page, "", ButtonPlace(27)), WizCPanel(page, "", ButtonPlace(28)) {}
 
+forms::Bounds QuickWizardButtonsRoom() {
+  const forms::Bounds last = ButtonPlace(29 - 1), rightmost = ButtonPlace(4);
+  return {0, 0, rightmost.Left + rightmost.Width + 8, last.Top + last.Height + 8};
+}
+
 const std::array<QuickWizardChoice, 29>& QuickWizardChoices() {
   using B = QuickWizardButtons;
   using S = QStyle;

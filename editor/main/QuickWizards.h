@@ -22,6 +22,9 @@ struct QuickWizardButtons {
       WizMax, WizExplore, WizDesktop, WizSaver, WizMenu, WizBuild, WizBlocks, WizEMail, WizCPanel;
 };
 
+// The room the buttons take on their page: its right and bottom edges, with the page's margin.
+forms::Bounds QuickWizardButtonsRoom();
+
 // One wizard kind as the page and the menu offer it.
 struct QuickWizardChoice {
   int Kind;

@@ -60,6 +60,8 @@ class TDoScripting::Watcher : public QObject {
  public:
   explicit Watcher(TDoScripting& form) : form_(form) {
     form.Dialog()->installEventFilter(this);
+    // A page is sized when it is first shown: its panel follows.
+    form.ScriptProperties.ClientWidget()->installEventFilter(this);
     form.MySpeed.Widget()->installEventFilter(this);
     form.MySpeed3.Widget()->installEventFilter(this);
     QApplication::instance()->installEventFilter(this);
@@ -73,7 +75,7 @@ class TDoScripting::Watcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Resize:
-        if (watched == form_.Dialog()) form_.FormResize();
+        if (watched == form_.Dialog() || watched == form_.ScriptProperties.ClientWidget()) form_.FormResize();
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
@@ -242,6 +244,9 @@ void TDoScripting::FormResize() {
   Script.SetWidth(std::max(0, w - 317));
   Label2.SetWidth(std::max(0, w - 317));
   TextName.SetWidth(std::max(0, w - 12));
+  // The properties panel ends with its page, which the window's size decides.
+  if (const int page = forms::ToDesign(*this, ScriptProperties.ClientWidget()->height()); page > 0)
+    NormalPanel.SetHeight(std::min(page, 370));
   const int bw = ButtonPanel.Width();
   CancelButton.SetLeft(bw - 85);
   OkButton.SetLeft(bw - 170);

@@ -1,17 +1,18 @@
 // Every window both programs can show, opened on the real desktop at the
 // user's font and at a font a quarter larger, passes the layout check:
 // captions that fit, no overlaps, nothing outside its form, lists that show
-// their rows, one accelerator per control. The Quick Wizard is walked page by
-// page in every kind, and on each page every choice that changes what the page
-// shows is tried, so the pages and panels its first answers skip are seen too.
-// With KEYLOOM_GALLERY naming a folder, each window is also saved there as a
-// picture (`make gallery`).
+// their rows, one accelerator per control, on each page of a window with pages.
+// The Quick Wizard is walked page by page in every kind, and on each page every
+// choice that changes what the page shows is tried, so the pages and panels its
+// first answers skip are seen too. With KEYLOOM_GALLERY naming a folder, each
+// window is also saved there as a picture (`make gallery`).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -50,6 +51,7 @@
 #include "editor/wizard/WizFirstUse.h"
 #include "editor/wizard/WizFlow.h"
 #include "forms/QtHost.h"
+#include "forms/Scale.h"
 #include "foundation/MailLog.h"
 #include "foundation/Settings.h"
 #include "foundation/TDoTheEmail.h"
@@ -169,13 +171,28 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       QThread::msleep(10);
     }
     QApplication::processEvents();
-    const std::string faults = testsupport::LayoutFaults(*window, rules);
-    if (!faults.empty()) failures.push_back(current + ": " + faults);
-    if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
-      QDir().mkpath(gallery);
-      window->grab().save(QString("%1/%2-%3.png").arg(gallery).arg(GetParam()).arg(QString::fromStdString(current)));
+    Check(window, current);
+    // Each page of a window with pages is seen in its turn.
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+      if (!pages->isVisibleTo(window)) continue;
+      const int shown = pages->currentIndex();
+      for (int i = 0; i < pages->count(); ++i) {
+        if (i == shown) continue;
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        Check(window, current + " page " + std::to_string(i + 1));
+      }
+      pages->setCurrentIndex(shown);
     }
     ++looked;
+  }
+  void Check(QWidget* window, const std::string& name) {
+    const std::string faults = testsupport::LayoutFaults(*window, rules);
+    if (!faults.empty()) failures.push_back(name + ": " + faults);
+    if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
+      QDir().mkpath(gallery);
+      window->grab().save(QString("%1/%2-%3.png").arg(gallery).arg(GetParam()).arg(QString::fromStdString(name)));
+    }
   }
   // A window that is no modal one: shown, looked at, closed.
   template <class F>
@@ -395,6 +412,22 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
            t.LookAt(*e.main);
          }},
+        {"Main Window made smaller", [](auto& t) {
+           EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
+           e.main->Show();
+           e.main->SetClientSize(300, 200);
+           QWidget* window = e.main->Dialog();
+           // As small as the window lets itself be made.
+           const QSize wanted =
+               QSize(forms::ToPixels(*e.main, 300), forms::ToPixels(*e.main, 200)).expandedTo(window->minimumSize());
+           for (int i = 0; i < 500 && window->size() != wanted; ++i) {
+             QApplication::processEvents();
+             QThread::msleep(10);
+           }
+           EXPECT_EQ(window->size(), wanted);
+           t.Look(*e.main);
+           window->hide();
+         }},
         {"Main Window Quick Wizards", [](auto& t) {
            EditorOnItsDesktop e(t.host, {});
            e.main->MyPage.SetActivePage(e.main->PageWiz);
@@ -579,8 +612,14 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       {"Case &Sensitive", "&Solitary Usage"},
       {"A&dd", "&Delete"},
       {"&Activate a Program (Window)", "L&aunch a Program and Activate It"},
+      {"St&art Editor on startup of Keyloom", "&Auto Restore Keyboard Hooks"},
       // A menu or page beside a button of the same window.
       {"&Help", "&Help"},
+      {"&Miscellaneous", "&Make \"Modify Directly\" the default editor"},
+      {"&File", "&First Part of Macro"},
+      {"&Properties", "&Place in System Tray"},
+      {"FKe&ys", "Change Macro T&ype"},
+      {"Edi&tor", "Selec&t"},
       {"&Edit", "&Editor"},
       {"&Properties", "U&p Arrow"},
       {"FKe&ys", "S&ymbols"},
