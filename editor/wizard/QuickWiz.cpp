@@ -1,5 +1,6 @@
 #include "editor/wizard/QuickWiz.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -131,7 +132,13 @@ class Arranger {
         break;
       case CtlKind::HotKey: w->setMinimumWidth(fm_.horizontalAdvance(QStringLiteral("Ctrl+Alt+Shift+Win+Space")) + 16); break;
       case CtlKind::Memo: w->setFixedHeight(line * (d.ListRows > 0 ? d.ListRows : 5) + 8); break;
-      case CtlKind::List: w->setFixedHeight(std::max(line + 3, 18) * (d.ListRows > 0 ? d.ListRows : 5) + 6); break;
+      case CtlKind::List:
+        w->setFixedHeight(std::max(line + 3, 18) * (d.ListRows > 0 ? d.ListRows : 5) + 6);
+        // Owner-drawn rows fit their texts to the row: a scroll bar across
+        // would only hide the last row.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && d.IsOwnerDrawn)
+          area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        break;
       case CtlKind::Grid: w->setFixedHeight(8 * 24 + 24); break;  // the symbol grid's eight rows and a scroll bar
       case CtlKind::Spin: w->setFixedSize(17, line + 8); break;
       case CtlKind::IconButton: w->setFixedSize(40, 40); break;
@@ -211,6 +218,22 @@ class Arranger {
             columns->addWidget(Made(line.Refs[static_cast<std::size_t>(i)]).Widget(), i % half, i / half);
           columns->setColumnStretch(2, 1);
           grid.addLayout(columns, row++, 0, 1, 2);
+          break;
+        }
+        case LineKind::Heads: {
+          // Each text as wide as its column of the rows: the rows draw theirs
+          // from the list's inside edge, two pixels in.
+          auto* heads = new QHBoxLayout;
+          heads->setContentsMargins(4, 0, 4, 0);
+          heads->setSpacing(0);
+          for (std::size_t i = 0; i < line.Refs.size() && i < kMacroRowSevenths.size(); ++i) {
+            QWidget* w = Made(line.Refs[i]).Widget();
+            QSizePolicy policy = w->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            w->setSizePolicy(policy);
+            heads->addWidget(w, kMacroRowSevenths[i]);
+          }
+          grid.addLayout(heads, row++, 0, 1, 2);
           break;
         }
         case LineKind::Fill:

@@ -21,6 +21,7 @@
 #include "editor/commands/TextEditor.h"
 #include "editor/main/MainLink.h"
 #include "editor/wizard/QuickWiz.h"
+#include "editor/wizard/WizPages.h"
 #include "editor/wizard/WizWiring.h"
 #include "foundation/MacroStore.h"
 #include "foundation/TokenFields.h"
@@ -125,10 +126,12 @@ void DrawMacroRow(const forms::ListBox& list, QPainter& canvas, int index, const
     columns[c] = text.substr(0, tab);
     text = tab == std::string::npos ? std::string() : text.substr(tab + 1);
   }
+  // The page's headings stand over these columns.
   const int u = rect.width() / 7;
   const int left = rect.left();
   const QFontMetrics metrics(canvas.font());
-  const std::array<std::pair<int, int>, 3> places{{{left + 2, 2 * u}, {left + 2 * u + 2, 3 * u}, {left + 5 * u + 2, 0}}};
+  const int second = kMacroRowSevenths[0] * u, third = second + kMacroRowSevenths[1] * u;
+  const std::array<std::pair<int, int>, 3> places{{{left + 2, second}, {left + second + 2, third - second}, {left + third + 2, 0}}};
   for (std::size_t c = 0; c < columns.size(); ++c) {
     QString shown = Q(columns[c]);
     const auto [x, width] = places[c];
@@ -137,7 +140,7 @@ void DrawMacroRow(const forms::ListBox& list, QPainter& canvas, int index, const
                     Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
   canvas.setPen(QPen(Qt::gray, 1));
-  for (int x : {left + 2 * u, left + 5 * u}) canvas.drawLine(x, rect.top(), x, rect.bottom());
+  for (int x : {left + second, left + third}) canvas.drawLine(x, rect.top(), x, rect.bottom());
   canvas.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
 }
 

@@ -31,6 +31,7 @@ LineDesc Field(std::vector<std::string> refs) { return Line(LineKind::Field, std
 LineDesc Over(std::vector<std::string> refs) { return Line(LineKind::Over, std::move(refs)); }
 LineDesc Indent(std::vector<std::string> refs) { return Line(LineKind::Indent, std::move(refs)); }
 LineDesc Columns(std::vector<std::string> refs) { return Line(LineKind::Columns, std::move(refs)); }
+LineDesc Heads(std::vector<std::string> refs) { return Line(LineKind::Heads, std::move(refs)); }
 LineDesc Fill() { return Line(LineKind::Fill, {}); }
 LineDesc Turns(std::vector<std::vector<LineDesc>> groups) { return {LineKind::Turns, {}, std::move(groups)}; }
 
@@ -613,7 +614,8 @@ std::vector<PageDesc> BuildPages() {
         Text("Scope"),
         Text("Click on each of the macros you want in the menu"),
         List("P50Macros").Rows(12).OwnerDraw().MultiSelect(),
-       }},
+       },
+       {Row({"#3"}), Heads({"#0", "#1", "#2"}), Row({"P50Macros"})}},
       {51,
        {
         Text("What would you like the menu to show?"),

@@ -6,6 +6,7 @@
 // side, how many rows a list shows. The wizard form builds every page from
 // this table with one routine (QuickWiz.cpp), so a page's texts, names and
 // arrangement live in one place. Texts are Windows-1252 bytes.
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +46,11 @@ enum class LineKind {
   Columns,  // the references in two columns, down the first one then the other
   Fill,     // the height the page has to spare goes here
   Turns,    // groups of lines that take turns in one spot (one shown at a time)
+  Heads,    // texts over the columns of the macro rows below them, as wide as those columns
 };
+
+// The macro rows' columns (activation, nickname, scope), in sevenths of a row.
+inline constexpr std::array<int, 3> kMacroRowSevenths{2, 3, 2};
 
 struct LineDesc {
   LineKind Kind = LineKind::Row;
