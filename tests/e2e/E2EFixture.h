@@ -389,11 +389,30 @@ class LoomRunE2E : public ::testing::Test {
     MainWindow();  // opens our view of the desktop
     return editor;
   }
-  // `window` in front, with a moment for the window manager to hand the focus over.
+  // `window` in front, once the window manager has handed it the keyboard
+  // (the keys pressed next go there).
   void Activate(platform::Hwnd window) {
     QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(window)});
-    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window; }, kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 300);
+    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window && HasKeyboard(window); },
+                         kWaitMs);
+  }
+  // Whether the X input focus is on `window` or inside it.
+  bool HasKeyboard(platform::Hwnd window) {
+    platform::x11::ErrorTrap trap(display_);  // the focus may go with its window meanwhile
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+      if (focus == static_cast<Window>(window)) return true;
+      Window root = None, parent = None;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == root) return false;
+      focus = parent;
+    }
+    return false;
   }
   // Record n of the macro file as it is on disk now (empty past the end).
   foundation::TMacroRec RecordOf(int n) {
