@@ -55,6 +55,8 @@ namespace {
 
 
 constexpr int kWaitMs = 10000;
+// How long a program may take to start and show its window.
+constexpr int kStartWaitMs = 30000;
 // The messages of our programs to LoomRun's main window.
 constexpr std::uint32_t kCommandMessage = 0x0400 + 11;
 constexpr platform::WParam kTerminate = 30;
@@ -356,8 +358,9 @@ class LoomRunE2E : public ::testing::Test {
         << ReadText(file);
   }
 
-  // The editor's window as a user's tools find it by its caption, once it is there.
-  platform::Hwnd EditorWindow() { return WindowNamed("^Keyloom Editor \\("); }
+  // The editor's window as a user's tools find it by its caption, once it is
+  // there: a start on a busy desktop may take a while.
+  platform::Hwnd EditorWindow() { return WindowNamed("^Keyloom Editor \\(", kStartWaitMs); }
   // The first window whose name matches `pattern` (xdotool's regular
   // expression) once it is there, or kNoWindow.
   static platform::Hwnd WindowNamed(const std::string& pattern, int ms = kWaitMs) {
@@ -403,11 +406,57 @@ class LoomRunE2E : public ::testing::Test {
     MainWindow();  // opens our view of the desktop
     return editor;
   }
-  // `window` in front, with a moment for the window manager to hand the focus over.
+  // `window` in front, once the window manager has handed it the keyboard
+  // (the keys pressed next go there).
   void Activate(platform::Hwnd window) {
     QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(window)});
-    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window; }, kWaitMs);
-    testing_x11::WaitFor([] { return false; }, 300);
+    testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window && HasKeyboard(window); },
+                         kWaitMs);
+  }
+  // Whether `window` sits centred on the screen in its window manager's
+  // frame: where a form comes to rest once the frame it gets after showing
+  // has arrived (before that it moves).
+  static bool Centred(platform::Hwnd window) {
+    const QString id = QString::number(window);
+    QPoint at(-1, -1);
+    QSize size;
+    for (const QString& line : QString::fromStdString(Output("xwininfo", {"-id", id})).split('\n')) {
+      const QString l = line.trimmed();
+      const int value = l.section(':', 1).trimmed().toInt();
+      if (l.startsWith("Absolute upper-left X:")) at.setX(value);
+      if (l.startsWith("Absolute upper-left Y:")) at.setY(value);
+      if (l.startsWith("Width:")) size.setWidth(value);
+      if (l.startsWith("Height:")) size.setHeight(value);
+    }
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents =
+        QString::fromStdString(Output("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})).section('=', 1).split(',');
+    if (extents.size() != 4) return false;
+    const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
+    const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
+    if (left + right + top + bottom == 0) return false;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer(size.width() + left + right, size.height() + top + bottom);
+    return at - QPoint(left, top) ==
+           QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+  }
+  // Whether the X input focus is on `window` or inside it.
+  bool HasKeyboard(platform::Hwnd window) {
+    platform::x11::ErrorTrap trap(display_);  // the focus may go with its window meanwhile
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+      if (focus == static_cast<Window>(window)) return true;
+      Window root = None, parent = None;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == root) return false;
+      focus = parent;
+    }
+    return false;
   }
   // Record n of the macro file as it is on disk now (empty past the end).
   foundation::TMacroRec RecordOf(int n) {
@@ -466,6 +515,7 @@ class LoomRunE2E : public ::testing::Test {
     }
     ASSERT_NE(remapper, platform::kNoWindow) << "the menu opened no remapper";
     Activate(remapper);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(remapper); }, kWaitMs)) << "the remapper never came to rest";
     // The replacement column of the lower-case grid's first row, "a".
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(remapper), QString::number(At(194)),
                                             QString::number(At(36)), "click",

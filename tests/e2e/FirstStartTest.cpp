@@ -97,7 +97,6 @@ class FirstStart : public ::testing::Test {
     Start(std::getenv("DISPLAY"));
     ASSERT_TRUE(WaitFor([&] { return CatchesTerm() && ReadFile(Klx()).size() == 5 * foundation::kMacroRecSize; }))
         << "no macro file in " << Data() << "; stderr: " << ReadFile(errors_);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     EXPECT_EQ(WaitExit(), 0) << "a box may be waiting for an answer; stderr: " << ReadFile(errors_);
   }

@@ -68,7 +68,7 @@ TEST_F(ImportE2E, AKeyquillMacroSentThroughTheClipboardPastesItsText) {
   // LoomRun re-reads the file and grabs the new key; a probe of the key
   // while it grabs would take the grab from it, so the probe comes after.
   testing_x11::WaitFor([] { return false; }, 2000);
-  ASSERT_TRUE(HeldByAnother(XK_p)) << "LoomRun did not take the imported macro's key";
+  ASSERT_TRUE(WaitHeld(XK_p, true)) << "LoomRun did not take the imported macro's key";
   Key("ctrl+alt+p");
   testing_x11::WaitFor([] { return false; }, 1500);
   Key("Return");

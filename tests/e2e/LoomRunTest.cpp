@@ -138,9 +138,24 @@ TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   XUngrabKey(display_, h, ControlMask | Mod1Mask, DefaultRootWindow(display_));
   XSync(display_, False);
   ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
+  // Nothing tells when the reload is done, and a chord pressed while it
+  // runs may be neither played nor passed on: it has a moment first. A chord
+  // that still reaches the window in front came before the reload took the
+  // key, and is pressed again.
   testing_x11::WaitFor([] { return false; }, 700);
-  ASSERT_TRUE(Focused());
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  const auto chordArrived = [&] {
+    for (const auto& k : recorder_->Keys)
+      if (!k.Up && k.QtKey == Qt::Key_H && (k.Mods & Qt::ControlModifier) && (k.Mods & Qt::AltModifier)) return true;
+    return false;
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ASSERT_TRUE(Focused());
+    Key("ctrl+alt+h");
+    testing_x11::WaitFor([&] { return chordArrived() || !recorder_->Text.empty(); }, kWaitMs);
+    if (!chordArrived()) break;
+    testing_x11::WaitFor([] { return false; }, 250);
+  }
+  EXPECT_EQ(TextAfterwards(kHelloText), kHelloText);
   EXPECT_FALSE(SawHotKey());
 }
 
@@ -196,14 +211,22 @@ TEST_F(LoomRunE2E, AClickInAScreenAreaOrOnATitleBarPlaysItsMacro) {
   titleBar.AreaTop = 6;
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), area, titleBar});
   StartReady();
-  ASSERT_TRUE(Focused());
+  // LoomRun loads its click macros at the end of its start-up, a while after
+  // it took its keys: click the area until it plays, then let that settle.
+  const QPoint inArea(client.left() + 20, client.center().y());
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ASSERT_TRUE(Focused());
+    Click(inArea);
+    if (testing_x11::WaitFor([&] { return recorder_->Text.size() >= 4; }, 3000)) break;
+  }
+  ASSERT_EQ(TextAfterwards("area").substr(0, 4), "area") << "LoomRun never played the click in the area";
   struct Case {
     const char* Where;
     QPoint At;
     const char* Plays;
   } cases[] = {
       {"right half", {client.center().x() + 40, client.center().y()}, ""},
-      {"left half", {client.left() + 20, client.center().y()}, "area"},
+      {"left half", inArea, "area"},
       {"title bar", {client.center().x(), (frame.top() + client.top()) / 2}, "title"},
   };
   for (const Case& c : cases) {
