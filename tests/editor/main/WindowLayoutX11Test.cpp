@@ -405,7 +405,11 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            monitor::TCapComplete f(t.context, t.CurMacro, "LoomRun");
            t.LookAt(f);
          }},
-        {"Mail Status", [](auto& t) { player::TEMailStatus f(t.context); t.LookAt(f); }},
+        {"Mail Status", [](auto& t) {
+           player::TEMailStatus f(t.context);
+           f.SetStatus("Attempting Dial-Up Network Connection");
+           t.LookAt(f);
+         }},
         {"On Top Message", [](auto& t) { player::TOnTopMessage f(t.context); t.LookAt(f); }},
         {"Message", [](auto& t) { player::TDoMyMessage f(t.context); t.LookAt(f); }},
         {"Main Window", [](auto& t) {
