@@ -410,7 +410,11 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            f.SetStatus("Attempting Dial-Up Network Connection");
            t.LookAt(f);
          }},
-        {"On Top Message", [](auto& t) { player::TOnTopMessage f(t.context); t.LookAt(f); }},
+        {"On Top Message", [](auto& t) {
+           player::TOnTopMessage f(t.context);
+           f.TheMessage.SetCaption("The file /home/pat/reports/weekly.txt could not be found.  The macro has stopped.");
+           t.LookAt(f);
+         }},
         {"Message", [](auto& t) { player::TDoMyMessage f(t.context); t.LookAt(f); }},
         {"Main Window", [](auto& t) {
            EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
