@@ -10,8 +10,9 @@ namespace player {
 class TEMailStatus : public forms::Form {
  public:
   explicit TEMailStatus(forms::Owner owner);
-  // The status bar's text.
-  forms::Label MyStatus{*this, "", {0, 0, 367, 34}};
+  // The status bar's text, as a status bar draws it: one line a little in from
+  // the left, halfway down the window.
+  forms::Label MyStatus{*this, "", {6, 9, 355, 16}};
   void SetStatus(std::string_view text) { MyStatus.SetCaption(text); }
   std::string Status() const { return MyStatus.Caption(); }
 

@@ -132,13 +132,14 @@ TDoMouse::TDoMouse(forms::Owner owner) : CommandDialog(owner, "Mouse Commands", 
                             ActiveChoice() != nullptr;
     const int width = buttonOnly ? kNarrowClient : kWideClient;
     SetClientWidth(width);
-    // The narrow form takes the three buttons a little narrower, side by side.
-    const int button = buttonOnly ? 60 : 80, first = buttonOnly ? 4 : width / 2 - 130;
-    int left = first;
+    // The narrow form takes the three buttons a little narrower, side by side
+    // and flush with the Commands group above them, so they keep the form's margin.
+    const int button = buttonOnly ? 56 : 80, gap = buttonOnly ? 8 : 10;
+    int left = buttonOnly ? Commands.Left() : width / 2 - 130;
     for (forms::Button* b : {&OkButton, &CancelButton, &HelpButton}) {
       b->SetWidth(button);
       b->SetLeft(left);
-      left += button + (buttonOnly ? 6 : 10);
+      left += button + gap;
     }
     const bool positions = !ToCaret.Checked();
     for (forms::Control* c : std::initializer_list<forms::Control*>{&XLabel, &YLabel, &XKind, &YKind})

@@ -405,8 +405,16 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            monitor::TCapComplete f(t.context, t.CurMacro, "LoomRun");
            t.LookAt(f);
          }},
-        {"Mail Status", [](auto& t) { player::TEMailStatus f(t.context); t.LookAt(f); }},
-        {"On Top Message", [](auto& t) { player::TOnTopMessage f(t.context); t.LookAt(f); }},
+        {"Mail Status", [](auto& t) {
+           player::TEMailStatus f(t.context);
+           f.SetStatus("Attempting Dial-Up Network Connection");
+           t.LookAt(f);
+         }},
+        {"On Top Message", [](auto& t) {
+           player::TOnTopMessage f(t.context);
+           f.TheMessage.SetCaption("The file /home/pat/reports/weekly.txt could not be found.  The macro has stopped.");
+           t.LookAt(f);
+         }},
         {"Message", [](auto& t) { player::TDoMyMessage f(t.context); t.LookAt(f); }},
         {"Main Window", [](auto& t) {
            EditorOnItsDesktop e(t.host, {{"Show Category", "Yes"}});
