@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -19,17 +20,19 @@ SpinButton::SpinButton(Container& parent, const forms::Bounds& bounds)
     : Control(parent, new QWidget(parent.ClientWidget()), bounds),
       up_(new QToolButton(Widget())),
       down_(new QToolButton(Widget())) {
-  // The arrows split the control as placed on the screen.
-  const int width = Widget()->width(), height = Widget()->height();
-  const int half = height / 2;
+  // The arrows split the control between them at whatever size it is given,
+  // by its form's places or by a layout after it was made.
+  auto* arrows = new QVBoxLayout(Widget());
+  arrows->setContentsMargins(0, 0, 0, 0);
+  arrows->setSpacing(0);
   for (QToolButton* arrow : {up_, down_}) {
     arrow->setAutoRepeat(true);
     arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    arrows->addWidget(arrow, 1);
   }
   up_->setArrowType(Qt::UpArrow);
   down_->setArrowType(Qt::DownArrow);
-  up_->setGeometry(0, 0, width, half);
-  down_->setGeometry(0, half, width, height - half);
   Connect(up_, &QToolButton::clicked, [this] {
     if (OnUpClick) OnUpClick();
   });

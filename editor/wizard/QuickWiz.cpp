@@ -57,8 +57,9 @@ bool Expands(const CtlDesc& d) {
 // their fields share the first column, everything else spans both.
 class Arranger {
  public:
-  Arranger(const std::vector<CtlDesc>& controls, const std::vector<forms::Control*>& made, QWidget* host)
-      : controls_(controls), made_(made), host_(host), fm_(host->font()) {
+  Arranger(const std::vector<CtlDesc>& controls, const std::vector<forms::Control*>& made, QWidget* host,
+           const forms::Form& form)
+      : controls_(controls), made_(made), host_(host), form_(form), fm_(host->font()) {
     int texts = 0;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const CtlDesc& d = controls[i];
@@ -139,7 +140,9 @@ class Arranger {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && d.IsOwnerDrawn)
           area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         break;
-      case CtlKind::Grid: w->setFixedHeight(8 * 24 + 24); break;  // the symbol grid's eight rows and a scroll bar
+      case CtlKind::Grid:  // the symbol grid's eight rows and a scroll bar
+        w->setFixedHeight(8 * forms::CellToPixels(form_, TQuickWiz::kSymbolCellHeight) + 24);
+        break;
       case CtlKind::Spin: w->setFixedSize(17, line + 8); break;
       case CtlKind::IconButton: w->setFixedSize(40, 40); break;
       case CtlKind::Button: w->setMinimumWidth(75); break;
@@ -265,6 +268,7 @@ class Arranger {
   const std::vector<CtlDesc>& controls_;
   const std::vector<forms::Control*>& made_;
   QWidget* host_;
+  const forms::Form& form_;
   QFontMetrics fm_;
   std::map<std::string, std::size_t> byRef_;
 };
@@ -331,7 +335,7 @@ void TQuickWiz::Build(const std::vector<CtlDesc>& controls, const std::vector<Li
     made.push_back(&c);
     if (d.Kind == CtlKind::Panel) Build(d.Contents, d.Lines, dynamic_cast<forms::Panel&>(c));
   }
-  Arranger(controls, made, parent.ClientWidget()).Arrange(lines);
+  Arranger(controls, made, parent.ClientWidget(), *this).Arrange(lines);
 }
 
 void TQuickWiz::FitPages() {

@@ -46,6 +46,9 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   static constexpr int kClientHeight = 344;
   static constexpr int kLogoWidth = 120;
   static constexpr int kSequenceHeight = 41;
+  // The symbol grid's cells as designed, scaled with the form's font.
+  static constexpr int kSymbolCellWidth = 26;
+  static constexpr int kSymbolCellHeight = 24;
 
   TQuickWiz(forms::Owner owner, MainLink& link);
   ~TQuickWiz() override;

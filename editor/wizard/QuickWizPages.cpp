@@ -32,6 +32,7 @@
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizBuild.h"
 #include "editor/wizard/WizLoaders.h"
+#include "forms/Scale.h"
 #include "foundation/DateTimeFormats.h"
 #include "foundation/DateTimeText.h"
 #include "foundation/ProgramContext.h"
@@ -345,8 +346,8 @@ void TQuickWiz::WirePages() {
 
   // Page 4: 16 columns of 8 symbols, the characters 128 … 255 down each column.
   auto& grid = Get<forms::DrawGrid>("P4SymbolGrid");
-  grid.SetDefaultColWidth(26);
-  grid.SetDefaultRowHeight(24);
+  grid.SetDefaultColWidth(forms::CellToPixels(*this, kSymbolCellWidth));
+  grid.SetDefaultRowHeight(forms::CellToPixels(*this, kSymbolCellHeight));
   grid.SetColCount(16);
   grid.SetRowCount(8);
   grid.SetFixedCols(0);

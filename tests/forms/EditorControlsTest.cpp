@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <QProcess>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "FormsFixture.h"
@@ -212,6 +214,14 @@ TEST_F(EditorControlsTest, SpinPictureButtonAndItemObjects) {
   EXPECT_EQ(form.IdleMinutes.Text(), "90");
   form.SpinButton1.ClickDown();
   EXPECT_EQ(form.IdleMinutes.Text(), "89");
+  // Sized again by a layout after it was made, the arrows still split the whole control.
+  QWidget* spin = form.SpinButton1.Widget();
+  spin->resize(17, 30);
+  spin->layout()->activate();
+  const auto arrows = spin->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  EXPECT_EQ(arrows[0]->geometry().united(arrows[1]->geometry()), spin->rect());
+  EXPECT_FALSE(arrows[0]->geometry().intersects(arrows[1]->geometry()));
 
   // The face is the button less 3 pixels, in the button colour; caption lines drawn on it stay.
   QPixmap glyph = form.WizText.NewGlyph();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QProcess>
 #include <QWindow>
 
@@ -69,7 +70,10 @@ void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", a
 
 void ClickOn(const forms::Control& c) {
   const QPoint p = c.Widget()->mapToGlobal(c.Widget()->rect().center());
-  Xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+  // xdotool's --sync waits for the pointer to move: when it is there already,
+  // that wait runs to xdotool's own time-out.
+  if (QCursor::pos() != p) Xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+  Xdotool({"click", "1"});
 }
 
 bool WaitFor(const std::function<bool()>& done) { return testing_x11::WaitFor(done, 5000); }
