@@ -71,7 +71,10 @@ TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
   Settle();
   Shot("recapture-dialog");
   Key("alt+s");
-  Settle(1000);
+  // The recording has begun once the editor steps aside: it minimises itself
+  // as it switches the capture on.
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().IsIconic(editor); }, kWaitMs))
+      << "the editor never stepped aside for the recording";
   Activate(term);
   const platform::Hwnd done = TypeAndStopCapture("word");
   ASSERT_NE(done, platform::kNoWindow) << "no completion box";
