@@ -65,7 +65,7 @@ std::vector<PageDesc> BuildPages() {
        {Row({"#0"}), Field({"P2HotKey", "#1"}), Field({"P2Snipword", "#2"}), Field({"P2Timed", "#3"}), Field({"P2Other", "#4"})}},
       {3,
        {
-        Label("P3SnipwordLabel", "Snipword Name").At(8, 6, 200, 36),
+        Label("P3SnipwordLabel", "Snipword Name").At(8, 6, 200, 18),
         Label("P3HotKeyLabel", "Place cursor in field below and Press the Hot Key to select").At(8, 6, 440, 36),
         Label("P3HotKeyLabel2", "or you may select directly from the list below").At(8, 72, 440, 36),
         // The schedule panels' contents go in reading order ("Start Macro At
@@ -83,7 +83,7 @@ std::vector<PageDesc> BuildPages() {
           Edit("IdleMinutes").Max(2),
           Spin("SpinButton1"),
           Text("minutes of idle time"),
-        }).Lay({Row({"#0"}), Row({"#1", "IdleMinutes", "SpinButton1"}), Row({"#2"})}),
+        }).Lay({Row({"#0"}), Row({"#1", "IdleMinutes", "SpinButton1", "#2"})}),
         Panel("MonthlyPanel").At(140, 8, 300, 96).Hidden().Disabled().With({
           Text("Start Macro At"),
           Edit("MonthlyHour").Max(2),
@@ -124,7 +124,7 @@ std::vector<PageDesc> BuildPages() {
           Edit("HourlyMinutes").Max(3),
           Spin("HourlyMinutesSpin"),
           Text("minutes after the hour"),
-        }).Lay({Row({"#0", "HourlyMinutes", "HourlyMinutesSpin"}), Row({"#1"})}),
+        }).Lay({Row({"#0", "HourlyMinutes", "HourlyMinutesSpin", "#1"})}),
         List("P3KeyList").At(8, 110, 300, 184).OwnerDraw(),
         Panel("OncePanel").At(140, 8, 300, 96).Hidden().Disabled().With({
           Text("Start Macro At"),
@@ -141,7 +141,7 @@ std::vector<PageDesc> BuildPages() {
         }).Lay({Row({"#0", "OnceTimeHour", "#1", "OnceTimeMin", "OnceTimePM"}),
                 Row({"#2", "OnceMonth", "OnceDay", "OnceDaySpin", "OnceYear", "OnceYearSpin"})}),
         HotKey("P3HotKeyEntry").At(8, 44, 200, 24),
-        Edit("P3SnipwordName").At(8, 44, 120, 24).Max(10),
+        Edit("P3SnipwordName").At(8, 26, 120, 24).Max(10),
         Panel("Sched1Panel").At(8, 8, 124, 280).With({
           Text("Run Macro"),
           Radio("Once", "&Once"),
@@ -243,7 +243,7 @@ std::vector<PageDesc> BuildPages() {
         Edit("P12Path"),
         Button("P12Browse", "&Browse"),
        },
-       {Row({"P12Text1Label"}), Row({"P12MyMemo"}), Row({"P12Path", "P12Browse"}), Row({"P12Text2Label"}), Row({"P12Symbols"})}},
+       {Row({"P12Text1Label"}), Turns({{Row({"P12MyMemo"})}, {Row({"P12Path", "P12Browse"})}}), Row({"P12Text2Label"}), Row({"P12Symbols"})}},
       {13,
        {
         Text("What would you like to paste into your program?"),
@@ -758,9 +758,9 @@ std::vector<PageDesc> BuildPages() {
         Text("Click the Finish Button to start capturing your macro."),
         // In reading order: "press either" key "or" key.
         Text("To end the capture, press either "),
-        Label("P63Stop1"),
+        Label("P63Stop1").ShortName(),
         Text("or"),
-        Label("P63Stop2"),
+        Label("P63Stop2").ShortName(),
        },
        {Row({"#0"}), Row({"#1", "P63Stop1", "#2", "P63Stop2"})}},
       {64,
