@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,9 +59,20 @@ QPixmap SpeedPicture(forms::PictureButton& button, std::string_view page, std::s
   QFont font = p.font();
   font.setBold(true);
   font.setPixelSize(symbol.size() > 2 ? 8 : 11);
+  const QString text = QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size()));
+  // The symbol stays inside the tile, clear of its rounded edge: a smaller
+  // size first, then narrower letters if it is still too wide.
+  const qreal room = r.width() - 4;
+  while (font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(text) > room) font.setPixelSize(font.pixelSize() - 1);
+  const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
   p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(r, Qt::AlignCenter, QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));
+  if (wide > room && room > 0) {
+    const qreal squeeze = room / wide;
+    p.translate(r.center().x() * (1 - squeeze), 0);
+    p.scale(squeeze, 1);
+  }
+  p.drawText(r, Qt::AlignCenter, text);
   return picture;
 }
 

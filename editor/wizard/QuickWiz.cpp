@@ -35,14 +35,13 @@ int RunTimeLines(const CtlDesc& d) {
   if (d.TextLines > 0) return d.TextLines;
   if (d.Name == "P1Examples") return 9;
   if (d.Name == "P1Functions") return 2;
-  if (d.Name == "P63Stop1" || d.Name == "P63Stop2") return 1;
   return 4;
 }
 
 bool Expands(const CtlDesc& d) {
   switch (d.Kind) {
     case CtlKind::Text:
-    case CtlKind::Label: return d.Caption.empty() || d.Caption.size() > 40 || d.TextLines > 0;
+    case CtlKind::Label: return !d.IsName && (d.Caption.empty() || d.Caption.size() > 40 || d.TextLines > 0);
     case CtlKind::Memo:
     case CtlKind::List:
     case CtlKind::Grid:
@@ -177,7 +176,12 @@ class Arranger {
     box->setSpacing(6);
     // A text alone on its line takes the line: its words may change while the wizard runs.
     bool expands = refs.size() == from + 1 && refs[from].find('|') == std::string::npos && IsCaption(refs[from]);
-    for (std::size_t i = from; i < refs.size(); ++i) AddCell(*box, refs[i], expands);
+    for (std::size_t i = from; i < refs.size(); ++i) {
+      // A short text between the fields of a line reads with them on one line.
+      if (refs.size() > from + 1 && refs[i].find('|') == std::string::npos && IsCaption(refs[i]) && !Expands(Desc(refs[i])))
+        if (auto* label = dynamic_cast<forms::Label*>(&Made(refs[i]))) label->SetWordWrap(false);
+      AddCell(*box, refs[i], expands);
+    }
     if (!expands) box->addStretch(1);
     return box;
   }
@@ -378,7 +382,7 @@ forms::Control& TQuickWiz::Make(const CtlDesc& d, forms::Container& parent, cons
     case CtlKind::Text:
     case CtlKind::Label: {
       auto label = std::make_unique<forms::Label>(parent, d.Caption, at);
-      label->SetWordWrap(!d.IsListing);
+      label->SetWordWrap(!d.IsListing && !d.IsName);
       made = std::move(label);
       break;
     }

@@ -75,6 +75,7 @@ struct CtlDesc {
   int ListRows = 0;       // the rows a list shows at the least; 0: five
   int TextLines = 0;      // the lines a label whose text is set while the wizard runs makes room for
   bool IsListing = false; // a label that lists one item a line, never wrapped
+  bool IsName = false;    // a label that shows one short name set while the wizard runs: one line, as wide as its text
   std::vector<CtlDesc> Contents;  // a panel's controls
   std::vector<LineDesc> Lines;    // a panel's arrangement; none: one control a line, in table order
 
@@ -93,6 +94,7 @@ struct CtlDesc {
   CtlDesc& Rows(int n) { ListRows = n; return *this; }
   CtlDesc& Holds(int lines) { TextLines = lines; return *this; }
   CtlDesc& Listing(int lines) { TextLines = lines; IsListing = true; return *this; }
+  CtlDesc& ShortName() { TextLines = 1; IsName = true; return *this; }
   CtlDesc& Lay(std::vector<LineDesc> lines) { Lines = std::move(lines); return *this; }
 };
 
