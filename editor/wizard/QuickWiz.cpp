@@ -110,6 +110,11 @@ class Arranger {
     return controls_[it->second];
   }
   forms::Control& Made(const std::string& ref) const { return *made_[byRef_.at(ref)]; }
+  bool IsTall(const std::string& ref) const {
+    if (ref.find('|') != std::string::npos) return false;
+    const CtlKind kind = Desc(ref).Kind;
+    return kind == CtlKind::List || kind == CtlKind::Memo;
+  }
   bool IsCaption(const std::string& ref) const {
     const CtlKind kind = Desc(ref).Kind;
     return kind == CtlKind::Text || kind == CtlKind::Label;
@@ -205,9 +210,11 @@ class Arranger {
         case LineKind::Field:
           Caption(line.Refs.front(), line.Refs, true);
           // A caption stands right against its field; a choice beside its
-          // description keeps to the left.
+          // description keeps to the left; beside a list or memo it stands
+          // level with the first row.
           grid.addWidget(Made(line.Refs.front()).Widget(), row, 0,
-                         (IsCaption(line.Refs.front()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                         (IsCaption(line.Refs.front()) ? Qt::AlignRight : Qt::AlignLeft) |
+                             (line.Refs.size() > 1 && IsTall(line.Refs[1]) ? Qt::AlignTop : Qt::AlignVCenter));
           grid.addLayout(Strip(line.Refs, 1, 0), row++, 1);
           break;
         case LineKind::Over:

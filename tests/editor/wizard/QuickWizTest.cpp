@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 
 #include "editor/wizard/QuickWiz.h"
@@ -200,7 +201,11 @@ TEST_F(QuickWizTest, EveryCaptionStandsBesideOrAboveItsFieldAsItsPageSays) {
       if (qobject_cast<const QLabel*>(p.CaptionWidget)) {
         EXPECT_LE(field.left() - caption.right(), 12);
       }
-      EXPECT_LE(std::abs(caption.center().y() - field.center().y()), 4);
+      // Beside a list or memo it is level with the first row, else with the field's middle.
+      if (qobject_cast<const QAbstractScrollArea*>(p.FieldWidget))
+        EXPECT_LE(std::abs(caption.top() - field.top()), 4);
+      else
+        EXPECT_LE(std::abs(caption.center().y() - field.center().y()), 4);
     } else {
       EXPECT_LE(caption.bottom(), field.top());
       EXPECT_LE(field.top() - caption.bottom(), 12);
