@@ -339,11 +339,15 @@ class LoomRunE2E : public ::testing::Test {
 
   // During a capture: `text` and Enter typed where the keys go, then the stop
   // key of StopCaptureMacro. The box that says the capture is complete, or
-  // kNoWindow.
-  static platform::Hwnd TypeAndStopCapture(const char* text) {
+  // kNoWindow. The capture's start rewrote the macro file, which LoomRun
+  // reloads, letting go of its keys for a moment: the stop key is pressed
+  // once LoomRun holds it again (looked at after the reload has had its
+  // time, as our look is a grab of the key that LoomRun's own would meet).
+  platform::Hwnd TypeAndStopCapture(const char* text) {
     Type(text);
     Key("Return");
-    testing_x11::WaitFor([] { return false; }, 500);
+    testing_x11::WaitFor([] { return false; }, 2000);
+    WaitHeld(XK_k, true);
     Key("ctrl+alt+k");
     return WindowNamed("^Capture$");
   }
