@@ -67,58 +67,6 @@ void SelectSymbolCell(TQuickWiz& form) {
   grid.SetRow(form.SymbolIndex % 8);
 }
 
-void FillLoaders(TQuickWiz& form, MainLink& link) {
-  forms::Context& ctx = form.Ctx();
-  platform::Platform& platform = ctx.Platform();
-  auto& on = form.Loaders;
-  on[3] = [&form, &link] {
-    Apply(form, LoadP3(link.Table()));
-    const auto used = KeysUsedGlobally(link.Table());
-    std::copy(used.begin(), used.end(), form.KeyUsedGlobally.begin());
-  };
-  on[4] = [&form] {
-    const PageLoad load = LoadP4();
-    form.SymbolIndex = load.Values.at("SymbolIndex");
-    SelectSymbolCell(form);
-  };
-  // No drive letter is taken on this desktop: every letter may name a connection.
-  on[6] = [&form, &platform] { Apply(form, LoadP6({}, platform.NetworkDrives())); };
-  on[8] = [&form, &link] { Apply(form, LoadP8(link.InstalledPrograms().Programs())); };
-  on[32] = [&form, &link] { Apply(form, LoadP32(link.InstalledPrograms().Programs())); };
-  on[9] = [&form, &link] { Apply(form, LoadP9(link.Table(), link.Program().Settings)); };
-  on[10] = [&form] {
-    const PageLoad load = LoadP10(form.WizKind, form);
-    Apply(form, load);
-    const auto icon = load.Values.find("P10MySpeed");
-    if (icon != load.Values.end() && icon->second == 1) form.LoadInMenuIcon();
-    else form.LoadInMainIcon();
-  };
-  on[14] = [&form] { Apply(form, LoadP14()); };
-  on[15] = [&form, &platform] { Apply(form, LoadP15(platform.System())); };
-  on[16] = [&form, &platform] { Apply(form, LoadP16(platform.System())); };
-  on[18] = [&form] { Apply(form, LoadP18()); };
-  on[19] = [&form] { Apply(form, LoadP19()); };
-  on[25] = [&form] { Apply(form, LoadP25()); };
-  on[28] = [&form, &platform] { Apply(form, LoadP28(platform.DialUp())); };
-  on[59] = [&form, &link] { Apply(form, LoadP59(link.Program().Settings)); };
-  on[62] = [&form, &link, &platform] {
-    const PageLoad load = LoadP62(platform.Windows(), link.Table());
-    Apply(form, load);
-    form.CaptureStopMacro = load.Values.at("CaptureStopMacro");
-  };
-  on[50] = [&form, &link] { Apply(form, LoadP50(link.Table(), link.Program().Settings)); };
-  on[64] = [&form, &link] { Apply(form, LoadP64(link.Table(), link.Program().Settings)); };
-  on[86] = [&form] {
-    Apply(form, LoadP86());
-    form.P86SetStartTab();
-  };
-  // The first-use set-up: page 65's first show fills pages 66 to 70 and 74.
-  on[65] = [&form, &link] {
-    Apply(form, LoadP66(link.Program().Settings));
-    P67EnableDisable(form);
-    FillFeatureLists(form);
-  };
-}
 
 CheckContext ChecksFor(TQuickWiz& form, MainLink& link) {
   CheckContext c;
@@ -198,6 +146,59 @@ bool Finish(TQuickWiz& form, MainLink& link) {
 }
 
 }  // namespace
+
+void FillLoaders(TQuickWiz& form, MainLink& link) {
+  forms::Context& ctx = form.Ctx();
+  platform::Platform& platform = ctx.Platform();
+  auto& on = form.Loaders;
+  on[3] = [&form, &link] {
+    Apply(form, LoadP3(link.Table()));
+    const auto used = KeysUsedGlobally(link.Table());
+    std::copy(used.begin(), used.end(), form.KeyUsedGlobally.begin());
+  };
+  on[4] = [&form] {
+    const PageLoad load = LoadP4();
+    form.SymbolIndex = load.Values.at("SymbolIndex");
+    SelectSymbolCell(form);
+  };
+  // No drive letter is taken on this desktop: every letter may name a connection.
+  on[6] = [&form, &platform] { Apply(form, LoadP6({}, platform.NetworkDrives())); };
+  on[8] = [&form, &link] { Apply(form, LoadP8(link.InstalledPrograms().Programs())); };
+  on[32] = [&form, &link] { Apply(form, LoadP32(link.InstalledPrograms().Programs())); };
+  on[9] = [&form, &link] { Apply(form, LoadP9(link.Table(), link.Program().Settings)); };
+  on[10] = [&form] {
+    const PageLoad load = LoadP10(form.WizKind, form);
+    Apply(form, load);
+    const auto icon = load.Values.find("P10MySpeed");
+    if (icon != load.Values.end() && icon->second == 1) form.LoadInMenuIcon();
+    else form.LoadInMainIcon();
+  };
+  on[14] = [&form] { Apply(form, LoadP14()); };
+  on[15] = [&form, &platform] { Apply(form, LoadP15(platform.System())); };
+  on[16] = [&form, &platform] { Apply(form, LoadP16(platform.System())); };
+  on[18] = [&form] { Apply(form, LoadP18()); };
+  on[19] = [&form] { Apply(form, LoadP19()); };
+  on[25] = [&form] { Apply(form, LoadP25()); };
+  on[28] = [&form, &platform] { Apply(form, LoadP28(platform.DialUp())); };
+  on[59] = [&form, &link] { Apply(form, LoadP59(link.Program().Settings)); };
+  on[62] = [&form, &link, &platform] {
+    const PageLoad load = LoadP62(platform.Windows(), link.Table());
+    Apply(form, load);
+    form.CaptureStopMacro = load.Values.at("CaptureStopMacro");
+  };
+  on[50] = [&form, &link] { Apply(form, LoadP50(link.Table(), link.Program().Settings)); };
+  on[64] = [&form, &link] { Apply(form, LoadP64(link.Table(), link.Program().Settings)); };
+  on[86] = [&form] {
+    Apply(form, LoadP86());
+    form.P86SetStartTab();
+  };
+  // The first-use set-up: page 65's first show fills pages 66 to 70 and 74.
+  on[65] = [&form, &link] {
+    Apply(form, LoadP66(link.Program().Settings));
+    P67EnableDisable(form);
+    FillFeatureLists(form);
+  };
+}
 
 WizResult RunQuickWizard(forms::Owner owner, MainLink& link, int kind) {
   TQuickWiz form(owner, link);

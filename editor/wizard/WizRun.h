@@ -14,4 +14,9 @@ namespace editor::wizard {
 
 WizResult RunQuickWizard(forms::Owner owner, MainLink& link, int kind);
 
+class TQuickWiz;
+// The page loaders: what each page lists or shows from the desktop and the
+// macro file the first time it is shown.
+void FillLoaders(TQuickWiz& form, MainLink& link);
+
 }  // namespace editor::wizard

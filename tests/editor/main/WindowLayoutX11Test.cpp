@@ -50,6 +50,7 @@
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizFirstUse.h"
 #include "editor/wizard/WizFlow.h"
+#include "editor/wizard/WizRun.h"
 #include "forms/QtHost.h"
 #include "forms/Scale.h"
 #include "foundation/MailLog.h"
@@ -327,7 +328,9 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
     wiz.DoTitle();
     wiz.DoFunctions();
     wiz.DoPanels();
-    // The first-use lists are filled before their page shows, as the wizard's run fills them.
+    // Each page shows what its loader puts in, as in the wizard's run; the
+    // first-use lists are filled before their page shows.
+    wizard::FillLoaders(wiz, *this);
     wizard::FillFeatureLists(wiz);
     wiz.Show();
     wiz.PagePos = 1;
