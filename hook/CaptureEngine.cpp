@@ -93,6 +93,10 @@ bool TCaptureEngine::Matches(const TCombo& c, std::uint16_t key, std::uint16_t b
 }
 
 void TCaptureEngine::Timing(std::uint32_t timeMs, std::string& out) {
+  // The event the capture's start was noticed on, and any the desktop
+  // stamped a moment before the last, come before the mark: no pause. Taken
+  // as a time since the mark, such a gap would be weeks of delays.
+  if (static_cast<std::int32_t>(timeMs - lastTime_) <= 0) return;
   std::uint32_t gap = timeMs - lastTime_;
   lastTime_ = timeMs;
   if (!time_ || gap < 100) return;

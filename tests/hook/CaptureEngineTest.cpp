@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hook/HookEngine.h"
 #include "platform/sim/SimDesktop.h"
@@ -140,6 +141,40 @@ TEST(Capture, KeysAnotherProgramSynthesisesAreCapturedTheTrayProgramsOwnAreNot) 
   w.Stop();
   EXPECT_EQ(w.script, "a");
   EXPECT_EQ(w.ends, 1);
+}
+
+// The capture starts on the first event after it was switched on, and that
+// event (or one the desktop stamped a moment earlier) can carry a time just
+// before the start's own: no pause, and the pauses after it count from the
+// start, never weeks of delays from a time taken as wrapped around.
+TEST(Capture, PausesCountFromTheStartAndAnEarlierStampIsNoPause) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint32_t> Times;  // of the keys a, b, c in turn
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {"stamped before the start", {9'995, 11'500}, "a<DELAY:01.50>b"},
+      {"stamped at the start", {10'000, 10'050}, "ab"},
+      {"a later key stamped before an earlier one", {10'400, 10'390, 12'400}, "<DELAY:00.40>ab<DELAY:02.00>c"},
+  };
+  for (const TCase& c : cases) {
+    TGlobData table;
+    table.Set(gd::CaptureKeys, 1);
+    table.Set(gd::CaptureTime, 1);
+    TCaptureEngine capture;
+    capture.Start(table.Data(), 0, 0, 10'000);
+    std::string script;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+      TCaptureEvent e;
+      e.Event.Kind = TEngineEvent::KeyDown;
+      e.Event.Vk = static_cast<std::uint8_t>('A' + i);
+      e.Event.Char = static_cast<std::uint8_t>('a' + i);
+      e.TimeMs = c.Times[i];
+      script += capture.Step(e).Text;
+    }
+    EXPECT_EQ(script, c.Script) << c.Name;
+  }
 }
 
 }  // namespace
