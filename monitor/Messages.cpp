@@ -14,6 +14,7 @@
 #include "foundation/QlxFile.h"
 #include "foundation/Settings.h"
 #include "hook/EventEngine.h"
+#include "hook/HookEngine.h"
 #include "hook/HookLibrary.h"
 #include "monitor/CommandText.h"
 #include "monitor/MainWin.h"
@@ -126,6 +127,10 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       hook::GetGlobDataItem(*klx_, *glob_, arg, 0);
       // The editor rebuilt the hot keys: ask again for those another program held.
       if (arg == hook::ggHotKeys) RetakeHotKeys();
+      // Another program's push reached the table without the engine hearing
+      // of it: the keys follow it now (a key field closed gives the keys
+      // back), not at the next key pressed, which would reach the window too.
+      else if (engine_) engine_->Sync();
       break;
     case TRunCommand::Hooks:
       switch (arg) {

@@ -202,6 +202,35 @@ TEST_F(HotKeyTest, ResumeKeyLetsThePausedMacroGoOn) {
   EXPECT_EQ(main->Player().State.OpenPauseWindow, nullptr);
 }
 
+// The editor's key field takes the keys while it has the focus: it writes the
+// table and tells LoomRun, who lets its keys go and takes them back when told
+// the field is done, before the next press (which would reach Notepad too).
+TEST_F(HotKeyTest, AKeyFieldOfTheEditorHasTheKeysUntilItSaysItIsDone) {
+  WriteMacros({Macro("Hello", CtrlAlt('H'), "hi")});
+  Start();
+  desktop.RunFor(100);
+  const auto reachedNotepad = [&] {
+    int n = 0;
+    for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
+    return n;
+  };
+  const auto entry = [&](bool on) {
+    main->Klx().Table().Set(hook::gd::HotKeyEntryWindow, notepad);
+    main->Klx().Table().Set(hook::gd::HotKeyEntrySet, on ? 1 : 0);
+    main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReadGroup), hook::ggWindows);
+    desktop.RunFor(100);
+  };
+  entry(true);
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(reachedNotepad(), 1) << "LoomRun kept the key from the field";
+  entry(false);
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(reachedNotepad(), 1) << "the first press after the field was done went past LoomRun";
+  EXPECT_EQ(Typed(notepad), "hi");
+}
+
 // Another program holds Ctrl+Alt+H and Ctrl+Alt+J when LoomRun starts and
 // lets H go later. While another program holds a key, its presses reach that
 // program; once LoomRun has it, they reach nobody but LoomRun.
