@@ -43,6 +43,8 @@
 #include "foundation/HotKeys.h"
 #include "forms/Scale.h"
 #include "foundation/MacroRec.h"
+#include "hook/GlobData.h"
+#include "hook/SharedMaps.h"
 #include "platform/x11/ChannelFrame.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -100,9 +102,15 @@ foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::
 }
 
 // A captured script without its timed pauses ("Captur&e At" is on by default).
+// A captured script without its pauses. The pauses are the test's own
+// waits: together they stay under a minute.
 [[maybe_unused]] std::string Untimed(std::string script) {
-  for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;)
+  double seconds = 0;
+  for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;) {
+    seconds += std::atof(script.c_str() + at + 7);
     script.erase(at, script.find('>', at) - at + 1);
+  }
+  EXPECT_LT(seconds, 60.0) << "pauses no test waited";
   return script;
 }
 
@@ -227,8 +235,19 @@ class LoomRunE2E : public ::testing::Test {
     XSync(display_, False);
     return false;
   }
+  // While a key field of ours has the keys, LoomRun holds none; it takes them
+  // back once its table says the field is done. Our look at a key is a grab
+  // of it, which LoomRun's own grab would meet if both came at once: a look
+  // for a key LoomRun should take waits for the table first.
   bool WaitHeld(KeySym key, bool held) {
+    if (held) testing_x11::WaitFor([&] { return !KeyFieldOpen(); }, kWaitMs);
     return testing_x11::WaitFor([&] { return HeldByAnother(key) == held; }, kWaitMs);
+  }
+  // LoomRun's table has a key field of ours holding the keys.
+  bool KeyFieldOpen() {
+    if (MainWindow() == platform::kNoWindow) return false;
+    const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+    return table && table->Get(hook::gd::HotKeyEntrySet) != 0;
   }
   // LoomRun started and took its hot keys. Our probe of a key is a grab of
   // it, which would make LoomRun's own grab fail if both came at once: the
@@ -339,15 +358,11 @@ class LoomRunE2E : public ::testing::Test {
 
   // During a capture: `text` and Enter typed where the keys go, then the stop
   // key of StopCaptureMacro. The box that says the capture is complete, or
-  // kNoWindow. The capture's start rewrote the macro file, which LoomRun
-  // reloads, letting go of its keys for a moment: the stop key is pressed
-  // once LoomRun holds it again (looked at after the reload has had its
-  // time, as our look is a grab of the key that LoomRun's own would meet).
-  platform::Hwnd TypeAndStopCapture(const char* text) {
+  // kNoWindow. The capture reads the keys in the order they came, the stop
+  // key last.
+  static platform::Hwnd TypeAndStopCapture(const char* text) {
     Type(text);
     Key("Return");
-    testing_x11::WaitFor([] { return false; }, 2000);
-    WaitHeld(XK_k, true);
     Key("ctrl+alt+k");
     return WindowNamed("^Capture$");
   }
