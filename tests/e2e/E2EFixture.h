@@ -101,9 +101,8 @@ foundation::TMacroRec Macro(std::string nickname, std::string_view hotKey, std::
   return stop;
 }
 
-// A captured script without its timed pauses ("Captur&e At" is on by default).
-// A captured script without its pauses. The pauses are the test's own
-// waits: together they stay under a minute.
+// A captured script without its timed pauses ("Captur&e At" is on by
+// default). The pauses are the test's own waits: together under a minute.
 [[maybe_unused]] std::string Untimed(std::string script) {
   double seconds = 0;
   for (std::size_t at; (at = script.find("<DELAY:")) != std::string::npos;) {

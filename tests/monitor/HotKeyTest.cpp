@@ -14,7 +14,15 @@ using namespace hook::gd;
 namespace vk = platform::vk;
 using foundation::TMacroRec;
 
-class HotKeyTest : public MonitorFixture {};
+class HotKeyTest : public MonitorFixture {
+ public:
+  // The user's presses of H (not the played "h") that reached Notepad.
+  int HReached() {
+    int n = 0;
+    for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
+    return n;
+  }
+};
 
 TEST_F(HotKeyTest, HotKeyTypesItsMacroThenTheMarkerAndTheConfirmationClearsTheFlag) {
   WriteMacros({Macro("Hello", CtrlAlt('H'), "Hello<ENTER>")});
@@ -209,11 +217,6 @@ TEST_F(HotKeyTest, AKeyFieldOfTheEditorHasTheKeysUntilItSaysItIsDone) {
   WriteMacros({Macro("Hello", CtrlAlt('H'), "hi")});
   Start();
   desktop.RunFor(100);
-  const auto reachedNotepad = [&] {
-    int n = 0;
-    for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
-    return n;
-  };
   const auto entry = [&](bool on) {
     main->Klx().Table().Set(hook::gd::HotKeyEntryWindow, notepad);
     main->Klx().Table().Set(hook::gd::HotKeyEntrySet, on ? 1 : 0);
@@ -223,11 +226,11 @@ TEST_F(HotKeyTest, AKeyFieldOfTheEditorHasTheKeysUntilItSaysItIsDone) {
   entry(true);
   PressCtrlAlt('H');
   desktop.RunFor(1000);
-  EXPECT_EQ(reachedNotepad(), 1) << "LoomRun kept the key from the field";
+  EXPECT_EQ(HReached(), 1) << "LoomRun kept the key from the field";
   entry(false);
   PressCtrlAlt('H');
   desktop.RunFor(1000);
-  EXPECT_EQ(reachedNotepad(), 1) << "the first press after the field was done went past LoomRun";
+  EXPECT_EQ(HReached(), 1) << "the first press after the field was done went past LoomRun";
   EXPECT_EQ(Typed(notepad), "hi");
 }
 
@@ -242,12 +245,6 @@ struct Reload {
 
 class HeldHotKeyTest : public HotKeyTest, public ::testing::WithParamInterface<Reload> {
  public:
-  // The user's presses of H (not the played "h") that reached Notepad.
-  int HReached() {
-    int n = 0;
-    for (const platform::InputEvent& e : desktop.Windows().Received(notepad).Keys) n += e.Vk == 'H' && !e.Up && !e.Injected;
-    return n;
-  }
   // Ctrl+Alt+`key` taken by another program, `id` its grab.
   bool OtherTakes(int id, char key) { return other.Input().GrabKey(id, static_cast<std::uint8_t>(key), kCtrlAlt, otherWindow); }
 
