@@ -21,6 +21,7 @@
 
 #include "foundation/MacroRec.h"
 #include "tests/support/Leftovers.h"
+#include "tests/support/NoDisplay.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -136,9 +137,11 @@ TEST_F(FirstStart, TheSettingsOfANewAccountAreSavedAndReadBack) {
 // A display that does not answer ends the start with one line naming it, as
 // no display at all does, instead of an abort inside the toolkit.
 TEST_F(FirstStart, ADisplayThatDoesNotAnswerIsNamedInOneLine) {
-  Start(":77");
+  const testsupport::NoDisplay none;
+  ASSERT_FALSE(none.Name().empty());
+  Start(none.Name());
   EXPECT_EQ(WaitExit(), 2);
-  EXPECT_EQ(ReadFile(errors_), "LoomRun needs an X11 desktop: the display \":77\" cannot be opened.\n");
+  EXPECT_EQ(ReadFile(errors_), "LoomRun needs an X11 desktop: the display \"" + none.Name() + "\" cannot be opened.\n");
   EXPECT_FALSE(std::filesystem::exists(Config()));
 }
 

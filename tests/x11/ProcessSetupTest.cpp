@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/NoDisplay.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform::x11 {
@@ -44,9 +45,11 @@ TEST(ProcessSetup, ADisplayThatCannotBeOpenedIsNamed) {
   const std::string saved = before ? before : "";
   ::unsetenv("DISPLAY");
   EXPECT_EQ(DisplayProblem("LoomRun").value_or(""), "LoomRun needs an X11 desktop: DISPLAY is not set.");
-  ::setenv("DISPLAY", ":77", 1);
+  const testsupport::NoDisplay none;
+  ASSERT_FALSE(none.Name().empty());
+  ::setenv("DISPLAY", none.Name().c_str(), 1);
   EXPECT_EQ(DisplayProblem("LoomEdit").value_or(""),
-            "LoomEdit needs an X11 desktop: the display \":77\" cannot be opened.");
+            "LoomEdit needs an X11 desktop: the display \"" + none.Name() + "\" cannot be opened.");
   EXPECT_EQ(SetUpProcess("LoomRun"), 2);
   if (before) ::setenv("DISPLAY", saved.c_str(), 1);
   else ::unsetenv("DISPLAY");
