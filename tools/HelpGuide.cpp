@@ -18,7 +18,7 @@ namespace {
 constexpr char kStyle[] =
     "body { font-family: sans-serif; font-size: 10pt; }"
     "h1 { font-size: 18pt; } h2 { font-size: 13pt; margin-top: 14pt; }"
-    "code { font-family: monospace; } td, th { padding: 3px; }";
+    "code { font-family: monospace; } td, th { padding: 3px; } span.ui { font-weight: bold; }";
 
 // What lies between <body> and </body>, or nothing when the page has no body.
 QString Body(const QString& page) {

@@ -39,7 +39,7 @@ if [ -e "$build/apps/PTRSPOT" ]; then
   "$prefix/bin/PTRSPOT" || fail "the stripped program does not run"
 fi
 [ ! -e "$prefix/bin/cmake_install.cmake" ] || fail "a build file was installed as a program"
-for file in Icons/keyloom.svg help/index.html Samples.Klx FLOOP.WAV; do
+for file in Icons/keyloom.svg help/index.html help/start.html help/trouble.html Samples.Klx FLOOP.WAV; do
   cmp -s "$root/assets/$file" "$prefix/share/keyloom-program/$file" || fail "$file was not installed"
 done
 cmp -s "$build/help/KLTUT.PDF" "$prefix/share/keyloom-program/help/KLTUT.PDF" || fail "the guide is not beside the help pages"

@@ -66,8 +66,10 @@ TEST(DesktopHelpTest, TheGuideHoldsEveryTopicOfThePages) {
   const std::string text = std::string(::testing::TempDir()) + "/guide.txt";
   ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + std::string(KEYLOOM_GUIDE) + "' '" + text + "'").c_str()), 0);
   const std::string guide = Words(Slurp(text), false);
-  for (std::string_view heading : {"What Keyloom does", "Typing commands", "Window and mouse commands",
-                                   "Flow and macro commands", "Variables and conditions", "The editor's windows"})
+  for (std::string_view heading :
+       {"Getting started", "What Keyloom does", "Recording a macro by example", "Typing commands",
+        "Window and mouse commands", "Flow and macro commands", "Variables and conditions", "The editor's windows",
+        "Troubleshooting"})
     EXPECT_NE(guide.find(heading), std::string::npos) << heading;
   for (const HelpTopic& topic : HelpTopics())
     EXPECT_NE(guide.find(std::string(topic.Keyword)), std::string::npos) << topic.Keyword;
