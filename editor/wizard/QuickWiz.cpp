@@ -73,14 +73,14 @@ class Arranger {
       int texts = 0;
       for (const CtlDesc& d : controls_) {
         const std::string ref = d.Kind == CtlKind::Text ? "#" + std::to_string(texts++) : d.Name;
-        if (d.Place.Width == 0) lines.push_back({LineKind::Row, {ref}, {}});
+        if (d.Place.Width == 0 && !d.IsCover) lines.push_back({LineKind::Row, {ref}, {}});
       }
     }
     for (std::size_t i = 0; i < controls_.size(); ++i) {
       QWidget* w = made_[i]->Widget();
-      if (controls_[i].Place.Width > 0) {
-        // Panels with places of their own lie over the page (the pop-up
-        // choosers): they hide what is under them.
+      if (controls_[i].Place.Width > 0 || controls_[i].IsCover) {
+        // Panels with places of their own, and the pop-up choosers over the
+        // whole page, hide what is under them.
         if (controls_[i].Kind == CtlKind::Panel) {
           w->setAutoFillBackground(true);
           w->raise();
@@ -342,8 +342,10 @@ void TQuickWiz::Build(const std::vector<CtlDesc>& controls, const std::vector<Li
                       forms::Container& parent) {
   std::vector<forms::Control*> made;
   for (const CtlDesc& d : controls) {
-    forms::Control& c = Make(d, parent, d.Place);
+    // A chooser over the page takes the page's whole room; FitPages keeps it so.
+    forms::Control& c = Make(d, parent, d.IsCover ? forms::Bounds{0, 0, kPageWidth, kPageHeight} : d.Place);
     made.push_back(&c);
+    if (d.IsCover) covers_.push_back(&dynamic_cast<forms::Panel&>(c));
     if (d.Kind == CtlKind::Panel) Build(d.Contents, d.Lines, dynamic_cast<forms::Panel&>(c));
   }
   Arranger(controls, made, parent.ClientWidget(), *this).Arrange(lines);
@@ -355,12 +357,15 @@ void TQuickWiz::FitPages() {
   // layouts measure in the screen's pixels, the form's places in its design
   // units: a need in pixels is rounded up to whole design units.
   const auto design = [this](int pixels) { return static_cast<int>(std::ceil(pixels / forms::ScaleOf(*this))); };
+  // A chooser over its page is as large as the page, so what it holds
+  // needs room as a page's lines do.
+  std::vector<QLayout*> layouts;
+  for (std::size_t page = 1; page < panels_.size(); ++page) layouts.push_back(panels_[page]->Widget()->layout());
+  for (forms::Panel* cover : covers_) layouts.push_back(cover->ClientWidget()->layout());
   int width = std::max(kPageWidth, ClientWidth() - kLogoWidth);
-  for (std::size_t page = 1; page < panels_.size(); ++page)
-    width = std::max(width, design(panels_[page]->Widget()->layout()->totalMinimumSize().width()));
+  for (QLayout* layout : layouts) width = std::max(width, design(layout->totalMinimumSize().width()));
   int height = std::max(kPageHeight, ClientHeight() - kSequenceHeight);
-  for (std::size_t page = 1; page < panels_.size(); ++page)
-    height = std::max(height, design(NeededHeight(*panels_[page]->Widget()->layout(), forms::ToPixels(*this, width))));
+  for (QLayout* layout : layouts) height = std::max(height, design(NeededHeight(*layout, forms::ToPixels(*this, width))));
   if (fitted_ && width == ClientWidth() - kLogoWidth && height == ClientHeight() - kSequenceHeight) return;
   fitted_ = true;
   const int clientWidth = kLogoWidth + width, clientHeight = height + kSequenceHeight;
@@ -372,6 +377,7 @@ void TQuickWiz::FitPages() {
   BackButton.SetLeft(296 + width - kPageWidth);
   NextButton.SetLeft(380 + width - kPageWidth);
   CancelButton.SetLeft(484 + width - kPageWidth);
+  for (forms::Panel* cover : covers_) cover->SetBounds({0, 0, width, height});
   for (std::size_t page = 1; page < panels_.size(); ++page) {
     panels_[page]->SetBounds({kLogoWidth, 0, width, height});
     QWidget* panel = panels_[page]->Widget();

@@ -176,6 +176,7 @@ class TQuickWiz : public forms::Form, public WizAnswers {
   std::array<std::unique_ptr<forms::Panel>, 91> panels_;
   bool fitted_ = false;
   std::vector<std::unique_ptr<forms::Control>> controls_;  // in creation order
+  std::vector<forms::Panel*> covers_;  // the choosers that cover their page
   std::map<std::string, forms::Control*, std::less<>> byName_;
   std::map<std::string, std::vector<std::string>, std::less<>> rowData_;
   std::map<std::string, bool, std::less<>> sorted_;

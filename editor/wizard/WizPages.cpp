@@ -38,8 +38,8 @@ LineDesc Turns(std::vector<std::vector<LineDesc>> groups) { return {LineKind::Tu
 std::vector<PageDesc> BuildPages() {
   // Plain texts first, then the named controls, each panel followed by what
   // it holds. Places are given only where controls share a spot (the
-  // schedule panels of page 3, the pop-up panels of pages 8 and 14, the
-  // two click panels of page 85); the rest flow down the page.
+  // schedule panels of page 3, the two click panels of page 85); the pop-up
+  // choosers of pages 8 and 14 cover their page; the rest flow down the page.
   return {
       {1,
        {
@@ -195,7 +195,7 @@ std::vector<PageDesc> BuildPages() {
         Button("P8Browse", "&List Programs Running"),
         List("P8InstallBox").OwnerDraw().Sorted().Rows(8),
         Edit("P8Title").Max(50),
-        Panel("P8ProgPanel").At(8, 8, 436, 284).Hidden().Disabled().With({
+        Panel("P8ProgPanel").CoversPage().Hidden().Disabled().With({
           Text("Choose a Program"),
           List("P8ProgBox").Sorted().Rows(10),
           Button("P8Ok", "&Ok"),
@@ -258,7 +258,7 @@ std::vector<PageDesc> BuildPages() {
         Memo("P14MyMemo").Max(4000).Rows(7),
         Button("P14Keystrokes", "&Keystrokes"),
         Button("P14Symbols", "&Symbols"),
-        Panel("KeystrokePanel").At(8, 8, 436, 284).Hidden().Disabled().With({
+        Panel("KeystrokePanel").CoversPage().Hidden().Disabled().With({
           Text("Choose a Keystroke"),
           List("P14KeyList").Rows(10),
           Button("P14Ok", "&Ok"),

@@ -76,6 +76,7 @@ struct CtlDesc {
   int TextLines = 0;      // the lines a label whose text is set while the wizard runs makes room for
   bool IsListing = false; // a label that lists one item a line, never wrapped
   bool IsName = false;    // a label that shows one short name set while the wizard runs: one line, as wide as its text
+  bool IsCover = false;   // a chooser a button opens over its page: it covers the whole page, however large the page grows
   std::vector<CtlDesc> Contents;  // a panel's controls
   std::vector<LineDesc> Lines;    // a panel's arrangement; none: one control a line, in table order
 
@@ -95,6 +96,7 @@ struct CtlDesc {
   CtlDesc& Holds(int lines) { TextLines = lines; return *this; }
   CtlDesc& Listing(int lines) { TextLines = lines; IsListing = true; return *this; }
   CtlDesc& ShortName() { TextLines = 1; IsName = true; return *this; }
+  CtlDesc& CoversPage() { IsCover = true; return *this; }
   CtlDesc& Lay(std::vector<LineDesc> lines) { Lines = std::move(lines); return *this; }
 };
 

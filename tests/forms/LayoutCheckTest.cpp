@@ -15,6 +15,7 @@ class TSample : public forms::Form {
     SetCaption("Sample");
     SetClientSize(400, 300);
     NameLabel.SetFocusControl(NameEdit);
+    Chooser.SetVisible(false);
     Created();
   }
   forms::GroupBox Group{*this, "Window", {8, 8, 384, 80}};
@@ -25,7 +26,19 @@ class TSample : public forms::Form {
   forms::ListBox Items{*this, {8, 156, 200, 100}};
   forms::Button OkButton{*this, "&OK", {220, 260, 80, 30}};
   forms::Button CancelButton{*this, "Cancel", {310, 260, 80, 30}};
+  // A chooser a button opens over the window, hidden until then.
+  forms::Panel Chooser{*this, {0, 0, 400, 300}};
 };
+
+// The chooser opened as a wizard opens one over its page: raised, with a
+// background that hides what is under it.
+void OpenChooser(TSample& f, const forms::Bounds& at) {
+  f.Chooser.SetBevel(forms::Bevel::Raised);
+  f.Chooser.Widget()->setAutoFillBackground(true);
+  f.Chooser.SetBounds(at);
+  f.Chooser.SetVisible(true);
+  f.Chooser.Widget()->raise();
+}
 
 class LayoutCheckTest : public FormsTest {
  protected:
@@ -69,6 +82,12 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedWithItsControl) {
          f.Items.SetItems({"1", "2", "3", "4", "5", "6", "7", "8"});
        },
        {"QListWidget", "of its 8 rows"}},
+      {"chooser set 8 px into the window, the controls showing at its edges",
+       [](TSample& f) { OpenChooser(f, {16, 16, 368, 268}); },
+       {"QGroupBox \"Window\"", "QLabel \"&Name\"", "overlaps QFrame"}},
+      {"chooser over a part, the rest showing beside it",
+       [](TSample& f) { OpenChooser(f, {0, 92, 214, 172}); },
+       {"QPushButton \"&OK\"", "QGroupBox \"Window\"", "shows beside QFrame"}},
       {"shared accelerator", [](TSample& f) { f.CancelButton.SetCaption("&Cancel"); },
        {"Alt+C taken by", "&Current Window", "&Cancel"}},
   };
@@ -77,6 +96,10 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedWithItsControl) {
     for (const std::string& piece : row.Expected)
       EXPECT_NE(report.find(piece), std::string::npos) << row.Name << ": \"" << piece << "\" not in\n" << report;
   }
+}
+
+TEST_F(LayoutCheckTest, AChooserOverTheWholeWindowHidesWhatIsUnderIt) {
+  EXPECT_EQ(Faults([](TSample& f) { OpenChooser(f, {0, 0, 400, 300}); }), "");
 }
 
 TEST_F(LayoutCheckTest, EveryFaultOfAWindowInOneReport) {

@@ -16,6 +16,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -67,6 +68,25 @@ bool Unseen(const QWidget* w) {
   const auto* frame = qobject_cast<const QFrame*>(w);
   return frame && QString(w->metaObject()->className()) == QLatin1String("QFrame") &&
          frame->frameShape() == QFrame::NoFrame && !frame->autoFillBackground();
+}
+
+// A panel with a background of its own: what lies under it is hidden.
+bool Opaque(const QWidget* w) { return IsFrame(w) && w->autoFillBackground(); }
+
+// Whether `a` is drawn over `b`: where their lines of parents part, the child
+// that came later (or was raised) is drawn last.
+bool DrawnOver(const QWidget* a, const QWidget* b) {
+  std::vector<const QWidget*> up;
+  for (const QWidget* w = a; w; w = w->parentWidget()) up.push_back(w);
+  for (const QWidget* under = b; under->parentWidget(); under = under->parentWidget()) {
+    const QWidget* parent = under->parentWidget();
+    for (std::size_t i = 1; i < up.size(); ++i) {
+      if (up[i] != parent) continue;
+      const QObjectList& children = parent->children();
+      return children.indexOf(up[i - 1]) > children.indexOf(under);
+    }
+  }
+  return false;
 }
 
 QString CaptionOf(const QWidget* w) {
@@ -242,6 +262,17 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
                        std::to_string(client.height()) + ")");
   }
 
+  // A control wholly under a panel with a background drawn over it is not
+  // seen, so it overlaps nothing a person sees (a chooser over its page).
+  const auto hiddenUnder = [&window](const QWidget* sheet, const QWidget* w) {
+    return Opaque(sheet) && !sheet->isAncestorOf(w) && !w->isAncestorOf(sheet) && DrawnOver(sheet, w) &&
+           InWindow(sheet, window).contains(InWindow(w, window));
+  };
+  std::set<const QWidget*> covered;
+  for (const QWidget* sheet : controls)
+    for (const QWidget* w : controls)
+      if (hiddenUnder(sheet, w)) covered.insert(w);
+
   // Overlaps, unless one control holds the other. A pixel or two of touching
   // edges is the designer's slack, not an overlap a person sees.
   constexpr int kSlack = 2;
@@ -250,6 +281,7 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
       const QWidget* a = controls[i];
       const QWidget* b = controls[j];
       if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+      if (covered.count(a) != 0 || covered.count(b) != 0) continue;
       // A group box or panel drawn around a control holds it as well.
       const QRect ra = InWindow(a, window), rb = InWindow(b, window);
       if ((IsFrame(a) && ra.contains(rb)) || (IsFrame(b) && rb.contains(ra))) continue;
@@ -258,6 +290,23 @@ std::string LayoutFaults(const QWidget& window, const LayoutRules& rules) {
       const QRect both = ra.intersected(rb);
       if (both.width() > kSlack && both.height() > kSlack)
         faults.push_back(Name(a, window) + " overlaps " + Name(b, window));
+    }
+  }
+
+  // A panel with a background drawn over controls of its container covers
+  // them as a sheet (a chooser over its page): a control it reaches only in
+  // part is an overlap above, and one it leaves beside it shows through
+  // what should be the chooser alone.
+  for (const QWidget* sheet : controls) {
+    if (std::none_of(controls.begin(), controls.end(), [&](const QWidget* w) { return hiddenUnder(sheet, w); }))
+      continue;
+    const QRect rs = InWindow(sheet, window);
+    for (const QWidget* w : controls) {
+      if (w == sheet || w->parentWidget() != sheet->parentWidget()) continue;
+      const QRect both = rs.intersected(InWindow(w, window));
+      if (both.width() > kSlack && both.height() > kSlack) continue;  // inside it, or an overlap told above
+      faults.push_back(Name(w, window) + ": shows beside " + Name(sheet, window) +
+                       ", which covers the controls around it");
     }
   }
 

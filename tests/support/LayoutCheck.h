@@ -6,7 +6,10 @@
 //     caption against the room the control gives it, the wrapped height of a
 //     multi-line label, the font's height against the control's);
 //   - two controls of one container that overlap (a control inside another
-//     is held by it, not overlapping it);
+//     is held by it, not overlapping it; one wholly under a panel with a
+//     background drawn over it is not seen);
+//   - a panel with a background drawn over controls of its container (a
+//     chooser over its page) that leaves one of them showing beside it;
 //   - a control that lies outside its container or the window;
 //   - a list that shows fewer rows than it holds, up to a page;
 //   - two controls that take the same accelerator (Alt + letter), unless the

@@ -4,7 +4,8 @@
 // their rows, one accelerator per control, on each page of a window with pages.
 // The Quick Wizard is walked page by page in every kind, and on each page every
 // choice that changes what the page shows is tried, so the pages and panels its
-// first answers skip are seen too. With KEYLOOM_GALLERY naming a folder, each
+// first answers skip are seen too, and so is each chooser a button on a page
+// opens over it. With KEYLOOM_GALLERY naming a folder, each
 // window is also saved there as a picture (`make gallery`).
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +51,7 @@
 #include "editor/wizard/QuickWiz.h"
 #include "editor/wizard/WizFirstUse.h"
 #include "editor/wizard/WizFlow.h"
+#include "editor/wizard/WizPages.h"
 #include "editor/wizard/WizRun.h"
 #include "forms/QtHost.h"
 #include "forms/Scale.h"
@@ -248,6 +250,39 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       if (c.isLetterOrNumber() || c == ' ') out += c.toLatin1();
     return out;
   }
+  // The choosers a button opens over its wizard page, each with the button
+  // that closes it again.
+  static constexpr std::pair<const char*, const char*> kChoosers[] = {
+      {"P8Browse", "P8Cancel"},
+      {"P14Keystrokes", "P14Cancel"},
+  };
+  // The page as it stands with each chooser its buttons open: looked at,
+  // then closed again.
+  void OpenChoosers(wizard::TQuickWiz& wiz, const std::string& name) {
+    QWidget* page = wiz.PanelOf(wiz.CurPage).Widget();
+    for (const auto& [opener, closer] : kChoosers) {
+      auto* button = qobject_cast<QAbstractButton*>(wiz.Get<forms::Control>(opener).Widget());
+      if (!button || !page->isAncestorOf(button) || !button->isVisibleTo(page) || !button->isEnabled()) continue;
+      const auto shown = [&] {
+        std::set<std::string> names;
+        for (const wizard::CtlDesc* d : wizard::NamedControls(wizard::WizPages()[static_cast<std::size_t>(wiz.CurPage - 1)]))
+          if (d->IsCover && wiz.Get<forms::Control>(d->Name).Widget()->isVisibleTo(page)) names.insert(d->Name);
+        return names;
+      };
+      const std::set<std::string> before = shown();
+      button->click();
+      QApplication::processEvents();
+      std::set<std::string> opened = shown();
+      for (const std::string& n : before) opened.erase(n);
+      if (opened.empty()) failures.push_back(name + ": " + opener + " opened no chooser over the page");
+      choosersSeen.insert(opened.begin(), opened.end());
+      LookAtPage(wiz, name + " " + Plain(button->text()));
+      qobject_cast<QAbstractButton*>(wiz.Get<forms::Control>(closer).Widget())->click();
+      QApplication::processEvents();
+      if (shown() != before) failures.push_back(name + ": " + closer + " left the chooser open");
+    }
+  }
+
   // Each choice of the current page in turn: the page with it is looked at
   // and followed forward, and so is a page reached that way as its answers
   // stand, as long as that leads to pages not seen yet. Then the page's
@@ -277,6 +312,7 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       return nullptr;
     };
     const int here = wiz.PagePos;
+    OpenChoosers(wiz, name);
     for (bool asItStands = true;; asItStands = false) {
       QAbstractButton* choice = asItStands ? nullptr : nextChoice();
       if (!asItStands && choice == nullptr) break;
@@ -292,6 +328,7 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
         // A choice is followed even when the page looks as seen: what it
         // changes may lie on the next page.
         LookAtPage(wiz, branch);
+        OpenChoosers(wiz, branch);
       }
       // Forward from the choice: on the kind's own walk to its last page (a
       // choice may decide a page further on), from a branch one page.
@@ -575,6 +612,8 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       {"&Ok", "C&onnect Drive"},
       {"&Ok", "&Open Main Control Panel"},
       {"&Cancel", "&Center"},
+      // A chooser over a wizard page beside the wizard's own button.
+      {"&Cancel", "&Cancel"},
       {"&Help", "&Hide Window"},
       {"&Help", "Rig&ht Button Up"},
       {"&Help", "S&hut Down && Power Off"},
@@ -638,6 +677,7 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
   foundation::TCategoryList categories;
   std::string current;
   std::set<std::string> pagesSeen;
+  std::set<std::string> choosersSeen;  // the wizard's choosers seen open over their page
   std::vector<std::string> failures;
   int looked = 0;
 };
@@ -651,6 +691,12 @@ TEST_P(WindowLayoutX11, EveryWindowIsReadable) {
       EXPECT_GT(looked, before) << row.Name << " showed no window";
     }
   }
+  // Every chooser over a wizard page was seen open: a new one needs its
+  // button in kChoosers.
+  for (const wizard::PageDesc& page : wizard::WizPages())
+    for (const wizard::CtlDesc* d : wizard::NamedControls(page))
+      if (d->IsCover && choosersSeen.count(d->Name) == 0)
+        failures.push_back("wizard page " + std::to_string(page.Page) + ": the chooser " + d->Name + " was never seen open");
   std::string all;
   for (const std::string& f : failures) all += f + "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " windows with faults at " << GetParam() << "% of the font:\n"
