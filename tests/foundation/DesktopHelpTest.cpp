@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 
 namespace foundation {
@@ -116,10 +115,10 @@ std::vector<SourceLiteral> ProgramLiterals() {
 // Every keyword a window's Help asks for: the literals of each ShowHelp call
 // and of each command dialog's HelpKeyword.
 std::set<std::string> HelpKeywordsOfTheWindows() {
-  static const std::regex call(R"((ShowHelp\(|HelpKeyword\s*=)[^;]*$)");
   std::set<std::string> keywords;
   for (const SourceLiteral& l : ProgramLiterals())
-    if (std::regex_search(l.Statement, call)) keywords.insert(l.Text);
+    if (l.Statement.find("ShowHelp(") != std::string::npos || l.Statement.find("HelpKeyword =") != std::string::npos)
+      keywords.insert(l.Text);
   return keywords;
 }
 
@@ -197,14 +196,15 @@ TEST(DesktopHelpTest, EveryCaptionThePagesNameIsOneAWindowShows) {
       captions.insert(shown);
     }
   }
-  static const std::regex marked(R"re(<span class="ui">([^<]*)</span>)re");
+  constexpr std::string_view open = "<span class=\"ui\">", close = "</span>";
   const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
     if (entry.path().extension() != ".html") continue;
     const std::string page = Slurp(entry.path().string());
-    for (auto m = std::sregex_iterator(page.begin(), page.end(), marked); m != std::sregex_iterator(); ++m, ++seen) {
-      std::string caption = Words((*m)[1].str(), false);
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1), ++seen) {
+      const std::size_t from = at + open.size();
+      std::string caption = Words(page.substr(from, page.find(close, from) - from), false);
       for (const auto& [entity, c] : entities)
         for (std::size_t at; (at = caption.find(entity)) != std::string::npos;) caption.replace(at, std::string_view(entity).size(), c);
       EXPECT_TRUE(captions.count(caption)) << entry.path().filename().string() << ": \"" << caption << "\"";
