@@ -213,6 +213,29 @@ TEST(DesktopHelpTest, EveryCaptionThePagesNameIsOneAWindowShows) {
   EXPECT_GT(seen, 0u) << "no page marks a caption";
 }
 
+// The pages send each other to sections (the contents to each window's topic,
+// the first steps to the windows): every link finds its page and section.
+TEST(DesktopHelpTest, EveryLinkOfThePagesFindsItsPageAndSection) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string page = Slurp(entry.path().string());
+    constexpr std::string_view href = "href=\"";
+    for (std::size_t at = page.find(href); at != std::string::npos; at = page.find(href, at + 1)) {
+      const std::size_t from = at + href.size();
+      const std::string link = page.substr(from, page.find('"', from) - from);
+      if (link.starts_with("http") || link.ends_with(".css")) continue;
+      const std::size_t hash = link.find('#');
+      const std::filesystem::path to =
+          hash == 0 ? entry.path() : entry.path().parent_path() / link.substr(0, hash);
+      SCOPED_TRACE(entry.path().filename().string() + ": " + link);
+      ASSERT_TRUE(std::filesystem::exists(to));
+      if (hash != std::string::npos) {
+        EXPECT_NE(Slurp(to.string()).find("id=\"" + link.substr(hash + 1) + "\""), std::string::npos);
+      }
+    }
+  }
+}
+
 TEST(DesktopHelpTest, TopicAnchorsAreTheKeywordsInLowerCaseWithDashes) {
   EXPECT_EQ(HelpAnchor("Size or Position"), "size-or-position");
   EXPECT_EQ(HelpAnchor("SYSTEM Hot Keys"), "system-hot-keys");
