@@ -48,10 +48,14 @@ void TCapComplete::TypeClick() {
   KeyList.SetVisible(keys);
   SnipLabel.SetVisible(snip);
   SnipName.SetVisible(snip);
-  const int height = keys ? 443 : snip ? 204 : 178;
-  SetClientHeight(height);
-  OkButton.SetTop(height - 33);
-  HelpButton.SetTop(height - 33);
+  // The buttons go under the last control shown.
+  const forms::Control& last = keys ? static_cast<const forms::Control&>(KeyList)
+                                    : snip ? static_cast<const forms::Control&>(SnipName)
+                                           : static_cast<const forms::Control&>(ScopeBox);
+  const int top = last.Top() + last.Height() + 8;
+  OkButton.SetTop(top);
+  HelpButton.SetTop(top);
+  SetClientHeight(top + OkButton.Height() + 10);
 }
 
 void TCapComplete::OkButtonClick() {

@@ -40,6 +40,8 @@ TAddNewHotKey::TAddNewHotKey(forms::Owner owner, MainLink& link)
   ScriptButton.SetDefault(true);
   AbortButton.SetCancel(true);
   for (forms::Edit* e : {&MTop, &MLeft, &MBottom, &MRight}) e->SetMaxLength(5);
+  // Two lines of the area panel's width: on one it runs past the window.
+  Label7.SetWordWrap(true);
 
   ConnectKeyEntry(HotKeyEntry, link_);
   // The key field's own entry and exit register it; the captions follow.

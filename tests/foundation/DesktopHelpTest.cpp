@@ -172,7 +172,7 @@ TEST(DesktopHelpTest, TheGuideHoldsEveryTopicOfThePages) {
   ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + std::string(KEYLOOM_GUIDE) + "' '" + text + "'").c_str()), 0);
   const std::string guide = Words(Slurp(text), false);
   for (std::string_view heading :
-       {"Getting started", "What Keyloom does", "Recording a macro by example", "Typing commands",
+       {"Getting started", "What Keyloom does", "Recording a macro by example", "Keyloom's windows", "Typing commands",
         "Window and mouse commands", "Flow and macro commands", "Variables and conditions", "The editor's windows",
         "Troubleshooting"})
     EXPECT_NE(guide.find(heading), std::string::npos) << heading;

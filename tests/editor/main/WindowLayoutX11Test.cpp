@@ -9,6 +9,7 @@
 // window is also saved there as a picture (`make gallery`).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QDir>
@@ -166,15 +167,17 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
   }
   void TearDown() override { QApplication::setFont(UserFont()); }
 
-  // A shown window: checked once it is on the screen, then saved for the gallery.
-  void Look(forms::Form& form) { Look(form.Dialog()); }
-  void Look(QWidget* window) {
+  // A shown window: checked once it is on the screen, then saved for the
+  // gallery; a window of its own with each of its radio choices too (a
+  // wizard page's choices are walked with the pages they lead to).
+  void Look(forms::Form& form) { Look(form.Dialog(), true); }
+  void Look(QWidget* window, bool choices = false) {
     for (int i = 0; i < 500 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i) {
       QApplication::processEvents();
       QThread::msleep(10);
     }
     QApplication::processEvents();
-    Check(window, current);
+    CheckChoices(window, current, choices);
     // Each page of a window with pages is seen in its turn.
     for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
       if (!pages->isVisibleTo(window)) continue;
@@ -183,14 +186,62 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
         if (i == shown) continue;
         pages->setCurrentIndex(i);
         QApplication::processEvents();
-        Check(window, current + " page " + std::to_string(i + 1));
+        CheckChoices(window, current + " page " + std::to_string(i + 1), choices);
       }
       pages->setCurrentIndex(shown);
     }
     ++looked;
   }
+  // The window as it stands, then with each radio shown and not chosen yet
+  // chosen in turn (a choice may show a panel with choices of its own); a
+  // state that shows what an earlier one showed is not checked again. The
+  // choices made before are made again at the end.
+  void CheckChoices(QWidget* window, const std::string& name, bool choices) {
+    Check(window, name);
+    if (!choices) return;
+    std::vector<QRadioButton*> chosen;
+    for (QRadioButton* radio : window->findChildren<QRadioButton*>())
+      if (radio->isChecked()) chosen.push_back(radio);
+    std::set<std::string> seen = {Shown(window)};
+    std::set<QRadioButton*> tried;
+    for (;;) {
+      QRadioButton* next = nullptr;
+      for (QRadioButton* radio : window->findChildren<QRadioButton*>())
+        if (radio->isVisibleTo(window) && radio->isEnabled() && !radio->isChecked() && tried.count(radio) == 0) {
+          next = radio;
+          break;
+        }
+      if (next == nullptr) break;
+      tried.insert(next);
+      next->click();
+      Settle(window);
+      if (seen.insert(Shown(window)).second) Check(window, name + " " + Plain(next->text()));
+    }
+    for (QRadioButton* radio : chosen)
+      if (!radio->isChecked()) radio->click();
+    Settle(window);
+  }
+  // A window of a fixed size that a choice resized: the window manager's
+  // answers to the sizes asked before may still come in and set the window
+  // back for a moment, so it is looked at once it has the size last asked.
+  static void Settle(QWidget* window) {
+    QApplication::processEvents();
+    if (window->minimumSize() != window->maximumSize()) return;
+    for (int i = 0; i < 500 && window->size() != window->minimumSize(); ++i) {
+      QThread::msleep(10);
+      QApplication::processEvents();
+    }
+  }
   void Check(QWidget* window, const std::string& name) {
-    const std::string faults = testsupport::LayoutFaults(*window, rules);
+    std::string faults = testsupport::LayoutFaults(*window, rules);
+    // The window manager's answer to a size asked earlier can set a window
+    // of a fixed size back for a moment, even after it had the size last
+    // asked: a fault is told once the window manager has answered all.
+    for (int i = 0; i < 20 && !faults.empty() && window->minimumSize() == window->maximumSize(); ++i) {
+      QGuiApplication::sync();
+      Settle(window);
+      faults = testsupport::LayoutFaults(*window, rules);
+    }
     if (!faults.empty()) failures.push_back(name + ": " + faults);
     if (const char* gallery = std::getenv("KEYLOOM_GALLERY")) {
       QDir().mkpath(gallery);
@@ -222,8 +273,10 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
   // What a wizard page shows now: each shown control's kind, caption and place.
   // Two states alike look alike, so each is looked at once.
   static std::string PageState(wizard::TQuickWiz& wiz) {
-    QWidget* page = wiz.PanelOf(wiz.CurPage).Widget();
-    std::string state = std::to_string(wiz.CurPage);
+    return std::to_string(wiz.CurPage) + Shown(wiz.PanelOf(wiz.CurPage).Widget());
+  }
+  static std::string Shown(QWidget* page) {
+    std::string state;
     for (QWidget* w : page->findChildren<QWidget*>()) {
       if (!w->isVisibleTo(page)) continue;
       const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
@@ -644,6 +697,10 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
       {"Set Keyboard Repeat &Speed", "&Stretch"},
       {"Log &Errors To File", "Log To Default &Error File"},
       {"&Divide", "Convert To &Decimal"},
+      {"S&nipwords", "&None (use later)"},
+      {"&Area On Screen", "&Abort"},
+      {"&Popup Menu", "Window &Part"},
+      {"&Help", "&Horizontal"},
       // The Quick Wizard's pages, beside its buttons and each other.
       {"< &Back", "&Browse"},
       {"< &Back", "&Be Prompted For E-Mail Recipients When The Macro Runs"},
