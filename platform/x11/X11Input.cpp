@@ -169,6 +169,13 @@ void X11Input::WatchWithQt() {
   auto* notifier = new QSocketNotifier(ConnectionNumber(dpy_), QSocketNotifier::Read, qt_.get());
   QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
   XSetIOErrorExitHandler(dpy_, ServerLost, notifier);
+  // Precise: a coarse timer may come a little early, and the bindings would
+  // then wait for the next event of the server, which is mostly the next
+  // macro's first key.
+  bindingsTimer_ = new QTimer(qt_.get());
+  bindingsTimer_->setSingleShot(true);
+  bindingsTimer_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(bindingsTimer_, &QTimer::timeout, qt_.get(), [this] { Dispatch(); });
 }
 
 void X11Input::ScheduleDispatch() {
@@ -345,6 +352,7 @@ bool X11Input::TypeChar(std::uint8_t c) {
     qCWarning(LogX11, "character 0x%02x not typed: no keycode is free to carry it", c);
     return false;
   }
+  EndBindingsInTime();
   FakeKey(code, true, c);
   FakeKey(code, false, c);
   Flush();
@@ -354,7 +362,6 @@ bool X11Input::TypeChar(std::uint8_t c) {
 KeyCode X11Input::BindFree(KeySym sym) {
   const std::uint32_t now = ticks_();
   lastBindingUse_ = now;
-  if (qt_) QTimer::singleShot(kBindingLifeMs + 50, qt_.get(), [this] { Dispatch(); });
   for (Binding& b : bindings_)
     if (b.Sym == sym) {
       b.LastUse = now;
@@ -386,6 +393,17 @@ KeyCode X11Input::BindFree(KeySym sym) {
   slot->Sym = sym;
   slot->LastUse = now;
   return slot->Code;
+}
+
+void X11Input::EndBindingsInTime() {
+  if (bindings_.empty()) return;
+  const std::uint32_t age = ticks_() - lastBindingUse_;
+  if (age >= kBindingLifeMs) {
+    RestoreBindings();
+    if (bindingsTimer_) bindingsTimer_->stop();
+    return;
+  }
+  if (bindingsTimer_) bindingsTimer_->start(std::chrono::milliseconds(kBindingLifeMs - age + 1));
 }
 
 bool X11Input::Bind(KeyCode code, KeySym sym) {
@@ -845,7 +863,7 @@ void X11Input::Dispatch() {
     }
   }
   if (mapChanged) KeymapChanged();
-  if (!bindings_.empty() && ticks_() - lastBindingUse_ >= kBindingLifeMs) RestoreBindings();
+  EndBindingsInTime();
   Deliver();
 }
 

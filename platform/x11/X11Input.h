@@ -30,6 +30,7 @@
 #include "platform/Types.h"
 
 class QObject;
+class QTimer;
 typedef struct _XDisplay Display;
 
 namespace platform::x11 {
@@ -126,6 +127,9 @@ class X11Input final : public InputService {
   bool Bind(unsigned char code, unsigned long sym);
   bool OnlyFreeKeycodes(int first, int count);
   void RestoreBindings();
+  // Gives the bindings back once they have lived their time, or sets the
+  // timer for the moment they will have.
+  void EndBindingsInTime();
   void WatchWithQt();
   void ScheduleDispatch();
 
@@ -205,6 +209,7 @@ class X11Input final : public InputService {
   void Restore(const SavedLayout& saved);
 
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
+  QTimer* bindingsTimer_ = nullptr;  // ends the bindings (a child of qt_)
   bool dispatchScheduled_ = false;
 };
 

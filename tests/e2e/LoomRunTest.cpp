@@ -30,6 +30,67 @@ TEST_F(LoomRunE2E, LockKeysChangeNothing) {
   }
 }
 
+// A macro of key tokens, lock toggles and characters typed on a spare key
+// plays first; then, with Caps Lock on, a hot key types a line. The line
+// comes out whole every time, its first character too: in a window of ours
+// and in a terminal (each reads the keyboard its own way), right after that
+// macro (its spare key still bound) and once the spare key was given back.
+TEST_F(LoomRunE2E, AfterKeyTokensAndTogglesALineTypedWithCapsLockOnIsWhole) {
+  const std::string line = "#aB1 xyZ";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Keys", "Ctrl+Alt+P", "<TOG:1>ab<TOG:2>cd<TOG:3>12<TOG:4><SHIFT><TAB><ALT4:0233><ALT:0156><ENTER>"),
+               Macro("Line", "Ctrl+Alt+L", line + "<ENTER>")});
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  ASSERT_TRUE(WaitHeld(XK_p, true));
+  // Whether a key of the keyboard types é, as the server has it now (the US
+  // layout has none: only LoomRun's spare key does).
+  auto spareKeyBound = [&] {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    const bool bound = std::find(syms, syms + (last - first + 1) * perCode, KeySym{XK_eacute}) !=
+                       syms + (last - first + 1) * perCode;
+    XFree(syms);
+    return bound;
+  };
+  struct Target {
+    const char* Name;
+    std::function<std::string()> Text;
+    char End;  // what Enter types there
+  };
+  const std::string file = home_.File("typed.txt");
+  ASSERT_TRUE(Focused());
+  const Target window{"window", [&] { return recorder_->Text; }, '\r'};
+  const Target terminal{"terminal", [&] { return ReadText(file); }, '\n'};
+  for (const Target* target : {&window, &terminal}) {
+    SCOPED_TRACE(target->Name);
+    if (target == &terminal) ASSERT_NE(CatTerminal(file), platform::kNoWindow);
+    // What `chord` typed: the text that arrived after it, up to its Enter.
+    auto typedBy = [&](const char* chord) {
+      const std::size_t before = target->Text().size();
+      Key(chord);
+      testing_x11::WaitFor(
+          [&] {
+            const std::string text = target->Text();
+            return text.size() > before && text.back() == target->End;
+          },
+          kWaitMs);
+      return target->Text().substr(before);
+    };
+    for (int round = 1; round <= 50; ++round) {
+      SCOPED_TRACE(round);
+      SetLock(XK_Caps_Lock, false);
+      ASSERT_FALSE(typedBy("ctrl+alt+p").empty());
+      if (round % 5 == 0) ASSERT_TRUE(testing_x11::WaitFor([&] { return !spareKeyBound(); }, kWaitMs));
+      SetLock(XK_Caps_Lock, true);
+      ASSERT_TRUE(LockOn(XK_Caps_Lock));
+      EXPECT_EQ(typedBy("ctrl+alt+l"), line + target->End);
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return LockOn(XK_Caps_Lock); }, kWaitMs)) << "Caps Lock on after the play";
+    }
+  }
+}
+
 TEST_F(LoomRunE2E, ASecondStartHandsItsNicknameToTheRunningCopy) {
   const pid_t first = StartReady();
   ASSERT_TRUE(Focused());

@@ -301,6 +301,32 @@ TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
 // its accented letters. The next start frees them, but never a keycode that
 // a program still running bound (ours or not), nor one another program has
 // bound to something else since.
+// A character typed on a spare key holds it for a moment only: the key is
+// given back on time though nothing more comes from the server, not at the
+// next key pressed (mostly the next macro's first key, amid whose typing
+// every program would then read the keyboard again).
+TEST_F(X11InputFixture, ASpareKeyIsGivenBackOnTimeWithoutFurtherInput) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  AtEnd close{[other] { XCloseDisplay(other); }};
+  // Whether a key types é, as the server has it now (the US layout has none).
+  auto bound = [other] {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(other, &first, &last);
+    KeySym* syms = XGetKeyboardMapping(other, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    KeySym* end = syms + (last - first + 1) * perCode;
+    const bool found = std::find(syms, end, KeySym{XK_eacute}) != end;
+    XFree(syms);
+    return found;
+  };
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(input->TypeChar(0xE9));
+    ASSERT_TRUE(WaitFor(bound, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !bound(); }, 6000)) << "the spare key is still bound";
+  }
+}
+
 TEST_F(X11InputFixture, SparesAKilledProgramLeftBoundAreFreedAtTheNextStart) {
   Display* other = XOpenDisplay(nullptr);
   ASSERT_TRUE(other);
