@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -585,6 +587,230 @@ TEST_F(MacroStoreTest, AWriteThatWaitedForARemovalIsNotLost) {
   ::waitpid(other, &status, 0);
   ::close(done[0]);
   EXPECT_EQ(lost, 0) << "deactivations lost of " << kRounds;
+}
+
+// Macros "M1" … "M8" after the five system macros: macro 5 + k is "Mk".
+std::vector<TMacroRec> EightMacros(std::uint8_t active = 1) {
+  std::vector<TMacroRec> recs = FiveSystemMacros();
+  for (int k = 1; k <= 8; ++k) {
+    recs.push_back(Macro("M" + std::to_string(k)));
+    recs.back().Active = active;
+  }
+  return recs;
+}
+constexpr int kM7 = 12;
+
+// What one program does to macro 7 (number 12) while its view of the file is
+// older than the other program's removal of macro 1 (number 6).
+struct MacroChange {
+  const char* Name;
+  std::uint8_t StartActive;
+  // Before the removal: what a command reads at its start.
+  std::function<void(TMacroStore&, TMacroRec&)> Before;
+  // After it: the change itself.
+  std::function<bool(TMacroStore&, TMacroRec&)> Change;
+  // The record as it should end (nullopt: removed).
+  std::function<std::optional<TMacroRec>(TMacroRec)> Expected;
+};
+std::vector<MacroChange> MacroChanges() {
+  const auto nothing = [](TMacroStore&, TMacroRec&) {};
+  const auto read = [](TMacroStore& s, TMacroRec& r) { ASSERT_TRUE(s.GetMacroRec(kM7, r)); };
+  const auto scripted = [](TMacroRec r) -> std::optional<TMacroRec> {
+    r.Script = "<TYPE:changed>";
+    return r;
+  };
+  return {
+      {"deactivate", 1, nothing, [](TMacroStore& s, TMacroRec&) { return s.SetMacroActive(kM7, false); },
+       [](TMacroRec r) -> std::optional<TMacroRec> {
+         r.Active = 0;
+         return r;
+       }},
+      {"activate", 0, nothing, [](TMacroStore& s, TMacroRec&) { return s.SetMacroActive(kM7, true); },
+       [](TMacroRec r) -> std::optional<TMacroRec> {
+         r.Active = 1;
+         return r;
+       }},
+      // A script command or dialog: read at the command's start, saved at its end.
+      {"save what was read", 1, read,
+       [](TMacroStore& s, TMacroRec& r) {
+         r.Script = "<TYPE:changed>";
+         return s.PutMacroRec(kM7, r);
+       },
+       scripted},
+      // A capture's end: read and saved after the removal.
+      {"capture's save", 1, nothing,
+       [](TMacroStore& s, TMacroRec& r) {
+         if (!s.GetMacroRec(kM7, r)) return false;
+         r.Script = "<TYPE:changed>";
+         return s.PutMacroRec(kM7, r);
+       },
+       scripted},
+      {"remove", 1, nothing, [](TMacroStore& s, TMacroRec&) { return s.RemoveMacroRec(kM7); },
+       [](TMacroRec) -> std::optional<TMacroRec> { return std::nullopt; }},
+  };
+}
+
+// Every record of `file` is the record of `expected` by its nickname, byte
+// for byte: a change of another macro shows as a difference.
+void ExpectRecords(const std::string& file, const std::vector<TMacroRec>& expected) {
+  ASSERT_EQ(file.size(), expected.size() * kMacroRecSize);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TMacroRecBytes want = expected[i].Encode();
+    EXPECT_EQ(file.compare(i * kMacroRecSize, kMacroRecSize, reinterpret_cast<const char*>(want.data()),
+                           want.size()),
+              0)
+        << "record " << i + 1 << " should be " << expected[i].Nickname.Str();
+  }
+}
+
+// The file without macro 1 and with the change to macro 7.
+std::vector<TMacroRec> AfterRemoval(std::vector<TMacroRec> recs, const MacroChange& c) {
+  std::optional<TMacroRec> m7 = c.Expected(recs[kM7 - 1]);
+  if (m7) recs[kM7 - 1] = *m7;
+  else recs.erase(recs.begin() + kM7 - 1);
+  recs.erase(recs.begin() + 5);
+  return recs;
+}
+
+// The other program removed macro 1 and this one has not read the file since:
+// a change of "macro 7" by its old number reaches macro 7, now record 11,
+// while this program's list still calls it 12.
+TEST_F(MacroStoreTest, AChangeAfterTheOtherProgramsRemovalReachesTheMacroItMeans) {
+  for (const MacroChange& c : MacroChanges()) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TMacroRec> start = EightMacros(c.StartActive);
+    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    store.LoadMacroFile(file);
+    TMacroRec rec;
+    c.Before(store, rec);
+    std::vector<TMacroRec> removed = start;
+    removed.erase(removed.begin() + 5);
+    temp.Write("MACROS.KLX", MacroFileBytes(removed));
+
+    EXPECT_TRUE(c.Change(store, rec));
+    EXPECT_EQ(store.WrittenAt(), kM7 - 1);
+    ExpectRecords(FileBytes(), AfterRemoval(start, c));
+    EXPECT_EQ(ctx.Settings.Macros[kM7 - 1].Nickname, "M7");
+    EXPECT_TRUE(reports.empty());
+  }
+}
+
+// When the macro cannot be told for sure (changed by the other program as
+// well, or two records alike), nothing is changed and the user is told.
+TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
+  struct Other {
+    const char* Name;
+    std::function<void(std::vector<TMacroRec>&)> Change;
+  };
+  const Other others[] = {
+      {"changed it too", [](std::vector<TMacroRec>& r) { r[kM7 - 1].Script = "<TYPE:theirs>"; }},
+      {"removed it", [](std::vector<TMacroRec>& r) { r.erase(r.begin() + kM7 - 1); }},
+      {"holds it twice", [](std::vector<TMacroRec>& r) { r[kM7] = r[kM7 - 1]; }},
+  };
+  for (const Other& other : others)
+    for (const MacroChange& c : MacroChanges()) {
+      SCOPED_TRACE(std::string(c.Name) + ", the other program " + other.Name);
+      std::vector<TMacroRec> start = EightMacros(c.StartActive);
+      if (std::string_view(other.Name) == "holds it twice") start[kM7] = start[kM7 - 1];
+      temp.Write("MACROS.KLX", MacroFileBytes(start));
+      store.LoadMacroFile(file);
+      reports.clear();
+      TMacroRec rec;
+      c.Before(store, rec);
+      std::vector<TMacroRec> theirs = start;
+      other.Change(theirs);
+      theirs.erase(theirs.begin() + 5);
+      const std::string bytes = MacroFileBytes(theirs);
+      temp.Write("MACROS.KLX", bytes);
+
+      EXPECT_FALSE(c.Change(store, rec));
+      EXPECT_EQ(FileBytes(), bytes);
+      // A capture whose record is gone has nothing to read back, so nothing to save.
+      if (std::string_view(c.Name) == "capture's save" && std::string_view(other.Name) == "removed it") continue;
+      EXPECT_TRUE(store.Refused());
+      EXPECT_EQ(reports, std::vector<std::string>{std::string(kMacroChangedText)});
+    }
+
+  // Two records alike are still told apart by their places while the file is
+  // as this program read it.
+  std::vector<TMacroRec> twins = EightMacros();
+  twins[kM7] = twins[kM7 - 1];
+  temp.Write("MACROS.KLX", MacroFileBytes(twins));
+  store.LoadMacroFile(file);
+  ASSERT_TRUE(store.SetMacroActive(kM7 + 1, false));
+  EXPECT_EQ(FileRecord(kM7).Active, 1);
+  EXPECT_EQ(FileRecord(kM7 + 1).Active, 0);
+}
+
+// The two calls in two processes, lined up round after round: one program
+// removes macro 1 while the other changes macro 7 by the number it read
+// before. Macro 7 takes the change, or the change is refused; no other macro
+// ever changes.
+TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro) {
+  const std::vector<MacroChange> changes = MacroChanges();
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // The other program: reads the file, says so, and removes macro 1 when told.
+    ::close(go[1]);
+    ::close(done[0]);
+    char c = 0;
+    while (::read(go[0], &c, 1) == 1) {
+      if (c == 'l') {
+        store.LoadMacroFile(file);
+      } else {
+        const bool removed = store.RemoveMacroRec(6);
+        c = removed ? 'y' : 'n';
+      }
+      if (::write(done[1], &c, 1) != 1) break;
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  ::close(done[1]);
+  const auto say = [&](char c) {
+    char back = 0;
+    EXPECT_EQ(::write(go[1], &c, 1), 1);
+    return ::read(done[0], &back, 1) == 1 ? back : '?';
+  };
+  constexpr int kRounds = 300;
+  int changed = 0, refused = 0;
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    const MacroChange& c = changes[static_cast<std::size_t>(round) % changes.size()];
+    SCOPED_TRACE(std::string(c.Name) + ", round " + std::to_string(round));
+    const std::vector<TMacroRec> start = EightMacros(c.StartActive);
+    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    store.LoadMacroFile(file);
+    ASSERT_EQ(say('l'), 'l');
+    TMacroRec rec;
+    c.Before(store, rec);
+    // Both calls start together.
+    ASSERT_EQ(::write(go[1], "r", 1), 1);
+    const bool ok = c.Change(store, rec);
+    char removed = 0;
+    ASSERT_EQ(::read(done[0], &removed, 1), 1);
+    ASSERT_EQ(removed, 'y');
+    if (ok) {
+      ++changed;
+      ExpectRecords(FileBytes(), AfterRemoval(start, c));
+    } else {
+      ++refused;
+      EXPECT_TRUE(store.Refused());
+      std::vector<TMacroRec> untouched = start;
+      untouched.erase(untouched.begin() + 5);
+      ExpectRecords(FileBytes(), untouched);
+    }
+  }
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ::close(done[0]);
+  // The other program touched only macro 1: this one always finds macro 7.
+  EXPECT_EQ(changed, kRounds);
+  EXPECT_EQ(refused, 0);
 }
 
 // A user may keep the macro file in a synced folder and link to it from
