@@ -546,46 +546,68 @@ TEST_F(MacroStoreTest, NewFilesOfOursArePrivateAndOldOnesKeepTheirMode) {
   ::umask(umaskBefore);
 }
 
+// The other program: a child process that answers each byte it is sent
+// with what `answer` returns for it, until the test ends.
+class OtherProcess {
+ public:
+  explicit OtherProcess(const std::function<char(char)>& answer) {
+    if (::pipe(go_) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(go_[1]);
+      ::close(done_[0]);
+      char c = 0;
+      while (::read(go_[0], &c, 1) == 1) {
+        c = answer(c);
+        if (::write(done_[1], &c, 1) != 1) break;
+      }
+      ::_exit(0);
+    }
+    ::close(go_[0]);
+    ::close(done_[1]);
+  }
+  ~OtherProcess() {
+    ::close(go_[1]);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    ::close(done_[0]);
+  }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  bool Send(char c) { return pid_ > 0 && ::write(go_[1], &c, 1) == 1; }
+  // The answer to what was sent; '?' when there is none.
+  char Answer() {
+    char c = '?';
+    return ::read(done_[0], &c, 1) == 1 ? c : '?';
+  }
+  char Ask(char c) { return Send(c) ? Answer() : '?'; }
+
+ private:
+  int go_[2] = {-1, -1}, done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // A removal replaces the whole file while it holds the lock; a write of the
 // other program that waited for that lock must land in the new file, not in
 // the old one that nobody reads any more. The two calls start together in
 // two processes, round after round.
 TEST_F(MacroStoreTest, AWriteThatWaitedForARemovalIsNotLost) {
   const std::string start = MacroFileBytes({Macro("a"), Macro("b"), Macro("c")});
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    ::close(go[1]);
-    char c = 0;
-    while (::read(go[0], &c, 1) == 1) {
-      const char ok = store.SetMacroActive(1, false) ? 'y' : 'n';
-      if (::write(done[1], &ok, 1) != 1) break;
-    }
-    ::_exit(0);
-  }
-  ::close(go[0]);
-  ::close(done[1]);
+  OtherProcess other([this](char) { return store.SetMacroActive(1, false) ? 'y' : 'n'; });
   constexpr int kRounds = 200;
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
     temp.Write("MACROS.KLX", start);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_TRUE(other.Send('g'));
     const bool removed = store.RemoveMacroRec(3);
-    char ok = 0;
-    ASSERT_EQ(::read(done[0], &ok, 1), 1);
+    const char ok = other.Answer();
     ASSERT_TRUE(removed);
     ASSERT_EQ(ok, 'y') << "round " << round;
     ASSERT_EQ(FileRecords(), 2) << "round " << round;
     EXPECT_EQ(FileRecord(2).Nickname, "b");
     if (FileRecord(1).Active != 0) ++lost;
   }
-  ::close(go[1]);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  ::close(done[0]);
   EXPECT_EQ(lost, 0) << "deactivations lost of " << kRounds;
 }
 
@@ -748,34 +770,12 @@ TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
 // ever changes.
 TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro) {
   const std::vector<MacroChange> changes = MacroChanges();
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    // The other program: reads the file, says so, and removes macro 1 when told.
-    ::close(go[1]);
-    ::close(done[0]);
-    char c = 0;
-    while (::read(go[0], &c, 1) == 1) {
-      if (c == 'l') {
-        store.LoadMacroFile(file);
-      } else {
-        const bool removed = store.RemoveMacroRec(6);
-        c = removed ? 'y' : 'n';
-      }
-      if (::write(done[1], &c, 1) != 1) break;
-    }
-    ::_exit(0);
-  }
-  ::close(go[0]);
-  ::close(done[1]);
-  const auto say = [&](char c) {
-    char back = 0;
-    EXPECT_EQ(::write(go[1], &c, 1), 1);
-    return ::read(done[0], &back, 1) == 1 ? back : '?';
-  };
+  // The other program: reads the file when told, and removes macro 1.
+  OtherProcess other([this](char c) {
+    if (c != 'l') return store.RemoveMacroRec(6) ? 'y' : 'n';
+    store.LoadMacroFile(file);
+    return c;
+  });
   constexpr int kRounds = 300;
   int changed = 0, refused = 0;
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
@@ -784,15 +784,13 @@ TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro
     const std::vector<TMacroRec> start = EightMacros(c.StartActive);
     temp.Write("MACROS.KLX", MacroFileBytes(start));
     store.LoadMacroFile(file);
-    ASSERT_EQ(say('l'), 'l');
+    ASSERT_EQ(other.Ask('l'), 'l');
     TMacroRec rec;
     c.Before(store, rec);
     // Both calls start together.
-    ASSERT_EQ(::write(go[1], "r", 1), 1);
+    ASSERT_TRUE(other.Send('r'));
     const bool ok = c.Change(store, rec);
-    char removed = 0;
-    ASSERT_EQ(::read(done[0], &removed, 1), 1);
-    ASSERT_EQ(removed, 'y');
+    ASSERT_EQ(other.Answer(), 'y');
     if (ok) {
       ++changed;
       ExpectRecords(FileBytes(), AfterRemoval(start, c));
@@ -804,10 +802,6 @@ TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro
       ExpectRecords(FileBytes(), untouched);
     }
   }
-  ::close(go[1]);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  ::close(done[0]);
   // The other program touched only macro 1: this one always finds macro 7.
   EXPECT_EQ(changed, kRounds);
   EXPECT_EQ(refused, 0);
