@@ -268,44 +268,48 @@ TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
 // The editor removes an earlier macro while a capture runs: the capture's
 // record stands one lower then, and the capture still ends in it, whether
 // LoomRun has read the file again by then or not.
-TEST_F(CaptureTest, ACaptureEndsInItsOwnRecordAfterTheEditorRemovedAnEarlierMacro) {
-  for (const bool reloaded : {false, true}) {
-    SCOPED_TRACE(reloaded ? "read again" : "not read again");
-    const TMacroRec one = Macro("One", CtrlAlt('J'), "1"), two = Macro("Two", CtrlAlt('K'), "2");
-    WriteMacros({one, two});
-    Setting("Capture", "Prompt", "No");
-    host.OnModal<TCapComplete>([&](TCapComplete& form) {
-      form.NickName.SetText("Mail");
-      form.OkButton.Click();
-    });
-    Start();
-    desktop.RunFor(100);
-    PressCaptureKey();
-    ASSERT_TRUE(main->CaptureRunning);
-    desktop.UserType("x");
-    std::string bytes = folder.Read("MACROS.KLX");
-    bytes.erase(5 * foundation::kMacroRecSize, foundation::kMacroRecSize);
-    folder.Write("MACROS.KLX", bytes);
-    if (reloaded) {
-      run.Windows().PostMessage(main->Handle(), foundation::kCommandMessage,
-                                static_cast<std::uint32_t>(foundation::TRunCommand::MacroRemoved), 0);
-      desktop.RunFor(100);
-    }
-    PressCaptureKey();
-    EXPECT_FALSE(main->CaptureRunning);
+class CaptureAcrossRemovalTest : public CaptureTest, public ::testing::WithParamInterface<bool> {};
 
-    bytes = folder.Read("MACROS.KLX");
-    ASSERT_EQ(bytes.size(), 7 * foundation::kMacroRecSize);
-    const auto record = [&](int n) {
-      return TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + foundation::MacroRecOffset(n));
-    };
-    EXPECT_EQ(record(6).Encode(), two.Encode());
-    EXPECT_EQ(record(7).Nickname.View(), "Mail");
-    EXPECT_EQ(record(7).Script, "x");
-    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
-    main.reset();
+TEST_P(CaptureAcrossRemovalTest, TheCaptureEndsInItsOwnRecord) {
+  const bool reloaded = GetParam();
+  const TMacroRec one = Macro("One", CtrlAlt('J'), "1"), two = Macro("Two", CtrlAlt('K'), "2");
+  WriteMacros({one, two});
+  Setting("Capture", "Prompt", "No");
+  Setting("Capture", "Time", "No");
+  host.OnModal<TCapComplete>([&](TCapComplete& form) {
+    form.SnipwordsButton.SetChecked(true);
+    form.SnipName.SetText("mail");
+    form.NickName.SetText("Mail");
+    form.OkButton.Click();
+  });
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  ASSERT_TRUE(main->CaptureRunning) << (Boxes.empty() ? "" : Boxes.front());
+  desktop.UserType("x");
+  std::string bytes = folder.Read("MACROS.KLX");
+  bytes.erase(5 * foundation::kMacroRecSize, foundation::kMacroRecSize);
+  folder.Write("MACROS.KLX", bytes);
+  if (reloaded) {
+    run.Windows().PostMessage(main->Handle(), foundation::kCommandMessage,
+                              static_cast<std::uint32_t>(foundation::TRunCommand::MacroRemoved), 0);
+    desktop.RunFor(100);
   }
+  PressCaptureKey();
+  EXPECT_FALSE(main->CaptureRunning);
+
+  bytes = folder.Read("MACROS.KLX");
+  ASSERT_EQ(bytes.size(), 7 * foundation::kMacroRecSize);
+  const auto record = [&](int n) {
+    return TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + foundation::MacroRecOffset(n));
+  };
+  EXPECT_TRUE(record(6).Encode() == two.Encode()) << record(6).Nickname.Str();
+  EXPECT_EQ(record(7).Nickname.View(), "Mail");
+  EXPECT_EQ(record(7).Script, "x");
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadAgainOrNot, CaptureAcrossRemovalTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace monitor
