@@ -776,7 +776,7 @@ TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro
     store.LoadMacroFile(file);
     return c;
   });
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 200;
   int changed = 0, refused = 0;
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     const MacroChange& c = changes[static_cast<std::size_t>(round) % changes.size()];

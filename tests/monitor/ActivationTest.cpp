@@ -178,6 +178,16 @@ class CaptureTest : public MonitorFixture {
     hold(c.Ctrl, platform::vk::CONTROL, false);
     desktop.RunFor(200);
   }
+  // The completion form files the capture as the Snipword "mail", nicknamed "Mail".
+  void CompleteAsMail(int* shown = nullptr) {
+    host.OnModal<TCapComplete>([shown](TCapComplete& form) {
+      if (shown) ++*shown;
+      form.SnipwordsButton.SetChecked(true);
+      form.SnipName.SetText(" mail ");
+      form.NickName.SetText("Mail");
+      form.OkButton.Click();
+    });
+  }
   // Starts LoomRun, captures an "x" and gives the new macro's record.
   TMacroRec CaptureX() {
     Start();
@@ -198,13 +208,7 @@ TEST_F(CaptureTest, CapturedKeysAndClicksBecomeTheNewMacroWithTheChosenSnipword)
   Setting("Capture", "Relative To Screen", "1");
   Setting("Capture", "Clicks Only", "Yes");
   int shown = 0;
-  host.OnModal<TCapComplete>([&](TCapComplete& form) {
-    ++shown;
-    form.SnipwordsButton.SetChecked(true);
-    form.SnipName.SetText(" mail ");
-    form.NickName.SetText("Mail");
-    form.OkButton.Click();
-  });
+  CompleteAsMail(&shown);
   Start();
   desktop.RunFor(100);
   PressCaptureKey();
@@ -276,12 +280,7 @@ TEST_P(CaptureAcrossRemovalTest, TheCaptureEndsInItsOwnRecord) {
   WriteMacros({one, two});
   Setting("Capture", "Prompt", "No");
   Setting("Capture", "Time", "No");
-  host.OnModal<TCapComplete>([&](TCapComplete& form) {
-    form.SnipwordsButton.SetChecked(true);
-    form.SnipName.SetText("mail");
-    form.NickName.SetText("Mail");
-    form.OkButton.Click();
-  });
+  CompleteAsMail();
   Start();
   desktop.RunFor(100);
   PressCaptureKey();
