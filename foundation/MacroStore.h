@@ -195,7 +195,7 @@ class TMacroStore {
   // one record anywhere with its bytes; 0 when there is none or more than
   // one. A record never read here is taken where it is named.
   int Locate(int n, const std::vector<std::uint64_t>& file) const;
-  // Begins a write, activation or removal of macro n.
+  // Begins a write, activation or removal: nothing done, nothing refused yet.
   void Begin() {
     writtenAt_ = 0;
     refused_ = false;
