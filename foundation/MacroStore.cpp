@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "base/OsPath.h"
@@ -124,6 +126,30 @@ bool CreateEmptyFile(std::string_view path) {
 
 bool InMacroRange(int n) { return n >= 1 && n <= kMaxMacros; }
 
+// What tells one record from another: its bytes without the Active byte
+// (FNV-1a). Never 0, which stands for a record never read.
+std::uint64_t PrintOf(const std::uint8_t* bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::size_t i = 0; i < kMacroRecSize; ++i)
+    if (i != kMacroActiveOffset) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h == 0 ? 1 : h;
+}
+
+std::vector<std::uint64_t> PrintsOf(const std::uint8_t* bytes, int records) {
+  std::vector<std::uint64_t> prints(static_cast<std::size_t>(records));
+  for (int i = 0; i < records; ++i) prints[static_cast<std::size_t>(i)] = PrintOf(bytes + MacroRecOffset(i + 1));
+  return prints;
+}
+
+// The prints of the records of an open file that can be macros (the first
+// 500); nullopt when it cannot be read.
+std::optional<std::vector<std::uint64_t>> ReadPrints(const TMacroFile& f) {
+  const int records = std::min(f.Records(), kMaxMacros);
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(records) * kMacroRecSize);
+  if (!f.ReadAt(0, bytes.get(), static_cast<std::size_t>(records) * kMacroRecSize)) return std::nullopt;
+  return PrintsOf(bytes.get(), records);
+}
+
 }  // namespace
 
 const std::array<std::string_view, 5>& SystemMacroNames(TStoreRole role) {
@@ -197,10 +223,61 @@ void TMacroStore::Mirror(int n, const TMacroRec& rec, bool push) {
   if (push) klx_.KlxUpItem(glob_, n);
 }
 
+void TMacroStore::Remember(int n, const std::uint8_t* bytes) { seen_[static_cast<std::size_t>(n - 1)] = PrintOf(bytes); }
+
+int TMacroStore::Locate(int n, const std::vector<std::uint64_t>& file) const {
+  if (!InMacroRange(n)) return 0;
+  const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
+  if (meant == 0) return n;
+  const int records = static_cast<int>(file.size());
+  int found = 0, matches = 0;
+  for (int i = 1; i <= records; ++i)
+    if (file[static_cast<std::size_t>(i - 1)] == meant) {
+      found = i;
+      ++matches;
+    }
+  if (n <= records && file[static_cast<std::size_t>(n - 1)] == meant) {
+    // Two records alike are told apart only by their places, which hold
+    // while the file is as this program read it.
+    const bool unchanged = records == MacroCount() && std::equal(file.begin(), file.end(), seen_.begin());
+    return matches == 1 || unchanged ? n : 0;
+  }
+  return matches == 1 ? found : 0;
+}
+
+std::uint64_t TMacroStore::PrintOfMacro(int n) const {
+  return InMacroRange(n) ? seen_[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+int TMacroStore::MacroOfPrint(std::uint64_t print) const {
+  if (print == 0) return 0;
+  const auto view = std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
+  const auto first = std::find(view.begin(), view.end(), print);
+  if (first == view.end() || std::find(first + 1, view.end(), print) != view.end()) return 0;
+  return static_cast<int>(first - view.begin()) + 1;
+}
+
+int TMacroStore::Finish(int at) {
+  writtenAt_ = at;
+  if (refused_) Report(kMacroChangedText);
+  return at;
+}
+
 bool TMacroStore::RereadMacroRec(int n) {
-  TMacroRec rec;
-  if (!GetMacroRec(n, rec)) return false;
+  // The other program names the record by its place in the file as it is.
+  if (!InMacroRange(n)) return false;
+  TMacroRecBytes bytes;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
+    if (!f.Open() || n > f.Records() ||
+        !f.ReadAt(static_cast<off_t>(MacroRecOffset(n)), bytes.data(), bytes.size()))
+      return false;
+  }
+  Remember(n, bytes.data());
+  TMacroRec rec = TMacroRec::Decode(bytes.data());
   icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope);
+  if (role_ == TStoreRole::Tray && (rec.SnipCase < 1 || rec.SnipCase > 3))
+    rec.SnipCase = static_cast<std::uint16_t>(ctx_.Settings.CaseSensative);
   Mirror(n, rec, false);
   return true;
 }
@@ -208,6 +285,7 @@ bool TMacroStore::RereadMacroRec(int n) {
 void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
   glob_.Set(hook::gd::MacroCount, 0);
   icons_.fill({});
+  seen_.fill(0);
   const auto unreadable = [&] {
     // An existing file that cannot be read is not ours to replace.
     klx_.KlxUpNumKeys(glob_);
@@ -236,6 +314,7 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
   TIconLookups seen;
   for (int n = 1; n <= loaded; ++n) {
     TMacroRec rec = TMacroRec::Decode(bytes.get() + MacroRecOffset(n));
+    Remember(n, bytes.get() + MacroRecOffset(n));
     glob_.Set(hook::gd::MacroCount, n);
     icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope, &seen);
     // The tray program plays a macro with no case of its own by the global setting.
@@ -252,64 +331,80 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
 
 void TMacroStore::ReloadMacroFile(bool notify) { LoadMacroFile(ctx_.Settings.CurrentFile.View(), notify); }
 
-bool TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
-  if (!InMacroRange(n)) {
+int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
+  const auto failed = [this] {
     Report(kSavingFailedText);
-    return false;
-  }
+    return 0;
+  };
+  if (!InMacroRange(n)) return failed();
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-  if (!f.Open()) {
-    Report(kSavingFailedText);
-    return false;
-  }
+  if (!f.Open()) return failed();
   const off_t size = f.Size();
-  const off_t whole = static_cast<off_t>(f.Records()) * kRecSize;
-  const off_t offset = append ? whole : static_cast<off_t>(MacroRecOffset(n));
-  // A record beyond the end would leave a hole of zeros that reads as macros.
-  if (size < 0 || offset > whole) {
-    Report(kSavingFailedText);
-    return false;
+  if (size < 0) return failed();
+  const int records = f.Records();
+  int at = append ? records + 1 : n;
+  if (!append && seen_[static_cast<std::size_t>(n - 1)] != 0) {
+    const auto prints = ReadPrints(f);
+    if (!prints) return failed();
+    at = Locate(n, *prints);
+    if (at == 0) {
+      refused_ = true;
+      return 0;
+    }
   }
+  const off_t whole = static_cast<off_t>(records) * kRecSize;
+  const off_t offset = static_cast<off_t>(MacroRecOffset(at));
+  // A record beyond the end would leave a hole of zeros that reads as macros.
+  if (!InMacroRange(at) || offset > whole) return failed();
   const TMacroIcon icon = ResolveIcon(rec.IconName, rec.Scope);
   const TMacroRecBytes bytes = rec.Encode();
   if (!f.WriteAt(offset, bytes.data(), bytes.size())) {
     // A full disk must not leave a piece of a record behind: the next load
     // would take it for a damaged file.
     if (offset + kRecSize > size) f.Truncate(std::min(size, offset) / kRecSize * kRecSize);
-    Report(kSavingFailedText);
-    return false;
+    return failed();
   }
+  // The program keeps its numbers until it reads the file again.
   icons_[static_cast<std::size_t>(n - 1)] = icon;
-  return true;
+  Remember(n, bytes.data());
+  return at;
 }
 
 bool TMacroStore::PutMacroRec(int n, TMacroRec rec, bool notify) {
+  Begin();
   const bool append = n == -1;
   if (append) n = glob_.Get(hook::gd::MacroCount);
-  if (!WriteRecord(n, append, rec)) return false;
+  const int at = Finish(WriteRecord(n, append, rec));
+  if (at == 0) return false;
   Mirror(n, rec);
-  if (Telling(notify)) Tell(kCodeReadRecord, n);
+  // The other program reads the record where the file holds it.
+  if (Telling(notify)) Tell(kCodeReadRecord, at);
   return true;
 }
 
 int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
+  Begin();
   const int count = MacroCount();
-  const auto take = std::min<std::size_t>(recs.size(), static_cast<std::size_t>(kMaxMacros - count));
-  if (take == 0) return 0;
-  recs.resize(take);
+  if (recs.empty() || count >= kMaxMacros) return 0;
   std::vector<TMacroIcon> icons;
-  icons.reserve(take);
+  icons.reserve(recs.size());
   // Many records name the same few icon files.
   TIconLookups seen;
   for (TMacroRec& rec : recs) icons.push_back(ResolveIcon(rec.IconName, rec.Scope, &seen));
-  std::size_t kept = take;
+  // The records go after the file's last one, which is the view's last
+  // unless the other program added or removed macros since.
+  int base = count;
+  std::size_t take = 0, kept = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
     if (!f.Open() || f.Size() < 0) {
       Report(kSavingFailedText);
       return 0;
     }
-    const off_t offset = static_cast<off_t>(f.Records()) * kRecSize;
+    base = f.Records();
+    take = std::min<std::size_t>(recs.size(), static_cast<std::size_t>(kMaxMacros - std::max(count, base)));
+    if (base >= kMaxMacros) take = 0;
+    const off_t offset = static_cast<off_t>(base) * kRecSize;
     // Encoded a few records at a time into one small buffer, so that a file
     // of 500 needs no second copy of itself in memory.
     constexpr std::size_t kChunk = 16;
@@ -317,17 +412,24 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
     bool written = true;
     for (std::size_t first = 0; first < take && written; first += kChunk) {
       const std::size_t n = std::min(kChunk, take - first);
-      for (std::size_t i = 0; i < n; ++i) recs[first + i].Encode(chunk.get() + i * kMacroRecSize);
+      for (std::size_t i = 0; i < n; ++i) {
+        recs[first + i].Encode(chunk.get() + i * kMacroRecSize);
+        Remember(count + 1 + static_cast<int>(first + i), chunk.get() + i * kMacroRecSize);
+      }
       written = f.WriteAt(offset + static_cast<off_t>(first) * kRecSize, chunk.get(), n * kMacroRecSize);
     }
+    kept = take;
     if (!written) {
       // The records that reached the file whole stay; a piece of the next
       // would be taken for a damaged file at the next load.
       const off_t size = f.Size();
       kept = size > offset ? std::min(take, static_cast<std::size_t>((size - offset) / kRecSize)) : 0;
       f.Truncate(offset + static_cast<off_t>(kept) * kRecSize);
+      for (std::size_t i = kept; i < take; ++i) seen_[static_cast<std::size_t>(count) + i] = 0;
     }
   }
+  // The program numbers them after its own last macro until it reads the
+  // file again; the other program reads them where the file holds them.
   for (std::size_t i = 0; i < kept; ++i) {
     const int n = count + 1 + static_cast<int>(i);
     icons_[static_cast<std::size_t>(n - 1)] = std::move(icons[i]);
@@ -339,18 +441,29 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
   if (Telling(notify))
     for (std::size_t i = 0; i < kept; ++i) {
       Tell(kCodeReadGroup, hook::ggMacroCount);
-      Tell(kCodeReadRecord, count + 1 + static_cast<int>(i));
+      Tell(kCodeReadRecord, base + 1 + static_cast<int>(i));
     }
   if (kept < take) Report(kSavingFailedText);
+  writtenAt_ = kept > 0 ? base + 1 : 0;
   return static_cast<int>(kept);
 }
 
 bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
   if (!InMacroRange(n)) return false;
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
+  if (!f.Open()) return false;
   TMacroRecBytes bytes;
-  if (!f.Open() || n > f.Records() || !f.ReadAt(static_cast<off_t>(MacroRecOffset(n)), bytes.data(), bytes.size()))
-    return false;
+  const auto readAt = [&](int at) {
+    return at <= f.Records() && f.ReadAt(static_cast<off_t>(MacroRecOffset(at)), bytes.data(), bytes.size());
+  };
+  bool read = readAt(n);
+  const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
+  if (meant != 0 && (!read || PrintOf(bytes.data()) != meant)) {
+    // Moved by the other program, or changed in place: the whole file tells.
+    if (const auto prints = ReadPrints(f))
+      if (const int at = Locate(n, *prints); at != 0 && at != n) read = readAt(at);
+  }
+  if (!read) return false;
   out = TMacroRec::Decode(bytes.data());
   // Menus always show at least one icon per row, and never more than 20.
   if (out.IsMenu() && (out.MenuPerRow == 0 || out.MenuPerRow > 20)) out.MenuPerRow = 9;
@@ -358,64 +471,99 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
 }
 
 bool TMacroStore::DeleteMacroRec(int n) {
+  Begin();
   if (!InMacroRange(n)) return false;
-  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-  if (!f.Open()) return false;
-  const int records = f.Records();
-  if (n > records) return false;
-  // Later records move down in one write, then the file loses its last one.
-  std::vector<std::uint8_t> later(static_cast<std::size_t>(records - n) * kMacroRecSize);
-  const off_t from = static_cast<off_t>(MacroRecOffset(n + 1));
-  if (!f.ReadAt(from, later.data(), later.size())) return false;
-  if (!f.WriteAt(static_cast<off_t>(MacroRecOffset(n)), later.data(), later.size())) return false;
-  return f.Truncate(static_cast<off_t>(records - 1) * kRecSize);
+  int at = 0;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+    if (!f.Open()) return false;
+    const int records = f.Records();
+    const auto prints = ReadPrints(f);
+    if (!prints) return false;
+    at = Locate(n, *prints);
+    refused_ = at == 0;
+    if (at != 0 && at <= records) {
+      // Later records move down in one write, then the file loses its last one.
+      std::vector<std::uint8_t> later(static_cast<std::size_t>(records - at) * kMacroRecSize);
+      const off_t from = static_cast<off_t>(MacroRecOffset(at + 1));
+      if (!f.ReadAt(from, later.data(), later.size()) ||
+          !f.WriteAt(static_cast<off_t>(MacroRecOffset(at)), later.data(), later.size()) ||
+          !f.Truncate(static_cast<off_t>(records - 1) * kRecSize))
+        at = 0;
+    } else {
+      at = 0;
+    }
+  }
+  return Finish(at) != 0;
 }
 
 bool TMacroStore::RemoveMacroRec(int n, bool* inMenu) {
+  Begin();
   if (inMenu) *inMenu = false;
   if (!InMacroRange(n)) return false;
-  // The exclusive lock keeps the other program from writing between the read
-  // and the replacement.
-  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-  if (!f.Open()) return false;
-  const int records = f.Records();
-  if (n > records) return false;
-  std::string bytes(static_cast<std::size_t>(records) * kMacroRecSize, '\0');
-  if (!f.ReadAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())) return false;
-  std::string kept;
-  kept.reserve(bytes.size() - kMacroRecSize);
-  for (int i = 1; i <= records; ++i) {
-    if (i == n) continue;
-    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) + MacroRecOffset(i);
-    TMacroRec rec = TMacroRec::Decode(at);
-    if (!rec.IsMenu()) {
-      kept.append(reinterpret_cast<const char*>(at), kMacroRecSize);
-      continue;
-    }
-    std::uint16_t count = 0;
-    const std::size_t slots = std::min<std::size_t>(rec.MenuCount, rec.MenuItems.size());
-    for (std::size_t k = 0; k < slots; ++k) {
-      const std::uint16_t item = rec.MenuItems[k];
-      if (item == n) {
-        if (inMenu) *inMenu = true;
-        continue;
+  int at = 0;
+  {
+    // The exclusive lock keeps the other program from writing between the
+    // read and the replacement.
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+    if (!f.Open()) return false;
+    const int records = f.Records();
+    std::string bytes(static_cast<std::size_t>(records) * kMacroRecSize, '\0');
+    const auto* file = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (!f.ReadAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())) return false;
+    at = Locate(n, PrintsOf(file, std::min(records, kMaxMacros)));
+    refused_ = at == 0;
+    if (at != 0 && at <= records) {
+      std::string kept;
+      kept.reserve(bytes.size() - kMacroRecSize);
+      for (int i = 1; i <= records; ++i) {
+        if (i == at) continue;
+        const auto* rec = file + MacroRecOffset(i);
+        TMacroRec menu = TMacroRec::Decode(rec);
+        if (!menu.IsMenu()) {
+          kept.append(reinterpret_cast<const char*>(rec), kMacroRecSize);
+          continue;
+        }
+        std::uint16_t count = 0;
+        const std::size_t slots = std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size());
+        for (std::size_t k = 0; k < slots; ++k) {
+          const std::uint16_t item = menu.MenuItems[k];
+          if (item == at) {
+            if (inMenu) *inMenu = true;
+            continue;
+          }
+          menu.MenuItems[count++] = item > at ? static_cast<std::uint16_t>(item - 1) : item;
+        }
+        for (std::size_t k = count; k < menu.MenuItems.size(); ++k) menu.MenuItems[k] = 0;
+        menu.MenuCount = count;
+        const TMacroRecBytes out = menu.Encode();
+        kept.append(reinterpret_cast<const char*>(out.data()), out.size());
       }
-      rec.MenuItems[count++] = item > n ? static_cast<std::uint16_t>(item - 1) : item;
+      if (!ReplaceFileBytes(ctx_.Settings.CurrentFile.View(), kept)) at = 0;
+    } else {
+      at = 0;
     }
-    for (std::size_t k = count; k < rec.MenuItems.size(); ++k) rec.MenuItems[k] = 0;
-    rec.MenuCount = count;
-    const TMacroRecBytes out = rec.Encode();
-    kept.append(reinterpret_cast<const char*>(out.data()), out.size());
   }
-  return ReplaceFileBytes(ctx_.Settings.CurrentFile.View(), kept);
+  return Finish(at) != 0;
 }
 
 bool TMacroStore::SetMacroActive(int n, bool active) {
+  Begin();
   if (!InMacroRange(n)) return false;
-  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-  if (!f.Open() || n > f.Records()) return false;
-  const std::uint8_t flag = active ? 1 : 0;
-  return f.WriteAt(static_cast<off_t>(MacroRecOffset(n) + kMacroActiveOffset), &flag, 1);
+  int at = 0;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+    if (!f.Open()) return false;
+    const auto prints = ReadPrints(f);
+    if (!prints) return false;
+    at = Locate(n, *prints);
+    refused_ = at == 0;
+    const std::uint8_t flag = active ? 1 : 0;
+    if (at == 0 || at > f.Records() ||
+        !f.WriteAt(static_cast<off_t>(MacroRecOffset(at) + kMacroActiveOffset), &flag, 1))
+      at = 0;
+  }
+  return Finish(at) != 0;
 }
 
 void TMacroStore::AddSystemMacros() {
@@ -446,11 +594,14 @@ void TMacroStore::AddSystemMacros() {
     rec.Scope = scSystem;
     rec.Active = 1;
     rec.LastModified = clock_.Now();
-    // The record is in the file before the count that announces it.
-    if (!WriteRecord(n, false, rec)) return;
+    // The record is in the file before the count that announces it. It goes
+    // after the file's last record: one the other program added since the
+    // load is never overwritten.
+    const int at = WriteRecord(n, true, rec);
+    if (at == 0) return;
     SetMacroCount(n, true);
     Mirror(n, rec);
-    if (Telling(true)) Tell(kCodeReadRecord, n);
+    if (Telling(true)) Tell(kCodeReadRecord, at);
   }
 }
 

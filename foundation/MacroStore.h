@@ -14,6 +14,19 @@
 // lock on the file and reads a shared one, so the two programs never see half
 // of each other's changes. A record reaches the file before any message
 // announces it.
+//
+// A macro's number is where it stood when this program last read the file:
+// the other program may have removed an earlier macro since, and then every
+// later one stands one lower. So the store remembers what each record held
+// when this program last read or wrote it, and every change of a record
+// (write, activation, removal) checks under the lock that the record is
+// still the one meant. When the file changed, the store finds that record
+// again (it must be the only one with those bytes) and changes it there, or
+// refuses and reports kMacroChangedText; it never changes another macro.
+// Reads find a record the same way, so what a command reads is what it later
+// writes. The program keeps its numbers until it reads the file again (the
+// other program tells it to after a removal; a caller whose change was
+// refused does so at once).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -52,6 +65,9 @@ inline constexpr std::string_view kPartialRecordText =
 // Followed by the file name, then kUnreadableTail.
 inline constexpr std::string_view kUnreadableText = "The macro file ";
 inline constexpr std::string_view kUnreadableTail = " could not be read.  It has been left as it is.";
+inline constexpr std::string_view kMacroChangedText =
+    "The macro file has been changed by another program, and the macro could not be found in it any more.  "
+    "Nothing has been changed.";
 // Followed by the system macro's name.
 inline constexpr std::string_view kNoRoomForSystemMacroText =
     "The macro file holds 500 macros, so there is no room for the system macro ";
@@ -111,8 +127,10 @@ class TMacroStore {
   // of the next, is reported and counts only those. Returns how many records
   // were appended.
   int AppendMacroRecs(std::vector<TMacroRec> recs, bool notify = false);
-  // Reads record n; false (out unchanged) when the file cannot be read or has
-  // no such record.
+  // Reads macro n: the record this program knows as n, wherever the other
+  // program's changes have moved it; record n itself when that record cannot
+  // be told apart (changed in place, or found twice). False (out unchanged)
+  // when the file cannot be read or has no such record.
   bool GetMacroRec(int n, TMacroRec& out) const;
   // Brings the mirrors of macro n in step with its record in the file, as a
   // write does, without pushing to the hook library or telling anyone: the
@@ -130,6 +148,20 @@ class TMacroStore {
   bool RemoveMacroRec(int n, bool* inMenu = nullptr);
   // Rewrites only the Active byte of record n. False as for DeleteMacroRec.
   bool SetMacroActive(int n, bool active);
+
+  // What this program knows macro n as, so that a caller that holds a
+  // number across a reload of the file (a capture) can find it again.
+  std::uint64_t PrintOfMacro(int n) const;
+  // The macro this program knows by `print`: 0 when none or more than one.
+  int MacroOfPrint(std::uint64_t print) const;
+
+  // The record of the file where the last write, activation or removal
+  // found its macro: n itself, another when the other program had moved it
+  // (the mirrors keep calling it n), 0 when it was not done.
+  int WrittenAt() const { return writtenAt_; }
+  // The last write, activation or removal was refused because its macro
+  // could not be found in the changed file; the user has been told.
+  bool Refused() const { return refused_; }
 
   // Makes sure the five system macros exist and carry their fixed names
   // (in memory; the file keeps what was stored). Missing ones are appended in
@@ -155,8 +187,23 @@ class TMacroStore {
   void SetMacroCount(int count, bool notify);
   bool Telling(bool notify) const { return Tell && (role_ == TStoreRole::Tray || notify); }
   void Report(std::string_view message) const;
-  // Writes a record at position n of the file; false (reported) when it cannot.
-  bool WriteRecord(int n, bool append, TMacroRec& rec);
+  // Writes the record meant by n (see Locate), or appends it; the number
+  // written, 0 when it cannot be written (reported).
+  int WriteRecord(int n, bool append, TMacroRec& rec);
+  // The number at which a file whose records have the prints `file` holds
+  // the record this program knows as n: n while that is plainly so, else the
+  // one record anywhere with its bytes; 0 when there is none or more than
+  // one. A record never read here is taken where it is named.
+  int Locate(int n, const std::vector<std::uint64_t>& file) const;
+  // Begins a write, activation or removal: nothing done, nothing refused yet.
+  void Begin() {
+    writtenAt_ = 0;
+    refused_ = false;
+  }
+  // Ends one that reached record `at` of the file (0: not done); a refusal
+  // is told. Returns `at`.
+  int Finish(int at);
+  void Remember(int n, const std::uint8_t* bytes);
   // Brings the mirrors and the hook library in step with record n.
   void Mirror(int n, const TMacroRec& rec, bool push = true);
 
@@ -166,6 +213,12 @@ class TMacroStore {
   platform::ClockService& clock_;
   TStoreRole role_;
   std::array<TMacroIcon, kMaxMacros> icons_{};
+  // What each record held when this program last read or wrote it, without
+  // its Active byte (a macro switched on or off is the same macro); 0 for a
+  // record never read here.
+  std::array<std::uint64_t, kMaxMacros> seen_{};
+  int writtenAt_ = 0;
+  bool refused_ = false;
 };
 
 }  // namespace foundation

@@ -43,6 +43,7 @@ void TMainWin::StartACapture() {
   rec.Activation = foundation::acSnipword;
   rec.IconName = "MAIN";
   store_->PutMacroRec(-1, rec);
+  capturePrint_ = store_->PrintOfMacro(CaptureMacro);
   CaptureSpeed = s.CaptureSpeed;
   CaptureProgram = std::string(glob_->Get(TopProgram).View());
 
@@ -115,8 +116,17 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
   // Only the macro being captured: a number from a message is checked.
   const int count = MacrosInTable();
   CurrentMacro = wp >= 1 && static_cast<int>(wp) <= count ? static_cast<std::int32_t>(wp) : CaptureMacro;
+  // After a reload (the editor removed a macro) the capture's record may
+  // stand elsewhere, or be gone; this holds while the form is open too.
+  const auto captured = [this] {
+    if (capturePrint_ == 0 || store_->PrintOfMacro(CurrentMacro) == capturePrint_) return true;
+    CurrentMacro = store_->MacroOfPrint(capturePrint_);
+    if (CurrentMacro != 0) return true;
+    if (program_.ReportError) program_.ReportError(foundation::kMacroChangedText);
+    return false;
+  };
   foundation::TMacroRec rec;
-  if (store_->GetMacroRec(CurrentMacro, rec)) {
+  if (captured() && store_->GetMacroRec(CurrentMacro, rec)) {
     rec.LastModified = platform_.Clock().Now();
     std::string script;
     if (CaptureFile.Finish(script)) rec.Script = script;
@@ -127,7 +137,7 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
                                           CurrentMacro);
     form.DefaultGlobal = program_.Settings.CaptureGlobal;
     form.ShowModal();
-    store_->PutMacroRec(CurrentMacro, rec);
+    if (captured()) store_->PutMacroRec(CurrentMacro, rec);
   }
   SetHotKeys();
   lock_->ReleaseSyncFile(1);

@@ -272,6 +272,9 @@ class TMainWin final : public player::TMonitorLink {
   void WMCaptureChar(platform::WParam wp, platform::LParam lp);
   void WMCaptureDone(platform::WParam wp);
   std::int32_t CaptureMacro = 0;
+  // What the store knows the capture's record by: the editor may remove an
+  // earlier macro while the capture runs, and the record then has another number.
+  std::uint64_t capturePrint_ = 0;
   std::int32_t CaptureSpeed = 1;
   std::string CaptureProgram;
   foundation::TCaptureFile CaptureFile;

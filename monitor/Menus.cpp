@@ -239,7 +239,9 @@ void TMainWin::FloatCloseAsked(int macro) {
   if (lock_->FileInUse()) return player_.DoAMessage("Macro Deactivate Error", kCannotDeactivateText);
   glob_->Set(MacroEnabled, macro, 0);
   klx_->KlxUpItem(*glob_, macro);
-  store_->SetMacroActive(macro, false);
+  // A macro the editor changed or removed meanwhile is refused (and told):
+  // the table then shows the file as it is.
+  if (!store_->SetMacroActive(macro, false) && store_->Refused()) store_->ReloadMacroFile();
   SetHotKeys();
   lock_->ReleaseSyncFile(1);
   TellSelf(static_cast<std::uint32_t>(foundation::TRunCommand::RefreshFloatingMenus), macro);

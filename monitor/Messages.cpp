@@ -165,21 +165,9 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     case TRunCommand::ReadScriptPageSettings: foundation::LoadScriptPageSettings(ctx); break;
     case TRunCommand::ReadRecord: {
       // Only the mirrors change; the editor pushes and asks for the rest itself.
-      if (arg < 1 || arg > hook::kMaxMacros) break;
-      const int n = static_cast<int>(arg);
-      foundation::TMacroRec rec;
-      if (!store_->GetMacroRec(n, rec)) break;
-      foundation::TMacroSummary& summary = program_.Settings.Macros[static_cast<std::size_t>(n - 1)];
-      summary.Nickname = rec.Nickname.View();
-      summary.Snipword = rec.Snipword.View();
-      summary.Category = rec.Category;
-      summary.SnipCase = rec.SnipCase;
-      summary.SnipKeep = rec.SnipKeep;
-      glob_->Set(MacroScope, n, static_cast<std::int16_t>(rec.Scope));
-      glob_->Set(MacroScopeText, n, base::ShortString<20>(rec.Title.View()));
-      glob_->Set(MacroTopmostOnly, n, rec.TopmostOnly);
-      glob_->Set(MacroActivation, n, rec.Activation);
-      glob_->Set(MacroEnabled, n, rec.Active);
+      // The store also learns what the record now holds, so that our own
+      // later writes know it for the same macro.
+      if (arg < 1 || arg > hook::kMaxMacros || !store_->RereadMacroRec(static_cast<int>(arg))) break;
       LoadSnipwords();
       break;
     }

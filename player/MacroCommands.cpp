@@ -30,27 +30,6 @@ constexpr std::string_view kNestingCaption = "Macro Run Error";
 constexpr std::string_view kNestingText =
     "Macros, files and the clipboard play one another more than 64 levels deep.  Macro will abort.";
 
-// Removes macro `removed` from a menu's items and renumbers the items of the
-// macros behind it; true when the menu changed.
-bool DropMenuItem(foundation::TMacroRec& menu, int removed) {
-  const std::size_t count = std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size());
-  std::size_t kept = 0;
-  bool changed = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const int item = menu.MenuItems[i];
-    if (item == removed) {
-      changed = true;
-      continue;
-    }
-    if (item > removed) changed = true;
-    menu.MenuItems[kept++] = static_cast<std::uint16_t>(item > removed ? item - 1 : item);
-  }
-  std::fill(menu.MenuItems.begin() + static_cast<std::ptrdiff_t>(kept),
-            menu.MenuItems.begin() + static_cast<std::ptrdiff_t>(count), 0);
-  menu.MenuCount = static_cast<std::uint16_t>(kept);
-  return changed;
-}
-
 }  // namespace
 
 bool TPlayer::PlaySourceText(std::string_view text) {
@@ -133,14 +112,16 @@ void TPlayer::DeleteMacro(std::string_view nickname) {
   const std::int16_t scope = glob.Get(gd::MacroScope, n);
   const bool menu = scope == foundation::scPopupMenu || scope == foundation::scFloatingMenu;
 
-  const int count = std::clamp(glob.Get(gd::MacroCount), 0, foundation::kMaxMacros);
-  for (int m = 1; m <= count; ++m) {
-    const std::int16_t s = glob.Get(gd::MacroScope, m);
-    if (s != foundation::scPopupMenu && s != foundation::scFloatingMenu) continue;
-    foundation::TMacroRec rec;
-    if (Links.Store->GetMacroRec(m, rec) && DropMenuItem(rec, n)) Links.Store->PutMacroRec(m, rec);
+  // The record and its place in every menu go in one replacement of the
+  // file, under its lock: the macro the editor may have moved since we read
+  // the file is found where it stands, one it changed or removed is not
+  // removed at all (the store tells the user).
+  if (!Links.Store->RemoveMacroRec(n) && Links.Store->Refused()) {
+    Links.Store->ReloadMacroFile();
+    Links.Monitor->SetHotKeys();
+    Links.Lock->ReleaseSyncFile(0);
+    return;
   }
-  Links.Store->DeleteMacroRec(n);
 
   TMonitorLink& monitor = *Links.Monitor;
   if (menu) monitor.ClearMenuTaskIcon();
@@ -175,9 +156,20 @@ void TPlayer::ActivateMacro(std::string_view nickname, bool on) {
     glob.Set(gd::MacroEnabled, n, on ? 1 : 0);
     Links.Klx->KlxUpItem(glob, n);
     // Switched off, the macro leaves the file before the editor hears of it.
-    if (!on) Links.Store->SetMacroActive(n, false);
-    monitor.TellEditor(kCodeReadItem, n);
-    if (on) Links.Store->SetMacroActive(n, true);
+    // One the editor changed or removed since we read the file is refused
+    // (and told): the table then shows the file as it is.
+    const auto refused = [&](bool active) {
+      return !Links.Store->SetMacroActive(n, active) && Links.Store->Refused();
+    };
+    const bool kept = !on && refused(false);
+    if (!kept) monitor.TellEditor(kCodeReadItem, n);
+    if (kept || (on && refused(true))) {
+      Links.Store->ReloadMacroFile();
+      if (on) monitor.TellEditor(kCodeReadItem, n);
+      monitor.SetHotKeys();
+      Links.Lock->ReleaseSyncFile(0);
+      return;
+    }
     if (glob.Get(gd::MacroActivation, n) == foundation::acTimedMacro) monitor.CheckAndSetTime();
     monitor.SetHotKeys();
     monitor.TellEditor(kCodeRepaint, 0);

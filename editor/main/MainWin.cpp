@@ -993,7 +993,9 @@ void TMainWin::DoClear() {
   if (FileChangedUnderCommand()) return done(0);
   const bool wasMenu = CurMacro.IsMenu();
   if (!store_->RemoveMacroRec(n)) {
-    MessageBox(foundation::kSavingFailedText, "Error");
+    // The store has told of a macro LoomRun changed or removed meanwhile.
+    if (store_->Refused()) ShowFileAgain();
+    else MessageBox(foundation::kSavingFailedText, "Error");
     return done(0);
   }
   const int row = MyGrid.Row();
@@ -1010,6 +1012,12 @@ void TMainWin::DoClear() {
   PostToPlayer(TRunCommand::MacroRemoved, wasMenu ? 1 : 0);
 }
 
+void TMainWin::ShowFileAgain() {
+  store_->ReloadMacroFile(false);
+  FillList();
+  SetHotKeys();
+}
+
 void TMainWin::DoActivate() {
   const int n = ChosenMacro();
   if (n == 0 || lock_->FileInUse()) return;
@@ -1017,6 +1025,7 @@ void TMainWin::DoActivate() {
   // The file first: LoomRun and the table follow only a change that was saved.
   if (!store_->SetMacroActive(n, active)) {
     lock_->ReleaseSyncFile(0);
+    if (store_->Refused()) return ShowFileAgain();
     MessageBox(foundation::kSavingFailedText, "Error");
     return;
   }
@@ -1102,7 +1111,10 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   // "Change Macro T&ype" may have given the macro another activation.
   const auto oldActivation = CurMacro.Activation;
   if (!edit(n)) return done(0);
-  if (!store_->PutMacroRec(n, CurMacro, true)) return done(0);
+  if (!store_->PutMacroRec(n, CurMacro, true)) {
+    if (store_->Refused()) ShowFileAgain();
+    return done(0);
+  }
   FillList();
   SelectMacro(n);
   CheckTimeItem(MyGrid.Row());

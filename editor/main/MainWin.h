@@ -107,6 +107,9 @@ class TMainWin : public forms::Form, public MainLink {
   void FillList();
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
+  // Reads the file again after the store refused a change of a macro that
+  // LoomRun had changed or removed, so the user sees the file as it is.
+  void ShowFileAgain();
   // Selects the row of macro `macro` when it is shown.
   void SelectMacro(int macro) override;
   const MacroList& List() const { return list_; }

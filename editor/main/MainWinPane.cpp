@@ -297,7 +297,9 @@ bool TMainWin::TryDeactivate(int n) {
     klx_->KlxUpItem(*glob_, n);
     PostToPlayer(foundation::TRunCommand::ReadItem, n);
     lock_->ReleaseSyncFile(0);
-    MessageBox(foundation::kSavingFailedText, "Error");
+    // The store has told of a macro LoomRun changed or removed meanwhile.
+    if (store_->Refused()) ShowFileAgain();
+    else MessageBox(foundation::kSavingFailedText, "Error");
     return true;
   }
   PostToPlayer(foundation::TRunCommand::RefreshFloatingMenus);

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -544,47 +546,265 @@ TEST_F(MacroStoreTest, NewFilesOfOursArePrivateAndOldOnesKeepTheirMode) {
   ::umask(umaskBefore);
 }
 
+// The other program: a child process that answers each byte it is sent
+// with what `answer` returns for it, until the test ends.
+class OtherProcess {
+ public:
+  explicit OtherProcess(const std::function<char(char)>& answer) {
+    if (::pipe(go_) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(go_[1]);
+      ::close(done_[0]);
+      char c = 0;
+      while (::read(go_[0], &c, 1) == 1) {
+        c = answer(c);
+        if (::write(done_[1], &c, 1) != 1) break;
+      }
+      ::_exit(0);
+    }
+    ::close(go_[0]);
+    ::close(done_[1]);
+  }
+  ~OtherProcess() {
+    ::close(go_[1]);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    ::close(done_[0]);
+  }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  bool Send(char c) { return pid_ > 0 && ::write(go_[1], &c, 1) == 1; }
+  // The answer to what was sent; '?' when there is none.
+  char Answer() {
+    char c = '?';
+    return ::read(done_[0], &c, 1) == 1 ? c : '?';
+  }
+  char Ask(char c) { return Send(c) ? Answer() : '?'; }
+
+ private:
+  int go_[2] = {-1, -1}, done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
 // A removal replaces the whole file while it holds the lock; a write of the
 // other program that waited for that lock must land in the new file, not in
 // the old one that nobody reads any more. The two calls start together in
 // two processes, round after round.
 TEST_F(MacroStoreTest, AWriteThatWaitedForARemovalIsNotLost) {
   const std::string start = MacroFileBytes({Macro("a"), Macro("b"), Macro("c")});
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    ::close(go[1]);
-    char c = 0;
-    while (::read(go[0], &c, 1) == 1) {
-      const char ok = store.SetMacroActive(1, false) ? 'y' : 'n';
-      if (::write(done[1], &ok, 1) != 1) break;
-    }
-    ::_exit(0);
-  }
-  ::close(go[0]);
-  ::close(done[1]);
+  OtherProcess other([this](char) { return store.SetMacroActive(1, false) ? 'y' : 'n'; });
   constexpr int kRounds = 200;
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
     temp.Write("MACROS.KLX", start);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_TRUE(other.Send('g'));
     const bool removed = store.RemoveMacroRec(3);
-    char ok = 0;
-    ASSERT_EQ(::read(done[0], &ok, 1), 1);
+    const char ok = other.Answer();
     ASSERT_TRUE(removed);
     ASSERT_EQ(ok, 'y') << "round " << round;
     ASSERT_EQ(FileRecords(), 2) << "round " << round;
     EXPECT_EQ(FileRecord(2).Nickname, "b");
     if (FileRecord(1).Active != 0) ++lost;
   }
-  ::close(go[1]);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  ::close(done[0]);
   EXPECT_EQ(lost, 0) << "deactivations lost of " << kRounds;
+}
+
+// Macros "M1" … "M8" after the five system macros: macro 5 + k is "Mk".
+std::vector<TMacroRec> EightMacros(std::uint8_t active = 1) {
+  std::vector<TMacroRec> recs = FiveSystemMacros();
+  for (int k = 1; k <= 8; ++k) {
+    recs.push_back(Macro("M" + std::to_string(k)));
+    recs.back().Active = active;
+  }
+  return recs;
+}
+constexpr int kM7 = 12;
+
+// What one program does to macro 7 (number 12) while its view of the file is
+// older than the other program's removal of macro 1 (number 6).
+struct MacroChange {
+  const char* Name;
+  std::uint8_t StartActive;
+  // Before the removal: what a command reads at its start.
+  std::function<void(TMacroStore&, TMacroRec&)> Before;
+  // After it: the change itself.
+  std::function<bool(TMacroStore&, TMacroRec&)> Change;
+  // The record as it should end (nullopt: removed).
+  std::function<std::optional<TMacroRec>(TMacroRec)> Expected;
+};
+std::vector<MacroChange> MacroChanges() {
+  const auto nothing = [](TMacroStore&, TMacroRec&) {};
+  const auto read = [](TMacroStore& s, TMacroRec& r) { ASSERT_TRUE(s.GetMacroRec(kM7, r)); };
+  const auto scripted = [](TMacroRec r) -> std::optional<TMacroRec> {
+    r.Script = "<TYPE:changed>";
+    return r;
+  };
+  return {
+      {"deactivate", 1, nothing, [](TMacroStore& s, TMacroRec&) { return s.SetMacroActive(kM7, false); },
+       [](TMacroRec r) -> std::optional<TMacroRec> {
+         r.Active = 0;
+         return r;
+       }},
+      {"activate", 0, nothing, [](TMacroStore& s, TMacroRec&) { return s.SetMacroActive(kM7, true); },
+       [](TMacroRec r) -> std::optional<TMacroRec> {
+         r.Active = 1;
+         return r;
+       }},
+      // A script command or dialog: read at the command's start, saved at its end.
+      {"save what was read", 1, read,
+       [](TMacroStore& s, TMacroRec& r) {
+         r.Script = "<TYPE:changed>";
+         return s.PutMacroRec(kM7, r);
+       },
+       scripted},
+      // A capture's end: read and saved after the removal.
+      {"capture's save", 1, nothing,
+       [](TMacroStore& s, TMacroRec& r) {
+         if (!s.GetMacroRec(kM7, r)) return false;
+         r.Script = "<TYPE:changed>";
+         return s.PutMacroRec(kM7, r);
+       },
+       scripted},
+      {"remove", 1, nothing, [](TMacroStore& s, TMacroRec&) { return s.RemoveMacroRec(kM7); },
+       [](TMacroRec) -> std::optional<TMacroRec> { return std::nullopt; }},
+  };
+}
+
+// Every record of `file` is the record of `expected` by its nickname, byte
+// for byte: a change of another macro shows as a difference.
+void ExpectRecords(const std::string& file, const std::vector<TMacroRec>& expected) {
+  ASSERT_EQ(file.size(), expected.size() * kMacroRecSize);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TMacroRecBytes want = expected[i].Encode();
+    EXPECT_EQ(file.compare(i * kMacroRecSize, kMacroRecSize, reinterpret_cast<const char*>(want.data()),
+                           want.size()),
+              0)
+        << "record " << i + 1 << " should be " << expected[i].Nickname.Str();
+  }
+}
+
+// The file without macro 1 and with the change to macro 7.
+std::vector<TMacroRec> AfterRemoval(std::vector<TMacroRec> recs, const MacroChange& c) {
+  std::optional<TMacroRec> m7 = c.Expected(recs[kM7 - 1]);
+  if (m7) recs[kM7 - 1] = *m7;
+  else recs.erase(recs.begin() + kM7 - 1);
+  recs.erase(recs.begin() + 5);
+  return recs;
+}
+
+// The other program removed macro 1 and this one has not read the file since:
+// a change of "macro 7" by its old number reaches macro 7, now record 11,
+// while this program's list still calls it 12.
+TEST_F(MacroStoreTest, AChangeAfterTheOtherProgramsRemovalReachesTheMacroItMeans) {
+  for (const MacroChange& c : MacroChanges()) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TMacroRec> start = EightMacros(c.StartActive);
+    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    store.LoadMacroFile(file);
+    TMacroRec rec;
+    c.Before(store, rec);
+    std::vector<TMacroRec> removed = start;
+    removed.erase(removed.begin() + 5);
+    temp.Write("MACROS.KLX", MacroFileBytes(removed));
+
+    EXPECT_TRUE(c.Change(store, rec));
+    EXPECT_EQ(store.WrittenAt(), kM7 - 1);
+    ExpectRecords(FileBytes(), AfterRemoval(start, c));
+    EXPECT_EQ(ctx.Settings.Macros[kM7 - 1].Nickname, "M7");
+    EXPECT_TRUE(reports.empty());
+  }
+}
+
+// When the macro cannot be told for sure (changed by the other program as
+// well, or two records alike), nothing is changed and the user is told.
+TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
+  struct Other {
+    const char* Name;
+    std::function<void(std::vector<TMacroRec>&)> Change;
+  };
+  const Other others[] = {
+      {"changed it too", [](std::vector<TMacroRec>& r) { r[kM7 - 1].Script = "<TYPE:theirs>"; }},
+      {"removed it", [](std::vector<TMacroRec>& r) { r.erase(r.begin() + kM7 - 1); }},
+      {"holds it twice", [](std::vector<TMacroRec>& r) { r[kM7] = r[kM7 - 1]; }},
+  };
+  for (const Other& other : others)
+    for (const MacroChange& c : MacroChanges()) {
+      SCOPED_TRACE(std::string(c.Name) + ", the other program " + other.Name);
+      std::vector<TMacroRec> start = EightMacros(c.StartActive);
+      if (std::string_view(other.Name) == "holds it twice") start[kM7] = start[kM7 - 1];
+      temp.Write("MACROS.KLX", MacroFileBytes(start));
+      store.LoadMacroFile(file);
+      reports.clear();
+      TMacroRec rec;
+      c.Before(store, rec);
+      std::vector<TMacroRec> theirs = start;
+      other.Change(theirs);
+      theirs.erase(theirs.begin() + 5);
+      const std::string bytes = MacroFileBytes(theirs);
+      temp.Write("MACROS.KLX", bytes);
+
+      EXPECT_FALSE(c.Change(store, rec));
+      EXPECT_EQ(FileBytes(), bytes);
+      // A capture whose record is gone has nothing to read back, so nothing to save.
+      if (std::string_view(c.Name) == "capture's save" && std::string_view(other.Name) == "removed it") continue;
+      EXPECT_TRUE(store.Refused());
+      EXPECT_EQ(reports, std::vector<std::string>{std::string(kMacroChangedText)});
+    }
+
+  // Two records alike are still told apart by their places while the file is
+  // as this program read it.
+  std::vector<TMacroRec> twins = EightMacros();
+  twins[kM7] = twins[kM7 - 1];
+  temp.Write("MACROS.KLX", MacroFileBytes(twins));
+  store.LoadMacroFile(file);
+  ASSERT_TRUE(store.SetMacroActive(kM7 + 1, false));
+  EXPECT_EQ(FileRecord(kM7).Active, 1);
+  EXPECT_EQ(FileRecord(kM7 + 1).Active, 0);
+}
+
+// The two calls in two processes, lined up round after round: one program
+// removes macro 1 while the other changes macro 7 by the number it read
+// before. Macro 7 takes the change, or the change is refused; no other macro
+// ever changes.
+TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro) {
+  const std::vector<MacroChange> changes = MacroChanges();
+  // The other program: reads the file when told, and removes macro 1.
+  OtherProcess other([this](char c) {
+    if (c != 'l') return store.RemoveMacroRec(6) ? 'y' : 'n';
+    store.LoadMacroFile(file);
+    return c;
+  });
+  constexpr int kRounds = 200;
+  int changed = 0, refused = 0;
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    const MacroChange& c = changes[static_cast<std::size_t>(round) % changes.size()];
+    SCOPED_TRACE(std::string(c.Name) + ", round " + std::to_string(round));
+    const std::vector<TMacroRec> start = EightMacros(c.StartActive);
+    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    store.LoadMacroFile(file);
+    ASSERT_EQ(other.Ask('l'), 'l');
+    TMacroRec rec;
+    c.Before(store, rec);
+    // Both calls start together.
+    ASSERT_TRUE(other.Send('r'));
+    const bool ok = c.Change(store, rec);
+    ASSERT_EQ(other.Answer(), 'y');
+    if (ok) {
+      ++changed;
+      ExpectRecords(FileBytes(), AfterRemoval(start, c));
+    } else {
+      ++refused;
+      EXPECT_TRUE(store.Refused());
+      std::vector<TMacroRec> untouched = start;
+      untouched.erase(untouched.begin() + 5);
+      ExpectRecords(FileBytes(), untouched);
+    }
+  }
+  // The other program touched only macro 1: this one always finds macro 7.
+  EXPECT_EQ(changed, kRounds);
+  EXPECT_EQ(refused, 0);
 }
 
 // A user may keep the macro file in a synced folder and link to it from

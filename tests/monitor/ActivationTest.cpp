@@ -178,6 +178,16 @@ class CaptureTest : public MonitorFixture {
     hold(c.Ctrl, platform::vk::CONTROL, false);
     desktop.RunFor(200);
   }
+  // The completion form files the capture as the Snipword "mail", nicknamed "Mail".
+  void CompleteAsMail(int* shown = nullptr) {
+    host.OnModal<TCapComplete>([shown](TCapComplete& form) {
+      if (shown) ++*shown;
+      form.SnipwordsButton.SetChecked(true);
+      form.SnipName.SetText(" mail ");
+      form.NickName.SetText("Mail");
+      form.OkButton.Click();
+    });
+  }
   // Starts LoomRun, captures an "x" and gives the new macro's record.
   TMacroRec CaptureX() {
     Start();
@@ -198,13 +208,7 @@ TEST_F(CaptureTest, CapturedKeysAndClicksBecomeTheNewMacroWithTheChosenSnipword)
   Setting("Capture", "Relative To Screen", "1");
   Setting("Capture", "Clicks Only", "Yes");
   int shown = 0;
-  host.OnModal<TCapComplete>([&](TCapComplete& form) {
-    ++shown;
-    form.SnipwordsButton.SetChecked(true);
-    form.SnipName.SetText(" mail ");
-    form.NickName.SetText("Mail");
-    form.OkButton.Click();
-  });
+  CompleteAsMail(&shown);
   Start();
   desktop.RunFor(100);
   PressCaptureKey();
@@ -264,6 +268,47 @@ TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
   EXPECT_EQ(rec.Activation, foundation::acSnipword);
   EXPECT_EQ(rec.Scope, foundation::scGlobal);
 }
+
+// The editor removes an earlier macro while a capture runs: the capture's
+// record stands one lower then, and the capture still ends in it, whether
+// LoomRun has read the file again by then or not.
+class CaptureAcrossRemovalTest : public CaptureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CaptureAcrossRemovalTest, TheCaptureEndsInItsOwnRecord) {
+  const bool reloaded = GetParam();
+  const TMacroRec one = Macro("One", CtrlAlt('J'), "1"), two = Macro("Two", CtrlAlt('K'), "2");
+  WriteMacros({one, two});
+  Setting("Capture", "Prompt", "No");
+  Setting("Capture", "Time", "No");
+  CompleteAsMail();
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  ASSERT_TRUE(main->CaptureRunning) << (Boxes.empty() ? "" : Boxes.front());
+  desktop.UserType("x");
+  std::string bytes = folder.Read("MACROS.KLX");
+  bytes.erase(5 * foundation::kMacroRecSize, foundation::kMacroRecSize);
+  folder.Write("MACROS.KLX", bytes);
+  if (reloaded) {
+    run.Windows().PostMessage(main->Handle(), foundation::kCommandMessage,
+                              static_cast<std::uint32_t>(foundation::TRunCommand::MacroRemoved), 0);
+    desktop.RunFor(100);
+  }
+  PressCaptureKey();
+  EXPECT_FALSE(main->CaptureRunning);
+
+  bytes = folder.Read("MACROS.KLX");
+  ASSERT_EQ(bytes.size(), 7 * foundation::kMacroRecSize);
+  const auto record = [&](int n) {
+    return TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + foundation::MacroRecOffset(n));
+  };
+  EXPECT_TRUE(record(6).Encode() == two.Encode()) << record(6).Nickname.Str();
+  EXPECT_EQ(record(7).Nickname.View(), "Mail");
+  EXPECT_EQ(record(7).Script, "x");
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAgainOrNot, CaptureAcrossRemovalTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace monitor

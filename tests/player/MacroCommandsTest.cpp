@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/Cipher.h"
 #include "foundation/SyncRec.h"
 #include "tests/player/CommandFixture.h"
@@ -130,6 +132,54 @@ TEST_F(MacroCommandTest, ActivatingAndDeactivatingTouchTheTableTheFileAndTheEdit
   EXPECT_EQ(glob->Get(gd::MacroEnabled, 7), 0);
   EXPECT_EQ(FileRecord(6).Active, 1);
   EXPECT_EQ(FileRecord(7).Active, 0);
+}
+
+// The editor removed macro A, and LoomRun has not read the file since: its
+// commands still reach the macros they name, and a macro the editor changed
+// as well is left alone, with a message.
+TEST_F(MacroCommandTest, CommandsAfterTheEditorsRemovalReachTheMacrosTheyName) {
+  std::vector<std::string> reports;
+  program.ReportError = [&](std::string_view m) { reports.emplace_back(m); };
+  const auto names = [this] {
+    const std::string bytes = folder.Read("MACROS.KLX");
+    std::vector<std::string> out;
+    for (std::size_t at = 5 * foundation::kMacroRecSize; at < bytes.size(); at += foundation::kMacroRecSize) {
+      const auto rec = foundation::TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at);
+      out.push_back(rec.Nickname.Str() + (rec.Active ? "" : " (off)"));
+    }
+    return out;
+  };
+  const auto editorRemovesFirst = [this](const std::function<void(foundation::TMacroRec&)>& alsoChange = nullptr) {
+    std::string bytes = folder.Read("MACROS.KLX");
+    bytes.erase(5 * foundation::kMacroRecSize, foundation::kMacroRecSize);
+    if (alsoChange) {
+      auto* rec = reinterpret_cast<std::uint8_t*>(bytes.data()) + 5 * foundation::kMacroRecSize;
+      foundation::TMacroRec changed = foundation::TMacroRec::Decode(rec);
+      alsoChange(changed);
+      changed.Encode(rec);
+    }
+    folder.Write("MACROS.KLX", bytes);
+  };
+
+  LoadMacros({Macro("A", "a"), Macro("B", "b"), Macro("C", "c"), Macro("D", "d")});
+  editorRemovesFirst();
+  PlayTyped("<MACDEACT:C>");
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C (off)", "D"}));
+  PlayTyped("<MACDEL:D>");
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C (off)"}));
+  EXPECT_TRUE(reports.empty());
+
+  LoadMacros({Macro("A", "a"), Macro("B", "b"), Macro("C", "c")});
+  editorRemovesFirst([](foundation::TMacroRec& b) { b.Script = "edited"; });
+  const std::string before = folder.Read("MACROS.KLX");
+  PlayTyped("<MACDEACT:B>");
+  EXPECT_EQ(folder.Read("MACROS.KLX"), before);
+  EXPECT_EQ(reports, std::vector<std::string>{std::string(foundation::kMacroChangedText)});
+  // LoomRun shows the file as it is now, and the next command finds B there.
+  EXPECT_EQ(glob->Get(gd::MacroCount), 7);
+  EXPECT_EQ(glob->Get(gd::MacroEnabled, 6), 1);
+  PlayTyped("<MACDEACT:B>");
+  EXPECT_EQ(names(), (std::vector<std::string>{"B (off)", "C"}));
 }
 
 TEST_F(MacroCommandTest, ALockOfAnotherUserLeavesTheFileAlone) {

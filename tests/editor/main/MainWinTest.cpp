@@ -461,6 +461,34 @@ TEST_F(EditorListTest, ARenumberingWhileTheQuestionIsOpenRefusesTheRemove) {
   EXPECT_EQ(editor->List().Rows(), 8);  // the deferred reload ran
 }
 
+// LoomRun removed "zebra" (macro 6) and the editor has not read the file
+// since: the macro chosen in the list is changed where it stands now; one
+// that LoomRun changed as well is refused with a message, and the list then
+// shows the file as it is.
+TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefused) {
+  Start();
+  editor->SelectMacro(7);  // "Apple"
+  WriteMacros({Macro("Apple", acSnip, "BTW"), Macro("mid", Key("Ctrl+A"), {}, false),
+               Macro("apple", foundation::acTimedMacro)});
+  host.ClearMessages();
+  editor->ActivateButton.Click();
+  EXPECT_EQ(Record(6).Nickname.View(), "Apple");
+  EXPECT_EQ(Record(6).Active, 0);
+  EXPECT_EQ(Record(7).Nickname.View(), "mid");
+  EXPECT_TRUE(host.Messages().empty());
+
+  editor->SelectMacro(9);  // "apple", which LoomRun gives a hot key meanwhile
+  WriteMacros({Macro("Apple", acSnip, "BTW", false), Macro("mid", Key("Ctrl+A"), {}, false),
+               Macro("apple", Key("Ctrl+Q"))});
+  const std::string theirs = folder.Read("MY MACROS.KLX");
+  editor->ActivateButton.Click();
+  EXPECT_EQ(folder.Read("MY MACROS.KLX"), theirs);
+  ASSERT_FALSE(host.Messages().empty());
+  EXPECT_EQ(host.Messages().back().Text, foundation::kMacroChangedText);
+  EXPECT_EQ(host.Messages().back().Caption, "Error");
+  EXPECT_EQ(editor->List().Rows(), 8);
+}
+
 TEST_F(EditorListTest, AStoreThatCannotWriteLeavesFileTableAndLoomRunAsTheyWere) {
   Start();
   editor->SelectMacro(6);
