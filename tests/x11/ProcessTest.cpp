@@ -121,6 +121,52 @@ TEST_F(X11ProcessTest, OpenDocumentNeverRunsTheFileOnlyTheOpener) {
   EXPECT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ran")); }));
 }
 
+// The desktop's opener is never waited for: the open returns while it
+// runs, and its failure is told from the event loop whenever it comes, in
+// words that say what failed; one that ends well is no failure.
+TEST_F(X11ProcessTest, AnOpenersFailureIsToldWhenItComes) {
+  x11test::AppArgs args;
+  QCoreApplication app(args.argc, args.argv);
+  x11::StandInWindows windows;  // its pump runs Qt's events
+  x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
+                              return windows.PumpUntil(done, ms);
+                            },
+                            {});
+  x11::X11Shell shell(watched);
+  folder.Write("notes.txt", "a letter");
+  testsupport::FakeOpener opener;  // first on PATH; each case puts its own opener there
+  const struct {
+    std::string end;   // how the stand-in ends once it may
+    std::string what;  // what the failure says; empty: none
+  } cases[] = {
+      {"exit 0", ""},
+      {"exit 3", "xdg-open found no program that opens it (exit status 3)"},
+      {"exit 4", "the program xdg-open chose for it failed (exit status 4)"},
+      {"exit 1", "xdg-open failed (exit status 1)"},
+      {"kill -9 $$", "xdg-open was ended by signal 9"},
+  };
+  std::vector<std::string> told, expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    // It runs until the test lets it end: no verdict can come before.
+    const std::string go = folder.File("go"), running = folder.File("running");
+    ::unlink(go.c_str());
+    ::unlink(running.c_str());
+    opener.Replace(": > '" + running + "'\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\n" + c.end + "\n");
+    const LaunchResult result = shell.OpenDocument(folder.File("notes.txt"), [&told, end = c.end](const std::string& what) {
+      told.push_back(end + ": " + what);
+    });
+    EXPECT_EQ(result.What, LaunchResult::Outcome::Opened);
+    ASSERT_TRUE(windows.PumpUntil([&] { return x11test::FileExists(running); }, 10000));
+    EXPECT_EQ(told, expected);
+    folder.Write("go", "");
+    if (c.what.empty()) continue;  // told, if wrongly, while the next one runs
+    expected.push_back(c.end + ": " + c.what);
+    EXPECT_TRUE(windows.PumpUntil([&] { return told.size() >= expected.size(); }, 10000));
+    EXPECT_EQ(told, expected);
+  }
+}
+
 TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {
   // A stand-in xdg-open first on PATH writes down what it was given.
   folder.Write("xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"\n");
