@@ -327,8 +327,8 @@ TEST_F(MenuTest, TheMainIconMenuOpensTheHelpAndHomePageOrSaysWhy) {
   platform::sim::LaunchPlan failsLater;
   failsLater.OpenerFailsAfterMs = 3000;
   desktop.Processes().PlanOpenDocument(page, failsLater);
-  RightClickMainIcon();
-  desktop.RunFor(2900);
+  RightClickMainIcon();  // runs half a second
+  desktop.RunFor(2400);
   EXPECT_EQ(Boxes.size(), 1u);
   desktop.RunFor(200);
   ASSERT_EQ(Boxes.size(), 2u);

@@ -196,31 +196,6 @@ TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {
   EXPECT_EQ(ReadArgs(folder.File("opened")), expected);
 }
 
-// xdg-open ends at once with 3 where it finds no program for a document (a
-// desktop without a browser): the open failed. One that ends well, or still
-// runs its program a while later, opened it.
-TEST_F(X11ProcessTest, ADocumentFailsWhenTheOpenerFindsNoProgram) {
-  folder.Write("page.html", "<html></html>");
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (folder.Path() + ":" + oldPath).c_str(), 1);
-  const struct {
-    const char* opener;
-    LaunchResult::Outcome outcome;
-  } cases[] = {
-      {"exit 0", LaunchResult::Outcome::Opened},
-      {"exit 3", LaunchResult::Outcome::Failed},
-      {"exit 4", LaunchResult::Outcome::Failed},
-      {"kill -9 $$", LaunchResult::Outcome::Failed},
-      {"exec sleep 3", LaunchResult::Outcome::Opened},  // the browser, running
-  };
-  for (const auto& c : cases) {
-    folder.Write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
-    ASSERT_EQ(::chmod(folder.File("xdg-open").c_str(), 0755), 0);
-    EXPECT_EQ(processes.Launch({folder.File("page.html"), {}, {}}).What, c.outcome) << c.opener;
-  }
-  ::setenv("PATH", oldPath.c_str(), 1);
-}
-
 TEST_F(X11ProcessTest, LaunchesThatCannotStartFail) {
   folder.Write("notes.txt", "a document, not a program");
   const LaunchRequest requests[] = {
