@@ -135,9 +135,9 @@ TEST_F(HelpE2E, AnOpenersFailureIsToldWhenItComesAndTheWindowAnswersMeanwhile) {
   Opener("sleep 3\nexit 3");
   HelpMenu(editor, "c");
   error = WindowNamed("^Error$");
-  Shot("help-opener-fails-late");
   ASSERT_NE(error, platform::kNoWindow) << "no Error box for an opener that failed after 3 s";
   Activate(error);
+  Shot("help-opener-fails-late");
   Key("Return");
   ASSERT_TRUE(Gone("^Error$"));
 }
