@@ -39,12 +39,13 @@ class FakeOpener {
   FakeOpener(const FakeOpener&) = delete;
   FakeOpener& operator=(const FakeOpener&) = delete;
 
-  // The arguments of each call so far.
+  // The arguments of each call written down whole so far (the opener is
+  // not waited for: a call may be half written).
   std::vector<std::vector<std::string>> Calls() const {
     std::vector<std::vector<std::string>> calls;
     std::ifstream in(folder_.File("calls"), std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line) && !in.eof()) {
       std::vector<std::string> args;
       std::istringstream fields(line);
       for (std::string arg; std::getline(fields, arg, '\0');) args.push_back(arg);

@@ -31,6 +31,17 @@ std::vector<std::string> ReadArgs(const std::string& path) {
   return args;
 }
 
+// Processes watched from a Qt event loop, pumped as a program pumps.
+struct PumpedProcesses {
+  x11test::AppArgs args;
+  QCoreApplication app{args.argc, args.argv};
+  x11::StandInWindows windows;  // its pump runs Qt's events
+  x11::X11Processes watched{[this](const std::function<bool()>& done, std::uint32_t ms) {
+                              return windows.PumpUntil(done, ms);
+                            },
+                            {}};
+};
+
 class X11ProcessTest : public ::testing::Test {
  protected:
   testsupport::TempFolder folder;
@@ -125,13 +136,9 @@ TEST_F(X11ProcessTest, OpenDocumentNeverRunsTheFileOnlyTheOpener) {
 // runs, and its failure is told from the event loop whenever it comes, in
 // words that say what failed; one that ends well is no failure.
 TEST_F(X11ProcessTest, AnOpenersFailureIsToldWhenItComes) {
-  x11test::AppArgs args;
-  QCoreApplication app(args.argc, args.argv);
-  x11::StandInWindows windows;  // its pump runs Qt's events
-  x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
-                              return windows.PumpUntil(done, ms);
-                            },
-                            {});
+  PumpedProcesses pumped;
+  x11::StandInWindows& windows = pumped.windows;
+  x11::X11Processes& watched = pumped.watched;
   x11::X11Shell shell(watched);
   folder.Write("notes.txt", "a letter");
   testsupport::FakeOpener opener;  // first on PATH; each case puts its own opener there
@@ -263,13 +270,9 @@ TEST_F(X11ProcessTest, WaitForFirstWindowEndsWithTheWindowOrTheProcess) {
 }
 
 TEST_F(X11ProcessTest, ListenersHearProcessesStartAndEnd) {
-  x11test::AppArgs args;
-  QCoreApplication app(args.argc, args.argv);
-  x11::StandInWindows windows;  // its pump runs Qt's events
-  x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
-                              return windows.PumpUntil(done, ms);
-                            },
-                            {});
+  PumpedProcesses pumped;
+  x11::StandInWindows& windows = pumped.windows;
+  x11::X11Processes& watched = pumped.watched;
   std::vector<ProcessEvent> heard;
   const int id = watched.AddProcessListener([&](const ProcessEvent& e) { heard.push_back(e); });
 
