@@ -62,14 +62,13 @@ HelpFailure Missing(const std::string& file) {
                        "\" could not be opened: the file is not there.  Installing Keyloom again puts it back."};
 }
 
-// Said where the desktop found nothing to show the page with, so that the
-// user can open it by hand and knows what to install.
-HelpFailure NotShown(const std::string& page, std::string_view keyword) {
+// Said where the desktop found nothing to show the page with (`what`), so
+// that the user can open it by hand and knows what to install.
+HelpFailure NotShown(const std::string& page, std::string_view keyword, const std::string& what) {
   std::string text = "The help page \"" + page + "\"";
   if (!keyword.empty()) text += " (section \"" + std::string(keyword) + "\")";
-  return {"Error", text + " could not be opened: this desktop has no program that shows web pages (its opener, "
-                          "xdg-open of xdg-utils, is missing or found no web browser).  Open the page in a web "
-                          "browser, or install xdg-utils and a web browser."};
+  return {"Error", text + " could not be opened: " + what +
+                       ".  Open the page in a web browser, or install xdg-utils and a web browser."};
 }
 }  // namespace
 
@@ -106,27 +105,32 @@ HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platfor
   return {};
 }
 
-HelpFailure OpenHelpContents(platform::Platform& platform) {
-  return OpenHelpTopic(ProgramDataDir(platform.Processes()), {}, platform);
+void OpenHelpContents(platform::Platform& platform, const TellHelpFailure& tell) {
+  OpenHelpTopic(ProgramDataDir(platform.Processes()), {}, platform, tell);
 }
 
-HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform) {
+void OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform,
+                   const TellHelpFailure& tell) {
   const std::string folder = HelpFolder(progDir);
   const HelpPage* topic = PageOf(keyword);
   const std::string page = folder + "/" + std::string(topic ? topic->Page : kHelpContents);
   // The pages come with Keyloom; one that is gone is said, not left to the
   // browser's own "file not found".
-  if (!FileExists(page)) return Missing(page);
+  if (!FileExists(page)) return tell(Missing(page));
   // The desktop's opener may drop "#section" from a file address (xdg-open
   // does outside a full desktop): each topic has a small page of its own
   // that sends the browser on to the section.
   std::string target = page;
   if (topic) {
     target = folder + "/" + std::string(kTopicFolder) + "/" + HelpAnchor(keyword) + ".html";
-    if (!FileExists(target)) return Missing(target);
+    if (!FileExists(target)) return tell(Missing(target));
   }
-  if (!platform.Shell().OpenDocument(target).Ok()) return NotShown(page, topic ? keyword : "");
-  return {};
+  const std::string section(topic ? keyword : "");
+  const platform::LaunchResult opened = platform.Shell().OpenDocument(
+      target, [tell, page, section](const std::string& what) { tell(NotShown(page, section, what)); });
+  if (!opened.Ok())
+    tell(NotShown(page, section, "this desktop has no program that shows web pages (its opener, xdg-open of "
+                                 "xdg-utils, is missing)"));
 }
 
 }  // namespace foundation

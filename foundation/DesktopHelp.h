@@ -2,6 +2,7 @@
 // The mouse locator and the help pages, as both programs open them from
 // their menus. Each gives the message to show when it failed, empty when it
 // worked.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +37,21 @@ std::string HelpAnchor(std::string_view keyword);
 
 // Starts PTRSPOT of the program folder by its argument vector.
 HelpFailure LaunchMouseLocator(const TProgramContext& program, platform::Platform& platform);
+// Shows the message of a failed help page, whenever the failure comes: at
+// once (the page is not there, the desktop has no opener) or seconds later,
+// on a pump (the opener found no program to show the page). It must stay
+// callable until then: it may not lean on a window that may be closed.
+using TellHelpFailure = std::function<void(const HelpFailure&)>;
+
 // Opens the help's contents page. The pages are among the files the program
-// ships (ProgramDataDir); a page that is not there, or a desktop with nothing
-// to show it, is said with the page's path.
-HelpFailure OpenHelpContents(platform::Platform& platform);
+// ships (ProgramDataDir); a failure is told with the page's path and what
+// failed.
+void OpenHelpContents(platform::Platform& platform, const TellHelpFailure& tell);
 // Opens the help page of a dialog's topic keyword at that topic (through the
 // topic's page, which forwards to the section); a keyword without a page of
 // its own opens the contents. `progDir` is the folder of the shipped files.
-HelpFailure OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform);
+// A failure is told with the page, the section and what failed.
+void OpenHelpTopic(std::string_view progDir, std::string_view keyword, platform::Platform& platform,
+                   const TellHelpFailure& tell);
 
 }  // namespace foundation

@@ -286,17 +286,19 @@ void TMainWin::LaunchMouseLocator() {
 }
 
 void TMainWin::ShowHelp() {
-  if (const auto failed = foundation::OpenHelpContents(platform_)) player_.DoAMessage(failed.Caption, failed.Text);
+  foundation::OpenHelpContents(
+      platform_, [this](const foundation::HelpFailure& failed) { player_.DoAMessage(failed.Caption, failed.Text); });
 }
 
 void TMainWin::ShowHomePage() {
   const std::string address =
       foundation::TrimStr(platform_.Profile().GetString("Misc", kHomePageKey, "", 255, foundation::kSettingsFile)).Str();
   if (address.empty()) return ShowHelp();
-  if (!platform_.Shell().OpenDocument(address).Ok())
-    player_.DoAMessage("Error", "The home page \"" + address +
-                                    "\" could not be opened: this desktop has no program that shows web pages (its "
-                                    "opener, xdg-open of xdg-utils, is missing or found no web browser).");
+  auto failed = [this, address](const std::string& what) {
+    player_.DoAMessage("Error", "The home page \"" + address + "\" could not be opened: " + what + ".");
+  };
+  if (!platform_.Shell().OpenDocument(address, failed).Ok())
+    failed("this desktop has no program that shows web pages (its opener, xdg-open of xdg-utils, is missing)");
 }
 
 void TMainWin::ShowAbout() {

@@ -55,6 +55,13 @@ struct ProcessEvent {
 };
 using ProcessListener = std::function<void(const ProcessEvent&)>;
 
+// Told when the desktop's opener, after it took a document, ends with a
+// failure (it found no program for the type, or the one it chose failed);
+// that may be seconds later. It comes on a pump of the program that opened
+// the document, never inside the open; `what` says what failed, in words for
+// the user (no full stop).
+using OpenerFailed = std::function<void(const std::string& what)>;
+
 class ProcessService {
  public:
   virtual ~ProcessService() = default;
@@ -65,9 +72,10 @@ class ProcessService {
   // Starts a program, or opens a document with its program.
   virtual LaunchResult Launch(const LaunchRequest& request) = 0;
   // Starts the desktop's opener (its name and arguments in `opener`) for a
-  // document: Opened once it has taken it, Failed when it could not start or
-  // soon ended with a failure (xdg-open finding no program for the type).
-  virtual LaunchResult StartOpener(const LaunchRequest& opener) {
+  // document without waiting for it: Opened once it runs, Failed when it could
+  // not start. Its later failure is told to `failed` (when given).
+  virtual LaunchResult StartOpener(const LaunchRequest& opener, OpenerFailed failed) {
+    (void)failed;
     return Launch(opener).Started() ? LaunchResult{LaunchResult::Outcome::Opened, 0} : LaunchResult{};
   }
   virtual bool Terminate(std::uint32_t pid) = 0;

@@ -37,8 +37,11 @@ class ShellService {
   virtual ~ShellService() = default;
   // Hands a document, folder or address to the program the desktop opens
   // its type with. The target itself is never run, even when it is an
-  // executable file: Opened (no pid) or Failed, never Started.
-  virtual LaunchResult OpenDocument(std::string_view target) = 0;
+  // executable file: Opened (no pid) or Failed, never Started. The call does
+  // not wait for the opener's verdict: Failed says only that nothing could
+  // take the target (it is not there, the desktop has no opener); a failure
+  // the opener meets afterwards, whenever it comes, goes to `failed`.
+  virtual LaunchResult OpenDocument(std::string_view target, OpenerFailed failed = {}) = 0;
   // Makes the desktop open files of these types, for this user, with their
   // programs. `package` names the set: associating it again replaces it.
   // False when the desktop could not record them.

@@ -129,9 +129,14 @@ bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int6
   const foundation::LaunchProgram parts = foundation::SplitLaunchProgram(text);
   const StartPlan plan = PlanStart(parts.File, parts.Params, PathVariable());
   const bool minimized = parts.Style == '1', maximized = parts.Style == '2';
+  // The opener answers in its own time, when the play has gone on: its
+  // failure is reported then, and the macro is not stopped by it.
+  auto openerFailed = [this, file = parts.File](const std::string& what) {
+    ReportError("Launch Error", "\"" + file + "\" failed to launch because " + what + ".");
+  };
   const platform::LaunchResult result =
       plan.Program ? platform_.Processes().Launch({plan.File, plan.Args, {}, minimized, maximized})
-                   : platform_.Shell().OpenDocument(plan.File);
+                   : platform_.Shell().OpenDocument(plan.File, openerFailed);
   if (!result.Ok()) {
     ReportError("Launch Error", "\"" + parts.File + "\" failed to launch because " +
                                     LaunchFailureReason(LaunchFailureAnswer(plan)) + std::string(kMacroWillAbort));

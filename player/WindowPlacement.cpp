@@ -1,9 +1,11 @@
 #include "player/WindowPlacement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -62,6 +64,55 @@ bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0;
 }
+
+// Extensions of documents: files of these types are opened, never run, even
+// with the execute bit (which every file on a FAT, NTFS or SMB mount has).
+constexpr std::string_view kDocumentExtensions[] = {
+    "txt", "text", "log", "md", "csv", "tsv", "ini", "cfg", "conf", "xml", "json", "yaml", "yml",
+    "htm", "html", "xhtml", "css", "rtf", "pdf", "ps", "eps", "djvu", "epub", "png", "jpg", "jpeg",
+    "gif", "bmp", "tif", "tiff", "ico", "svg", "webp", "doc", "docx", "dot", "dotx", "xls", "xlsx",
+    "ppt", "pptx", "odt", "ods", "odp", "odg", "mp3", "wav", "ogg", "flac", "mid", "midi", "mp4",
+    "avi", "mkv", "mov", "mpg", "mpeg", "webm", "zip", "7z", "rar", "gz", "tar", "klx", "qlx",
+};
+
+// The file's extension in lower case, or empty when its name has none.
+std::string Extension(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string ext(name.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// The first bytes of a regular file, read without waiting on anything.
+std::string FileHead(const std::string& os) {
+  const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  char head[4];
+  ssize_t got = 0;
+  do got = ::read(fd, head, sizeof head);
+  while (got < 0 && errno == EINTR);
+  ::close(fd);
+  return got > 0 ? std::string(head, static_cast<std::size_t>(got)) : std::string();
+}
+
+}  // namespace
+
+bool IsProgramFile(std::string_view path) {
+  if (!IsExecutableFile(std::string(path))) return false;
+  const std::string ext = Extension(path);
+  if (std::find(std::begin(kDocumentExtensions), std::end(kDocumentExtensions), ext) != std::end(kDocumentExtensions))
+    return false;
+  // By content: a program of the system (ELF) or a script with its
+  // interpreter line. Anything else (plain text, a PDF, a picture or an office
+  // file without its extension) is a document, whatever its mode.
+  const std::string head = FileHead(base::ToOsPath(path));
+  return head == "\x7f" "ELF" || head.rfind("#!", 0) == 0;
+}
+
+namespace {
 
 bool Exists(std::string_view path) {
   struct stat st {};
@@ -122,7 +173,7 @@ std::optional<std::string> FindOnPath(std::string_view file, std::string_view pa
     std::string folder(pathVariable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
     if (folder.empty()) folder = ".";
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(file);
-    if (executable ? IsExecutableFile(candidate) : foundation::FileExists(candidate)) return candidate;
+    if (executable ? IsProgramFile(candidate) : foundation::FileExists(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     from = colon + 1;
   }
@@ -144,7 +195,7 @@ StartPlan PlanStart(std::string_view file, std::string_view parameters, std::str
   } else if (file.find('/') == std::string_view::npos) {
     if (auto found = FindOnPath(file, pathVariable)) plan.File = *found;
     else plan.Program = !Exists(file);  // a document in the current folder opens
-  } else if (!IsExecutableFile(plan.File) && Exists(file)) {
+  } else if (!IsProgramFile(plan.File) && Exists(file)) {
     plan.Program = false;
   }
   return plan;

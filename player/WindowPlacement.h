@@ -23,7 +23,14 @@ std::optional<platform::Rect> PlacedWindow(foundation::TokenId id, std::int64_t 
 // at blanks, except inside double quotes, which group and are dropped.
 std::vector<std::string> SplitParameters(std::string_view parameters);
 
-// The first file named `file` (an executable one, unless `executable` is
+// Whether a launch runs the file rather than handing it to the desktop's
+// opener, decided as a file manager does, without running it: an executable
+// regular file of a program type, a system program (ELF) or a script (a "#!"
+// line) whose name is not a document's. A document type (text, PDF, picture,
+// office file, ...) is no program even with the execute bit.
+bool IsProgramFile(std::string_view path);
+
+// The first file named `file` (a program file, IsProgramFile, unless `executable` is
 // false) in the folders of `pathVariable` (":"-separated; an empty entry is
 // the current folder), or nothing.
 std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable, bool executable = true);
@@ -39,10 +46,11 @@ struct StartPlan {
   std::vector<std::string> Args;
   std::string Parameters;
 };
-// A name without a folder is looked up along `pathVariable`; an executable
-// file starts as a program; an existing document or folder, and an address
-// ("scheme://…", "www.…", "mailto:…"), goes to the desktop; anything else is
-// tried as a program, whose start then fails when it is nowhere.
+// A name without a folder is looked up along `pathVariable`; a program file
+// (IsProgramFile) starts as a program; an existing document (executable or
+// not) or folder, and an address ("scheme://…", "www.…", "mailto:…"), goes to
+// the desktop; anything else is tried as a program, whose start then fails
+// when it is nowhere.
 StartPlan PlanStart(std::string_view file, std::string_view parameters, std::string_view pathVariable);
 
 // The reason of a failed launch, as the launch error message words it.

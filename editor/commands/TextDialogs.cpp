@@ -163,8 +163,15 @@ void TDoTextInsert::EditScriptClick() {
 void TDoTextInsert::EditTextClick() {
   if (!TypedFileExists()) return;
   // Opened for editing with the program the desktop gives its type, never
-  // run: text files on some file systems all carry the execute bit.
-  Ctx().Platform().Shell().OpenDocument(TrimBlanks(ProgPath.Text()));
+  // run: text files on some file systems all carry the execute bit. The
+  // opener's failure may come after this dialog closed: the box is the program's.
+  const std::string file = TrimBlanks(ProgPath.Text());
+  forms::Context& context = Ctx();
+  auto failed = [&context, file](const std::string& what) {
+    context.MessageBox("The file \"" + file + "\" could not be opened: " + what + ".", "Error");
+  };
+  if (!context.Platform().Shell().OpenDocument(file, failed).Ok())
+    failed("this desktop has no program to open it with (its opener, xdg-open of xdg-utils, is missing)");
 }
 
 // ------------------------------------------------------- secrets in tokens

@@ -273,12 +273,15 @@ TUserManual::TUserManual(forms::Owner owner, std::string progDir) : Form(owner),
 void TUserManual::OkButtonClick() {
   const std::string file = foundation::TutorialFile(progDir_);
   if (foundation::FileExists(file)) {
-    if (!Ctx().Platform().Shell().OpenDocument(file).Ok())
-      MessageBox("The Tutorial / User Manual \"" + file +
-                     "\" could not be opened: this desktop has no program that shows PDF documents (its opener, "
-                     "xdg-open of xdg-utils, is missing or found no PDF reader).  Open the file in a PDF reader, "
-                     "or install xdg-utils and a PDF reader.",
-                 "Error");
+    // This notice is closed when a failure of the opener comes: the box is the program's.
+    forms::Context& context = Ctx();
+    auto failed = [&context, file](const std::string& what) {
+      context.MessageBox("The Tutorial / User Manual \"" + file + "\" could not be opened: " + what +
+                             ".  Open the file in a PDF reader, or install xdg-utils and a PDF reader.",
+                         "Error");
+    };
+    if (!context.Platform().Shell().OpenDocument(file, failed).Ok())
+      failed("this desktop has no program that shows PDF documents (its opener, xdg-open of xdg-utils, is missing)");
   } else {
     MessageBox("The Tutorial / User Manual could not be located.  Please make sure that it was installed.", "Error");
   }

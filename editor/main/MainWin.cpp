@@ -260,8 +260,8 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MenuTimer.OnClick = [this] { commands::EditTimerInterval(*this, *this); };
   MenuDisableScreenSaver.OnClick = [this] { MenuDisableScreenSaverClick(); };
   MenuContents.OnClick = [this] {
-    if (const auto failed = foundation::OpenHelpContents(Ctx().Platform()))
-      MessageBox(failed.Text, failed.Caption);
+    foundation::OpenHelpContents(Ctx().Platform(),
+                                 [this](const foundation::HelpFailure& failed) { MessageBox(failed.Text, failed.Caption); });
   };
   MenuTutorial.OnClick = [this] {
     TUserManual manual(*this, foundation::ProgramDataDir(Ctx().Platform().Processes()));

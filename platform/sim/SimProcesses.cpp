@@ -99,13 +99,21 @@ LaunchResult ProcessTable::Launch(std::uint32_t caller, const LaunchRequest& req
   return result;
 }
 
-LaunchResult ProcessTable::OpenDocument(std::uint32_t caller, std::string_view target) {
+LaunchResult ProcessTable::OpenDocument(std::uint32_t caller, std::string_view target, OpenerFailed failed) {
   const std::size_t entry = effects_.Add(caller, DocumentOpenEffect{std::string(target), {}});
   // Without a plan the desktop opens the target somewhere out of sight; with
   // one, its viewer starts. The document is never started itself.
   LaunchResult result{LaunchResult::Outcome::Opened, 0};
   if (const LaunchPlan* plan = Match(documentPlans_, target)) {
-    if (!Start(plan, {std::string(target), {}, {}, false, false})) result = {};
+    if (plan->OpenerFailsAfterMs >= 0) {
+      // The opener's own time: the open itself has answered long before.
+      if (failed)
+        clock_.After(plan->OpenerFailsAfterMs, [this, caller, failed = std::move(failed)] {
+          messages_.Notify(caller, [failed] { failed("the opener found no program that opens it"); });
+        });
+    } else if (!Start(plan, {std::string(target), {}, {}, false, false})) {
+      result = {};
+    }
   }
   std::get<DocumentOpenEffect>(effects_[entry].What).Result = result;
   return result;

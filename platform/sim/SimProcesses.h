@@ -30,6 +30,10 @@ struct LaunchPlan {
   Rect WindowBounds{100, 100, 740, 580};
   std::uint32_t WindowDelayMs = 0;  // the window appears this long after the start
   bool Fails = false;               // the start fails, as for a missing file
+  // A document only: the opener takes it, then fails this long after (no
+  // program for its type), and the one who opened it is told on its next
+  // pump; below 0 it never fails.
+  std::int64_t OpenerFailsAfterMs = -1;
   // The target is a document: the caller learns only that it was opened
   // (no pid), while a process of the plan shows it.
   bool Document = false;
@@ -47,7 +51,7 @@ struct ProcessRec {
 class ProcessTable {
  public:
   ProcessTable(VirtualClock& clock, EffectsLog& effects, WindowTable& windows, MessageSystem& messages)
-      : clock_(clock), effects_(effects), windows_(windows), listeners_(messages) {}
+      : clock_(clock), effects_(effects), windows_(windows), messages_(messages), listeners_(messages) {}
 
   std::uint32_t Add(std::string exeName, std::string path, bool ours);
   const ProcessRec* Find(std::uint32_t pid) const;
@@ -65,7 +69,7 @@ class ProcessTable {
   void PlanLaunch(std::string program, LaunchPlan plan);
   void PlanOpenDocument(std::string target, LaunchPlan plan);
   LaunchResult Launch(std::uint32_t caller, const LaunchRequest& request);
-  LaunchResult OpenDocument(std::uint32_t caller, std::string_view target);
+  LaunchResult OpenDocument(std::uint32_t caller, std::string_view target, OpenerFailed failed = {});
   // Desktop shortcuts are recorded; with a failure set each is refused with it.
   void SetShortcutFailure(std::string why) { shortcutFailure_ = std::move(why); }
   std::string PlaceOnDesktop(std::uint32_t caller, const DesktopShortcut& shortcut);
@@ -84,6 +88,7 @@ class ProcessTable {
   VirtualClock& clock_;
   EffectsLog& effects_;
   WindowTable& windows_;
+  MessageSystem& messages_;
   std::map<std::uint32_t, ProcessRec> processes_;
   std::uint32_t nextPid_ = 1000;
   std::string exeDir_ = "/opt/keyloom";

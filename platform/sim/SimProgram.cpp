@@ -281,7 +281,9 @@ class Program::ProcessesImpl final : public ProcessService {
 class Program::ShellImpl final : public ShellService {
  public:
   ShellImpl(Desktop& d, std::uint32_t pid) : d_(d), p_(d.Processes()), pid_(pid) {}
-  LaunchResult OpenDocument(std::string_view target) override { return p_.OpenDocument(pid_, target); }
+  LaunchResult OpenDocument(std::string_view target, OpenerFailed failed) override {
+    return p_.OpenDocument(pid_, target, std::move(failed));
+  }
   std::string PlaceOnDesktop(const DesktopShortcut& shortcut) override { return p_.PlaceOnDesktop(pid_, shortcut); }
   bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override {
     d_.Effects().Add(pid_, FileTypesEffect{std::string(package), types});

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
@@ -26,8 +27,8 @@ extern char** environ;
 namespace platform::x11 {
 namespace {
 
-// How long a document's opener may take to say it found no program.
-constexpr std::uint32_t kOpenerVerdictMs = 1500;
+// How often ended openers are looked for where no pidfd tells their end.
+constexpr int kOpenerPollMs = 100;
 
 // A pid that names exactly one process: 0 and anything that turns negative
 // as a pid_t would signal a whole group (or everything) in kill().
@@ -122,6 +123,20 @@ std::string Absolute(const std::string& path) {
   return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : std::string();
 }
 
+bool Failed(int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }
+
+// What an opener that ended with `status` failed at, for the user. xdg-open
+// says 3 when it found no program for the type (a desktop without a
+// browser) and 4 when the program it chose failed.
+std::string OpenerFailure(const std::string& name, int status) {
+  if (WIFSIGNALED(status)) return name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  const int code = WEXITSTATUS(status);
+  const std::string coded = " (exit status " + std::to_string(code) + ")";
+  if (name == "xdg-open" && code == 3) return "xdg-open found no program that opens it" + coded;
+  if (name == "xdg-open" && code == 4) return "the program xdg-open chose for it failed" + coded;
+  return name + " failed" + coded;
+}
+
 }  // namespace
 
 bool LooksLikeAddress(std::string_view s) {
@@ -157,6 +172,7 @@ X11Processes::X11Processes(Pump pump, std::function<Hwnd(std::uint32_t)> firstWi
     : pump_(std::move(pump)), firstWindow_(std::move(firstWindow)) {}
 
 X11Processes::~X11Processes() {
+  openers_.clear();  // nobody is told any more
   ReapChildren();
   // Programs we started live on; we only stop watching them.
   for (auto& [pid, child] : children_) {
@@ -173,8 +189,11 @@ void X11Processes::ReapChildren() {
       ++it;
       continue;
     }
-    if (auto verdict = verdicts_.find(it->first); verdict != verdicts_.end() && reaped == it->first)
-      verdict->second = status;
+    if (auto opener = openers_.find(it->first); opener != openers_.end()) {
+      if (reaped == it->first && Failed(status) && opener->second.Failed)
+        failures_.emplace_back(std::move(opener->second.Failed), OpenerFailure(opener->second.Name, status));
+      openers_.erase(opener);
+    }
     // Ended (or not ours to wait for any more): let it go.
     if (it->second.Notifier) {
       it->second.Notifier->setEnabled(false);
@@ -183,6 +202,19 @@ void X11Processes::ReapChildren() {
     if (it->second.PidFd >= 0) ::close(it->second.PidFd);
     it = children_.erase(it);
   }
+  if (openers_.empty() && openerPoll_) openerPoll_->stop();
+  if (failures_.empty()) return;
+  // Told from the event loop: the one who opened may be in the middle of
+  // something that asked this service (a wait, a look at the processes).
+  if (!QCoreApplication::instance()) return TellOpenerFailures();
+  if (!teller_) teller_ = std::make_unique<QObject>();
+  QTimer::singleShot(0, teller_.get(), [this] { TellOpenerFailures(); });
+}
+
+void X11Processes::TellOpenerFailures() {
+  // Taken out first: a message box shown by one pumps, and may reap more.
+  const auto failures = std::exchange(failures_, {});
+  for (const auto& [tell, what] : failures) tell(what);
 }
 
 int X11Processes::Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir) {
@@ -270,34 +302,36 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
     if (document.empty()) return result;
   }
   const std::string opener = FindProgram("xdg-open", {});
-  if (opener.empty() || !HandToOpener(Absolute(opener), {"xdg-open", document}, workDir)) return result;
+  if (opener.empty() || !HandToOpener(Absolute(opener), {"xdg-open", document}, workDir, {})) return result;
   result.What = LaunchResult::Outcome::Opened;
   return result;
 }
 
-LaunchResult X11Processes::StartOpener(const LaunchRequest& opener) {
+LaunchResult X11Processes::StartOpener(const LaunchRequest& opener, OpenerFailed failed) {
   ReapChildren();
   const std::string program = FindProgram(base::ToOsPath(opener.Program), {});
   if (program.empty()) return {};
   std::vector<std::string> argv{base::ToOsPath(opener.Program)};
   for (const std::string& a : opener.Args) argv.push_back(base::Cp1252ToUtf8(a));
-  if (!HandToOpener(Absolute(program), argv, base::ToOsPath(opener.WorkDir))) return {};
+  if (!HandToOpener(Absolute(program), argv, base::ToOsPath(opener.WorkDir), std::move(failed))) return {};
   return {LaunchResult::Outcome::Opened, 0};
 }
 
 bool X11Processes::HandToOpener(const std::string& path, const std::vector<std::string>& argv,
-                                const std::string& workDir) {
+                                const std::string& workDir, OpenerFailed failed) {
   const int pid = Spawn(path, argv, workDir);
   if (pid <= 0) return false;
-  // xdg-open finds the document's program in a moment and then runs it,
-  // often until it closes; ending within this time with a failure means it
-  // found none (3: no program for the type, 4: the program failed).
-  verdicts_[pid] = std::nullopt;
-  WaitForExit(static_cast<std::uint32_t>(pid), kOpenerVerdictMs);
-  ReapChildren();
-  const std::optional<int> status = verdicts_[pid];
-  verdicts_.erase(pid);
-  return !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  if (!failed) return true;
+  openers_[pid] = {BaseName(argv.front()), std::move(failed)};
+  // Its end is heard through its pidfd; without one, looked for now and then.
+  if (!children_[pid].Notifier && QCoreApplication::instance()) {
+    if (!openerPoll_) {
+      openerPoll_ = std::make_unique<QTimer>();
+      QObject::connect(openerPoll_.get(), &QTimer::timeout, [this] { ReapChildren(); });
+    }
+    openerPoll_->start(kOpenerPollMs);
+  }
+  return true;
 }
 
 bool X11Processes::Terminate(std::uint32_t pid) {

@@ -8,16 +8,24 @@
 // signal handling and none of our file descriptors beyond the standard three
 // (no lock or socket of ours outlives us in them). Children are reaped as soon
 // as the program pumps after they end, and at every call of this service.
+//
+// The desktop's opener is never waited for: it may run the document's
+// program in the foreground for as long as that stays open, or take seconds
+// to find none. Its end is watched from the event loop (its pidfd, else a
+// short poll), and a failure is told then.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ProcessService.h"
 #include "platform/x11/X11Runtime.h"
 
+class QObject;
 class QSocketNotifier;
 class QTimer;
 
@@ -48,12 +56,13 @@ class X11Processes final : public ProcessService {
   std::uint32_t CurrentProcessId() override;
   std::string ExecutableDir() override;
   // A program (a path, a name found on PATH, or a file in WorkDir) is
-  // started; a document, folder or address is handed to xdg-open, and
-  // Failed when xdg-open ends at once with a failure (it found no program
-  // for the document, as on a desktop without a browser). Minimized and
-  // Maximized are not passed on: an X program chooses its own first state.
+  // started; a document, folder or address is handed to xdg-open (Opened
+  // once it runs). Minimized and Maximized are not passed on: an X program
+  // chooses its own first state.
   LaunchResult Launch(const LaunchRequest& request) override;
-  LaunchResult StartOpener(const LaunchRequest& opener) override;
+  // The opener's failure is told from the event loop after the pump that
+  // reaped it, never inside another call of this service.
+  LaunchResult StartOpener(const LaunchRequest& opener, OpenerFailed failed) override;
   // Asks the process to end (SIGTERM) and kills it when it has not ended
   // within half a second. False for pids that name no single process.
   bool Terminate(std::uint32_t pid) override;
@@ -71,16 +80,28 @@ class X11Processes final : public ProcessService {
     QSocketNotifier* Notifier = nullptr;
   };
 
+  // An opener whose end is watched for its verdict.
+  struct Opener {
+    std::string Name;  // as the user knows it ("xdg-open")
+    OpenerFailed Failed;
+  };
+
   void ReapChildren();
-  // Starts the desktop's opener and waits a little for its verdict: false
-  // when it ended with a failure within that time.
-  bool HandToOpener(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir);
+  // Starts the desktop's opener and watches it: false when it did not start.
+  bool HandToOpener(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir,
+                    OpenerFailed failed);
+  // Tells the failures of the openers reaped so far.
+  void TellOpenerFailures();
   int Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& workDir);
   void PollProcesses();
 
   Pump pump_;
-  // Openers whose verdict HandToOpener awaits: pid -> wait status once reaped.
-  std::map<int, std::optional<int>> verdicts_;
+  std::map<int, Opener> openers_;  // running openers whose failure someone awaits, by pid
+  std::vector<std::pair<OpenerFailed, std::string>> failures_;  // reaped, not yet told
+  // Looks for ended openers where the system gives no pidfd to watch.
+  std::unique_ptr<QTimer> openerPoll_;
+  // The context of the queued calls that tell failures: they go with us.
+  std::unique_ptr<QObject> teller_;
   std::function<Hwnd(std::uint32_t)> firstWindow_;
   std::map<int, Child> children_;  // launched and not yet reaped, by pid
   std::map<int, ProcessListener> listeners_;

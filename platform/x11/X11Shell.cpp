@@ -67,7 +67,7 @@ bool CreateNewFile(const std::string& path, std::string_view bytes, unsigned mod
 
 }  // namespace
 
-LaunchResult X11Shell::OpenDocument(std::string_view target) {
+LaunchResult X11Shell::OpenDocument(std::string_view target, OpenerFailed failed) {
   if (target.empty()) return {};
   std::string document(target);
   if (!LooksLikeAddress(target)) {
@@ -91,7 +91,7 @@ LaunchResult X11Shell::OpenDocument(std::string_view target) {
   } else {
     return {};
   }
-  return processes_.StartOpener(open);
+  return processes_.StartOpener(open, std::move(failed));
 }
 
 void X11Shell::RunTool(const std::string& tool, std::vector<std::string> args) {

@@ -99,4 +99,47 @@ TEST_F(HelpE2E, HelpReachesTheOpenerOrSaysWhyNot) {
   }
 }
 
+// The opener is watched, not waited for: while it runs (a browser in the
+// foreground) the editor answers, and when it fails, however late, the
+// "Error" box comes then.
+TEST_F(HelpE2E, AnOpenersFailureIsToldWhenItComesAndTheWindowAnswersMeanwhile) {
+  ASSERT_TRUE(Install());
+  std::filesystem::create_directory(home_.File("bin"));
+  const std::string running = home_.File("running"), go = home_.File("go");
+  Opener(": > '" + running + "'\nwhile [ ! -e '" + go + "' ]; do sleep 0.05; done\nexit 3");
+  const platform::Hwnd editor = StartWithOwnPath();
+  ASSERT_NE(editor, platform::kNoWindow);
+
+  HelpMenu(editor, "c");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(running); }, kWaitMs));
+  // The opener runs on; the editor takes the keys of its Help menu meanwhile.
+  HelpMenu(editor, "a");
+  const platform::Hwnd about = WindowNamed("^About$");
+  ASSERT_NE(about, platform::kNoWindow) << "the editor did not answer while the opener ran";
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
+  Activate(about);
+  Key("Return");
+  ASSERT_TRUE(Gone("^About$"));
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
+
+  // Now it finds no browser: the box comes then.
+  std::ofstream(go).flush();
+  platform::Hwnd error = WindowNamed("^Error$");
+  ASSERT_NE(error, platform::kNoWindow) << "no Error box once the opener failed";
+  Activate(error);
+  Key("Return");
+  ASSERT_TRUE(Gone("^Error$"));
+
+  // One that takes three seconds to fail, as xdg-open on a busy desktop
+  // without a browser.
+  Opener("sleep 3\nexit 3");
+  HelpMenu(editor, "c");
+  error = WindowNamed("^Error$");
+  ASSERT_NE(error, platform::kNoWindow) << "no Error box for an opener that failed after 3 s";
+  Activate(error);
+  Shot("help-opener-fails-late");
+  Key("Return");
+  ASSERT_TRUE(Gone("^Error$"));
+}
+
 }  // namespace

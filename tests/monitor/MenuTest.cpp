@@ -322,6 +322,18 @@ TEST_F(MenuTest, TheMainIconMenuOpensTheHelpAndHomePageOrSaysWhy) {
                            "that shows web pages", 0),
             0u)
       << Boxes[0];
+
+  // An opener that takes the page and finds no browser seconds later: said then.
+  platform::sim::LaunchPlan failsLater;
+  failsLater.OpenerFailsAfterMs = 3000;
+  desktop.Processes().PlanOpenDocument(page, failsLater);
+  RightClickMainIcon();  // runs half a second
+  desktop.RunFor(2400);
+  EXPECT_EQ(Boxes.size(), 1u);
+  desktop.RunFor(200);
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(Boxes[1], "Error: The help page \"" + page + "\" could not be opened: the opener found no program "
+                      "that opens it.  Open the page in a web browser, or install xdg-utils and a web browser.");
 }
 
 struct WindowMenuCase {

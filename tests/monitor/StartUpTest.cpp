@@ -39,7 +39,9 @@ class RefusingDesktop : public platform::Platform {
   class WatchedShell : public platform::ShellService {
    public:
     explicit WatchedShell(RefusingDesktop& d) : d_(d) {}
-    platform::LaunchResult OpenDocument(std::string_view target) override { return d_.inner_.Shell().OpenDocument(target); }
+    platform::LaunchResult OpenDocument(std::string_view target, platform::OpenerFailed failed) override {
+      return d_.inner_.Shell().OpenDocument(target, std::move(failed));
+    }
     bool AssociateFileTypes(std::string_view package, const std::vector<platform::FileAssociation>& types) override {
       if (d_.OnFileTypes) d_.OnFileTypes();
       return d_.inner_.Shell().AssociateFileTypes(package, types);

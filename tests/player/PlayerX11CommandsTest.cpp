@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -69,24 +70,46 @@ TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
-// A launch line runs a program, even one named like a document; a document
-// it names that is no program, a web address and Explore go to the desktop's
-// opener, which is given them whole and never runs them.
+// A launch line runs a file only when it is an executable of a program type
+// (a system program, a script named as one or with no extension); a
+// document type goes to the desktop's opener, given it whole, even with the
+// execute bit and a "#!" line (as every file on a FAT mount has). Web
+// addresses and Explore go to the opener too. A marker shows what ran.
 TEST(PlayerOnX11, LaunchLinesRunProgramsAndOpenDocumentsWithTheOpener) {
   RealPlayer p;
   testsupport::FakeOpener opener;
-  testsupport::WriteMarkingDocument(p.folder, "tool.txt", p.folder.File("launched"));
-  testsupport::WriteMarkingDocument(p.folder, "explored.txt", p.folder.File("explored"));
+  const std::string touch = QStandardPaths::findExecutable("touch").toStdString();
+  ASSERT_FALSE(touch.empty());
+  std::filesystem::copy_file(touch, p.folder.File("maker"));  // a system program (ELF)
+  std::filesystem::permissions(p.folder.File("maker"), std::filesystem::perms::owner_all);
   p.folder.Write("letter.txt", "Dear Ann");
-  p.player.DoMacro("<LAUNCH:" + p.folder.File("tool.txt") + "><LAUNCH:" + p.folder.File("letter.txt") +
-                   "><HTTP:https://example.org/a b><EXPLORE:" + p.folder.File("explored.txt") + ">");
+  const struct {
+    std::string name;
+    bool runs;
+  } cases[] = {{"notes.txt", false}, {"guide.pdf", false}, {"tool.sh", true}, {"tool", true}, {"letter.txt", false}};
+  std::string macro;
+  std::vector<std::vector<std::string>> opened;
+  for (const auto& c : cases) {
+    if (c.name != "letter.txt") testsupport::WriteMarkingDocument(p.folder, c.name, p.folder.File(c.name + ".ran"));
+    macro += "<LAUNCH:" + p.folder.File(c.name) + ">";
+    if (!c.runs) opened.push_back({p.folder.File(c.name)});
+  }
+  macro += "<LAUNCH:" + p.folder.File("maker") + "<PARAM>" + p.folder.File("maker.ran") + ">";
+  macro += "<HTTP:https://example.org/a b><EXPLORE:" + p.folder.File("notes.txt") + ">";
+  opened.push_back({"https://example.org/a b"});
+  opened.push_back({p.folder.File("notes.txt")});
+  p.player.DoMacro(macro);
   EXPECT_FALSE(p.player.State.AbortFlag);
-  EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File("launched")); }));
-  const std::vector<std::vector<std::string>> expected{
-      {p.folder.File("letter.txt")}, {"https://example.org/a b"}, {p.folder.File("explored.txt")}};
-  EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= expected.size(); }));
-  EXPECT_EQ(opener.Calls(), expected);
-  EXPECT_FALSE(std::filesystem::exists(p.folder.File("explored")));
+
+  EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= opened.size(); }));
+  EXPECT_EQ(opener.Calls(), opened);
+  EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File("maker.ran")); }));
+  for (const auto& c : cases) {
+    if (c.runs) EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File(c.name + ".ran")); })) << c.name;
+  }
+  // Everything that ran has run by now (the opener was called after the last of them was started).
+  for (const auto& c : cases)
+    if (!c.runs) EXPECT_FALSE(std::filesystem::exists(p.folder.File(c.name + ".ran"))) << c.name;
 }
 
 }  // namespace

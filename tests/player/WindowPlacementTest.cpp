@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "player/WindowPlacement.h"
 #include "tests/support/TempFolder.h"
 
@@ -83,6 +86,44 @@ TEST(WindowPlacement, ProgramsAreFoundAlongThePath) {
   EXPECT_EQ(player::LaunchFailureAnswer(missing), 2);
   EXPECT_EQ(player::LaunchFailureReason(2), "the specified file was not found.");
   EXPECT_EQ(player::LaunchFailureReason(42), "of an unknown Error #42.");
+}
+
+// A launch runs a file only when it is executable and of a program type,
+// as a file manager decides; a document type goes to the desktop's opener
+// even with the execute bit (every file on a FAT, NTFS or SMB mount has it).
+TEST(WindowPlacement, OnlyExecutableProgramTypesRunEveryDocumentOpens) {
+  testsupport::TempFolder files;
+  const std::string script = "#!/bin/sh\necho ran\n";
+  std::string elf;
+  {
+    std::ifstream in("/bin/true", std::ios::binary);
+    elf.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(elf.rfind("\x7f" "ELF", 0), 0u);
+  const struct {
+    const char* Name;
+    std::string Content;
+    mode_t Mode;
+    bool Program;
+  } cases[] = {
+      {"notes.txt", script, 0755, false},  {"NOTES.TXT", script, 0755, false}, {"guide.pdf", script, 0755, false},
+      {"photo.png", script, 0755, false},  {"tool.sh", script, 0755, true},     {"tool", script, 0755, true},
+      {"tool.py", script, 0755, true},     {"program", elf, 0755, true},        {"program.bin", elf, 0755, true},
+      {"readme", "plain text\n", 0755, false}, {"report", "%PDF-1.4\n", 0755, false}, {"sheet", "PK\x03\x04", 0755, false},
+      {"letter.txt", "Dear Ann", 0644, false}, {"tool2.sh", script, 0644, false}, {"empty", "", 0755, false},
+  };
+  for (const auto& c : cases) {
+    files.Write(c.Name, c.Content);
+    ASSERT_EQ(::chmod(files.File(c.Name).c_str(), c.Mode), 0);
+    EXPECT_EQ(player::IsProgramFile(files.File(c.Name)), c.Program) << c.Name;
+    const player::StartPlan plan = player::PlanStart(files.File(c.Name), "", "");
+    EXPECT_EQ(plan.Program, c.Program) << c.Name;
+    EXPECT_EQ(plan.File, files.File(c.Name)) << c.Name;
+    // Along the path, only a program is found; a document is not started from there.
+    EXPECT_EQ(player::FindOnPath(c.Name, files.Path()).has_value(), c.Program) << c.Name;
+  }
+  EXPECT_FALSE(player::IsProgramFile(files.Path()));  // a folder
+  EXPECT_FALSE(player::IsProgramFile(files.File("missing")));
 }
 
 }  // namespace

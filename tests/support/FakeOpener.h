@@ -4,6 +4,8 @@
 // mark when anything runs it.
 #include <sys/stat.h>
 
+#include <stdio.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,7 +20,7 @@ class FakeOpener {
  public:
   // `tool`: the opener's name ("xdg-open", "gio"). `alone`: PATH holds
   // nothing else, so no other opener is found.
-  explicit FakeOpener(const std::string& tool = "xdg-open", bool alone = false) {
+  explicit FakeOpener(const std::string& tool = "xdg-open", bool alone = false) : tool_(tool) {
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
     // One line per call, its arguments ended by NUL each.
@@ -28,15 +30,22 @@ class FakeOpener {
     ::setenv("PATH", (alone ? folder_.Path() : folder_.Path() + ":" + oldPath_).c_str(), 1);
   }
   ~FakeOpener() { ::setenv("PATH", oldPath_.c_str(), 1); }
+  // The stand-in runs `script` (shell commands) from now on, and writes down nothing.
+  void Replace(const std::string& script) const {
+    folder_.Write("next", "#!/bin/sh\n" + script);
+    ::chmod(folder_.File("next").c_str(), 0755);
+    ::rename(folder_.File("next").c_str(), folder_.File(tool_).c_str());
+  }
   FakeOpener(const FakeOpener&) = delete;
   FakeOpener& operator=(const FakeOpener&) = delete;
 
-  // The arguments of each call so far.
+  // The arguments of each call written down whole so far (the opener is
+  // not waited for: a call may be half written).
   std::vector<std::vector<std::string>> Calls() const {
     std::vector<std::vector<std::string>> calls;
     std::ifstream in(folder_.File("calls"), std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line) && !in.eof()) {
       std::vector<std::string> args;
       std::istringstream fields(line);
       for (std::string arg; std::getline(fields, arg, '\0');) args.push_back(arg);
@@ -47,6 +56,7 @@ class FakeOpener {
 
  private:
   TempFolder folder_;
+  std::string tool_;
   std::string oldPath_;
 };
 

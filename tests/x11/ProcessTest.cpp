@@ -31,6 +31,17 @@ std::vector<std::string> ReadArgs(const std::string& path) {
   return args;
 }
 
+// Processes watched from a Qt event loop, pumped as a program pumps.
+struct PumpedProcesses {
+  x11test::AppArgs args;
+  QCoreApplication app{args.argc, args.argv};
+  x11::StandInWindows windows;  // its pump runs Qt's events
+  x11::X11Processes watched{[this](const std::function<bool()>& done, std::uint32_t ms) {
+                              return windows.PumpUntil(done, ms);
+                            },
+                            {}};
+};
+
 class X11ProcessTest : public ::testing::Test {
  protected:
   testsupport::TempFolder folder;
@@ -121,6 +132,48 @@ TEST_F(X11ProcessTest, OpenDocumentNeverRunsTheFileOnlyTheOpener) {
   EXPECT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ran")); }));
 }
 
+// The desktop's opener is never waited for: the open returns while it
+// runs, and its failure is told from the event loop whenever it comes, in
+// words that say what failed; one that ends well is no failure.
+TEST_F(X11ProcessTest, AnOpenersFailureIsToldWhenItComes) {
+  PumpedProcesses pumped;
+  x11::StandInWindows& windows = pumped.windows;
+  x11::X11Processes& watched = pumped.watched;
+  x11::X11Shell shell(watched);
+  folder.Write("notes.txt", "a letter");
+  testsupport::FakeOpener opener;  // first on PATH; each case puts its own opener there
+  const struct {
+    std::string end;   // how the stand-in ends once it may
+    std::string what;  // what the failure says; empty: none
+  } cases[] = {
+      {"exit 0", ""},
+      {"exit 3", "xdg-open found no program that opens it (exit status 3)"},
+      {"exit 4", "the program xdg-open chose for it failed (exit status 4)"},
+      {"exit 1", "xdg-open failed (exit status 1)"},
+      {"kill -9 $$", "xdg-open was ended by signal 9"},
+  };
+  std::vector<std::string> told, expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    // It runs until the test lets it end: no verdict can come before.
+    const std::string go = folder.File("go"), running = folder.File("running");
+    ::unlink(go.c_str());
+    ::unlink(running.c_str());
+    opener.Replace(": > '" + running + "'\nwhile [ ! -e '" + go + "' ]; do sleep 0.02; done\n" + c.end + "\n");
+    const LaunchResult result = shell.OpenDocument(folder.File("notes.txt"), [&told, end = c.end](const std::string& what) {
+      told.push_back(end + ": " + what);
+    });
+    EXPECT_EQ(result.What, LaunchResult::Outcome::Opened);
+    ASSERT_TRUE(windows.PumpUntil([&] { return x11test::FileExists(running); }, 10000));
+    EXPECT_EQ(told, expected);
+    folder.Write("go", "");
+    if (c.what.empty()) continue;  // told, if wrongly, while the next one runs
+    expected.push_back(c.end + ": " + c.what);
+    EXPECT_TRUE(windows.PumpUntil([&] { return told.size() >= expected.size(); }, 10000));
+    EXPECT_EQ(told, expected);
+  }
+}
+
 TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {
   // A stand-in xdg-open first on PATH writes down what it was given.
   folder.Write("xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$KEYLOOM_TEST_OPENED\"\n");
@@ -148,31 +201,6 @@ TEST_F(X11ProcessTest, DocumentsAndAddressesGoToXdgOpenAsOneArgument) {
   }
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(ReadArgs(folder.File("opened")), expected);
-}
-
-// xdg-open ends at once with 3 where it finds no program for a document (a
-// desktop without a browser): the open failed. One that ends well, or still
-// runs its program a while later, opened it.
-TEST_F(X11ProcessTest, ADocumentFailsWhenTheOpenerFindsNoProgram) {
-  folder.Write("page.html", "<html></html>");
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (folder.Path() + ":" + oldPath).c_str(), 1);
-  const struct {
-    const char* opener;
-    LaunchResult::Outcome outcome;
-  } cases[] = {
-      {"exit 0", LaunchResult::Outcome::Opened},
-      {"exit 3", LaunchResult::Outcome::Failed},
-      {"exit 4", LaunchResult::Outcome::Failed},
-      {"kill -9 $$", LaunchResult::Outcome::Failed},
-      {"exec sleep 3", LaunchResult::Outcome::Opened},  // the browser, running
-  };
-  for (const auto& c : cases) {
-    folder.Write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
-    ASSERT_EQ(::chmod(folder.File("xdg-open").c_str(), 0755), 0);
-    EXPECT_EQ(processes.Launch({folder.File("page.html"), {}, {}}).What, c.outcome) << c.opener;
-  }
-  ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(X11ProcessTest, LaunchesThatCannotStartFail) {
@@ -242,13 +270,9 @@ TEST_F(X11ProcessTest, WaitForFirstWindowEndsWithTheWindowOrTheProcess) {
 }
 
 TEST_F(X11ProcessTest, ListenersHearProcessesStartAndEnd) {
-  x11test::AppArgs args;
-  QCoreApplication app(args.argc, args.argv);
-  x11::StandInWindows windows;  // its pump runs Qt's events
-  x11::X11Processes watched([&](const std::function<bool()>& done, std::uint32_t ms) {
-                              return windows.PumpUntil(done, ms);
-                            },
-                            {});
+  PumpedProcesses pumped;
+  x11::StandInWindows& windows = pumped.windows;
+  x11::X11Processes& watched = pumped.watched;
   std::vector<ProcessEvent> heard;
   const int id = watched.AddProcessListener([&](const ProcessEvent& e) { heard.push_back(e); });
 

@@ -492,6 +492,23 @@ TEST_F(BridgesTest, HelpOpensTheTopicOfEveryDialogThatHasOne) {
   EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + folder.File("help/flow.html") +
                                          "\" could not be opened: the file is not there.  Installing Keyloom again "
                                          "puts it back.");
+
+  // The opener fails after the dialog closed: the failure is still told,
+  // naming the page and the section.
+  context.ShowHelp = HelpPages(KEYLOOM_ASSETS);
+  platform::sim::LaunchPlan failsLater;
+  failsLater.OpenerFailsAfterMs = 3000;
+  desktop.Processes().PlanOpenDocument(HelpAnchor("Remarks") + ".html", failsLater);
+  host.ClearMessages();
+  TDoRemark closed(context);
+  closed.ShowModal();
+  EXPECT_TRUE(host.Messages().empty());
+  desktop.RunFor(3100);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "The help page \"" + std::string(KEYLOOM_ASSETS) +
+                                         "/help/flow.html\" (section \"Remarks\") could not be opened: the opener "
+                                         "found no program that opens it.  Open the page in a web browser, or "
+                                         "install xdg-utils and a web browser.");
 }
 
 }  // namespace

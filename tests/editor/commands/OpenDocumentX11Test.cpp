@@ -33,13 +33,16 @@ TEST_F(OpenDocumentX11, EditInNotepadExploreAndHelpOpenTheFileWithoutRunningIt) 
   dialog.ProgPath.SetText(files.File("notes.txt"));
   dialog.EditText.Click();
   EXPECT_TRUE(desktop.System().ExploreFolder(files.File("notes.txt")));
-  EXPECT_FALSE(foundation::OpenHelpTopic(files.Path(), {}, desktop));
+  std::vector<std::string> failures;
+  foundation::OpenHelpTopic(files.Path(), {}, desktop,
+                            [&](const foundation::HelpFailure& failed) { failures.push_back(failed.Text); });
 
   const std::vector<std::vector<std::string>> expected{
       {files.File("notes.txt")}, {files.File("notes.txt")}, {files.File("help/index.html")}};
   EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= expected.size(); }));
   EXPECT_EQ(opener.Calls(), expected);
   EXPECT_TRUE(host.Messages().empty());
+  EXPECT_TRUE(failures.empty());
   EXPECT_FALSE(std::filesystem::exists(files.File("ran")));
 }
 
