@@ -196,7 +196,8 @@ TEST_F(ControlsX11, ARowDraggedOntoAListEntryDropsThere) {
 }
 
 // Tabbing into a list makes Qt put its first row current without selecting
-// it: that row is no choice until the user picks it.
+// it: that row is no choice until the user picks it. The list's click comes
+// once a row is chosen, with the keys or the pointer, and sees that row.
 TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
   form.CatList.Clear();
   form.CatList.AddObject("First", 1);
@@ -209,8 +210,16 @@ TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->currentRow(), 0);
   EXPECT_EQ(form.CatList.ItemIndex(), -1);
+  EXPECT_EQ(form.Chosen, std::vector<int>{});
   Xdotool({"key", "Down"});
   ASSERT_TRUE(WaitFor([&] { return form.CatList.ItemIndex() == 1; })) << form.CatList.ItemIndex();
+  EXPECT_EQ(form.Chosen, std::vector<int>{1});
+  // The pointer on the first row, the one the focus came in on.
+  const QPoint first = view->viewport()->mapToGlobal(view->visualItemRect(view->item(0)).center());
+  Xdotool(At(first) << "click" << "1");
+  ASSERT_TRUE(WaitFor([&] { return form.Chosen.size() == 2; }));
+  EXPECT_EQ(form.Chosen, (std::vector<int>{1, 0}));
+  EXPECT_EQ(form.CatList.ItemIndex(), 0);
 }
 
 }  // namespace
