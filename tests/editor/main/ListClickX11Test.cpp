@@ -152,7 +152,7 @@ class ListClickX11 : public EditorMainWinTest {
     if (o.Own) o.Window->Show();
     if (o.Shown) o.Shown();
     ASSERT_TRUE(WaitFor([&] {
-      window.activateWindow();
+      if (QApplication::activeWindow() != &window) window.activateWindow();
       return Settled(window);
     })) << "the window never came to rest in front";
     auto* view = qobject_cast<QListWidget*>(o.List->Widget());
