@@ -17,6 +17,7 @@
 #include "ListForm.h"
 #include "forms/QtHost.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/RecorderWindow.h"
 
 namespace {
 
@@ -47,20 +48,6 @@ void Screenshot(const char* name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(QString(folder) + '/' + name);
 }
 
-// Where the X server has a window now, as xwininfo gives it.
-QPoint PlaceOnScreen(const QWidget& window) {
-  QProcess info;
-  info.start("xwininfo", {"-id", QString::number(window.winId())});
-  if (!info.waitForFinished(5000)) return {-1, -1};
-  QPoint at(-1, -1);
-  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.startsWith("Absolute upper-left X:")) at.setX(trimmed.section(':', 1).trimmed().toInt());
-    if (trimmed.startsWith("Absolute upper-left Y:")) at.setY(trimmed.section(':', 1).trimmed().toInt());
-  }
-  return at;
-}
-
 void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
 QStringList At(const QPoint& p) { return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}; }
@@ -81,7 +68,7 @@ class ControlsX11 : public ::testing::Test {
       const QRect frame = window.frameGeometry();
       const QPoint centred((context.ScreenWidth() - frame.width()) / 2, (context.ScreenHeight() - frame.height()) / 2);
       return frame.size() != window.size() && frame.topLeft() == centred &&
-             PlaceOnScreen(window) == window.geometry().topLeft();
+             testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
     })) << "the window never came to rest centred in its frame";
     viewport = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(viewport, nullptr);

@@ -31,6 +31,7 @@
 #include "editor/wizard/WizRun.h"
 #include "foundation/HotKeyEdit.h"
 #include "monitor/TCapComplete.h"
+#include "tests/support/RecorderWindow.h"
 
 namespace editor {
 namespace {
@@ -43,20 +44,6 @@ bool WaitFor(const std::function<bool()>& done) {
     QThread::msleep(10);
   }
   return done();
-}
-
-// Where the X server has a window now, as xwininfo gives it.
-QPoint PlaceOnScreen(const QWidget& window) {
-  QProcess info;
-  info.start("xwininfo", {"-id", QString::number(window.winId())});
-  if (!info.waitForFinished(5000)) return {-1, -1};
-  QPoint at(-1, -1);
-  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.startsWith("Absolute upper-left X:")) at.setX(trimmed.section(':', 1).trimmed().toInt());
-    if (trimmed.startsWith("Absolute upper-left Y:")) at.setY(trimmed.section(':', 1).trimmed().toInt());
-  }
-  return at;
 }
 
 bool Xdotool(const QStringList& args) { return QProcess::execute("xdotool", args) == 0; }
@@ -120,7 +107,7 @@ class ListClickX11 : public EditorMainWinTest {
   static bool Settled(QWidget& window) {
     QWindow* handle = window.windowHandle();
     return handle && handle->isExposed() && QApplication::activeWindow() == &window &&
-           window.frameGeometry().size() != window.size() && PlaceOnScreen(window) == window.geometry().topLeft();
+           window.frameGeometry().size() != window.size() && testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
   }
 
   // The pointer on `row` of the list, as the list sees it, then a click.
@@ -154,7 +141,10 @@ class ListClickX11 : public EditorMainWinTest {
     ASSERT_TRUE(WaitFor([&] {
       if (QApplication::activeWindow() != &window) window.activateWindow();
       return Settled(window);
-    })) << "the window never came to rest in front";
+    })) << "the window never came to rest in front: active " << (QApplication::activeWindow() == &window)
+        << ", framed " << (window.frameGeometry().size() != window.size()) << ", on the server at "
+        << testing_x11::PlaceOnScreen(window).x() << "," << testing_x11::PlaceOnScreen(window).y() << " for "
+        << window.geometry().x() << "," << window.geometry().y();
     auto* view = qobject_cast<QListWidget*>(o.List->Widget());
     ASSERT_NE(view, nullptr);
     const int row = RowOf(*o.List, c.Row);
@@ -165,8 +155,8 @@ class ListClickX11 : public EditorMainWinTest {
     }
 
     ASSERT_NO_FATAL_FAILURE(ClickRow(*view, row));
-    EXPECT_TRUE(WaitFor([&] { return o.Shows() == c.Clicked; })) << o.Shows();
-    EXPECT_EQ(o.List->ItemIndex(), row);
+    EXPECT_TRUE(WaitFor([&] { return o.List->ItemIndex() == row && o.Shows() == c.Clicked; }))
+        << o.List->ItemIndex() << ": " << o.Shows();
 
     const int next = row + (std::string_view(c.Key) == "Up" ? -1 : 1);
     ASSERT_TRUE(Xdotool({"key", c.Key}));
