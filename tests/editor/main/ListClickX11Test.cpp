@@ -103,11 +103,12 @@ class ListClickX11 : public EditorMainWinTest {
     return {std::move(form), &f, &(f.*list), [&f, shows] { return shows(f); }};
   }
 
-  // The window in front, at rest where the window manager put it.
+  // The window in front, where Qt has it on the server too (a row is aimed at
+  // by Qt's idea of the place, and aimed again while the pointer misses it).
   static bool Settled(QWidget& window) {
     QWindow* handle = window.windowHandle();
     return handle && handle->isExposed() && QApplication::activeWindow() == &window &&
-           window.frameGeometry().size() != window.size() && testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
+           testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
   }
 
   // The pointer on `row` of the list, as the list sees it, then a click.
@@ -142,7 +143,7 @@ class ListClickX11 : public EditorMainWinTest {
       if (QApplication::activeWindow() != &window) window.activateWindow();
       return Settled(window);
     })) << "the window never came to rest in front: active " << (QApplication::activeWindow() == &window)
-        << ", framed " << (window.frameGeometry().size() != window.size()) << ", on the server at "
+        << ", on the server at "
         << testing_x11::PlaceOnScreen(window).x() << "," << testing_x11::PlaceOnScreen(window).y() << " for "
         << window.geometry().x() << "," << window.geometry().y();
     auto* view = qobject_cast<QListWidget*>(o.List->Widget());
