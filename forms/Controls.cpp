@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -413,7 +414,10 @@ void ComboBox::SetMaxLength(int maxLength) {
 
 ListBox::ListBox(Container& parent, const forms::Bounds& bounds)
     : ItemList(parent, new QListWidget(parent.ClientWidget()), bounds) {
-  Connect(list(), &QListWidget::currentRowChanged, [this](int) {
+  // A row is chosen when it is selected, not when it becomes current: a mouse
+  // press makes the row current before it selects it (the arrow keys select
+  // first), and the focus coming in makes a row current with no selection.
+  Connect(list(), &QListWidget::itemSelectionChanged, [this] {
     if (!fromCode_) Fire(OnClick);
   });
   Connect(list(), &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { Fire(OnDblClick); });
@@ -496,10 +500,11 @@ std::string ListBox::Item(int index) const {
 
 int ListBox::ItemIndex() const {
   const int row = list()->currentRow();
-  // Qt makes a row current when the list merely takes the focus; in a list of
-  // one choice only a selected row is the user's choice.
-  if (!MultiSelect() && row >= 0 && !Selected(row)) return -1;
-  return row;
+  if (MultiSelect() || (row >= 0 && Selected(row))) return row;
+  // In a list of one choice the selected row is the choice, wherever the
+  // current row is: the focus coming in makes a row current unselected.
+  const QModelIndexList selected = list()->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void ListBox::SetItemIndex(int index) {
@@ -524,7 +529,9 @@ bool ListBox::Selected(int index) const {
 }
 
 void ListBox::SetSelected(int index, bool selected) {
+  fromCode_ = true;
   if (QListWidgetItem* item = list()->item(index)) item->setSelected(selected);
+  fromCode_ = false;
 }
 
 int ListBox::SelCount() const { return static_cast<int>(list()->selectedItems().size()); }

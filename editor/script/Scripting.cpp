@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
@@ -54,8 +53,7 @@ TMacroType MacroTypeOf(foundation::TActivationCode activation) {
 }
 
 // What the form layer gives no event for: the window's resizes, the Alt
-// keys of the Editor page, the right click on the icon buttons and every
-// change of the script list's selection.
+// keys of the Editor page and the right click on the icon buttons.
 class TDoScripting::Watcher : public QObject {
  public:
   explicit Watcher(TDoScripting& form) : form_(form) {
@@ -65,10 +63,6 @@ class TDoScripting::Watcher : public QObject {
     form.MySpeed.Widget()->installEventFilter(this);
     form.MySpeed3.Widget()->installEventFilter(this);
     QApplication::instance()->installEventFilter(this);
-    if (auto* list = qobject_cast<QListWidget*>(form.Script.Widget()))
-      connect(list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!form_.filling_) form_.ScriptClick();
-      });
   }
 
  protected:

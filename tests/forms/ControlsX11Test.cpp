@@ -17,6 +17,7 @@
 #include "ListForm.h"
 #include "forms/QtHost.h"
 #include "platform/sim/SimDesktop.h"
+#include "tests/support/RecorderWindow.h"
 
 namespace {
 
@@ -47,20 +48,6 @@ void Screenshot(const char* name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(QString(folder) + '/' + name);
 }
 
-// Where the X server has a window now, as xwininfo gives it.
-QPoint PlaceOnScreen(const QWidget& window) {
-  QProcess info;
-  info.start("xwininfo", {"-id", QString::number(window.winId())});
-  if (!info.waitForFinished(5000)) return {-1, -1};
-  QPoint at(-1, -1);
-  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.startsWith("Absolute upper-left X:")) at.setX(trimmed.section(':', 1).trimmed().toInt());
-    if (trimmed.startsWith("Absolute upper-left Y:")) at.setY(trimmed.section(':', 1).trimmed().toInt());
-  }
-  return at;
-}
-
 void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
 QStringList At(const QPoint& p) { return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}; }
@@ -81,7 +68,7 @@ class ControlsX11 : public ::testing::Test {
       const QRect frame = window.frameGeometry();
       const QPoint centred((context.ScreenWidth() - frame.width()) / 2, (context.ScreenHeight() - frame.height()) / 2);
       return frame.size() != window.size() && frame.topLeft() == centred &&
-             PlaceOnScreen(window) == window.geometry().topLeft();
+             testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
     })) << "the window never came to rest centred in its frame";
     viewport = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(viewport, nullptr);
@@ -196,7 +183,8 @@ TEST_F(ControlsX11, ARowDraggedOntoAListEntryDropsThere) {
 }
 
 // Tabbing into a list makes Qt put its first row current without selecting
-// it: that row is no choice until the user picks it.
+// it: that row is no choice until the user picks it. The list's click comes
+// once a row is chosen, with the keys or the pointer, and sees that row.
 TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
   form.CatList.Clear();
   form.CatList.AddObject("First", 1);
@@ -209,8 +197,16 @@ TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->currentRow(), 0);
   EXPECT_EQ(form.CatList.ItemIndex(), -1);
+  EXPECT_EQ(form.Chosen, std::vector<int>{});
   Xdotool({"key", "Down"});
   ASSERT_TRUE(WaitFor([&] { return form.CatList.ItemIndex() == 1; })) << form.CatList.ItemIndex();
+  EXPECT_EQ(form.Chosen, std::vector<int>{1});
+  // The pointer on the first row, the one the focus came in on.
+  const QPoint first = view->viewport()->mapToGlobal(view->visualItemRect(view->item(0)).center());
+  Xdotool(At(first) << "click" << "1");
+  ASSERT_TRUE(WaitFor([&] { return form.Chosen.size() == 2; }));
+  EXPECT_EQ(form.Chosen, (std::vector<int>{1, 0}));
+  EXPECT_EQ(form.CatList.ItemIndex(), 0);
 }
 
 }  // namespace

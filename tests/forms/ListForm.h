@@ -30,6 +30,7 @@ class TListForm : public forms::Form {
     };
     MyGrid.OnColumnSized = [this](int col, int size) { Sized.push_back({col, size}); };
     for (const char* name : {"All", "Unassigned", "Games", "Office"}) CatList.AddObject(name, CatList.Count() + 100);
+    CatList.OnClick = [this] { Chosen.push_back(CatList.ItemIndex()); };
     CatList.OnDragOver = [this](forms::Control& source, int x, int y) {
       return &source == &MyGrid && CatList.ItemAtPos(x, y) >= 0;
     };
@@ -59,6 +60,7 @@ class TListForm : public forms::Form {
   forms::ListBox CatList{*this, {304, 0, 116, 150}};
 
   std::vector<int> Clicks;
+  std::vector<int> Chosen;  // the category entry each click on the list saw
   std::vector<std::pair<int, int>> Sized;
   std::vector<std::pair<int, int>> Drops;  // grid row, category object
   std::vector<std::string> Picked;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QThread>
 
 #include "base/Text1252.h"
@@ -56,6 +57,19 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QThread::usleep(200);
   }
   return true;
+}
+
+QPoint PlaceOnScreen(const QWidget& window) {
+  QProcess info;
+  info.start("xwininfo", {"-id", QString::number(window.winId())});
+  if (!info.waitForFinished(5000)) return {-1, -1};
+  QPoint at(-1, -1);
+  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith("Absolute upper-left X:")) at.setX(trimmed.section(':', 1).trimmed().toInt());
+    if (trimmed.startsWith("Absolute upper-left Y:")) at.setY(trimmed.section(':', 1).trimmed().toInt());
+  }
+  return at;
 }
 
 void TypeAsPlayer(platform::InputService& input, std::string_view text) {

@@ -42,6 +42,11 @@ class RecorderWindow : public QWidget {
 // Runs the Qt event loop until `done` or the time is up; true when done.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
+// Where the X server has `window` now, as xwininfo gives it; (-1, -1) when
+// it cannot tell. A window the window manager still moves differs from
+// where Qt has it.
+QPoint PlaceOnScreen(const QWidget& window);
+
 // Types `text` as the player does: each character with the key and shift
 // state that VkKeyScan gives, and TypeChar where the layout lacks it.
 void TypeAsPlayer(platform::InputService& input, std::string_view text);
