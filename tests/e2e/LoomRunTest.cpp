@@ -65,7 +65,9 @@ TEST_F(LoomRunE2E, AfterKeyTokensAndTogglesALineTypedWithCapsLockOnIsWhole) {
   const Target terminal{"terminal", [&] { return ReadText(file); }, '\n'};
   for (const Target* target : {&window, &terminal}) {
     SCOPED_TRACE(target->Name);
-    if (target == &terminal) ASSERT_NE(CatTerminal(file), platform::kNoWindow);
+    if (target == &terminal) {
+      ASSERT_NE(CatTerminal(file), platform::kNoWindow);
+    }
     // What `chord` typed: the text that arrived after it, up to its Enter.
     auto typedBy = [&](const char* chord) {
       const std::size_t before = target->Text().size();
@@ -82,7 +84,9 @@ TEST_F(LoomRunE2E, AfterKeyTokensAndTogglesALineTypedWithCapsLockOnIsWhole) {
       SCOPED_TRACE(round);
       SetLock(XK_Caps_Lock, false);
       ASSERT_FALSE(typedBy("ctrl+alt+p").empty());
-      if (round % 5 == 0) ASSERT_TRUE(testing_x11::WaitFor([&] { return !spareKeyBound(); }, kWaitMs));
+      if (round % 5 == 0) {
+        ASSERT_TRUE(testing_x11::WaitFor([&] { return !spareKeyBound(); }, kWaitMs));
+      }
       SetLock(XK_Caps_Lock, true);
       ASSERT_TRUE(LockOn(XK_Caps_Lock));
       EXPECT_EQ(typedBy("ctrl+alt+l"), line + target->End);

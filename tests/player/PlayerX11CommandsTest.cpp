@@ -105,11 +105,17 @@ TEST(PlayerOnX11, LaunchLinesRunProgramsAndOpenDocumentsWithTheOpener) {
   EXPECT_EQ(opener.Calls(), opened);
   EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File("maker.ran")); }));
   for (const auto& c : cases) {
-    if (c.runs) EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File(c.name + ".ran")); })) << c.name;
+    if (c.runs) {
+      EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File(c.name + ".ran")); }))
+          << c.name;
+    }
   }
   // Everything that ran has run by now (the opener was called after the last of them was started).
-  for (const auto& c : cases)
-    if (!c.runs) EXPECT_FALSE(std::filesystem::exists(p.folder.File(c.name + ".ran"))) << c.name;
+  for (const auto& c : cases) {
+    if (!c.runs) {
+      EXPECT_FALSE(std::filesystem::exists(p.folder.File(c.name + ".ran"))) << c.name;
+    }
+  }
 }
 
 }  // namespace
