@@ -100,7 +100,7 @@ class ListClickX11 : public EditorMainWinTest {
   template <class F, class L>
   static Opened Own(std::unique_ptr<F> form, L F::*list, std::function<std::string(F&)> shows) {
     F& f = *form;
-    return {std::move(form), &f, &(f.*list), [&f, shows] { return shows(f); }};
+    return {std::move(form), &f, &(f.*list), [&f, shows] { return shows(f); }, {}};
   }
 
   // The window in front, where Qt has it on the server too (a row is aimed at
@@ -175,7 +175,7 @@ class ListClickX11 : public EditorMainWinTest {
            return Opened{{}, &e, &e.CatList, [&e] {
                            return "entry " + std::to_string(e.Categories.ItemIndex) + ", " +
                                   std::to_string(e.List().Rows()) + " rows";
-                         }};
+                         }, {}};
          },
          "Home", "Down", "entry 2, 1 rows", "entry 3, 0 rows"},
         {"Scripting Editor", "Commands",
@@ -268,7 +268,7 @@ class ListClickX11 : public EditorMainWinTest {
            wizard::FillLoaders(*wiz, *t.editor);
            wizard::TQuickWiz& w = *wiz;
            auto& entry = w.Get<foundation::THotKeyEdit>("P3HotKeyEntry");
-           Opened o{std::move(wiz), &w, &w.Get<forms::ListBox>("P3KeyList"), [&entry] { return entry.Text(); }};
+           Opened o{std::move(wiz), &w, &w.Get<forms::ListBox>("P3KeyList"), [&entry] { return entry.Text(); }, {}};
            o.Shown = [&w] {
              const int from = w.CurPage;
              w.PagePos = static_cast<int>(std::find(w.PageList.begin(), w.PageList.end(), 3) - w.PageList.begin()) + 1;
@@ -287,7 +287,7 @@ class ListClickX11 : public EditorMainWinTest {
                            return Enabled({{"Up", &w.Get<forms::Button>("P64DoUp")},
                                            {"Down", &w.Get<forms::Button>("P64DoDown")},
                                            {"Delete", &w.Get<forms::Button>("P64DoDelete")}});
-                         }};
+                         }, {}};
          },
          "Archive", "Up", "Up Delete", "Up Down Delete"},
         {"Capture Complete (LoomRun)", "hot keys",
