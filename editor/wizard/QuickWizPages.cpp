@@ -313,6 +313,17 @@ void TQuickWiz::WirePages() {
     Find(name)->SetVisible(shown);
     Find(name)->SetEnabled(shown);
   };
+  // A chooser over its page takes the focus into its list while it is open
+  // (the page's own controls lie hidden under it) and gives it to the field
+  // its choice goes into when it closes.
+  const auto chooser = [this, show](const char* panel, const char* list, const char* back) {
+    return [this, show, panel, list, back](bool open) {
+      show(panel, open);
+      Find(open ? list : back)->SetFocus();
+    };
+  };
+  const auto programs = chooser("P8ProgPanel", "P8ProgBox", "P8Path");
+  const auto keystrokes = chooser("KeystrokePanel", "P14KeyList", "P14MyMemo");
   const auto enable = [this](std::initializer_list<const char*> names, bool on) {
     for (const char* name : names) Find(name)->SetEnabled(on);
   };
@@ -378,15 +389,15 @@ void TQuickWiz::WirePages() {
     enable({"P8Browse", "P8Path"}, false);
     show("P8ProgPanel", false);
   });
-  click("P8Browse", [this, show] {
+  click("P8Browse", [this, programs] {
     // Every running program by its name: programs here carry no extension.
     std::vector<std::string> names;
     for (const platform::ProcessInfo& p : Ctx().Platform().Processes().ListProcesses())
       if (!p.ExeName.empty() && p.ExeName.front() != '?') names.push_back(p.ExeName);
     SetRows("P8ProgBox", names);
-    show("P8ProgPanel", true);
+    programs(true);
   });
-  const auto programChosen = [this, show] {
+  const auto programChosen = [this, programs] {
     auto& box = Get<forms::ListBox>("P8ProgBox");
     if (box.ItemIndex() < 0) {
       MessageBox("No program selected.", "Error");
@@ -394,11 +405,11 @@ void TQuickWiz::WirePages() {
       return;
     }
     Get<forms::Edit>("P8Path").SetText(box.Item(box.ItemIndex()));
-    show("P8ProgPanel", false);
+    programs(false);
   };
   click("P8Ok", programChosen);
   Get<forms::ListBox>("P8ProgBox").OnDblClick = programChosen;
-  click("P8Cancel", [show] { show("P8ProgPanel", false); });
+  click("P8Cancel", [programs] { programs(false); });
   // The program's name, and at three fifths of the row the program it starts.
   for (const char* name : {"P8InstallBox", "P32InstallBox"}) {
     auto& list = Get<forms::ListBox>(name);
@@ -463,8 +474,8 @@ void TQuickWiz::WirePages() {
         "(*.WMF)|*.WMF";
     chooseFile(dialog, "P12Path");
   });
-  click("P14Keystrokes", [show] { show("KeystrokePanel", true); });
-  const auto keystrokeChosen = [this, show] {
+  click("P14Keystrokes", [keystrokes] { keystrokes(true); });
+  const auto keystrokeChosen = [this, keystrokes] {
     auto& list = Get<forms::ListBox>("P14KeyList");
     const int row = list.ItemIndex();
     if (row < 0 || row >= static_cast<int>(KeystrokeTable().size())) {
@@ -474,11 +485,11 @@ void TQuickWiz::WirePages() {
     }
     const std::string_view token = KeystrokeTable()[static_cast<std::size_t>(row)].Token;
     if (CheckSize(token.size(), 1)) SetIt(token, 1);
-    show("KeystrokePanel", false);
+    keystrokes(false);
   };
   click("P14Ok", keystrokeChosen);
   Get<forms::ListBox>("P14KeyList").OnDblClick = keystrokeChosen;
-  click("P14Cancel", [show] { show("KeystrokePanel", false); });
+  click("P14Cancel", [keystrokes] { keystrokes(false); });
 
   // Pages 18 and 19: each format's name, and beside it what it gives today.
   for (const char* name : {"P18Format", "P19Format"}) {

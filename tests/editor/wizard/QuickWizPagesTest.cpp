@@ -253,6 +253,8 @@ TEST_F(QuickWizPagesTest, KeystrokesGoInAtTheCaretWithinAScriptsLength) {
     memo.SetSelStart(c.Caret);
     Click("P14Keystrokes");
     EXPECT_TRUE(OwnVisible("KeystrokePanel"));
+    // The page lies hidden under the chooser: the focus goes into it.
+    EXPECT_EQ(Wiz().ActiveControl(), &Get<forms::ListBox>("P14KeyList"));
     Get<forms::ListBox>("P14KeyList").SetItemIndex(c.Token ? rowOf(c.Token) : -1);
     Click("P14Ok");
     EXPECT_EQ(memo.Text(), c.After);
@@ -263,6 +265,7 @@ TEST_F(QuickWizPagesTest, KeystrokesGoInAtTheCaretWithinAScriptsLength) {
     // The panel closes after an insertion, refused or not; without a choice it stays.
     EXPECT_EQ(OwnVisible("KeystrokePanel"), c.Token == nullptr);
     Click("P14Cancel");
+    EXPECT_EQ(Wiz().ActiveControl(), &memo);
   }
 }
 
@@ -313,6 +316,7 @@ TEST_F(QuickWizPagesTest, TheRunningProgramListNamesEveryProgramButThoseOfUnknow
   EXPECT_FALSE(OwnEnabled("P8InstallBox"));
   Click("P8Browse");
   EXPECT_TRUE(OwnVisible("P8ProgPanel"));
+  EXPECT_EQ(Wiz().ActiveControl(), &Get<forms::ListBox>("P8ProgBox"));
   const std::vector<std::string> names = Wiz().Items("P8ProgBox");
   for (const char* shown : {"gedit", "NOTEPAD.EXE"})
     EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
@@ -327,6 +331,7 @@ TEST_F(QuickWizPagesTest, TheRunningProgramListNamesEveryProgramButThoseOfUnknow
   Click("P8Ok");
   EXPECT_EQ(Wiz().Text("P8Path"), "gedit");
   EXPECT_FALSE(OwnVisible("P8ProgPanel"));
+  EXPECT_EQ(Wiz().ActiveControl(), &Get<forms::Edit>("P8Path"));
   Click("P8Installed");
   EXPECT_FALSE(OwnEnabled("P8Browse"));
   EXPECT_TRUE(OwnEnabled("P8InstallBox"));
