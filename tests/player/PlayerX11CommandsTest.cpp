@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -102,7 +103,8 @@ TEST(PlayerOnX11, LaunchLinesRunProgramsAndOpenDocumentsWithTheOpener) {
   EXPECT_FALSE(p.player.State.AbortFlag);
 
   EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= opened.size(); }));
-  EXPECT_EQ(opener.Calls(), opened);
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opener.CallsInAnyOrder(), opened);
   EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(p.folder.File("maker.ran")); }));
   for (const auto& c : cases) {
     if (c.runs) {

@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,6 +52,14 @@ class FakeOpener {
       for (std::string arg; std::getline(fields, arg, '\0');) args.push_back(arg);
       calls.push_back(args);
     }
+    return calls;
+  }
+  // The calls in the order of their arguments: openers started one after
+  // the other are processes of their own, nothing waits for them, and they
+  // may write down their calls in either order.
+  std::vector<std::vector<std::string>> CallsInAnyOrder() const {
+    std::vector<std::vector<std::string>> calls = Calls();
+    std::sort(calls.begin(), calls.end());
     return calls;
   }
 

@@ -3,6 +3,7 @@
 // executable text file with a "#!" line (every file on some mounts is).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/commands/TextDialogs.h"
@@ -37,10 +38,11 @@ TEST_F(OpenDocumentX11, EditInNotepadExploreAndHelpOpenTheFileWithoutRunningIt) 
   foundation::OpenHelpTopic(files.Path(), {}, desktop,
                             [&](const foundation::HelpFailure& failed) { failures.push_back(failed.Text); });
 
-  const std::vector<std::vector<std::string>> expected{
+  std::vector<std::vector<std::string>> expected{
       {files.File("notes.txt")}, {files.File("notes.txt")}, {files.File("help/index.html")}};
+  std::sort(expected.begin(), expected.end());
   EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= expected.size(); }));
-  EXPECT_EQ(opener.Calls(), expected);
+  EXPECT_EQ(opener.CallsInAnyOrder(), expected);
   EXPECT_TRUE(host.Messages().empty());
   EXPECT_TRUE(failures.empty());
   EXPECT_FALSE(std::filesystem::exists(files.File("ran")));
