@@ -285,17 +285,16 @@ std::vector<QTextTable*> Tables(QTextFrame* frame) {
   return tables;
 }
 
-// One pass over the laid-out pages: a heading left alone at the foot of a
-// page, or a table split that fits on a page (a longer one: its header row
-// apart from its first rows), moves to the next page with what leads into it.
-// True when something moved.
+// One pass over the laid-out pages: a heading or a sentence that leads into
+// what follows, left alone at the foot of a page, or a table split that fits
+// on a page (a longer one: its header row apart from its first rows), moves
+// to the next page with what leads into it. True when something moved.
 bool KeepTogether(QTextDocument& document) {
   document.pageCount();  // lays out what changed
   const Pages pages(document);
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QTextBlock next = block.next();
-    if (block.blockFormat().headingLevel() == 0 || !next.isValid() || pages.Of(block, true) == pages.Of(next))
-      continue;
+    if (!LeadsIn(block) || !next.isValid() || pages.Of(block, true) == pages.Of(next)) continue;
     QTextTable* table = QTextCursor(next).currentTable();
     if (MoveToNextPage(table ? next : block, table)) return true;
   }
