@@ -34,7 +34,7 @@ namespace {
 constexpr char kStyle[] =
     "body { font-family: sans-serif; font-size: 10pt; }"
     "h1 { font-size: 18pt; } h2 { font-size: 13pt; margin-top: 14pt; } h3 { font-size: 11pt; margin-top: 10pt; }"
-    "code { font-family: monospace; } span.ui { font-weight: bold; } span.msg { font-style: italic; }"
+    "code { font-family: monospace; } span.ui { font-weight: bold; } span.msg { font-style: italic; } span.msg var { font-style: normal; }"
     "th { font-weight: bold; text-align: left; background-color: #e8e8e8; }"
     "a { color: black; text-decoration: none; }";
 
