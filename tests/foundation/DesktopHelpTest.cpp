@@ -1,18 +1,21 @@
 // The help as it ships: every topic a window can ask for has a page of its
 // own that sends the browser on to the topic's section (a desktop's opener
 // may drop "#section" from an address), and that section explains; every
-// caption the pages name is one a window of the programs shows.
+// caption the pages name is one a window of the programs shows, and every
+// message they quote is one the programs say.
 #include "foundation/DesktopHelp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unordered_set>
 
 namespace foundation {
 namespace {
@@ -101,9 +104,11 @@ std::vector<SourceLiteral> LiteralsOf(const std::string& code) {
   return literals;
 }
 
-std::vector<SourceLiteral> ProgramLiterals() {
+// The literals of the folders of the windows' sources, or of `folders`.
+std::vector<SourceLiteral> ProgramLiterals(std::initializer_list<const char*> folders = {"forms", "foundation", "editor",
+                                                                                        "monitor", "player"}) {
   std::vector<SourceLiteral> all;
-  for (const char* folder : {"forms", "foundation", "editor", "monitor", "player"})
+  for (const char* folder : folders)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KEYLOOM_SOURCE) + "/" + folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
@@ -180,6 +185,116 @@ TEST(DesktopHelpTest, TheGuideHoldsEveryTopicOfThePages) {
     EXPECT_NE(guide.find(std::string(topic.Keyword)), std::string::npos) << topic.Keyword;
 }
 
+// What a command writes on its standard output.
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The text of an HTML piece as the reader sees it: tags left out, the
+// entities the pages use read, blanks run together.
+std::string Readable(const std::string& html) {
+  std::string text = Words(html, true);
+  const std::pair<std::string_view, std::string_view> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : entities)
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, entity.size(), c);
+  text = Words(text, false);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text.substr(text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+}
+
+// Each text between `open` and the next `close` in an HTML page.
+std::vector<std::string> Between(const std::string& page, std::string_view open, std::string_view close) {
+  std::vector<std::string> found;
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    const std::size_t from = page.find('>', at) + 1;
+    found.push_back(page.substr(from, page.find(close, from) - from));
+  }
+  return found;
+}
+
+// The guide as printed: it opens with a title page and the contents, which
+// give the right page of every chapter and section; a link names a page the
+// guide has; what a page quotes as code is never broken across lines, a table's
+// header row stands on the page of its first row, and words are letters, not
+// ligatures.
+TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext reads the guide";
+  std::vector<std::string> pages;  // the text of each page, as laid out
+  const std::string layout = OutputOf("pdftotext -layout -enc UTF-8 '" + std::string(KEYLOOM_GUIDE) + "' -");
+  for (std::size_t from = 0; from < layout.size();) {
+    std::size_t end = layout.find('\f', from);
+    if (end == std::string::npos) end = layout.size();
+    pages.push_back(layout.substr(from, end - from));
+    from = end + 1;
+  }
+  ASSERT_GT(pages.size(), 3u);
+  EXPECT_NE(Words(pages[0], false).find("Keyloom Tutorial / User Guide"), std::string::npos) << pages[0];
+  EXPECT_EQ(Words(pages[1], false).rfind("Contents", 0), 0u) << pages[1];
+  // The contents, up to the first chapter: a line "heading   page" for each chapter and section.
+  std::string contents;
+  for (std::size_t i = 1; i < pages.size() && Words(pages[i], false).rfind("Getting started", 0) != 0; ++i)
+    contents += pages[i];
+  std::string guide;
+  for (const std::string& page : pages) guide += Words(page, false) + " ";
+  std::size_t headings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
+    if (entry.path().extension() != ".html" || entry.path().filename() == "index.html") continue;
+    const std::string page = Slurp(entry.path().string());
+    SCOPED_TRACE(entry.path().filename().string());
+    for (std::string_view level : {"<h1", "<h2", "<h3"})
+      for (const std::string& html : Between(page, level, "</h")) {
+        const std::string heading = Readable(html);
+        ++headings;
+        int number = 0;
+        for (std::size_t at = contents.find(heading); at != std::string::npos && number == 0;
+             at = contents.find(heading, at + 1)) {
+          const std::size_t start = contents.rfind('\n', at) + 1;
+          const std::string row = Words(contents.substr(start, contents.find('\n', at) - start), false);
+          const std::string digits = row.rfind(heading + " ", 0) == 0 ? row.substr(heading.size() + 1) : "";
+          if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) number = std::stoi(digits);
+        }
+        if (number == 0 || number > static_cast<int>(pages.size())) {
+          ADD_FAILURE() << "the contents give no page of the guide for \"" << heading << "\"";
+          continue;
+        }
+        EXPECT_NE(Words(pages[static_cast<std::size_t>(number - 1)], false).find(heading), std::string::npos)
+            << "\"" << heading << "\" is not on page " << number;
+      }
+    for (const std::string& code : Between(page, "<code", "</code>"))
+      EXPECT_NE(guide.find(Readable(code)), std::string::npos) << "broken in print: " << Readable(code);
+    for (const std::string& table : Between(page, "<table", "</table>")) {
+      const std::vector<std::string> header = Between(table, "<th", "</th>"), cells = Between(table, "<td", "</td>");
+      if (header.empty() || cells.empty()) continue;
+      // A cell's lines stand between its neighbours' in the text: its first word stands for it.
+      const std::string cell = Readable(cells.front()), first = cell.substr(0, cell.find(' '));
+      const bool together = std::any_of(pages.begin(), pages.end(), [&](const std::string& p) {
+        const std::string words = Words(p, false);
+        const std::size_t head = words.find(Readable(header.front()));
+        return head != std::string::npos && words.find(first, head) != std::string::npos;
+      });
+      EXPECT_TRUE(together) << "header \"" << Readable(header.front()) << "\" apart from its first row";
+    }
+  }
+  EXPECT_GT(headings, 20u);
+  // Every page a reference names is one of the guide's.
+  for (std::size_t at = guide.find("page "); at != std::string::npos; at = guide.find("page ", at + 1)) {
+    const std::size_t digits = at + 5;
+    if (digits >= guide.size() || !std::isdigit(static_cast<unsigned char>(guide[digits]))) continue;
+    const int number = std::stoi(guide.substr(digits));
+    EXPECT_TRUE(number >= 1 && number <= static_cast<int>(pages.size())) << guide.substr(at, 40);
+  }
+  // Copied or searched, a word is its letters: no ligature glyphs (U+FB00 … U+FB06).
+  EXPECT_EQ(layout.find("\xEF\xAC"), std::string::npos);
+  EXPECT_NE(guide.find(" file "), std::string::npos);
+}
+
 // The pages mark every caption they name as <span class="ui">…</span>, written
 // as the window shows it; a trailing ":" or an opening " (" that the program
 // follows with a name of its own may be left out.
@@ -213,6 +328,98 @@ TEST(DesktopHelpTest, EveryCaptionThePagesNameIsOneAWindowShows) {
     }
   }
   EXPECT_GT(seen, 0u) << "no page marks a caption";
+}
+
+// What the programs say, from the literals of all their sources, compared
+// without blanks (the sources break a text across lines and literals as they
+// like): a piece of a message stands in one text, or runs from the end of one
+// text through whole texts into the start of another, as a message is put
+// together from several.
+class ProgramTexts {
+ public:
+  ProgramTexts() {
+    for (const SourceLiteral& l :
+         ProgramLiterals({"apps", "editor", "forms", "foundation", "hook", "monitor", "platform", "player"})) {
+      std::string text = Unspaced(l.Text);
+      if (text.empty()) continue;
+      all_ += '\x01' + text;
+      whole_.insert(text);
+      starts_.push_back(text);
+      std::reverse(text.begin(), text.end());
+      ends_.push_back(std::move(text));
+    }
+    std::sort(starts_.begin(), starts_.end());
+    std::sort(ends_.begin(), ends_.end());
+  }
+
+  static std::string Unspaced(std::string_view text) {
+    std::string out;
+    for (char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+  }
+
+  bool Say(const std::string& piece) const {
+    if (all_.find(piece) != std::string::npos) return true;
+    // reached[i]: piece[0, i) is the end of a text and whole texts after it.
+    std::vector<bool> reached(piece.size(), false);
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      std::string end = piece.substr(0, i);
+      std::reverse(end.begin(), end.end());
+      reached[i] = reached[i] || StartsOne(ends_, end);
+      if (!reached[i]) continue;
+      if (StartsOne(starts_, piece.substr(i))) return true;
+      for (std::size_t j = i + 1; j < piece.size(); ++j)
+        if (whole_.count(piece.substr(i, j - i))) reached[j] = true;
+    }
+    return false;
+  }
+
+ private:
+  // Whether one of the sorted `texts` starts with `start`.
+  static bool StartsOne(const std::vector<std::string>& texts, const std::string& start) {
+    const auto it = std::lower_bound(texts.begin(), texts.end(), start);
+    return it != texts.end() && it->starts_with(start);
+  }
+
+  std::string all_;  // each text after a 0x01
+  std::unordered_set<std::string> whole_;
+  std::vector<std::string> starts_, ends_;  // the texts, and each one reversed
+};
+
+// The pages mark every message they quote as <span class="msg">…</span>, with
+// "…" or <var>an example</var> where the program puts in a name or number.
+TEST(DesktopHelpTest, EveryMessageThePagesQuoteIsOneTheProgramsSay) {
+  const ProgramTexts said;
+  constexpr std::string_view open = "<span class=\"msg\">", close = "</span>", ellipsis = "\xE2\x80\xA6";
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
+  std::size_t seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string page = Slurp(entry.path().string());
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1), ++seen) {
+      const std::size_t from = at + open.size();
+      std::string message = page.substr(from, page.find(close, from) - from);
+      SCOPED_TRACE(entry.path().filename().string() + ": \"" + Words(message, false) + "\"");
+      for (std::size_t var; (var = message.find("<var>")) != std::string::npos;)
+        message.replace(var, message.find("</var>", var) + 6 - var, ellipsis);
+      EXPECT_EQ(message.find('<'), std::string::npos) << "a tag inside the message";
+      for (const auto& [entity, c] : entities)
+        for (std::size_t e; (e = message.find(entity)) != std::string::npos;)
+          message.replace(e, std::string_view(entity).size(), c);
+      for (std::size_t piece = 0; piece <= message.size();) {
+        std::size_t end = message.find(ellipsis, piece);
+        if (end == std::string::npos) end = message.size();
+        const std::string words = ProgramTexts::Unspaced(message.substr(piece, end - piece));
+        if (!words.empty()) {
+          EXPECT_TRUE(said.Say(words)) << words;
+        }
+        piece = end + ellipsis.size();
+      }
+    }
+  }
+  EXPECT_GT(seen, 0u) << "no page quotes a message";
 }
 
 // The pages send each other to sections (the contents to each window's topic,
