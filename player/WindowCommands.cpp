@@ -138,8 +138,12 @@ bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int6
       plan.Program ? platform_.Processes().Launch({plan.File, plan.Args, {}, minimized, maximized})
                    : platform_.Shell().OpenDocument(plan.File, openerFailed);
   if (!result.Ok()) {
-    ReportError("Launch Error", "\"" + parts.File + "\" failed to launch because " +
-                                    LaunchFailureReason(LaunchFailureAnswer(plan)) + std::string(kMacroWillAbort));
+    std::string reason = LaunchFailureReason(LaunchFailureAnswer(plan));
+    if (!plan.Program)
+      if (const std::string opener = platform_.Shell().MissingOpener(); !opener.empty())
+        reason = "the desktop's opener (" + opener + ") is missing.";
+    ReportError("Launch Error",
+                "\"" + parts.File + "\" failed to launch because " + reason + std::string(kMacroWillAbort));
     return false;
   }
   if (waitForWindow) {
