@@ -42,6 +42,9 @@ class ShellService {
   // take the target (it is not there, the desktop has no opener); a failure
   // the opener meets afterwards, whenever it comes, goes to `failed`.
   virtual LaunchResult OpenDocument(std::string_view target, OpenerFailed failed = {}) = 0;
+  // The desktop's opener that OpenDocument needs, by name, when this desktop
+  // has none; empty when it has one.
+  virtual std::string MissingOpener() { return {}; }
   // Makes the desktop open files of these types, for this user, with their
   // programs. `package` names the set: associating it again replaces it.
   // False when the desktop could not record them.

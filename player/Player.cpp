@@ -233,4 +233,9 @@ void TPlayer::ReportError(std::string_view caption, std::string_view text) {
   if (State.ShowErrors) DoAMessage(caption, text);
 }
 
+void TPlayer::ReportErrorInTurn(std::string_view caption, std::string_view text) {
+  if (State.LogErrors) LogError(text);
+  if (State.ShowErrors) DoAMessageInTurn(caption, text);
+}
+
 }  // namespace player

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/ShortString.h"
@@ -143,6 +144,9 @@ class TPlayer {
   // The convention of every command that fails: to the log when LogErrors,
   // in the stay-on-top message window under `caption` when ShowErrors.
   void ReportError(std::string_view caption, std::string_view text);
+  // The same for a failure no second box may hide (a launch): while a
+  // message window is open its box waits, and comes when that one closes.
+  void ReportErrorInTurn(std::string_view caption, std::string_view text);
 
   // --- keys and mouse ---
   void PostVKey(std::uint8_t key, bool up);
@@ -174,6 +178,9 @@ class TPlayer {
 
   // --- run-time windows ---
   void DoAMessage(std::string_view caption, std::string_view text);
+  // The message window, or, while one is open, its turn after it (and after
+  // those that waited before it); one the same as another waiting is told by that one.
+  void DoAMessageInTurn(std::string_view caption, std::string_view text);
   void MyMessage(std::string_view caption, std::string_view text);
   bool MessageWindowOpen() const { return messageWindowOpen_; }
   bool TextWindowOpen() const { return textWindowOpen_; }
@@ -298,6 +305,7 @@ class TPlayer {
   void LogToFile(bool useErrorLog, bool timeStamp, std::string_view file, std::string_view message);
   // Dispatches messages and sleeps until `ms` have passed.
   void PumpFor(std::int64_t ms);
+  void ShowOnTopMessage(std::string_view caption, std::string_view text);
   void ReadLockStates();
   void StartOfPlay();
   void EndOfPlay();
@@ -314,6 +322,8 @@ class TPlayer {
   bool abortShown_ = false;  // the abort message of the current play was shown
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
+  // Messages (caption, text) waiting for the open message window to close.
+  std::vector<std::pair<std::string, std::string>> messagesInTurn_;
   // What the device, network and e-mail commands reach the player through.
   TPlayerCommandHost commandHost_{*this, forms_, program_};
   std::minstd_rand random_{std::random_device{}()};

@@ -1,5 +1,7 @@
 #include "player/RunTimeWindows.h"
 
+#include <algorithm>
+
 #include "forms/Context.h"
 #include "player/Player.h"
 
@@ -58,12 +60,35 @@ void TPlayer::DoAMessage(std::string_view caption, std::string_view text) {
   // A second message while one is open is dropped, not queued: a macro
   // started from the box's own message loop must not stack boxes.
   if (messageWindowOpen_) return;
-  const OpenFlag open(messageWindowOpen_);
-  PauseForNoSpeed(0.3);
-  TOnTopMessage box(forms_);
-  box.SetCaption(caption);
-  box.TheMessage.SetCaption(text);
-  box.ShowModal();
+  ShowOnTopMessage(caption, text);
+}
+
+void TPlayer::DoAMessageInTurn(std::string_view caption, std::string_view text) {
+  if (!messageWindowOpen_) return ShowOnTopMessage(caption, text);
+  // Told once each: a loop that fails the same way again and again while
+  // the box is open leaves one box to close, not one for every round.
+  const std::pair<std::string, std::string> message(caption, text);
+  if (std::find(messagesInTurn_.begin(), messagesInTurn_.end(), message) == messagesInTurn_.end())
+    messagesInTurn_.push_back(message);
+}
+
+void TPlayer::ShowOnTopMessage(std::string_view caption, std::string_view text) {
+  std::pair<std::string, std::string> message(caption, text);
+  for (;;) {
+    {
+      const OpenFlag open(messageWindowOpen_);
+      PauseForNoSpeed(0.3);
+      TOnTopMessage box(forms_);
+      box.SetCaption(message.first);
+      box.TheMessage.SetCaption(message.second);
+      box.ShowModal();
+    }
+    // Those that came while the box was open, one after the other; what
+    // comes while one of them is open waits behind them.
+    if (messagesInTurn_.empty()) return;
+    message = std::move(messagesInTurn_.front());
+    messagesInTurn_.erase(messagesInTurn_.begin());
+  }
 }
 
 void TPlayer::MyMessage(std::string_view caption, std::string_view text) {

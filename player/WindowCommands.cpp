@@ -130,21 +130,26 @@ bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int6
   const StartPlan plan = PlanStart(parts.File, parts.Params, PathVariable());
   const bool minimized = parts.Style == '1', maximized = parts.Style == '2';
   // The opener answers in its own time, when the play has gone on: its
-  // failure is reported then, and the macro is not stopped by it.
+  // failure is reported then, and the macro is not stopped by it. Every
+  // launch failure gets its box, in turn with any box still open.
   auto openerFailed = [this, file = parts.File](const std::string& what) {
-    ReportError("Launch Error", "\"" + file + "\" failed to launch because " + what + ".");
+    ReportErrorInTurn("Launch Error", "\"" + file + "\" failed to launch because " + what + ".");
   };
   const platform::LaunchResult result =
       plan.Program ? platform_.Processes().Launch({plan.File, plan.Args, {}, minimized, maximized})
                    : platform_.Shell().OpenDocument(plan.File, openerFailed);
   if (!result.Ok()) {
-    ReportError("Launch Error", "\"" + parts.File + "\" failed to launch because " +
-                                    LaunchFailureReason(LaunchFailureAnswer(plan)) + std::string(kMacroWillAbort));
+    std::string reason = LaunchFailureReason(LaunchFailureAnswer(plan));
+    if (!plan.Program)
+      if (const std::string opener = platform_.Shell().MissingOpener(); !opener.empty())
+        reason = "the desktop's opener (" + opener + ") is missing.";
+    ReportErrorInTurn("Launch Error",
+                      "\"" + parts.File + "\" failed to launch because " + reason + std::string(kMacroWillAbort));
     return false;
   }
   if (waitForWindow) {
     if (!WaitForActivate(State.LaunchTitle.View(), timeout)) {
-      ReportError("Launch Failed", NotFoundText(State.LaunchTitle.View()));
+      ReportErrorInTurn("Launch Failed", NotFoundText(State.LaunchTitle.View()));
       return false;
     }
     PauseForNoSpeed(static_cast<double>(delay));

@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "base/OsPath.h"
-#include "foundation/Utils.h"
 
 namespace player {
 namespace {
@@ -173,7 +172,7 @@ std::optional<std::string> FindOnPath(std::string_view file, std::string_view pa
     std::string folder(pathVariable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
     if (folder.empty()) folder = ".";
     const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(file);
-    if (executable ? IsProgramFile(candidate) : foundation::FileExists(candidate)) return candidate;
+    if (executable ? IsExecutableFile(candidate) : Exists(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     from = colon + 1;
   }
@@ -192,12 +191,21 @@ StartPlan PlanStart(std::string_view file, std::string_view parameters, std::str
   plan.Args = SplitParameters(parameters);
   if (IsAddress(file)) {
     plan.Program = false;
-  } else if (file.find('/') == std::string_view::npos) {
-    if (auto found = FindOnPath(file, pathVariable)) plan.File = *found;
-    else plan.Program = !Exists(file);  // a document in the current folder opens
-  } else if (!IsProgramFile(plan.File) && Exists(file)) {
-    plan.Program = false;
+    return plan;
   }
+  // A bare name is first what a shell would run by it, then a file or folder
+  // of the current folder, then one kept in a folder on the path. Whichever
+  // is found, it is started or opened as it would be when named by its path.
+  const bool bare = file.find('/') == std::string_view::npos;
+  bool here = false;
+  if (bare) {
+    if (auto found = FindOnPath(file, pathVariable)) plan.File = *found;
+    else if (Exists(file)) here = true;
+    else if (auto kept = FindOnPath(file, pathVariable, false)) plan.File = *kept;
+  }
+  if (Exists(plan.File) && !IsProgramFile(plan.File)) plan.Program = false;
+  // Named so that the start cannot look along the path for it again.
+  else if (here) plan.File = "./" + plan.File;
   return plan;
 }
 

@@ -30,9 +30,10 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 // office file, ...) is no program even with the execute bit.
 bool IsProgramFile(std::string_view path);
 
-// The first file named `file` (a program file, IsProgramFile, unless `executable` is
-// false) in the folders of `pathVariable` (":"-separated; an empty entry is
-// the current folder), or nothing.
+// The first file named `file` in the folders of `pathVariable` (":"-separated;
+// an empty entry is the current folder), or nothing: with `executable`, an
+// executable regular file (what a shell would run by the name, whatever its
+// type); without, any file or folder.
 std::optional<std::string> FindOnPath(std::string_view file, std::string_view pathVariable, bool executable = true);
 // The program's PATH environment variable.
 std::string PathVariable();
@@ -46,11 +47,14 @@ struct StartPlan {
   std::vector<std::string> Args;
   std::string Parameters;
 };
-// A name without a folder is looked up along `pathVariable`; a program file
-// (IsProgramFile) starts as a program; an existing document (executable or
-// not) or folder, and an address ("scheme://…", "www.…", "mailto:…"), goes to
-// the desktop; anything else is tried as a program, whose start then fails
-// when it is nowhere.
+// One rule for every way a file is named: a name without a folder is found
+// first along `pathVariable` as a shell finds a command, then in the current
+// folder, then as any file or folder along `pathVariable`. The file found, or
+// the one named by its path, decides: a program file (IsProgramFile) starts as
+// a program, by its path; an existing document (executable or not) or folder,
+// and an address ("scheme://…", "www.…", "mailto:…"), goes to the desktop;
+// anything else is tried as a program, whose start then fails when it is
+// nowhere.
 StartPlan PlanStart(std::string_view file, std::string_view parameters, std::string_view pathVariable);
 
 // The reason of a failed launch, as the launch error message words it.

@@ -94,6 +94,11 @@ LaunchResult X11Shell::OpenDocument(std::string_view target, OpenerFailed failed
   return processes_.StartOpener(open, std::move(failed));
 }
 
+std::string X11Shell::MissingOpener() {
+  // gio stands in where xdg-open is not installed; the one to install is xdg-open.
+  return FindProgram("xdg-open", {}).empty() && FindProgram("gio", {}).empty() ? "xdg-open" : "";
+}
+
 void X11Shell::RunTool(const std::string& tool, std::vector<std::string> args) {
   // Not installed: the files alone serve desktops that read them directly.
   if (FindProgram(tool, {}).empty()) return;

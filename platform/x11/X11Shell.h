@@ -13,6 +13,7 @@ class X11Shell final : public ShellService {
  public:
   explicit X11Shell(ProcessService& processes) : processes_(processes) {}
   LaunchResult OpenDocument(std::string_view target, OpenerFailed failed = {}) override;
+  std::string MissingOpener() override;
   bool AssociateFileTypes(std::string_view package, const std::vector<FileAssociation>& types) override;
   // A launcher file, mode 0755, in the folder `xdg-user-dir DESKTOP` names,
   // made when it is missing; "Name (2).desktop" and on when "Name.desktop"

@@ -183,9 +183,18 @@ class LoomRunE2E : public ::testing::Test {
                                              << "\nFirst Time=No\nFirst Use=No\n[Main Window]\nUse Speed=No\n";
   }
 
-  pid_t Start(std::vector<std::string> args = {}) {
+  // LoomRun; `env` replaces the test's environment when given.
+  pid_t Start(std::vector<std::string> args = {}, std::optional<std::vector<std::string>> env = {}) {
     args.insert(args.begin(), KEYLOOM_LOOMRUN);
-    return Spawn(std::move(args));
+    return Spawn(std::move(args), {}, std::move(env));
+  }
+  // The test's environment with PATH as given.
+  static std::vector<std::string> EnvironmentWithPath(const std::string& path) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
+    env.push_back("PATH=" + path);
+    return env;
   }
   // A program from the path, ended with the test; its standard error goes to
   // `errors` when given, and `env` replaces the test's environment when given.
@@ -252,8 +261,8 @@ class LoomRunE2E : public ::testing::Test {
   // it, which would make LoomRun's own grab fail if both came at once: the
   // probing starts only once LoomRun's main window is there and its start-up
   // (which takes the keys right after) has had time to end.
-  pid_t StartReady(std::vector<std::string> args = {}) {
-    const pid_t pid = Start(std::move(args));
+  pid_t StartReady(std::vector<std::string> args = {}, std::optional<std::vector<std::string>> env = {}) {
+    const pid_t pid = Start(std::move(args), std::move(env));
     EXPECT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
     testing_x11::WaitFor([] { return false; }, 500);
     EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";

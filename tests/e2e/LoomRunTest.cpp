@@ -183,6 +183,53 @@ TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {
   EXPECT_FALSE(WaitExit(pid, 0));
 }
 
+// Every launch failure gets its box, in turn: while the first "Launch Error"
+// is open, a second macro's document fails too, and its box comes once the
+// first is closed with the pointer.
+TEST_F(LoomRunE2E, EachLaunchFailureGetsItsBoxInTurn) {
+  // An opener that finds no program for anything (xdg-open's 3), and writes down its pid.
+  std::filesystem::create_directory(home_.File("bin"));
+  const std::string pids = home_.File("opener-pids");
+  std::ofstream(home_.File("bin/xdg-open")) << "#!/bin/sh\necho $$ >> '" << pids << "'\nexit 3\n";
+  std::filesystem::permissions(home_.File("bin/xdg-open"), std::filesystem::perms::owner_all);
+  home_.Write("one.txt", "one");
+  home_.Write("two.txt", "two");
+  WriteMacros({Macro("One", "Ctrl+Alt+H", "<LAUNCH:" + home_.File("one.txt") + ">"),
+               Macro("Two", "Ctrl+Alt+J", "<LAUNCH:" + home_.File("two.txt") + ">")});
+  StartReady({}, EnvironmentWithPath(home_.File("bin")));
+  ASSERT_TRUE(WaitHeld(XK_j, true));
+  const auto boxes = [] { return Output("xdotool", {"search", "--name", "^Launch Error$"}); };
+  // Each opener that ended, once LoomRun has collected it (and so heard its failure).
+  const auto failedOpeners = [&] {
+    std::istringstream lines(ReadText(pids));
+    int ended = 0;
+    for (std::string pid; std::getline(lines, pid);) ended += !std::filesystem::exists("/proc/" + pid);
+    return ended;
+  };
+
+  Key("ctrl+alt+h");
+  const platform::Hwnd first = WindowNamed("^Launch Error$");
+  ASSERT_NE(first, platform::kNoWindow) << "the first failure was not told";
+  Key("ctrl+alt+j");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return failedOpeners() == 2; }, kWaitMs)) << ReadText(pids);
+  EXPECT_EQ(boxes(), std::to_string(first)) << "a box over the open one";
+
+  // The box's Ok button, clicked once the box has come to rest; then the
+  // second box, and its Ok too.
+  const auto clickOk = [&](platform::Hwnd box) {
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(box); }, kWaitMs)) << "the box never came to rest";
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(box), QString::number(At(116)),
+                                            QString::number(At(116)), "click", "1"}),
+              0);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs)) << "not closed";
+  };
+  clickOk(first);
+  const platform::Hwnd second = WindowNamed("^Launch Error$");
+  ASSERT_NE(second, platform::kNoWindow) << "the second failure was not told";
+  clickOk(second);
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   // Another client holds Ctrl+Alt+H when LoomRun starts.
   const KeyCode h = XKeysymToKeycode(display_, XK_h);

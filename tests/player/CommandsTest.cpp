@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "base/DateTime.h"
 #include "foundation/Cipher.h"
@@ -415,6 +416,32 @@ TEST_F(CommandsTest, LaunchFailures) {
   start = desktop.Ms();
   Play("<LAUNCHNO2:0030Quiet Window<LAUNCH:quiet>");
   EXPECT_EQ(desktop.Ms() - start, 30000 + 300);
+}
+
+// A launch that fails while a box is open gets its box once that one is
+// closed, each failure in turn, the same failure once; any other message of
+// that time is dropped.
+TEST_F(CommandsTest, LaunchFailuresWhileABoxIsOpenComeInTurn) {
+  platform::sim::LaunchPlan broken;
+  broken.Fails = true;
+  desktop.Processes().PlanLaunch("nosuch.exe", broken);
+  desktop.Processes().PlanLaunch("gone.exe", broken);
+  bool first = true;
+  host.OnModal<TOnTopMessage>([&](TOnTopMessage& box) {
+    Boxes.push_back(box.Caption() + ": " + box.TheMessage.Caption());
+    // Macros played from the box's own loop, one after the other.
+    if (std::exchange(first, false)) {
+      for (const char* script :
+           {"<LAUNCH:nosuch.exe>", "<ACTIVATE:No Such Window>", "<LAUNCH:gone.exe>", "<LAUNCH:nosuch.exe>"}) {
+        player.State.AbortFlag = false;
+        player.DoMacro(script);
+      }
+    }
+    box.OkButton.Click();
+  });
+  player.DoAMessage("Error", "first");
+  const std::string notFound = "\" failed to launch because the specified file was not found. Macro will abort.";
+  EXPECT_EQ(Boxes, (Lines{"Error: first", "Launch Error: \"nosuch.exe" + notFound, "Launch Error: \"gone.exe" + notFound}));
 }
 
 // ---- prompts ----------------------------------------------------------------

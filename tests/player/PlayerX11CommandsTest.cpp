@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "forms/Context.h"
@@ -14,6 +15,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "player/PictureFiles.h"
 #include "player/Player.h"
+#include "player/RunTimeWindows.h"
 #include "tests/support/FakeOpener.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TempFolder.h"
@@ -118,6 +120,125 @@ TEST(PlayerOnX11, LaunchLinesRunProgramsAndOpenDocumentsWithTheOpener) {
       EXPECT_FALSE(std::filesystem::exists(p.folder.File(c.name + ".ran"))) << c.name;
     }
   }
+}
+
+// PATH as given while it lives.
+class PathVariableAs {
+ public:
+  explicit PathVariableAs(const std::string& value) {
+    const char* path = std::getenv("PATH");
+    old_ = path ? path : "";
+    ::setenv("PATH", value.c_str(), 1);
+  }
+  ~PathVariableAs() { ::setenv("PATH", old_.c_str(), 1); }
+  PathVariableAs(const PathVariableAs&) = delete;
+  PathVariableAs& operator=(const PathVariableAs&) = delete;
+
+ private:
+  std::string old_;
+};
+
+// The program's current folder while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(old_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+// However a launch line names its file (by its path, by a bare name found
+// along PATH, by a bare name of the current folder), the file found decides:
+// a program runs; a document, even with the execute bit and a "#!" line or a
+// program inside, and a folder go to the opener, given whole. Without an
+// opener the box names the one missing. A marker shows what ran.
+TEST(PlayerOnX11, LaunchLinesDecideByTheFileFoundHoweverItIsNamed) {
+  RealPlayer p;
+  testsupport::FakeOpener opener;
+  testsupport::TempFolder onPath, here;
+  const PathVariableAs path(onPath.Path() + ":" + std::getenv("PATH"));
+  const InFolder current(here.Path());
+  const std::string touch = QStandardPaths::findExecutable("touch").toStdString();
+  ASSERT_FALSE(touch.empty());
+
+  enum class Kind { Script, Elf, Plain, Folder };
+  const struct {
+    std::string Name;
+    Kind What;
+    bool Runs;
+  } kinds[] = {{"runme.txt", Kind::Script, false},
+               {"pathelf.txt", Kind::Elf, false},
+               {"x.sh", Kind::Script, true},
+               {"plain.txt", Kind::Plain, false},
+               {"docs", Kind::Folder, false}};
+  // The names differ from way to way: a bare name is looked for along PATH first.
+  enum class Way { ByPath, OnPath, Here };
+  const struct {
+    Way How;
+    std::string Prefix;
+    const testsupport::TempFolder& Folder;
+  } ways[] = {{Way::ByPath, "path-", p.folder}, {Way::OnPath, "onpath-", onPath}, {Way::Here, "here-", here}};
+
+  std::string macro;
+  std::vector<std::vector<std::string>> opened;
+  std::vector<std::string> ran, notRan;
+  for (const auto& way : ways) {
+    for (const auto& kind : kinds) {
+      const std::string name = way.Prefix + kind.Name, file = way.Folder.File(name);
+      const std::string marker = p.folder.File(name + ".ran");
+      switch (kind.What) {
+        case Kind::Script: testsupport::WriteMarkingDocument(way.Folder, name, marker); break;
+        case Kind::Elf:
+          std::filesystem::copy_file(touch, file);
+          std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+          break;
+        case Kind::Plain: way.Folder.Write(name, "Dear Ann"); break;
+        case Kind::Folder: std::filesystem::create_directory(file); break;
+      }
+      // A program of the system makes its marker when it is given the marker's name.
+      macro += "<LAUNCH:" + (way.How == Way::ByPath ? file : name) +
+               (kind.What == Kind::Elf ? "<PARAM>" + marker : std::string()) + ">";
+      (kind.Runs ? ran : notRan).push_back(marker);
+      if (!kind.Runs)
+        opened.push_back({way.How == Way::Here ? (std::filesystem::current_path() / name).string() : file});
+    }
+  }
+  p.player.DoMacro(macro);
+  EXPECT_FALSE(p.player.State.AbortFlag);
+
+  EXPECT_TRUE(testsupport::WaitFor([&] { return opener.Calls().size() >= opened.size(); }));
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opener.CallsInAnyOrder(), opened);
+  for (const std::string& marker : ran) {
+    EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(marker); })) << marker;
+  }
+  for (const std::string& marker : notRan) {
+    EXPECT_FALSE(std::filesystem::exists(marker)) << marker;
+  }
+
+  // No opener on PATH (neither xdg-open nor gio): the box names it, for a
+  // document and for a folder, however named; the document still never runs.
+  const PathVariableAs bare(onPath.Path());
+  std::vector<std::string> told, expected;
+  p.host.OnModal<player::TOnTopMessage>([&](player::TOnTopMessage& box) {
+    told.push_back(box.Caption() + ": " + box.TheMessage.Caption());
+    box.OkButton.Click();
+  });
+  for (const std::string& target : {p.folder.File("path-plain.txt"), p.folder.File("path-docs"),
+                                    std::string("here-docs"), std::string("onpath-runme.txt")}) {
+    p.player.State.AbortFlag = false;  // as each new play starts
+    p.player.DoMacro("<LAUNCH:" + target + ">");
+    expected.push_back("Launch Error: \"" + target +
+                       "\" failed to launch because the desktop's opener (xdg-open) is missing. Macro will abort.");
+  }
+  EXPECT_EQ(told, expected);
+  EXPECT_EQ(opener.Calls().size(), opened.size());
+  EXPECT_FALSE(std::filesystem::exists(p.folder.File("onpath-runme.txt.ran")));
 }
 
 }  // namespace

@@ -119,8 +119,10 @@ TEST(WindowPlacement, OnlyExecutableProgramTypesRunEveryDocumentOpens) {
     const player::StartPlan plan = player::PlanStart(files.File(c.Name), "", "");
     EXPECT_EQ(plan.Program, c.Program) << c.Name;
     EXPECT_EQ(plan.File, files.File(c.Name)) << c.Name;
-    // Along the path, only a program is found; a document is not started from there.
-    EXPECT_EQ(player::FindOnPath(c.Name, files.Path()).has_value(), c.Program) << c.Name;
+    // Named bare and found along the path, the file is started or opened just the same.
+    const player::StartPlan bare = player::PlanStart(c.Name, "", files.Path());
+    EXPECT_EQ(bare.Program, c.Program) << c.Name;
+    EXPECT_EQ(bare.File, files.File(c.Name)) << c.Name;
   }
   EXPECT_FALSE(player::IsProgramFile(files.Path()));  // a folder
   EXPECT_FALSE(player::IsProgramFile(files.File("missing")));
