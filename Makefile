@@ -29,9 +29,12 @@ all: build
 deps:
 	scripts/install-deps --test
 
+# Line tables only (-g1): every sanitizer report still names file and line,
+# and the build takes a third of the disk that full debug information does
+# (a test program links most of the system); `make dev` keeps full -g.
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEYLOOM_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS="-O1 -g"
+	  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
