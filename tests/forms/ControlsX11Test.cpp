@@ -1,7 +1,8 @@
 // The editor's controls on a real X server, driven by xdotool as a user would:
 // a grid row clicked and moved with the arrow keys, a column border dragged,
-// menus opened with Alt and a letter, a grid row dragged onto a list entry, and
-// a list that the focus merely enters.
+// menus opened with Alt and a letter, a grid row dragged onto a list entry, a
+// list that the focus merely enters, and lists a Ctrl+click or a click below
+// the rows would leave with nothing highlighted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
