@@ -412,8 +412,30 @@ void ComboBox::SetMaxLength(int maxLength) {
   if (combo()->lineEdit()) combo()->lineEdit()->setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
+namespace {
+
+// A list of one choice keeps its choice, as a list box does: Qt lets a
+// Ctrl+click on the chosen row, or a click below the rows, leave it with none
+// highlighted, while the window would still act on the row chosen before.
+// The code may still clear it.
+class ChoiceList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (selectionMode() == QAbstractItemView::SingleSelection &&
+        (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect)))
+      return QItemSelectionModel::NoUpdate;
+    return command;
+  }
+};
+
+}  // namespace
+
 ListBox::ListBox(Container& parent, const forms::Bounds& bounds)
-    : ItemList(parent, new QListWidget(parent.ClientWidget()), bounds) {
+    : ItemList(parent, new ChoiceList(parent.ClientWidget()), bounds) {
   // A row is chosen when it is selected, not when it becomes current: a mouse
   // press makes the row current before it selects it (the arrow keys select
   // first), and the focus coming in makes a row current with no selection.
@@ -500,7 +522,10 @@ std::string ListBox::Item(int index) const {
 
 int ListBox::ItemIndex() const {
   const int row = list()->currentRow();
-  if (MultiSelect() || (row >= 0 && Selected(row))) return row;
+  if (row >= 0 && Selected(row)) return row;
+  // In a list of several choices the focus stays on a row the user took out
+  // of the choice: that row is no choice.
+  if (MultiSelect()) return -1;
   // In a list of one choice the selected row is the choice, wherever the
   // current row is: the focus coming in makes a row current unselected.
   const QModelIndexList selected = list()->selectionModel()->selectedIndexes();

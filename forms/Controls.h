@@ -250,7 +250,9 @@ class ListBox : public ItemList {
   std::int64_t Objects(int index) const override;
   // The item at (x, y) in the list's pixels; -1 where there is none.
   int ItemAtPos(int x, int y) const;
-  // The chosen (selected) item, -1: none; with MultiSelect the focused one.
+  // The chosen (selected) item, -1: none; with MultiSelect the focused one
+  // while it is selected. The user never leaves a list of one choice with
+  // none (a Ctrl+click on the chosen row, a click below the rows keep it).
   int ItemIndex() const;
   void SetItemIndex(int index);
   bool MultiSelect() const;

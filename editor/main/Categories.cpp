@@ -39,8 +39,18 @@ bool CategoryPane::SaveCategories() {
   if (List.SaveCatFile(*file)) return true;
   Box("The category file " + *file + " could not be saved.", "Error");
   List.LoadCatFile(*file);
-  ItemIndex = std::min(ItemIndex, static_cast<int>(List.Items.size()) - 1);
+  // The category shown stays chosen where the file holds it; else every macro is shown.
+  int kept = 0;
+  for (int i = 1; CurCategory != -1 && i < static_cast<int>(List.Items.size()) && kept == 0; ++i)
+    if (List.Items[static_cast<std::size_t>(i)].Id == CurCategory) kept = i;
+  Choose(kept);
   return false;
+}
+
+void CategoryPane::Choose(int index) {
+  ItemIndex = index;
+  CurCategory = index <= 0 ? -1 : List.Items[static_cast<std::size_t>(index)].Id;
+  link_.RefillList();
 }
 
 // One above every id the list or a macro uses, so a number that macros
@@ -91,9 +101,7 @@ bool CategoryPane::FileMacro(int n, std::int32_t category) {
 
 void CategoryPane::CatListClick(int index) {
   if (index < 0 || index >= static_cast<int>(List.Items.size())) return;
-  ItemIndex = index;
-  CurCategory = index == 0 ? -1 : List.Items[static_cast<std::size_t>(index)].Id;
-  link_.RefillList();
+  Choose(index);
 }
 
 void CategoryPane::CatNewClick() {
@@ -140,9 +148,11 @@ void CategoryPane::CatRemoveClick() {
 
   List.Items.erase(List.Items.begin() + ItemIndex);
   ItemIndex = std::min(ItemIndex, static_cast<int>(List.Items.size()) - 1);
-  changed = SaveCategories() || changed;
-  link_.ReleaseSyncFile(changed ? 1 : 0);
-  if (CurCategory != -1) link_.RefillList();
+  // A category file that could not be saved has been read again and its
+  // entry chosen; else the entry now in the removed one's place is.
+  const bool saved = SaveCategories();
+  link_.ReleaseSyncFile(saved || changed ? 1 : 0);
+  if (saved) Choose(ItemIndex);
 }
 
 void CategoryPane::MenuAddCatClick() {

@@ -51,6 +51,10 @@ class CategoryPane {
   // Writes the category file; on failure tells the user and takes the list
   // back from the file, so it shows what is stored.
   bool SaveCategories();
+  // The entry `index` becomes the chosen one, and the macro list shows its
+  // macros: what the list box highlights, the list shows and the commands
+  // act on are one entry.
+  void Choose(int index);
   // The selected entry, when it is one of the user's; else tells why not.
   bool UserEntrySelected(std::string_view action);
   // Writes macro n with `category`; false when it could not.

@@ -669,12 +669,50 @@ void TMainWin::RestoreHooks(bool keyboard) {
 
 void TMainWin::FillList() {
   const int before = MyGrid.RowCount();
+  const int row = MyGrid.Row();
+  const int macro = list_.MacroAt(row);
   list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings),
              Categories.CurCategory);
   MyGrid.SetRowCount(std::max(list_.Rows(), 1) + 1);
-  MyGrid.SetRow(1);
+  MyGrid.SetRow(KeptRow(row, macro));
   if (MyGrid.RowCount() == before) MyGrid.Invalidate();
-  if (!list_.ListEmpty()) CheckTimeItem(1);
+  RememberShown();
+  SetButtons(!list_.ListEmpty());
+}
+
+int TMainWin::KeptRow(int row, int macro) const {
+  if (list_.ListEmpty() || macro <= 0 || shown_.File != program_.Settings.CurrentFile.View()) return 1;
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  const std::uint64_t print = macro <= static_cast<int>(shown_.Prints.size())
+                                  ? shown_.Prints[static_cast<std::size_t>(macro - 1)]
+                                  : 0;
+  // The same record where it was; else the one record that holds it now;
+  // else, with as many macros as before, the record changed where it stands.
+  int now = 0;
+  if (print != 0) now = store_->PrintOfMacro(macro) == print ? macro : store_->MacroOfPrint(print);
+  if (now == 0 && count == shown_.Count && macro <= count) now = macro;
+  if (now > 0) {
+    if (const int at = list_.ReverseSort(now); at >= 1) return at;
+    if (Categories.CurCategory != shown_.Category) return 1;
+  }
+  // Gone: its neighbour, in the row it stood in or the last.
+  return std::clamp(row, 1, list_.Rows());
+}
+
+void TMainWin::RememberShown() {
+  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
+  shown_.File = program_.Settings.CurrentFile.Str();
+  shown_.Category = Categories.CurCategory;
+  shown_.Count = count;
+  shown_.Prints.resize(static_cast<std::size_t>(count));
+  for (int n = 1; n <= count; ++n) shown_.Prints[static_cast<std::size_t>(n - 1)] = store_->PrintOfMacro(n);
+  // A record held twice cannot be told apart from its twin.
+  std::vector<std::uint64_t> sorted = shown_.Prints;
+  std::ranges::sort(sorted);
+  for (std::uint64_t& print : shown_.Prints) {
+    const auto [first, last] = std::ranges::equal_range(sorted, print);
+    if (last - first > 1) print = 0;
+  }
 }
 
 void TMainWin::RefreshList() {
@@ -773,6 +811,8 @@ void TMainWin::SetButtons(bool hasMacros) {
   for (forms::SpeedButton* button :
        {&DeleteSpeed, &ActivateSpeed, &ScriptSpeed, &ModifySpeed, &CopySpeed, &MoveSpeed, &CaptureSpeed})
     button->SetEnabled(on);
+  // The chosen row's own rules decide the rest, whoever enables the commands.
+  if (on) CheckTimeItem(MyGrid.Row());
 }
 
 void TMainWin::CheckTimeItem(int row) {

@@ -104,6 +104,10 @@ class TMainWin : public forms::Form, public MainLink {
   void SetHotKeys() override;
 
   // --- the list ---
+  // Rebuilds the rows. The macro chosen before stays chosen where it still
+  // is, also after the file was read anew (else the row it stood in, or the
+  // last); another category shown, or another file, starts at the first row.
+  // The commands then follow the chosen row, as after a click on it.
   void FillList();
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
@@ -352,6 +356,8 @@ class TMainWin : public forms::Form, public MainLink {
   // given back). A command that began ends with EndMacroCommand.
   int BeginMacroCommand();
   void EndMacroCommand(int changed);
+  // The macro commands off, or on as the chosen row's rules allow them
+  // (CheckTimeItem): a system macro's row never enables its removal.
   void SetButtons(bool hasMacros);
   // The wizard buttons and menu items, once; a kind whose facility this
   // desktop lacks is refused with a warning before the wizard opens.
@@ -438,6 +444,20 @@ class TMainWin : public forms::Form, public MainLink {
   std::deque<std::pair<std::uint32_t, std::int64_t>> deferred_;
   // The file open when the running command began; a reopen under it refuses its save.
   std::uint64_t fileGeneration_ = 0;
+  // What the rows were filled from last: the file, the category shown, the
+  // macro count, and what each macro held (0 where another held the same),
+  // so that the chosen macro is found again after the file was read anew.
+  struct Shown {
+    std::string File;
+    std::int32_t Category = -1;
+    int Count = 0;
+    std::vector<std::uint64_t> Prints;
+  };
+  Shown shown_;
+  // The row to choose after a rebuild, when macro `macro` stood in row `row`
+  // of the rows `shown_` describes.
+  int KeptRow(int row, int macro) const;
+  void RememberShown();
 };
 
 }  // namespace editor

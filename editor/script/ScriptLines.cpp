@@ -416,7 +416,10 @@ std::string CutLinesAsked(ScriptList& list, EditResult* result) {
 }
 
 EditResult PasteTextAsked(ScriptList& list, std::string_view text) {
+  const std::size_t before = list.Lines.size();
   BuildTheScript(list, text, false);
+  // The last line pasted is the one highlighted, as it is where the next goes.
+  if (list.Lines.size() != before) SelectOnly(list, list.CurLine);
   SetIndents(list);
   return {true, {}};
 }
@@ -482,11 +485,14 @@ std::string CopyLines(const ScriptList& list) {
 
 void SelectAll(ScriptList& list) {
   for (ScriptLine& line : list.Lines) line.Selected = true;
+  ClickLine(list);
 }
 
 void ClickLine(ScriptList& list) {
   const std::vector<int> selected = SelectedIndexes(list);
   if (selected.size() == 1) list.CurLine = selected.front();
+  // Nothing highlighted: the edits act on no line.
+  if (selected.empty()) list.CurLine = -1;
 }
 
 void SetIndents(ScriptList& list) {

@@ -91,10 +91,12 @@ EditResult MoveDown(ScriptList& list);
 std::string CopyLines(const ScriptList& list);
 // The same, and the lines are removed.
 std::string CutLines(ScriptList& list, EditResult* result = nullptr);
-// The clipboard's text, parsed in after the highlighted line.
+// The clipboard's text, parsed in after the highlighted line; the last line
+// pasted is highlighted then.
 EditResult PasteText(ScriptList& list, std::string_view text);
 void SelectAll(ScriptList& list);
-// A click: with exactly one line selected it becomes the highlighted line.
+// A click: with exactly one line selected it becomes the highlighted line;
+// with none, no line is (the edits then act on nothing).
 void ClickLine(ScriptList& list);
 // Switches the highlighted line off, or a disabled line back on.
 EditResult ToggleDisabled(ScriptList& list);

@@ -1,14 +1,17 @@
 // The editor's controls on a real X server, driven by xdotool as a user would:
 // a grid row clicked and moved with the arrow keys, a column border dragged,
-// menus opened with Alt and a letter, a grid row dragged onto a list entry, and
-// a list that the focus merely enters.
+// menus opened with Alt and a letter, a grid row dragged onto a list entry, a
+// list that the focus merely enters, and lists a Ctrl+click or a click below
+// the rows would leave with nothing highlighted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
@@ -207,6 +210,68 @@ TEST_F(ControlsX11, AListTheFocusMerelyEntersHoldsNoChoice) {
   ASSERT_TRUE(WaitFor([&] { return form.Chosen.size() == 2; }));
   EXPECT_EQ(form.Chosen, (std::vector<int>{1, 0}));
   EXPECT_EQ(form.CatList.ItemIndex(), 0);
+}
+
+// Qt lets a Ctrl+click on the chosen row, or a click below the rows, leave a
+// list with nothing highlighted. A list of one choice keeps its row, as a list
+// box does; a list of several choices may be left with none, and then names
+// no row chosen, though the focus stayed on the row clicked last.
+TEST_F(ControlsX11, AListNamesTheRowItHighlightsOrNone) {
+  auto* view = qobject_cast<QListWidget*>(form.CatList.Widget());
+  ASSERT_NE(view, nullptr);
+  // Each click lands a little aside of the one before: the pointer always moves.
+  int aside = 20;
+  const auto row = [&](int i) {
+    aside = -aside;
+    return view->viewport()->mapToGlobal(view->visualItemRect(view->item(i)).center() + QPoint(aside, 0));
+  };
+  // Two clicks in a short while make a double click: each click waits for
+  // the double-click time after the one before.
+  QElapsedTimer sinceClick;
+  const auto pause = [&] {
+    const int gap = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (sinceClick.isValid()) WaitFor([&] { return sinceClick.elapsed() > gap; });
+  };
+  const QRect last = view->visualItemRect(view->item(form.CatList.Count() - 1));
+  ASSERT_LT(last.bottom() + 30, view->viewport()->height());
+  const QPoint below = view->viewport()->mapToGlobal(QPoint(last.center().x(), last.bottom() + 20));
+  enum Gesture { Click, CtrlClick, ClickBelow };
+  struct Step {
+    Gesture Do;
+    int Row;
+  };
+  struct Case {
+    const char* What;
+    bool Multi;
+    std::vector<Step> Steps;
+    std::vector<int> Chosen;  // what the list named at each of its clicks
+    int Highlighted;          // rows highlighted at the end
+  };
+  const Case cases[] = {
+      {"one choice", false, {{Click, 1}, {CtrlClick, 1}, {ClickBelow, 0}, {CtrlClick, 2}}, {1, 2}, 1},
+      {"one choice, a click below first", false, {{Click, 1}, {ClickBelow, 0}, {Click, 3}}, {1, 3}, 1},
+      {"several choices", true, {{Click, 1}, {CtrlClick, 1}, {Click, 2}, {ClickBelow, 0}}, {1, -1, 2, -1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    form.CatList.SetMultiSelect(c.Multi);
+    form.CatList.SetItemIndex(-1);
+    for (int i = 0; i < form.CatList.Count(); ++i) form.CatList.SetSelected(i, false);
+    form.Chosen.clear();
+    for (const Step& s : c.Steps) {
+      const QPoint at = s.Do == ClickBelow ? below : row(s.Row);
+      pause();
+      if (s.Do == CtrlClick) Xdotool(At(at) << "keydown" << "ctrl" << "click" << "1" << "keyup" << "ctrl");
+      else Xdotool(At(at) << "click" << "1");
+      sinceClick.start();
+    }
+    // The last step is one the list answers: once it came, every step before it has.
+    EXPECT_TRUE(WaitFor([&] { return form.Chosen.size() >= c.Chosen.size(); }));
+    Settle();
+    EXPECT_EQ(form.Chosen, c.Chosen);
+    EXPECT_EQ(form.CatList.ItemIndex(), c.Chosen.back());
+    EXPECT_EQ(form.CatList.SelCount(), c.Highlighted);
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(CategoriesTest, CommandsOnTheCategoryList) {
        homeWork, 0, 0, {}, {"Error: No category has been selected."}, {}},
       {"removing unassigns its macros under the lock", homeWork, 3, 2,
        [](CategoriesTest& t) { t.pane.ItemIndex = 3, t.host.QueueAnswer(forms::mrYes), t.pane.CatRemoveClick(); },
-       "Home\r\n2\r\n", 0, 2, {"lock", "release 1"},
+       "Home\r\n2\r\n", 0, 2, {"lock", "release 1", "refill"},
        {"Remove Category: Are you sure you want to delete the \"Work\" category?"}, {"20/1"}},
       {"removing answered No", homeWork, 3, 2,
        [](CategoriesTest& t) { t.pane.ItemIndex = 2, t.host.QueueAnswer(forms::mrNo), t.pane.CatRemoveClick(); },
@@ -112,13 +112,18 @@ TEST_F(CategoriesTest, CommandsOnTheCategoryList) {
   }
 }
 
+// The entry now selected is the category shown: the macro list is filled
+// with its macros.
 TEST_F(CategoriesTest, RemovingTheLastEntrySelectsTheNewLast) {
   Setup("Home\r\n2\r\nWork\r\n3\r\n", 0, 0);
-  pane.ItemIndex = 3;
+  pane.CatListClick(3);
   host.QueueAnswer(forms::mrYes);
+  Calls.clear();
   pane.CatRemoveClick();
   EXPECT_EQ(pane.ItemIndex, 2);
+  EXPECT_EQ(pane.CurCategory, 2);
   EXPECT_EQ(pane.List.Items.back().Name, "Home");
+  EXPECT_EQ(Calls, (std::vector<std::string>{"lock", "release 1", "refill"}));
 }
 
 TEST_F(CategoriesTest, AddToCategoryFilesTheSelectedMacro) {

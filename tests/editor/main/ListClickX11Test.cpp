@@ -2,20 +2,30 @@
 // pointer clicks a row where it shows (xdotool, as a user clicks), and the
 // window follows the row chosen (buttons enabled, a key named, the macro list
 // filtered); an arrow key then chooses the next row, and the window follows
-// again.
+// again. A list left with nothing highlighted (Ctrl+click, a click below the
+// rows) and a list read anew after the other program's change keep what the
+// window acts on and what it highlights the same.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
+#include <QStyleHints>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -89,12 +99,19 @@ class ListClickX11 : public EditorMainWinTest {
   };
 
   ListClickX11() {
-    TMacroRec zebra = Macro("zebra", Key("Ctrl+B"));
-    zebra.Category = 2;
-    WriteMacros({zebra, Macro("Apple", Key("Ctrl+A")), Macro("mid", Key("Ctrl+M"))});
+    WriteMacros(Macros());
     folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
     Setting("Main Window", "Show Category", "Yes");
     Start();
+  }
+
+  // The file's own macros: "zebra" in Home, "office" in Work.
+  static std::vector<TMacroRec> Macros() {
+    TMacroRec zebra = Macro("zebra", Key("Ctrl+B"));
+    zebra.Category = 2;
+    TMacroRec office = Macro("office", Key("Ctrl+O"));
+    office.Category = 3;
+    return {zebra, Macro("Apple", Key("Ctrl+A")), Macro("mid", Key("Ctrl+M")), office};
   }
 
   template <class F, class L>
@@ -109,6 +126,39 @@ class ListClickX11 : public EditorMainWinTest {
     QWindow* handle = window.windowHandle();
     return handle && handle->isExposed() && QApplication::activeWindow() == &window &&
            testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
+  }
+
+  // Counts the releases of the left button that reach a widget.
+  class Releases : public QObject {
+   public:
+    explicit Releases(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
+    ~Releases() override { widget_.removeEventFilter(this); }
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MouseButtonRelease) ++Count;
+      return false;
+    }
+
+   private:
+    QWidget& widget_;
+  };
+
+  // The pointer on `at` of `widget`, where `hits` agrees that Qt sees it,
+  // then a click (with Ctrl held when asked), once the widget has taken it in.
+  static void ClickAt(QWidget& widget, const std::function<QPoint()>& at, const std::function<bool(QPoint)>& hits,
+                      bool ctrl = false) {
+    const auto under = [&] {
+      return QApplication::widgetAt(QCursor::pos()) == &widget && hits(widget.mapFromGlobal(QCursor::pos()));
+    };
+    for (int aim = 0; aim < 3 && !under(); ++aim) {
+      const QPoint to = widget.mapToGlobal(at());
+      ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())}));
+      WaitFor(under);
+    }
+    ASSERT_TRUE(under()) << "the pointer never came to rest on " << widget.metaObject()->className();
+    Releases releases(widget);
+    ASSERT_TRUE(Xdotool(ctrl ? QStringList{"keydown", "ctrl", "click", "1", "keyup", "ctrl"} : QStringList{"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return releases.Count > 0; })) << "the click never came";
   }
 
   // The pointer on `row` of the list, as the list sees it, then a click.
@@ -177,7 +227,7 @@ class ListClickX11 : public EditorMainWinTest {
                                   std::to_string(e.List().Rows()) + " rows";
                          }, {}};
          },
-         "Home", "Down", "entry 2, 1 rows", "entry 3, 0 rows"},
+         "Home", "Down", "entry 2, 1 rows", "entry 3, 1 rows"},
         {"Scripting Editor", "Commands",
          [](ListClickX11& t) {
            t.editor->CurrentMacro().Script = "<REM:one><REM:two><REM:three>";
@@ -311,6 +361,211 @@ class ListClickX11 : public EditorMainWinTest {
 
 TEST_F(ListClickX11, AClickedRowIsChosenAndTheWindowFollowsItAsWithTheArrowKeys) {
   for (const Case& c : Cases()) Run(c);
+}
+
+// A window acts on the rows it highlights, and on nothing when it
+// highlights none: Qt lets a Ctrl+click on the chosen row, or a click below
+// the rows, leave a list with nothing highlighted, and the other program's
+// removal of a macro makes the main window read its list anew.
+class RowsAgreeX11 : public ListClickX11 {
+ protected:
+  enum class Do { Click, CtrlClick, ClickBelow, Press, Other };
+  struct Step {
+    Do Act;
+    std::string Target;  // a row by its text, a button by its caption or hint
+    std::string Shows;   // what the window shows after
+    std::function<void(RowsAgreeX11&)> Other = {};  // what the other program does
+  };
+  struct Walk {
+    const char* Window;
+    std::function<Opened(RowsAgreeX11&)> Open;
+    std::vector<Step> Steps;
+  };
+
+  // The rows of a list, the highlighted ones marked, without their blanks
+  // and the script's "Remark: ".
+  static std::string Rows(const forms::ListBox& list) {
+    std::string out;
+    for (int i = 0; i < list.Count(); ++i) {
+      std::string row = list.Item(i);
+      row.erase(0, row.find_first_not_of(' '));
+      if (row.starts_with("Remark: ")) row.erase(0, 8);
+      out += (out.empty() ? "" : " ") + std::string(list.Selected(i) ? "*" : "") + row;
+    }
+    return out;
+  }
+
+  // The visible button whose caption (without its '&') or hint is `name`.
+  static QAbstractButton* ButtonOf(QWidget& window, std::string_view name) {
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+      QString caption = b->text();
+      caption.remove('&');
+      if (b->isVisible() && (caption.toStdString() == name || b->toolTip().toStdString() == name)) return b;
+    }
+    return nullptr;
+  }
+
+  void Go(const Walk& w) {
+    SCOPED_TRACE(w.Window);
+    Opened o = w.Open(*this);
+    QWidget& window = *o.Window->Dialog();
+    if (o.Own) o.Window->Show();
+    ASSERT_TRUE(WaitFor([&] {
+      if (QApplication::activeWindow() != &window) window.activateWindow();
+      return Settled(window);
+    })) << "the window never came to rest in front";
+    // Two clicks in a short while make a double click (which opens a line):
+    // each click waits for the double-click time after the one before.
+    QElapsedTimer sinceClick;
+    const auto pause = [&] {
+      const int gap = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+      if (sinceClick.isValid()) WaitFor([&] { return sinceClick.elapsed() > gap; });
+    };
+    int aside = 20;
+    for (const Step& step : w.Steps) {
+      SCOPED_TRACE(step.Target + " -> " + step.Shows);
+      aside = -aside;
+      if (step.Act != Do::Other) pause();
+      if (step.Act == Do::Other) {
+        step.Other(*this);
+      } else if (step.Act == Do::Press) {
+        QAbstractButton* button = ButtonOf(window, step.Target);
+        ASSERT_NE(button, nullptr) << "no button " << step.Target;
+        ASSERT_TRUE(button->isEnabled()) << step.Target;
+        ASSERT_NO_FATAL_FAILURE(ClickAt(*button, [button] { return button->rect().center(); }, [](QPoint) { return true; }));
+      } else if (o.List) {
+        auto& view = *qobject_cast<QListWidget*>(o.List->Widget());
+        QWidget& port = *view.viewport();
+        if (step.Act == Do::ClickBelow) {
+          const QRect last = view.visualItemRect(view.item(view.count() - 1));
+          ASSERT_LT(last.bottom() + 16, port.height()) << "no room below the rows";
+          ASSERT_NO_FATAL_FAILURE(ClickAt(
+              port, [&] { return QPoint(last.center().x(), last.bottom() + 10); },
+              [&](QPoint at) { return !view.indexAt(at).isValid(); }));
+        } else {
+          const int row = RowOf(*o.List, step.Target);
+          ASSERT_GE(row, 0) << "no row " << step.Target;
+          ASSERT_NO_FATAL_FAILURE(ClickAt(
+              port, [&] { return view.visualItemRect(view.item(row)).center() + QPoint(aside, 0); },
+              [&](QPoint at) { return view.indexAt(at).row() == row; }, step.Act == Do::CtrlClick));
+        }
+      } else {
+        // The main window's grid: a macro's row by its nickname.
+        TMainWin& e = *editor;
+        QWidget& port = *e.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+        int row = 1;
+        while (row <= e.List().Rows() && e.List().CellText(colNickname, row) != step.Target) ++row;
+        ASSERT_LE(row, e.List().Rows()) << "no row " << step.Target;
+        ASSERT_NO_FATAL_FAILURE(ClickAt(
+            port, [&] { return e.MyGrid.CellRect(colNickname, row).center() + QPoint(aside, 0); },
+            [&](QPoint at) {
+              int col = 0, r = 0;
+              return e.MyGrid.MouseToCell(at.x(), at.y(), col, r) && r == row;
+            }));
+      }
+      if (step.Act != Do::Other) sinceClick.start();
+      EXPECT_TRUE(WaitFor([&] { return o.Shows() == step.Shows; })) << o.Shows();
+    }
+    // With KEYLOOM_SCREENSHOT naming a folder, the window as a user sees it at the end.
+    if (const char* folder = std::getenv("KEYLOOM_SCREENSHOT")) {
+      for (int i = 0; i < 30; ++i) QApplication::processEvents(), QThread::msleep(10);
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString(folder) + '/' + w.Window + ".png");
+    }
+    if (o.Own) window.hide();
+  }
+
+  // The main window's chosen macro and which of its commands are enabled.
+  std::string MainShows() {
+    TMainWin& e = *editor;
+    std::string out = e.List().CellText(colNickname, e.MyGrid.Row()) + ":";
+    std::string activate = e.ActivateButton.Caption();
+    std::erase(activate, '&');
+    for (const auto& [name, on] : std::initializer_list<std::pair<std::string, bool>>{
+             {"Delete", e.DeleteSpeed.Enabled()},
+             {"Remove", e.MenuClear.Enabled()},
+             {activate.substr(0, activate.find(' ')), e.ActivateSpeed.Enabled()},
+             {"Copy", e.CopySpeed.Enabled()}})
+      if (on) out += " " + name;
+    return out;
+  }
+
+  // The file and its categories as the fixture wrote them, read anew.
+  void Reset() {
+    folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
+    WriteMacros(Macros());
+    FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+  }
+
+  // LoomRun removed the macro called `nickname` from the file, and says so.
+  static std::function<void(RowsAgreeX11&)> Removed(std::string nickname) {
+    return [nickname](RowsAgreeX11& t) {
+      std::vector<TMacroRec> left;
+      for (int n = 6; n <= static_cast<int>(t.Records()); ++n)
+        if (t.Record(n).Nickname.View() != nickname) left.push_back(t.Record(n));
+      t.WriteMacros(left);
+      t.FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+    };
+  }
+  std::vector<Walk> Walks() {
+  const std::string all = "Modify Dup Delete Disable";
+  return {
+      {"Scripting Editor",
+       [](RowsAgreeX11& t) {
+         t.editor->CurrentMacro().Script = "<REM:one><REM:two><REM:three>";
+         return Own<script::TDoScripting>(
+             std::make_unique<script::TDoScripting>(t.context, *t.editor, t.editor->CurrentMacro()),
+             &script::TDoScripting::Script, [](script::TDoScripting& d) {
+               return "[" +
+                      Enabled({{"Modify", &d.DoEdit}, {"Dup", &d.DoDup}, {"Delete", &d.DoDelete}, {"Disable", &d.RemButton}}) +
+                      "] " + Rows(d.Script);
+             });
+       },
+       {{Do::Click, "Remark: three", "[" + all + "] one two *three"},
+        {Do::CtrlClick, "Remark: three", "[] one two three"},
+        {Do::Click, "Remark: one", "[" + all + "] *one two three"},
+        {Do::ClickBelow, "", "[] one two three"},
+        {Do::Click, "Remark: one", "[" + all + "] *one two three"},
+        {Do::CtrlClick, "Remark: three", "[Dup Delete] *one two *three"},
+        {Do::CtrlClick, "Remark: one", "[" + all + "] one two *three"},
+        {Do::Press, "Delete", "[" + all + "] one *two"},
+        {Do::Press, "Copy", "[" + all + "] one *two"},
+        {Do::Press, "Paste", "[" + all + "] one two *two"},
+        {Do::Press, "Disable", "[" + all + "] one two *Disabled Line"}}},
+      {"Keyloom Editor, categories",
+       [](RowsAgreeX11& t) {
+         t.Reset();
+         TMainWin& e = *t.editor;
+         t.host.QueueAnswer(forms::mrYes);  // remove the category
+         return Opened{{}, &e, &e.CatList, [&e] {
+                         const int at = e.CatList.ItemIndex();
+                         std::string out = (at < 0 ? std::string("none") : e.CatList.Item(at)) + " / " +
+                                           e.CatList.Item(e.Categories.ItemIndex) + " /";
+                         for (int row = 1; row <= e.List().Rows(); ++row) out += " " + e.List().CellText(colNickname, row);
+                         return out;
+                       }, {}};
+       },
+       {{Do::Click, "Home", "Home / Home / zebra"},
+        {Do::CtrlClick, "Home", "Home / Home / zebra"},
+        {Do::ClickBelow, "", "Home / Home / zebra"},
+        {Do::Press, "Remove", "Work / Work / office"}}},
+      {"Keyloom Editor, macros",
+       [](RowsAgreeX11& t) {
+         t.Reset();
+         TMainWin& e = *t.editor;
+         return Opened{{}, &e, nullptr, [&t] { return t.MainShows(); }, {}};
+       },
+       {{Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
+        {Do::Other, "", "zebra: Delete Remove Deactivate Copy", Removed("Apple")},
+        {Do::Press, "Deactivate Macro", "zebra: Delete Remove Activate Copy"},
+        {Do::Other, "", "mid: Delete Remove Deactivate Copy", Removed("zebra")},
+        {Do::Click, "Resume Pause", "Resume Pause:"},
+        {Do::Other, "", "Resume Pause:", Removed("mid")}}},
+  };
+  }
+};
+
+TEST_F(RowsAgreeX11, WhatAWindowHighlightsIsWhatItsCommandsActOn) {
+  for (const Walk& w : Walks()) Go(w);
 }
 
 }  // namespace

@@ -384,6 +384,63 @@ TEST_F(EditorListTest, LoomRunsCodesChangeWhatTheEditorShows) {
   EXPECT_EQ(editor->List().Rows(), 8);
 }
 
+// After LoomRun changed the file and the list is read anew, the macro chosen
+// before stays chosen where it still is (else the one now in its row, or the
+// last), and the commands follow that row as after a click on it.
+TEST_F(EditorListTest, AReloadKeepsTheChosenMacroAndItsCommands) {
+  const auto shows = [&] {
+    TMainWin& e = *editor;
+    std::string out = e.List().CellText(colNickname, e.MyGrid.Row()) + ":";
+    std::string activate = e.ActivateButton.Caption();
+    std::erase(activate, '&');
+    for (const auto& [name, control] : std::initializer_list<std::pair<std::string, const forms::Control*>>{
+             {"Remove", &e.ClearButton},
+             {activate.substr(0, activate.find(' ')), &e.ActivateButton},
+             {"Copy", &e.CopyButton},
+             {"Move", &e.MoveButton},
+             {"Script", &e.ScriptButton},
+             {"Recapture", &e.RecaptureButton}})
+      if (control->Enabled()) out += " " + name;
+    if (e.MenuClear.Enabled()) out += " +menu";
+    return out;
+  };
+  const TMacroRec zebra = Macro("zebra", Key("Ctrl+B")), apple = Macro("Apple", acSnip, "BTW"),
+                  mid = Macro("mid", Key("Ctrl+A"), {}, false), timed = Macro("apple", foundation::acTimedMacro);
+  struct Case {
+    const char* What;
+    const char* Chosen;  // by its nickname
+    std::vector<TMacroRec> File;  // what LoomRun leaves in the file
+    foundation::TEditorCommand Told;
+    std::string Shows;
+  };
+  const auto reload = foundation::TEditorCommand::ReloadAll;
+  const auto categories = static_cast<foundation::TEditorCommand>(4);
+  const Case cases[] = {
+      {"a macro before it removed", "apple", {apple, mid, timed}, reload,
+       "apple: Remove Deactivate Copy Move Script Recapture +menu"},
+      {"the macro removed: the one now in its row", "zebra", {apple, mid, timed}, reload,
+       "Apple: Remove Deactivate Copy Move Script Recapture +menu"},
+      {"the last macro removed: the new last", "apple", {zebra, apple, mid}, reload,
+       "Apple: Remove Deactivate Copy Move Script Recapture +menu"},
+      {"a system macro stays chosen, as one", "Terminate Keyloom", {zebra, apple, timed}, reload, "Terminate Keyloom: Move"},
+      {"changed in place", "zebra", {Macro("zebra2", Key("Ctrl+B")), apple, mid, timed}, reload,
+       "zebra2: Remove Deactivate Copy Move Script Recapture +menu"},
+      {"the categories read anew", "apple", {apple, mid, timed}, categories,
+       "apple: Remove Deactivate Copy Move Script Recapture +menu"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteMacros({zebra, apple, mid, timed});
+    FromLoomRun(reload, 0);
+    const std::vector<std::string> rows = Column(colNickname);
+    editor->MyGrid.ClickCell(colNickname, static_cast<int>(std::find(rows.begin(), rows.end(), c.Chosen) - rows.begin()) + 1);
+    WriteMacros(c.File);
+    FromLoomRun(c.Told, 0);
+    EXPECT_EQ(shows(), c.Shows);
+  }
+}
+
 TEST_F(EditorListTest, ActivateTogglesTheRecordTheTableAndLoomRun) {
   Start();
   editor->SelectMacro(8);

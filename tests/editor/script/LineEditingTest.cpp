@@ -56,6 +56,11 @@ const Edit kSelectAllDelete = [](ScriptList& l, std::string&) {
   SelectAll(l);
   return DeleteLines(l);
 };
+// The list's own click, after the user changed what is highlighted.
+const Edit kClick = [](ScriptList& l, std::string&) {
+  ClickLine(l);
+  return EditResult{};
+};
 
 // An edit made on a list: the script, its selected lines and highlight, and
 // what is done to them.
@@ -93,6 +98,7 @@ TEST(LineEditing, EditsOnTheList) {
       {"delete with nothing highlighted", R("ab"), {}, -1, kDelete, R("ab"), -1, {}, "", false, kNoLine},
       {"delete two lines", R("abcd"), {0, 2}, 2, kDelete, R("bd"), 0, {0}, "", true, ""},
       {"select all and delete", R("abc"), {1}, 1, kSelectAllDelete, "", -1, {}, "", true, ""},
+      {"select all of one line and delete it", R("a"), {}, -1, kSelectAllDelete, "", -1, {}, "", true, ""},
       {"duplicate one line", R("abc"), {1}, 1, kDup, R("abbc"), 2, {2}, "", true, ""},
       {"duplicate two lines", R("abcde"), {1, 3}, 3, kDup, R("abcdbde"), 3, {1, 3}, "", true, ""},
       {"duplicate with nothing highlighted", R("ab"), {}, -1, kDup, R("ab"), -1, {}, "", false, kNoLine},
@@ -103,10 +109,15 @@ TEST(LineEditing, EditsOnTheList) {
       {"a block at the top stays", R("abc"), {0, 2}, 2, kUp, R("abc"), 2, {0, 2}, "", false, ""},
       {"copy two lines", R("abc"), {0, 2}, 2, kCopy, R("abc"), 2, {0, 2}, R("ac"), false, ""},
       {"cut two lines", R("abc"), {0, 1}, 1, kCut, R("c"), 0, {0}, R("ab"), true, ""},
-      {"paste with nothing highlighted", R("ab"), {}, -1, Paste(R("xy")), R("xyab"), 1, {}, "", true, ""},
+      // the last line pasted is the one highlighted, and the next goes after it
+      {"paste with nothing highlighted", R("ab"), {}, -1, Paste(R("xy")), R("xyab"), 1, {1}, "", true, ""},
       {"paste after the highlight", R("ab"), {0}, 0, Paste("text" + R("x")), R("a") + "text" + R("x") + R("b"), 2,
-       {0}, "", true, ""},
-      {"paste after the last of several", R("abc"), {0, 1}, 0, Paste(R("x")), R("abxc"), 2, {0, 1}, "", true, ""},
+       {2}, "", true, ""},
+      {"paste after the last of several", R("abc"), {0, 1}, 0, Paste(R("x")), R("abxc"), 2, {2}, "", true, ""},
+      // a click: one line highlighted is the line the edits act on; none, none
+      {"a click that leaves one line", R("abc"), {2}, 0, kClick, R("abc"), 2, {2}, "", false, ""},
+      {"a click that leaves none", R("abc"), {}, 2, kClick, R("abc"), -1, {}, "", false, ""},
+      {"a click that leaves several", R("abc"), {0, 2}, 2, kClick, R("abc"), 2, {0, 2}, "", false, ""},
       {"disable a line", "<BEEP><REP3:01:000001:000001:0005:0:00:>", {1}, 1, kToggle,
        "<BEEP><DIS:<REP3:01:000001:000001:0005:0:00:>\x02", 1, {1}, "", true, ""},
       {"enable a line", "<BEEP><DIS:<CLIPC>x<CLIPP>\x02<BEEP>", {1}, 1, kToggle, "<BEEP><CLIPC>x<CLIPP><BEEP>", 1, {1},
