@@ -484,7 +484,9 @@ TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefuse
   editor->ActivateButton.Click();
   EXPECT_EQ(folder.Read("MY MACROS.KLX"), theirs);
   ASSERT_FALSE(host.Messages().empty());
-  EXPECT_EQ(host.Messages().back().Text, foundation::kMacroChangedText);
+  EXPECT_EQ(host.Messages().back().Text,
+            "The macro \"apple\" has been changed by another program since it was read here.  Nothing has been "
+            "changed.");
   EXPECT_EQ(host.Messages().back().Caption, "Error");
   EXPECT_EQ(editor->List().Rows(), 8);
 }
