@@ -598,7 +598,7 @@ TEST_F(EditorMainWinTest, ASaveAfterLoomRunsChangeKeepsItsSwitchOrOffersTheWorkA
       continue;
     }
     // LoomRun's version is untouched, and the work is a macro of its own.
-    EXPECT_EQ(Records(), 5 + c.Theirs.size() + (c.Kept != 0 ? 1u : 0u));
+    ASSERT_EQ(Records(), 5 + c.Theirs.size() + (c.Kept != 0 ? 1u : 0u));
     for (std::size_t i = 0; i < c.Theirs.size(); ++i)
       EXPECT_EQ(Record(static_cast<int>(6 + i)).Encode(), c.Theirs[i].Encode()) << "record " << 6 + i;
     if (c.Kept != 0) {
