@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
   }
+  // An account that has been through the editor's first run: no "Sample
+  // File" question or set-up stands in front of the window measured.
+  std::ofstream(config + "/KLOOM.INI") << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n";
   setenv("KEYLOOM_HOME", home.c_str(), 1);
   setenv("KEYLOOM_CONFIG", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

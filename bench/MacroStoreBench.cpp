@@ -1,6 +1,13 @@
 // Loading a full macro file (500 macros, 2.58 MB) into the mirrors and
 // pushing the hot-key table, against merely reading the same file into
 // memory: the ratio of the two is what the store adds to the disk.
+//
+// Then the loops a user runs over every macro of that file (switching each
+// on or off, filing each into a category as Remove Category does) and one
+// change of one macro, against reading every macro: a write checks under
+// the lock that it names the macro meant, and that check must cost no read
+// of the whole file while nobody else wrote it, so that the loops of writes
+// stay within a few times the loop of reads, not its square.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,5 +90,95 @@ void BM_LoadMacroFileAndPushHotKeys(benchmark::State& state) {
   if (glob->Get(hook::gd::MacroCount) != kMaxMacros) state.SkipWithError("the file did not load");
 }
 BENCHMARK(BM_LoadMacroFileAndPushHotKeys)->Unit(benchmark::kMicrosecond);
+
+// The editor's store with the full file loaded, on a copy of the file of its
+// own, so that its writes leave the file of the other benchmarks alone.
+struct LoadedStore {
+  std::string file = File().folder + "/WRITTEN.KLX";
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+  TScreenMetrics screen{};
+  TProgramContext ctx{program.Profile(), File().folder, screen};
+  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
+  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
+  TMacroStore store{ctx, *glob, *klx, program.Clock(), TStoreRole::Editor};
+
+  explicit LoadedStore(benchmark::State& state) {
+    std::filesystem::copy_file(File().file, file, std::filesystem::copy_options::overwrite_existing);
+    ctx.Settings.CurrentFile = file;
+    store.Tell = [](std::uint32_t, std::int32_t) {};
+    store.LoadMacroFile(file);
+    if (glob->Get(hook::gd::MacroCount) != kMaxMacros) state.SkipWithError("the file did not load");
+  }
+  ~LoadedStore() { std::filesystem::remove(file); }
+};
+
+void BM_ReadEveryMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  TMacroRec rec;
+  for (auto _ : state)
+    for (int n = 1; n <= kMaxMacros; ++n) benchmark::DoNotOptimize(s.store.GetMacroRec(n, rec));
+}
+BENCHMARK(BM_ReadEveryMacro)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchEveryMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  bool on = false;
+  for (auto _ : state) {
+    for (int n = 1; n <= kMaxMacros; ++n)
+      if (!s.store.SetMacroActive(n, on)) {
+        state.SkipWithError("a macro was not switched");
+        return;
+      }
+    on = !on;
+  }
+}
+BENCHMARK(BM_SwitchEveryMacro)->Unit(benchmark::kMillisecond);
+
+// What filing a macro does: its record read, its category set, the record written.
+void BM_FileEveryMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  std::int32_t category = 1;
+  TMacroRec rec;
+  for (auto _ : state) {
+    for (int n = 1; n <= kMaxMacros; ++n) {
+      const bool read = s.store.GetMacroRec(n, rec);
+      rec.Category = category;
+      if (!read || !s.store.PutMacroRec(n, rec, true)) {
+        state.SkipWithError("a macro was not filed");
+        return;
+      }
+    }
+    category = 3 - category;
+  }
+}
+BENCHMARK(BM_FileEveryMacro)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchOneMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  bool on = false;
+  for (auto _ : state) {
+    if (!s.store.SetMacroActive(kMaxMacros / 2, on)) {
+      state.SkipWithError("the macro was not switched");
+      return;
+    }
+    on = !on;
+  }
+}
+BENCHMARK(BM_SwitchOneMacro)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteOneMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  TMacroRec rec;
+  if (!s.store.GetMacroRec(kMaxMacros / 2, rec)) state.SkipWithError("the macro was not read");
+  for (auto _ : state) {
+    rec.Category = 3 - rec.Category;
+    if (!s.store.PutMacroRec(kMaxMacros / 2, rec, true)) {
+      state.SkipWithError("the macro was not written");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_WriteOneMacro)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -320,7 +320,11 @@ bool StartLoomRun() {
   // The file types it registers at its first start go to folders of its own, not the user's.
   setenv("XDG_DATA_HOME", g_loomRun.Home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", g_loomRun.Config.c_str(), 1);
-  g_loomRun.Pid = Spawn({KEYLOOM_LOOMRUN});
+  // An account that has been through the editor's first run, and no editor
+  // started ("/EN"): nothing of the editor takes the focus from the window
+  // the keys are typed into, and nothing is left running after the run.
+  std::ofstream(g_loomRun.Config + "/KLOOM.INI") << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n";
+  g_loomRun.Pid = Spawn({KEYLOOM_LOOMRUN, "/EN"});
   // Our probe of a key is a grab of it, which would make LoomRun's own grab
   // fail if both came at once: its start-up gets time to end first.
   std::this_thread::sleep_for(std::chrono::seconds(2));

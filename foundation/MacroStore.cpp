@@ -2,16 +2,22 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "base/ByteCodec.h"
 #include "base/OsPath.h"
 #include "foundation/FileBytes.h"
 #include "foundation/ProgramContext.h"
@@ -33,6 +39,20 @@ constexpr std::array<std::string_view, 5> kTraySystemNames = {
     "Terminate Keyloom"};
 
 constexpr auto kRecSize = static_cast<off_t>(kMacroRecSize);
+
+constexpr const char* kWritesAttribute = kMacroFileWritesAttribute;
+
+// A count to start from where none is kept: never one an earlier count of
+// the file, removed since, could have reached.
+std::uint64_t FreshCount() {
+  std::uint64_t count = 0;
+  if (::getrandom(&count, sizeof count, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof count))
+    count = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<std::uint64_t>(::getpid()) << 40);
+  return count;
+}
+
+}  // namespace
 
 // The macro file, open for one call, under an OS lock that ends with it.
 class TMacroFile {
@@ -59,8 +79,12 @@ class TMacroFile {
         Close();
         return;
       }
-      struct stat named {};
-      if (::stat(os.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return;
+      // The look at the path, after the lock, is also the look at the file
+      // that the calls below start from.
+      if (::stat(os.c_str(), &now_) == 0 && now_.st_dev == held.st_dev && now_.st_ino == held.st_ino) {
+        fresh_ = true;
+        return;
+      }
       Close();
     }
     error_ = EAGAIN;
@@ -73,8 +97,8 @@ class TMacroFile {
   bool Missing() const { return error_ == ENOENT; }
 
   off_t Size() const {
-    struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    const struct stat* now = Now();
+    return now ? now->st_size : -1;
   }
   int Records() const {
     const off_t size = Size();
@@ -85,9 +109,47 @@ class TMacroFile {
     return Whole(::pread, fd_, offset, out, length);
   }
   bool WriteAt(off_t offset, const std::uint8_t* in, std::size_t length) {
+    fresh_ = false;
     return Whole(::pwrite, fd_, offset, in, length);
   }
-  bool Truncate(off_t size) { return ::ftruncate(fd_, size) == 0; }
+  bool Truncate(off_t size) {
+    fresh_ = false;
+    return ::ftruncate(fd_, size) == 0;
+  }
+
+  // The file's state now; nullopt when it cannot be told.
+  std::optional<TMacroFileStamp> Stamp() const {
+    const struct stat* now = Now();
+    if (!now) return std::nullopt;
+    return TMacroFileStamp{static_cast<std::uint64_t>(now->st_dev),
+                           static_cast<std::uint64_t>(now->st_ino),
+                           now->st_size,
+                           now->st_mtim.tv_sec,
+                           now->st_mtim.tv_nsec,
+                           now->st_ctim.tv_sec,
+                           now->st_ctim.tv_nsec,
+                           Writes()};
+  }
+  // Raises the count of writes kept with the file, before a write: a program
+  // that remembers the file with the old count then reads it again. A file
+  // system that keeps no such count has none to raise; a count that cannot
+  // be raised is removed. False when it stays as it was, and the write must
+  // not be made.
+  bool CountWrite() {
+    const std::uint64_t was = Writes();
+    std::uint64_t next = was != 0 ? was + 1 : FreshCount();
+    if (next == 0) next = 1;
+    std::uint8_t bytes[8];
+    base::PutU64(bytes, 0, next);
+    fresh_ = false;
+    writes_.reset();
+    if (::fsetxattr(fd_, kWritesAttribute, bytes, sizeof bytes, 0) == 0) {
+      writes_ = next;
+      return true;
+    }
+    if (errno == ENOTSUP) return was == 0;
+    return ::fremovexattr(fd_, kWritesAttribute) == 0 || errno == ENODATA;
+  }
 
  private:
   // Repeats a positioned read or write until all of it is done; false when
@@ -112,10 +174,33 @@ class TMacroFile {
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    fresh_ = false;
+    writes_.reset();
+  }
+  // The file as it is; null when it cannot be told. Kept between calls
+  // while this program has not changed the file: nobody else can under the lock.
+  const struct stat* Now() const {
+    if (!fresh_ && ::fstat(fd_, &now_) != 0) return nullptr;
+    fresh_ = true;
+    return &now_;
+  }
+  std::uint64_t Writes() const {
+    if (!writes_) {
+      std::uint8_t bytes[8];
+      writes_ = ::fgetxattr(fd_, kWritesAttribute, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)
+                    ? base::GetU64(bytes, 0)
+                    : 0;
+    }
+    return *writes_;
   }
   int fd_ = -1;
   int error_ = 0;
+  mutable struct stat now_ {};
+  mutable bool fresh_ = false;
+  mutable std::optional<std::uint64_t> writes_;
 };
+
+namespace {
 
 bool CreateEmptyFile(std::string_view path) {
   // Only a file that does not exist is made: one that exists must never be emptied.
@@ -126,14 +211,54 @@ bool CreateEmptyFile(std::string_view path) {
 
 bool InMacroRange(int n) { return n >= 1 && n <= kMaxMacros; }
 
-// What tells one record from another: its bytes without the Active byte
-// (FNV-1a). Never 0, which stands for a record never read.
+// What tells one record from another: a 64-bit hash of its bytes without
+// the Active byte (a macro switched on or off is the same macro). Never 0,
+// which stands for a record never read. The record goes 48 bytes at a time
+// into three lanes that run side by side, each folding 16 bytes with one
+// 64 x 64 -> 128-bit multiplication, so that a whole file of prints costs
+// little beside reading it.
 std::uint64_t PrintOf(const std::uint8_t* bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::size_t i = 0; i < kMacroRecSize; ++i)
-    if (i != kMacroActiveOffset) h = (h ^ bytes[i]) * 1099511628211ull;
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull,
+                          k3 = 0x589965cc75374cc3ull;
+  const auto fold = [](std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+  };
+  const auto word = [](const std::uint8_t* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  // The first block from a copy that holds 0 where the Active byte is.
+  constexpr std::size_t kBlock = 48, kHead = 3 * kBlock, kBody = kMacroRecSize / kBlock * kBlock;
+  static_assert(kMacroActiveOffset < kHead);
+  std::uint8_t head[kHead];
+  std::memcpy(head, bytes, kHead);
+  head[kMacroActiveOffset] = 0;
+  std::uint64_t lane0 = k0, lane1 = k0, lane2 = k0;
+  const auto block = [&](const std::uint8_t* at) {
+    lane0 = fold(word(at) ^ k1, word(at + 8) ^ lane0);
+    lane1 = fold(word(at + 16) ^ k2, word(at + 24) ^ lane1);
+    lane2 = fold(word(at + 32) ^ k3, word(at + 40) ^ lane2);
+  };
+  for (std::size_t at = 0; at < kHead; at += kBlock) block(head + at);
+  for (std::size_t at = kHead; at < kBody; at += kBlock) block(bytes + at);
+  std::uint64_t h = lane0 ^ lane1 ^ lane2;
+  // The bytes after the last whole block, 16 at a time.
+  for (std::size_t at = kBody; at < kMacroRecSize; at += 16) {
+    std::uint8_t rest[16] = {};
+    std::memcpy(rest, bytes + at, std::min<std::size_t>(16, kMacroRecSize - at));
+    h = fold(word(rest) ^ k1, word(rest + 8) ^ h);
+  }
+  h = fold(h ^ k1, kMacroRecSize ^ k0);
   return h == 0 ? 1 : h;
 }
+
+// The records of an open file that can be macros (the first 500) and their prints.
+struct TFileRecords {
+  std::unique_ptr<std::uint8_t[]> Bytes;
+  std::vector<std::uint64_t> Prints;
+};
 
 std::vector<std::uint64_t> PrintsOf(const std::uint8_t* bytes, int records) {
   std::vector<std::uint64_t> prints(static_cast<std::size_t>(records));
@@ -141,13 +266,14 @@ std::vector<std::uint64_t> PrintsOf(const std::uint8_t* bytes, int records) {
   return prints;
 }
 
-// The prints of the records of an open file that can be macros (the first
-// 500); nullopt when it cannot be read.
-std::optional<std::vector<std::uint64_t>> ReadPrints(const TMacroFile& f) {
+// nullopt when the file cannot be read.
+std::optional<TFileRecords> ReadRecords(const TMacroFile& f) {
   const int records = std::min(f.Records(), kMaxMacros);
-  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(records) * kMacroRecSize);
-  if (!f.ReadAt(0, bytes.get(), static_cast<std::size_t>(records) * kMacroRecSize)) return std::nullopt;
-  return PrintsOf(bytes.get(), records);
+  const std::size_t length = static_cast<std::size_t>(records) * kMacroRecSize;
+  TFileRecords file{std::make_unique_for_overwrite<std::uint8_t[]>(length), {}};
+  if (!f.ReadAt(0, file.Bytes.get(), length)) return std::nullopt;
+  file.Prints = PrintsOf(file.Bytes.get(), records);
+  return file;
 }
 
 }  // namespace
@@ -225,24 +351,84 @@ void TMacroStore::Mirror(int n, const TMacroRec& rec, bool push) {
 
 void TMacroStore::Remember(int n, const std::uint8_t* bytes) { seen_[static_cast<std::size_t>(n - 1)] = PrintOf(bytes); }
 
-int TMacroStore::Locate(int n, const std::vector<std::uint64_t>& file) const {
+int TMacroStore::Locate(int n, std::span<const std::uint64_t> file) const {
   if (!InMacroRange(n)) return 0;
   const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
   if (meant == 0) return n;
   const int records = static_cast<int>(file.size());
-  int found = 0, matches = 0;
-  for (int i = 1; i <= records; ++i)
-    if (file[static_cast<std::size_t>(i - 1)] == meant) {
-      found = i;
-      ++matches;
-    }
-  if (n <= records && file[static_cast<std::size_t>(n - 1)] == meant) {
-    // Two records alike are told apart only by their places, which hold
-    // while the file is as this program read it.
-    const bool unchanged = records == MacroCount() && std::equal(file.begin(), file.end(), seen_.begin());
-    return matches == 1 || unchanged ? n : 0;
+  // Two records alike are told apart only by their places, which hold while
+  // the file is as this program read it.
+  if (AsRead(file)) return n <= records ? n : 0;
+  // Elsewhere, or even in its place, a record is the one meant only when no
+  // other had its bytes, in what this program read or in the file now: of
+  // two copies the other program changed or removed one, and which is not
+  // to be told.
+  const auto view = std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
+  if (std::count(view.begin(), view.end(), meant) != 1) return 0;
+  const auto first = std::find(file.begin(), file.end(), meant);
+  if (first == file.end() || std::find(first + 1, file.end(), meant) != file.end()) return 0;
+  return static_cast<int>(first - file.begin()) + 1;
+}
+
+bool TMacroStore::AsRead(std::span<const std::uint64_t> file) const {
+  return static_cast<int>(file.size()) == MacroCount() && std::equal(file.begin(), file.end(), seen_.begin());
+}
+
+bool TMacroStore::Unwritten(const TMacroFile& f) const {
+  // Without a count of writes the file's times alone would have to tell, and
+  // two writes within one tick of the clock may leave them the same.
+  if (!stamp_ || stamp_->Writes == 0) return false;
+  const std::optional<TMacroFileStamp> now = f.Stamp();
+  return now && *now == *stamp_;
+}
+
+void TMacroStore::StampAsRead(const TMacroFile& f, int records) {
+  stamp_ = f.Stamp();
+  stampRecords_ = records;
+}
+
+void TMacroStore::Refuse(int n, std::span<const std::uint64_t> file, const std::uint8_t* bytes) {
+  const auto index = static_cast<std::size_t>(n - 1);
+  const std::uint64_t meant = seen_[index];
+  refusedName_ = ctx_.Settings.Macros[index].Nickname.Str();
+  // Still there, but beside a copy of itself.
+  if (const auto it = std::find(file.begin(), file.end(), meant); it != file.end()) {
+    refusal_ = TRefusal::Alike;
+    refusedAt_ = static_cast<int>(it - file.begin()) + 1;
+    return;
   }
-  return matches == 1 ? found : 0;
+  // Gone with those bytes: changed, when the file holds a record this
+  // program has not read by the macro's name (a system macro by its digit,
+  // since each program names those its own way).
+  refusal_ = TRefusal::Removed;
+  const bool system = glob_.Get(MacroScope, n) == scSystem;
+  const std::string title(glob_.Get(MacroScopeText, n).View());
+  const auto view = std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (std::find(view.begin(), view.end(), file[i]) != view.end()) continue;
+    const TMacroRec rec = TMacroRec::Decode(bytes + MacroRecOffset(static_cast<int>(i) + 1));
+    if (system ? rec.Scope == scSystem && rec.Title == title : rec.Nickname == refusedName_) {
+      refusal_ = TRefusal::Changed;
+      refusedAt_ = static_cast<int>(i) + 1;
+      return;
+    }
+  }
+}
+
+std::string TMacroStore::RefusalText() const {
+  std::string_view text;
+  switch (refusal_) {
+    case TRefusal::None: return {};
+    case TRefusal::Changed: text = kMacroChangedByOtherText; break;
+    case TRefusal::Removed: text = kMacroRemovedByOtherText; break;
+    case TRefusal::Alike: text = kMacroAlikeText; break;
+  }
+  std::string out(text);
+  const std::size_t quotes = out.find("\"\"");
+  // A macro without a name is "the macro".
+  if (refusedName_.empty()) out.erase(quotes - 1, 3);
+  else out.insert(quotes + 1, refusedName_);
+  return out;
 }
 
 std::uint64_t TMacroStore::PrintOfMacro(int n) const {
@@ -259,7 +445,7 @@ int TMacroStore::MacroOfPrint(std::uint64_t print) const {
 
 int TMacroStore::Finish(int at) {
   writtenAt_ = at;
-  if (refused_) Report(kMacroChangedText);
+  if (Refused() && !callerTells_) Report(RefusalText() + std::string(kNothingChangedText));
   return at;
 }
 
@@ -272,6 +458,8 @@ bool TMacroStore::RereadMacroRec(int n) {
     if (!f.Open() || n > f.Records() ||
         !f.ReadAt(static_cast<off_t>(MacroRecOffset(n)), bytes.data(), bytes.size()))
       return false;
+    // The other program wrote: the rest of the file may differ from the view too.
+    if (!Unwritten(f)) stamp_.reset();
   }
   Remember(n, bytes.data());
   TMacroRec rec = TMacroRec::Decode(bytes.data());
@@ -286,6 +474,7 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
   glob_.Set(hook::gd::MacroCount, 0);
   icons_.fill({});
   seen_.fill(0);
+  stamp_.reset();
   const auto unreadable = [&] {
     // An existing file that cannot be read is not ours to replace.
     klx_.KlxUpNumKeys(glob_);
@@ -308,6 +497,7 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
     const std::size_t length = static_cast<std::size_t>(loaded) * kMacroRecSize;
     bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     if (size < 0 || !f.ReadAt(0, bytes.get(), length)) return unreadable();
+    if (records <= kMaxMacros) StampAsRead(f, loaded);
   }
 
   // A file names few icon files, each for many macros.
@@ -333,6 +523,7 @@ void TMacroStore::ReloadMacroFile(bool notify) { LoadMacroFile(ctx_.Settings.Cur
 
 int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
   const auto failed = [this] {
+    stamp_.reset();
     Report(kSavingFailedText);
     return 0;
   };
@@ -342,22 +533,37 @@ int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
   const off_t size = f.Size();
   if (size < 0) return failed();
   const int records = f.Records();
+  const bool unwritten = Unwritten(f);
   int at = append ? records + 1 : n;
+  // Whether the file holds the view's records once this one is written.
+  bool asRead = unwritten && (append ? at == n : stampRecords_ == MacroCount());
   if (!append && seen_[static_cast<std::size_t>(n - 1)] != 0) {
-    const auto prints = ReadPrints(f);
-    if (!prints) return failed();
-    at = Locate(n, *prints);
+    // A file nobody wrote since holds the records of the view: it is read
+    // only when it changed, or to say why the macro is not to be found.
+    std::span<const std::uint64_t> prints = std::span(seen_).first(static_cast<std::size_t>(stampRecords_));
+    at = unwritten ? Locate(n, prints) : 0;
+    std::optional<TFileRecords> file;
     if (at == 0) {
-      refused_ = true;
-      return 0;
+      file = ReadRecords(f);
+      if (!file) return failed();
+      prints = file->Prints;
+      at = Locate(n, prints);
+      if (at == 0) {
+        Refuse(n, prints, file->Bytes.get());
+        return 0;
+      }
     }
+    asRead = at == n && AsRead(prints);
   }
   const off_t whole = static_cast<off_t>(records) * kRecSize;
   const off_t offset = static_cast<off_t>(MacroRecOffset(at));
   // A record beyond the end would leave a hole of zeros that reads as macros.
   if (!InMacroRange(at) || offset > whole) return failed();
+  // The macro stays switched on or off as the file has it now.
+  if (offset < whole && !f.ReadAt(offset + static_cast<off_t>(kMacroActiveOffset), &rec.Active, 1)) return failed();
   const TMacroIcon icon = ResolveIcon(rec.IconName, rec.Scope);
   const TMacroRecBytes bytes = rec.Encode();
+  if (!f.CountWrite()) return failed();
   if (!f.WriteAt(offset, bytes.data(), bytes.size())) {
     // A full disk must not leave a piece of a record behind: the next load
     // would take it for a damaged file.
@@ -367,6 +573,8 @@ int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
   // The program keeps its numbers until it reads the file again.
   icons_[static_cast<std::size_t>(n - 1)] = icon;
   Remember(n, bytes.data());
+  if (asRead && records <= kMaxMacros) StampAsRead(f, std::max(records, at));
+  else stamp_.reset();
   return at;
 }
 
@@ -397,6 +605,8 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
   std::size_t take = 0, kept = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+    const bool unwritten = f.Open() && Unwritten(f);
+    stamp_.reset();
     if (!f.Open() || f.Size() < 0) {
       Report(kSavingFailedText);
       return 0;
@@ -404,6 +614,10 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
     base = f.Records();
     take = std::min<std::size_t>(recs.size(), static_cast<std::size_t>(kMaxMacros - std::max(count, base)));
     if (base >= kMaxMacros) take = 0;
+    if (take > 0 && !f.CountWrite()) {
+      Report(kSavingFailedText);
+      return 0;
+    }
     const off_t offset = static_cast<off_t>(base) * kRecSize;
     // Encoded a few records at a time into one small buffer, so that a file
     // of 500 needs no second copy of itself in memory.
@@ -427,6 +641,9 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
       f.Truncate(offset + static_cast<off_t>(kept) * kRecSize);
       for (std::size_t i = kept; i < take; ++i) seen_[static_cast<std::size_t>(count) + i] = 0;
     }
+    // The view numbers them as the file does when it held the view's records.
+    if (unwritten && written && base == count && stampRecords_ == count)
+      StampAsRead(f, count + static_cast<int>(kept));
   }
   // The program numbers them after its own last macro until it reads the
   // file again; the other program reads them where the file holds them.
@@ -460,8 +677,8 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
   const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
   if (meant != 0 && (!read || PrintOf(bytes.data()) != meant)) {
     // Moved by the other program, or changed in place: the whole file tells.
-    if (const auto prints = ReadPrints(f))
-      if (const int at = Locate(n, *prints); at != 0 && at != n) read = readAt(at);
+    if (const auto file = ReadRecords(f))
+      if (const int at = Locate(n, file->Prints); at != 0 && at != n) read = readAt(at);
   }
   if (!read) return false;
   out = TMacroRec::Decode(bytes.data());
@@ -477,12 +694,13 @@ bool TMacroStore::DeleteMacroRec(int n) {
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
     if (!f.Open()) return false;
+    stamp_.reset();
     const int records = f.Records();
-    const auto prints = ReadPrints(f);
-    if (!prints) return false;
-    at = Locate(n, *prints);
-    refused_ = at == 0;
-    if (at != 0 && at <= records) {
+    const auto file = ReadRecords(f);
+    if (!file) return false;
+    at = Locate(n, file->Prints);
+    if (at == 0) Refuse(n, file->Prints, file->Bytes.get());
+    if (at != 0 && at <= records && f.CountWrite()) {
       // Later records move down in one write, then the file loses its last one.
       std::vector<std::uint8_t> later(static_cast<std::size_t>(records - at) * kMacroRecSize);
       const off_t from = static_cast<off_t>(MacroRecOffset(at + 1));
@@ -507,12 +725,15 @@ bool TMacroStore::RemoveMacroRec(int n, bool* inMenu) {
     // read and the replacement.
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
     if (!f.Open()) return false;
+    // The numbers move: the view is the file again only once it is read again.
+    stamp_.reset();
     const int records = f.Records();
     std::string bytes(static_cast<std::size_t>(records) * kMacroRecSize, '\0');
     const auto* file = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (!f.ReadAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())) return false;
-    at = Locate(n, PrintsOf(file, std::min(records, kMaxMacros)));
-    refused_ = at == 0;
+    const std::vector<std::uint64_t> prints = PrintsOf(file, std::min(records, kMaxMacros));
+    at = Locate(n, prints);
+    if (at == 0) Refuse(n, prints, file);
     if (at != 0 && at <= records) {
       std::string kept;
       kept.reserve(bytes.size() - kMacroRecSize);
@@ -554,14 +775,27 @@ bool TMacroStore::SetMacroActive(int n, bool active) {
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
     if (!f.Open()) return false;
-    const auto prints = ReadPrints(f);
-    if (!prints) return false;
-    at = Locate(n, *prints);
-    refused_ = at == 0;
+    // As for a write: the file is read only when it changed since this
+    // program last read or wrote it. The Active byte is no part of a print,
+    // so a file that held the view's records still does afterwards.
+    const bool unwritten = Unwritten(f);
+    stamp_.reset();
+    std::span<const std::uint64_t> prints = std::span(seen_).first(static_cast<std::size_t>(stampRecords_));
+    at = unwritten ? Locate(n, prints) : 0;
+    std::optional<TFileRecords> file;
+    if (at == 0) {
+      file = ReadRecords(f);
+      if (!file) return false;
+      prints = file->Prints;
+      at = Locate(n, prints);
+      if (at == 0) Refuse(n, prints, file->Bytes.get());
+    }
+    const bool asRead = at == n && AsRead(prints);
     const std::uint8_t flag = active ? 1 : 0;
-    if (at == 0 || at > f.Records() ||
+    if (at == 0 || at > f.Records() || !f.CountWrite() ||
         !f.WriteAt(static_cast<off_t>(MacroRecOffset(at) + kMacroActiveOffset), &flag, 1))
       at = 0;
+    if (at != 0 && asRead && f.Records() <= kMaxMacros) StampAsRead(f, f.Records());
   }
   return Finish(at) != 0;
 }

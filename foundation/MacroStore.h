@@ -21,18 +21,28 @@
 // when this program last read or wrote it, and every change of a record
 // (write, activation, removal) checks under the lock that the record is
 // still the one meant. When the file changed, the store finds that record
-// again (it must be the only one with those bytes) and changes it there, or
-// refuses and reports kMacroChangedText; it never changes another macro.
-// Reads find a record the same way, so what a command reads is what it later
-// writes. The program keeps its numbers until it reads the file again (the
-// other program tells it to after a removal; a caller whose change was
-// refused does so at once).
+// again (it must have been the only one with those bytes in what this
+// program read, and be the only one in the file now) and changes it there,
+// or refuses and says why (changed, removed, or no longer told apart from
+// its copy); it never changes another macro. Reads find a record the same
+// way, so what a command reads is what it later writes. The program keeps
+// its numbers until it reads the file again (the other program tells it to
+// after a removal; a caller whose change was refused does so at once).
+//
+// Whether the file changed is told without reading it: every write of our
+// programs raises a count kept with the file (an extended attribute) under
+// the lock, and the store remembers that count with the file's identity,
+// size and times as it last read or wrote the file. Only when one of them
+// moved does a change read the whole file to find its record.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/MacroRec.h"
@@ -48,6 +58,17 @@ class ClockService;
 namespace foundation {
 
 class TProgramContext;
+class TMacroFile;
+
+// What tells the macro file's states apart: its identity, size and times,
+// and the count of writes our programs keep with it (0: none kept).
+struct TMacroFileStamp {
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = -1;
+  std::int64_t ModifiedSec = 0, ModifiedNsec = 0, ChangedSec = 0, ChangedNsec = 0;
+  std::uint64_t Writes = 0;
+  friend bool operator==(const TMacroFileStamp&, const TMacroFileStamp&) = default;
+};
 
 enum class TStoreRole { Editor, Tray };
 
@@ -68,6 +89,20 @@ inline constexpr std::string_view kUnreadableTail = " could not be read.  It has
 inline constexpr std::string_view kMacroChangedText =
     "The macro file has been changed by another program, and the macro could not be found in it any more.  "
     "Nothing has been changed.";
+// The extended attribute of the macro file that holds the count of writes
+// (8 bytes, little-endian), raised under the file's lock before each write.
+inline constexpr const char* kMacroFileWritesAttribute = "user.keyloom.writes";
+// Why a change of a macro was refused; the texts name the macro where the
+// quotes are empty.
+enum class TRefusal { None, Changed, Removed, Alike };
+inline constexpr std::string_view kMacroChangedByOtherText =
+    "The macro \"\" has been changed by another program since it was read here.";
+inline constexpr std::string_view kMacroRemovedByOtherText = "The macro \"\" has been removed by another program.";
+inline constexpr std::string_view kMacroAlikeText =
+    "The macro file has been changed by another program, and the macro \"\" can no longer be told apart from an "
+    "identical copy of it.";
+// What the store adds when it tells a refusal itself.
+inline constexpr std::string_view kNothingChangedText = "  Nothing has been changed.";
 // Followed by the system macro's name.
 inline constexpr std::string_view kNoRoomForSystemMacroText =
     "The macro file holds 500 macros, so there is no room for the system macro ";
@@ -116,7 +151,10 @@ class TMacroStore {
   // Then updates the mirrors, pushes the macro to the hook library and tells
   // the other program (code 20). A file that cannot be opened or written is
   // reported; an append that fails leaves the file at its whole records. The
-  // record's icon name is corrected as it is written.
+  // record's icon name is corrected as it is written. A record written in
+  // place keeps the Active byte the file holds now: the other program may
+  // have switched the macro on or off while a window had it open, and
+  // switching is SetMacroActive's alone.
   bool PutMacroRec(int n, TMacroRec rec, bool notify = false);
   // Appends `recs` after the last macro as PutMacroRec(-1) does for each in
   // turn with the count raised before it (the same bytes, mirrors and
@@ -160,8 +198,30 @@ class TMacroStore {
   // (the mirrors keep calling it n), 0 when it was not done.
   int WrittenAt() const { return writtenAt_; }
   // The last write, activation or removal was refused because its macro
-  // could not be found in the changed file; the user has been told.
-  bool Refused() const { return refused_; }
+  // could not be found for sure in the changed file; the user has been told
+  // (unless a TCallerTells was alive).
+  bool Refused() const { return refusal_ != TRefusal::None; }
+  TRefusal Refusal() const { return refusal_; }
+  // What happened to the macro of the last refusal, in a sentence that names it.
+  std::string RefusalText() const;
+  // Where the file held the macro of the last refusal, changed or in one of
+  // its copies; 0 when it is gone. The same number names it once the file
+  // is read again.
+  int RefusedAt() const { return refusedAt_; }
+
+  // While one lives, a refused change is not reported: the caller tells of
+  // it together with what it does about it.
+  class TCallerTells {
+   public:
+    explicit TCallerTells(TMacroStore& store) : store_(store), was_(std::exchange(store.callerTells_, true)) {}
+    ~TCallerTells() { store_.callerTells_ = was_; }
+    TCallerTells(const TCallerTells&) = delete;
+    TCallerTells& operator=(const TCallerTells&) = delete;
+
+   private:
+    TMacroStore& store_;
+    bool was_;
+  };
 
   // Makes sure the five system macros exist and carry their fixed names
   // (in memory; the file keeps what was stored). Missing ones are appended in
@@ -188,18 +248,34 @@ class TMacroStore {
   bool Telling(bool notify) const { return Tell && (role_ == TStoreRole::Tray || notify); }
   void Report(std::string_view message) const;
   // Writes the record meant by n (see Locate), or appends it; the number
-  // written, 0 when it cannot be written (reported).
+  // written, 0 when it cannot be written (reported) or was refused.
   int WriteRecord(int n, bool append, TMacroRec& rec);
   // The number at which a file whose records have the prints `file` holds
-  // the record this program knows as n: n while that is plainly so, else the
-  // one record anywhere with its bytes; 0 when there is none or more than
-  // one. A record never read here is taken where it is named.
-  int Locate(int n, const std::vector<std::uint64_t>& file) const;
+  // the record this program knows as n: n while the file is as this
+  // program read it, else the one record anywhere with its bytes when it
+  // was the only one with them in what this program read as well; 0 when
+  // there is none or it cannot be told apart from its copies. A record never
+  // read here is taken where it is named.
+  int Locate(int n, std::span<const std::uint64_t> file) const;
+  // The file's records have the prints this program read or wrote, as many
+  // as it holds macros: the numbers name the same records in both.
+  bool AsRead(std::span<const std::uint64_t> file) const;
+  // The open file is as this program last read or wrote it (its stamp and
+  // count of writes are those remembered), so its records are those of
+  // `seen_`; told without reading it.
+  bool Unwritten(const TMacroFile& f) const;
+  // Remembers the open file's stamp after a read or write that left its
+  // `records` records as those of `seen_`.
+  void StampAsRead(const TMacroFile& f, int records);
   // Begins a write, activation or removal: nothing done, nothing refused yet.
   void Begin() {
     writtenAt_ = 0;
-    refused_ = false;
+    refusal_ = TRefusal::None;
+    refusedAt_ = 0;
   }
+  // Macro n cannot be found for sure in the file whose records (`bytes`)
+  // have the prints `file`: says why.
+  void Refuse(int n, std::span<const std::uint64_t> file, const std::uint8_t* bytes);
   // Ends one that reached record `at` of the file (0: not done); a refusal
   // is told. Returns `at`.
   int Finish(int at);
@@ -217,8 +293,16 @@ class TMacroStore {
   // its Active byte (a macro switched on or off is the same macro); 0 for a
   // record never read here.
   std::array<std::uint64_t, kMaxMacros> seen_{};
+  // The file as this program last read or wrote it while its records were
+  // those of `seen_` (how many: `stampRecords_`); none while they may differ.
+  std::optional<TMacroFileStamp> stamp_;
+  int stampRecords_ = 0;
   int writtenAt_ = 0;
-  bool refused_ = false;
+  TRefusal refusal_ = TRefusal::None;
+  int refusedAt_ = 0;
+  // The nickname of the macro of the last refusal, for its text.
+  std::string refusedName_;
+  bool callerTells_ = false;
 };
 
 }  // namespace foundation

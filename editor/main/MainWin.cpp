@@ -1053,9 +1053,21 @@ void TMainWin::DoClear() {
 }
 
 void TMainWin::ShowFileAgain() {
+  const int row = MyGrid.Row();
+  const int at = store_->Refused() ? store_->RefusedAt() : 0;
   store_->ReloadMacroFile(false);
+  // The whole file is read: what LoomRun asked to be read again is here.
+  std::erase_if(deferred_, [](const auto& d) {
+    return d.first == static_cast<std::uint32_t>(TEditorCommand::ReadRecord) ||
+           d.first == static_cast<std::uint32_t>(TEditorCommand::ReloadAll);
+  });
   FillList();
   SetHotKeys();
+  SetButtons(!list_.ListEmpty());
+  if (list_.ListEmpty()) return;
+  if (at != 0) SelectMacro(at);
+  if (at == 0 || list_.MacroAt(MyGrid.Row()) != at) MyGrid.SetRow(std::clamp(row, 1, list_.Rows()));
+  CheckTimeItem(MyGrid.Row());
 }
 
 void TMainWin::DoActivate() {
@@ -1085,6 +1097,29 @@ void TMainWin::DoActivate() {
 }
 
 void TMainWin::NewMacro() { CurMacro = foundation::NewMacro(); }
+
+bool TMainWin::KeepRefusedEdit() {
+  const std::string what = store_->RefusalText();
+  const bool gone = store_->Refusal() == foundation::TRefusal::Removed;
+  ShowFileAgain();
+  if (MacroCount() >= hook::kMaxMacros) {
+    MessageBox(what + std::string(kNoRoomToKeepText), "Error");
+    return false;
+  }
+  if (MessageBox(what + std::string(gone ? kKeepAsNewText : kKeepAsNewOffText), "Warning",
+                 forms::MessageButtons::YesNo) != forms::mrYes)
+    return false;
+  // Two versions of a macro must never both answer its activation.
+  if (!gone) CurMacro.Active = 0;
+  if (!AppendNewMacro()) return false;
+  FillList();
+  SelectMacro(MacroCount());
+  CheckTimeItem(MyGrid.Row());
+  SetHotKeys();
+  if (CurMacro.Activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
+  if (CurMacro.Activation == foundation::acMouseClick) PostToPlayer(TRunCommand::MouseClicksChanged);
+  return true;
+}
 
 bool TMainWin::AppendNewMacro() {
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
@@ -1151,10 +1186,13 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   // "Change Macro T&ype" may have given the macro another activation.
   const auto oldActivation = CurMacro.Activation;
   if (!edit(n)) return done(0);
-  if (!store_->PutMacroRec(n, CurMacro, true)) {
-    if (store_->Refused()) ShowFileAgain();
-    return done(0);
+  bool written = false;
+  {
+    // A refusal is told with the offer to keep what was made.
+    const foundation::TMacroStore::TCallerTells tells(*store_);
+    written = store_->PutMacroRec(n, CurMacro, true);
   }
+  if (!written) return done(store_->Refused() && KeepRefusedEdit() ? 1 : 0);
   FillList();
   SelectMacro(n);
   CheckTimeItem(MyGrid.Row());

@@ -61,6 +61,17 @@ inline constexpr std::string_view kEditorInstanceName = "KLXED321Z";
 inline constexpr std::string_view kNoMacrosText = "No hot keys have been added yet.  Please add one first.";
 inline constexpr std::string_view kNoSelectionText = "No hot key selected.  Please select one.";
 inline constexpr std::string_view kInvalidTypeText = "Invalid file type selected.";
+// After the store's account of a refused save of an editing window: what
+// the user made there is offered as a new macro. One that the other program
+// changed, or that has a copy, starts switched off beside that version.
+inline constexpr std::string_view kKeepAsNewText =
+    "  Your changes have not been saved.  Do you want to keep them as a new macro?";
+inline constexpr std::string_view kKeepAsNewOffText =
+    "  Your changes have not been saved.  Do you want to keep them as a new macro?  It will start switched off, "
+    "beside the other version.";
+inline constexpr std::string_view kNoRoomToKeepText =
+    "  Your changes have not been saved, and the macro file holds 500 macros, so they cannot be kept as a new "
+    "macro.";
 
 class TMainWin : public forms::Form, public MainLink {
  public:
@@ -112,7 +123,8 @@ class TMainWin : public forms::Form, public MainLink {
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
   // Reads the file again after the store refused a change of a macro that
-  // LoomRun had changed or removed, so the user sees the file as it is.
+  // LoomRun had changed or removed, so the user sees the file as it is. The
+  // macro stays chosen where the file still holds it, else its row does.
   void ShowFileAgain();
   // Selects the row of macro `macro` when it is shown.
   void SelectMacro(int macro) override;
@@ -157,6 +169,10 @@ class TMainWin : public forms::Form, public MainLink {
   // a scope that claims it everywhere (global, pop-up menu, system, floating
   // menu).
   bool KeyShared(int macro);
+  // After the store refused to save `CurMacro` from an editing window: the
+  // file shown again, and the user asked whether to keep the work as a new
+  // macro. True when it was added.
+  bool KeepRefusedEdit();
   // Appends `CurMacro` as a new macro: the count is raised only for the
   // write and lowered again when it fails. False (reported) on failure.
   bool AppendNewMacro() override;

@@ -6,7 +6,48 @@
 
 namespace {
 
-class DirectEditorE2E : public LoomRunE2E {};
+class DirectEditorE2E : public LoomRunE2E {
+ protected:
+  static constexpr const char* kDirect = "^Modify Directly Editor";
+  // The macro found by typing `hotKey`'s name opened with "Modify
+  // &Directly", its text replaced by `text`; the editor's window, in front.
+  // A round whose keys went nowhere is made again.
+  platform::Hwnd OpenAndType(platform::Hwnd editor, const char* hotKey, const char* text) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const platform::Hwnd direct = OpenFromEditor(editor, hotKey, "alt+d", kDirect);
+      if (direct == platform::kNoWindow) continue;
+      Key("ctrl+a");
+      Key("BackSpace");
+      Type(text);
+      return direct;
+    }
+    return platform::kNoWindow;
+  }
+  // LoomRun plays the macro of Ctrl+Alt+J (a script command on the macro
+  // open in the editor); true once the file shows `done`.
+  bool LoomRunPlays(const std::function<bool()>& done) {
+    if (!WaitHeld(XK_j, true)) return false;
+    Key("ctrl+alt+j");
+    return testing_x11::WaitFor(done, kWaitMs);
+  }
+  // The records of the file that have `nickname`.
+  std::vector<foundation::TMacroRec> Named(std::string_view nickname) {
+    std::vector<foundation::TMacroRec> found;
+    for (std::size_t n = 1; n <= Records(); ++n)
+      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n)); r.Nickname.View() == nickname)
+        found.push_back(r);
+    return found;
+  }
+  // The editor's box about a refused save, answered with `chord`.
+  bool AnswerRefusal(const char* chord) {
+    const platform::Hwnd box = WindowNamed("^Warning$");
+    if (box == platform::kNoWindow) return false;
+    Activate(box);
+    Shot("refused-save");
+    Key(chord);
+    return testing_x11::WaitFor([&] { return WindowNamed("^Warning$", 0) == platform::kNoWindow; }, kWaitMs);
+  }
+};
 
 TEST_F(DirectEditorE2E, AWordAndTheEnterButtonSavedThenPlayedByTheHotKey) {
   ASSERT_TRUE(Installed("xterm")) << "the hot key types into an xterm";
@@ -44,6 +85,65 @@ TEST_F(DirectEditorE2E, AWordAndTheEnterButtonSavedThenPlayedByTheHotKey) {
   testing_x11::WaitFor([&] { return read().size() >= 5; }, kWaitMs);
   testing_x11::WaitFor([] { return false; }, 700);
   EXPECT_EQ(read(), "word\n");
+}
+
+// Two programs on one file: the direct editor has a macro open while
+// LoomRun plays "<MACDEACT:Victim>" on it. The save writes the text and
+// leaves the macro switched off, as LoomRun left it.
+TEST_F(DirectEditorE2E, ASaveKeepsTheMacroSwitchedOffAsLoomRunLeftIt) {
+  WriteMacros({Macro("Victim", "Ctrl+Alt+H", "old"), Macro("Switch", "Ctrl+Alt+J", "<MACDEACT:Victim>")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const platform::Hwnd direct = OpenAndType(editor, "ctrl+alt+h", "mine");
+  ASSERT_NE(direct, platform::kNoWindow) << "the direct editor did not open";
+  ASSERT_TRUE(LoomRunPlays([&] { return RecordOf(1).Active == 0; })) << "LoomRun did not switch the macro off";
+
+  Activate(direct);
+  Key("alt+v");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return ScriptOf(1) == "mine"; }, kWaitMs)) << ScriptOf(1);
+  EXPECT_EQ(RecordOf(1).Nickname.View(), "Victim");
+  EXPECT_EQ(RecordOf(1).Active, 0);
+  EXPECT_EQ(WindowNamed("^Warning$", 0), platform::kNoWindow);
+}
+
+// LoomRun plays "<MACDEL:Victim>" while the direct editor has Victim open:
+// the save is refused, and the text is kept as a new macro when the user
+// says so.
+TEST_F(DirectEditorE2E, ASaveOfAMacroLoomRunRemovedIsKeptAsANewMacro) {
+  WriteMacros({Macro("Victim", "Ctrl+Alt+H", "old"), Macro("Remover", "Ctrl+Alt+J", "<MACDEL:Victim>")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const platform::Hwnd direct = OpenAndType(editor, "ctrl+alt+h", "mine");
+  ASSERT_NE(direct, platform::kNoWindow) << "the direct editor did not open";
+  ASSERT_TRUE(LoomRunPlays([&] { return Named("Victim").empty(); })) << "LoomRun did not remove the macro";
+
+  Activate(direct);
+  Key("alt+v");
+  ASSERT_TRUE(AnswerRefusal("alt+y")) << "no box told of the refused save";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Named("Victim").size() == 1; }, kWaitMs));
+  EXPECT_EQ(Named("Victim")[0].Script, "mine");
+  EXPECT_EQ(Named("Victim")[0].Active, 1);
+}
+
+// Two macros alike (imported twice) while LoomRun removes the first by its
+// name: the direct editor's save of the first can no longer tell which copy
+// it meant, so it is refused and the copy that is left keeps its text.
+TEST_F(DirectEditorE2E, ASaveNeverLandsOnTheCopyOfAMacroLoomRunRemoved) {
+  WriteMacros({Macro("Twin", "Ctrl+Alt+H", "old"), Macro("Twin", "Ctrl+Alt+H", "old"),
+               Macro("Remover", "Ctrl+Alt+J", "<MACDEL:Twin>")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const platform::Hwnd direct = OpenAndType(editor, "ctrl+alt+h", "mine");
+  ASSERT_NE(direct, platform::kNoWindow) << "the direct editor did not open";
+  ASSERT_TRUE(LoomRunPlays([&] { return Named("Twin").size() == 1; })) << "LoomRun did not remove a copy";
+
+  Activate(direct);
+  Key("alt+v");
+  ASSERT_TRUE(AnswerRefusal("alt+n")) << "no box told of the refused save";
+  const std::vector<foundation::TMacroRec> left = Named("Twin");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].Script, "old");
+  EXPECT_EQ(left[0].Active, 1);
 }
 
 }  // namespace

@@ -25,12 +25,15 @@
 #include "platform/sim/SimDesktop.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MacroFileBytes.h"
+#include "tests/support/OtherProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace foundation {
 namespace {
 
 using testsupport::MacroFileBytes;
+using testsupport::OtherProcess;
+using testsupport::WriteMacroFile;
 
 using namespace hook::gd;
 
@@ -132,7 +135,7 @@ TEST_F(MacroStoreTest, MissingFileGetsTheFiveSystemMacrosInOrderWithTheirHotKeys
 
 TEST_F(MacroStoreTest, SystemMacrosTakeFreeHotKeysAndKeepTheirFixedNamesInMemoryOnly) {
   // Hot keys 261 and 262 are taken, and macro "3" was renamed in the file.
-  temp.Write("MACROS.KLX", MacroFileBytes({Macro("x", scGlobal, 262), Macro("y", scGlobal, 261),
+  WriteMacroFile(file, MacroFileBytes({Macro("x", scGlobal, 262), Macro("y", scGlobal, 261),
                                            SystemMacro('3', "My pause", 10), SystemMacro('2', "b", 263),
                                            SystemMacro('4', "d", 265)}));
   store.LoadMacroFile(file);
@@ -153,7 +156,7 @@ TEST_F(TrayStoreTest, TrayProgramNamesItsSystemMacrosAndAlwaysTellsTheEditor) {
   recs.erase(recs.begin());  // no "1"
   recs[0].SnipCase = 0;
   ctx.Settings.CaseSensative = 2;
-  temp.Write("MACROS.KLX", MacroFileBytes(recs));
+  WriteMacroFile(file, MacroFileBytes(recs));
   store.LoadMacroFile(file);
 
   ASSERT_EQ(FileRecords(), 5);
@@ -170,7 +173,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirror
   const std::vector<TMacroRec> sys = FiveSystemMacros();
   const std::vector<TMacroRec> recs = {sys[0], sys[1], Macro("third", scWindow, 12, "Notepad"),
                                        Macro("fourth", scProgram, 13, "WORDPAD.EXE"), fifth, sys[2], sys[3], sys[4]};
-  temp.Write("MACROS.KLX", MacroFileBytes(recs));
+  WriteMacroFile(file, MacroFileBytes(recs));
   store.LoadMacroFile(file);
   ASSERT_EQ(FileRecords(), 8);
   const std::string before = FileBytes();
@@ -197,7 +200,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirror
 }
 
 TEST_F(MacroStoreTest, DeletingMacroThreeOfAFileOfFive) {
-  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
+  WriteMacroFile(file, MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   const std::string before = FileBytes();
   ASSERT_TRUE(store.DeleteMacroRec(3));
@@ -215,7 +218,7 @@ TEST_F(MacroStoreTest, DeletingMacroThreeOfAFileOfFive) {
 }
 
 TEST_F(MacroStoreTest, PutWritesOneRecordInPlaceBeforeTellingAndGetReadsItBack) {
-  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
+  WriteMacroFile(file, MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   const std::string before = FileBytes();
 
@@ -267,7 +270,7 @@ TEST_F(MacroStoreTest, MenuShowsNineIconsPerRowWhenItsRecordSaysNoneOrTooMany) {
     menu.MenuPerRow = static_cast<std::uint16_t>(perRow);
     recs.push_back(menu);
   }
-  temp.Write("MACROS.KLX", MacroFileBytes(recs));
+  WriteMacroFile(file, MacroFileBytes(recs));
   store.LoadMacroFile(file);
   TMacroRec r;
   for (auto [n, perRow] : {std::pair{6, 9}, {7, 9}, {8, 20}}) {
@@ -298,7 +301,7 @@ TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
       {"Icons/x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
       {"..\\x.ico", scGlobal, TMacroIcon::DefaultMacro, "MAIN"},
   };
-  temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
+  WriteMacroFile(file, MacroFileBytes(FiveSystemMacros()));
   store.LoadMacroFile(file);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -312,11 +315,11 @@ TEST_F(MacroStoreTest, IconNamesBecomeFilesOnlyInsideTheIconFolder) {
     EXPECT_EQ(FileRecord(1).IconName, c.Stored);
 
     // The loader corrects only its own copy.
-    temp.Write("MACROS.KLX", MacroFileBytes({r}));
+    WriteMacroFile(file, MacroFileBytes({r}));
     store.LoadMacroFile(file);
     EXPECT_EQ(store.Icon(1).Kind, c.Kind);
     EXPECT_EQ(FileRecord(1).IconName, c.Name);
-    temp.Write("MACROS.KLX", MacroFileBytes(FiveSystemMacros()));
+    WriteMacroFile(file, MacroFileBytes(FiveSystemMacros()));
     store.LoadMacroFile(file);
   }
 }
@@ -349,13 +352,13 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
        {unreadable},
        [&] { EXPECT_TRUE(std::filesystem::is_directory(file)); }},
       {"501 records: the first 500 load, the file keeps all",
-       [&] { temp.Write("MACROS.KLX", MacroFileBytes(many)); },
+       [&] { WriteMacroFile(file, MacroFileBytes(many)); },
        [&] { store.LoadMacroFile(file); },
        500,
        {std::string(kTooManyMacrosText)},
        [&] { EXPECT_EQ(FileRecords(), 501); }},
       {"a full file gets no system macro",
-       [&] { temp.Write("MACROS.KLX", MacroFileBytes(fullNoSystem)); },
+       [&] { WriteMacroFile(file, MacroFileBytes(fullNoSystem)); },
        [&] { store.LoadMacroFile(file); },
        500,
        {std::string(kNoRoomForSystemMacroText) + "\"Terminate Keyloom\".",
@@ -365,7 +368,7 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
         std::string(kNoRoomForSystemMacroText) + "\"Menu of Macros for Topmost Window\"."},
        [&] { EXPECT_EQ(FileRecords(), 500); }},
       {"a trailing fragment is ignored, and the next append takes its place",
-       [&] { temp.Write("MACROS.KLX", five + std::string(100, 'x')); },
+       [&] { WriteMacroFile(file, five + std::string(100, 'x')); },
        [&] {
          store.LoadMacroFile(file);
          EXPECT_EQ(FileBytes().size(), 5 * kMacroRecSize + 100);
@@ -380,7 +383,7 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
          EXPECT_EQ(FileRecord(6).Nickname, "sixth");
        }},
       {"a full disk during an append leaves the whole records",
-       [&] { temp.Write("MACROS.KLX", five); },
+       [&] { WriteMacroFile(file, five); },
        [&] {
          store.LoadMacroFile(file);
          glob->Set(MacroCount, 6);
@@ -399,7 +402,7 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
          EXPECT_TRUE(told.empty());
        }},
       {"a full disk part of the way through appending together keeps the records that reached the file whole",
-       [&] { temp.Write("MACROS.KLX", five); },
+       [&] { WriteMacroFile(file, five); },
        [&] {
          store.LoadMacroFile(file);
          FileSizeLimit disk(7 * kMacroRecSize + 1000);
@@ -414,7 +417,7 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
          EXPECT_EQ(Library().Get(MacroCount), 7);
        }},
       {"appending together takes only what fits below 500 macros",
-       [&] { temp.Write("MACROS.KLX", MacroFileBytes(nearlyFull)); },
+       [&] { WriteMacroFile(file, MacroFileBytes(nearlyFull)); },
        [&] {
          store.LoadMacroFile(file);
          EXPECT_EQ(store.AppendMacroRecs(four), 2);
@@ -428,7 +431,7 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
          EXPECT_EQ(Library().Get(MacroCount), 500);
        }},
       {"numbers outside the file or the table do nothing",
-       [&] { temp.Write("MACROS.KLX", five); },
+       [&] { WriteMacroFile(file, five); },
        [&] {
          store.LoadMacroFile(file);
          TMacroRec r = Macro("kept");
@@ -546,48 +549,6 @@ TEST_F(MacroStoreTest, NewFilesOfOursArePrivateAndOldOnesKeepTheirMode) {
   ::umask(umaskBefore);
 }
 
-// The other program: a child process that answers each byte it is sent
-// with what `answer` returns for it, until the test ends.
-class OtherProcess {
- public:
-  explicit OtherProcess(const std::function<char(char)>& answer) {
-    if (::pipe(go_) != 0 || ::pipe(done_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(go_[1]);
-      ::close(done_[0]);
-      char c = 0;
-      while (::read(go_[0], &c, 1) == 1) {
-        c = answer(c);
-        if (::write(done_[1], &c, 1) != 1) break;
-      }
-      ::_exit(0);
-    }
-    ::close(go_[0]);
-    ::close(done_[1]);
-  }
-  ~OtherProcess() {
-    ::close(go_[1]);
-    int status = 0;
-    if (pid_ > 0) ::waitpid(pid_, &status, 0);
-    ::close(done_[0]);
-  }
-  OtherProcess(const OtherProcess&) = delete;
-  OtherProcess& operator=(const OtherProcess&) = delete;
-
-  bool Send(char c) { return pid_ > 0 && ::write(go_[1], &c, 1) == 1; }
-  // The answer to what was sent; '?' when there is none.
-  char Answer() {
-    char c = '?';
-    return ::read(done_[0], &c, 1) == 1 ? c : '?';
-  }
-  char Ask(char c) { return Send(c) ? Answer() : '?'; }
-
- private:
-  int go_[2] = {-1, -1}, done_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 // A removal replaces the whole file while it holds the lock; a write of the
 // other program that waited for that lock must land in the new file, not in
 // the old one that nobody reads any more. The two calls start together in
@@ -598,7 +559,7 @@ TEST_F(MacroStoreTest, AWriteThatWaitedForARemovalIsNotLost) {
   constexpr int kRounds = 200;
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
-    temp.Write("MACROS.KLX", start);
+    WriteMacroFile(file, start);
     ASSERT_TRUE(other.Send('g'));
     const bool removed = store.RemoveMacroRec(3);
     const char ok = other.Answer();
@@ -701,13 +662,13 @@ TEST_F(MacroStoreTest, AChangeAfterTheOtherProgramsRemovalReachesTheMacroItMeans
   for (const MacroChange& c : MacroChanges()) {
     SCOPED_TRACE(c.Name);
     const std::vector<TMacroRec> start = EightMacros(c.StartActive);
-    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    WriteMacroFile(file, MacroFileBytes(start));
     store.LoadMacroFile(file);
     TMacroRec rec;
     c.Before(store, rec);
     std::vector<TMacroRec> removed = start;
     removed.erase(removed.begin() + 5);
-    temp.Write("MACROS.KLX", MacroFileBytes(removed));
+    WriteMacroFile(file, MacroFileBytes(removed));
 
     EXPECT_TRUE(c.Change(store, rec));
     EXPECT_EQ(store.WrittenAt(), kM7 - 1);
@@ -718,23 +679,31 @@ TEST_F(MacroStoreTest, AChangeAfterTheOtherProgramsRemovalReachesTheMacroItMeans
 }
 
 // When the macro cannot be told for sure (changed by the other program as
-// well, or two records alike), nothing is changed and the user is told.
+// well, or two records alike), nothing is changed and the user is told what
+// happened to it.
 TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
   struct Other {
     const char* Name;
     std::function<void(std::vector<TMacroRec>&)> Change;
+    TRefusal Refusal;
+    int At;  // where the file holds it then
+    std::string Told;
   };
   const Other others[] = {
-      {"changed it too", [](std::vector<TMacroRec>& r) { r[kM7 - 1].Script = "<TYPE:theirs>"; }},
-      {"removed it", [](std::vector<TMacroRec>& r) { r.erase(r.begin() + kM7 - 1); }},
-      {"holds it twice", [](std::vector<TMacroRec>& r) { r[kM7] = r[kM7 - 1]; }},
+      {"changed it too", [](std::vector<TMacroRec>& r) { r[kM7 - 1].Script = "<TYPE:theirs>"; }, TRefusal::Changed,
+       kM7 - 1, "The macro \"M7\" has been changed by another program since it was read here."},
+      {"removed it", [](std::vector<TMacroRec>& r) { r.erase(r.begin() + kM7 - 1); }, TRefusal::Removed, 0,
+       "The macro \"M7\" has been removed by another program."},
+      {"holds it twice", [](std::vector<TMacroRec>& r) { r[kM7] = r[kM7 - 1]; }, TRefusal::Alike, kM7 - 1,
+       "The macro file has been changed by another program, and the macro \"M7\" can no longer be told apart from "
+       "an identical copy of it."},
   };
   for (const Other& other : others)
     for (const MacroChange& c : MacroChanges()) {
       SCOPED_TRACE(std::string(c.Name) + ", the other program " + other.Name);
       std::vector<TMacroRec> start = EightMacros(c.StartActive);
       if (std::string_view(other.Name) == "holds it twice") start[kM7] = start[kM7 - 1];
-      temp.Write("MACROS.KLX", MacroFileBytes(start));
+      WriteMacroFile(file, MacroFileBytes(start));
       store.LoadMacroFile(file);
       reports.clear();
       TMacroRec rec;
@@ -743,21 +712,22 @@ TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
       other.Change(theirs);
       theirs.erase(theirs.begin() + 5);
       const std::string bytes = MacroFileBytes(theirs);
-      temp.Write("MACROS.KLX", bytes);
+      WriteMacroFile(file, bytes);
 
       EXPECT_FALSE(c.Change(store, rec));
       EXPECT_EQ(FileBytes(), bytes);
       // A capture whose record is gone has nothing to read back, so nothing to save.
       if (std::string_view(c.Name) == "capture's save" && std::string_view(other.Name) == "removed it") continue;
-      EXPECT_TRUE(store.Refused());
-      EXPECT_EQ(reports, std::vector<std::string>{std::string(kMacroChangedText)});
+      EXPECT_EQ(store.Refusal(), other.Refusal);
+      EXPECT_EQ(store.RefusedAt(), other.At);
+      EXPECT_EQ(reports, std::vector<std::string>{other.Told + "  Nothing has been changed."});
     }
 
   // Two records alike are still told apart by their places while the file is
   // as this program read it.
   std::vector<TMacroRec> twins = EightMacros();
   twins[kM7] = twins[kM7 - 1];
-  temp.Write("MACROS.KLX", MacroFileBytes(twins));
+  WriteMacroFile(file, MacroFileBytes(twins));
   store.LoadMacroFile(file);
   ASSERT_TRUE(store.SetMacroActive(kM7 + 1, false));
   EXPECT_EQ(FileRecord(kM7).Active, 1);
@@ -782,7 +752,7 @@ TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro
     const MacroChange& c = changes[static_cast<std::size_t>(round) % changes.size()];
     SCOPED_TRACE(std::string(c.Name) + ", round " + std::to_string(round));
     const std::vector<TMacroRec> start = EightMacros(c.StartActive);
-    temp.Write("MACROS.KLX", MacroFileBytes(start));
+    WriteMacroFile(file, MacroFileBytes(start));
     store.LoadMacroFile(file);
     ASSERT_EQ(other.Ask('l'), 'l');
     TMacroRec rec;
@@ -805,6 +775,132 @@ TEST_F(MacroStoreTest, ARemovalInAnotherProcessNeverTurnsAChangeOntoAnotherMacro
   // The other program touched only macro 1: this one always finds macro 7.
   EXPECT_EQ(changed, kRounds);
   EXPECT_EQ(refused, 0);
+}
+
+// The other program in this process: a store of its own on the same file.
+struct OtherProgram {
+  OtherProgram(const std::string& folder, const std::string& file) : ctx(program.Profile(), folder, screen) {
+    ctx.Settings.CurrentFile = file;
+    ctx.ReportError = [this](std::string_view m) { reports.emplace_back(m); };
+  }
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomRun");
+  TScreenMetrics screen{};
+  TProgramContext ctx;
+  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
+  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
+  TMacroStore store{ctx, *glob, *klx, program.Clock(), TStoreRole::Tray};
+  std::vector<std::string> reports;
+};
+
+// A macro imported twice: two records alike, macros 6 and 7. While nobody
+// else wrote the file their places tell them apart; once the other program
+// changed or removed one of them, which one this program means cannot be
+// told, and every change of either is refused: nothing lands on the other
+// copy, and a removal never takes the copy that is left.
+TEST_F(MacroStoreTest, OfTwoMacrosAlikeNeitherIsChangedOnceTheOtherProgramChangedOne) {
+  constexpr int kFirst = 6, kSecond = 7;
+  std::vector<TMacroRec> start = FiveSystemMacros();
+  for (const char* name : {"Twin", "Twin", "After"}) start.push_back(Macro(name));
+  struct Theirs {
+    const char* Name;
+    std::function<void(TMacroStore&)> Change;
+  };
+  const auto change = [](int n) {
+    return [n](TMacroStore& s) {
+      TMacroRec r;
+      ASSERT_TRUE(s.GetMacroRec(n, r));
+      r.Script = "<TYPE:theirs>";
+      ASSERT_TRUE(s.PutMacroRec(n, r));
+    };
+  };
+  const auto remove = [](int n) { return [n](TMacroStore& s) { ASSERT_TRUE(s.RemoveMacroRec(n)); }; };
+  const Theirs theirs[] = {{"nothing", nullptr},
+                           {"changed the first", change(kFirst)},
+                           {"changed the second", change(kSecond)},
+                           {"removed the first", remove(kFirst)},
+                           {"removed the second", remove(kSecond)}};
+  struct Mine {
+    const char* Name;
+    std::function<bool(TMacroStore&, int)> Change;
+    // What the change does to the records where it lands.
+    std::function<void(std::vector<TMacroRec>&, int)> Done;
+  };
+  const Mine mine[] = {
+      {"write",
+       [](TMacroStore& s, int n) {
+         TMacroRec r = Macro("Twin");
+         r.Script = "<TYPE:mine>";
+         return s.PutMacroRec(n, r);
+       },
+       [](std::vector<TMacroRec>& r, int n) { r[static_cast<std::size_t>(n - 1)].Script = "<TYPE:mine>"; }},
+      {"deactivate", [](TMacroStore& s, int n) { return s.SetMacroActive(n, false); },
+       [](std::vector<TMacroRec>& r, int n) { r[static_cast<std::size_t>(n - 1)].Active = 0; }},
+      {"remove", [](TMacroStore& s, int n) { return s.RemoveMacroRec(n); },
+       [](std::vector<TMacroRec>& r, int n) { r.erase(r.begin() + n - 1); }},
+  };
+  for (const Theirs& t : theirs)
+    for (const Mine& m : mine)
+      for (const int n : {kFirst, kSecond}) {
+        SCOPED_TRACE(std::string(m.Name) + " " + std::to_string(n) + " after the other program " + t.Name);
+        WriteMacroFile(file, MacroFileBytes(start));
+        store.LoadMacroFile(file);
+        OtherProgram other(temp.Path(), file);
+        other.store.LoadMacroFile(file);
+        if (t.Change) t.Change(other.store);
+        const std::string left = FileBytes();
+        reports.clear();
+
+        const bool done = m.Change(store, n);
+        if (!t.Change) {
+          EXPECT_TRUE(done);
+          std::vector<TMacroRec> expected = start;
+          m.Done(expected, n);
+          ExpectRecords(FileBytes(), expected);
+          continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(FileBytes(), left);
+        EXPECT_EQ(store.Refusal(), TRefusal::Alike);
+        EXPECT_EQ(reports, std::vector<std::string>{
+                               "The macro file has been changed by another program, and the macro \"Twin\" can no "
+                               "longer be told apart from an identical copy of it.  Nothing has been changed."});
+      }
+}
+
+// A window had macro 7 open (read at its start) while the other program
+// switched it off or on: the save of its script keeps the switch as the
+// file has it now, in the file, the table and the hook library.
+TEST_F(MacroStoreTest, ASaveKeepsTheActiveStateTheFileHoldsNow) {
+  struct Case {
+    const char* Name;
+    std::uint8_t Start;
+    std::function<void(TMacroStore& other)> Switch;
+    std::uint8_t Saved;
+  };
+  const Case cases[] = {
+      {"the other program switched it off", 1, [](TMacroStore& o) { ASSERT_TRUE(o.SetMacroActive(kM7, false)); }, 0},
+      {"the other program switched it on", 0, [](TMacroStore& o) { ASSERT_TRUE(o.SetMacroActive(kM7, true)); }, 1},
+      {"this program switched it off", 1, [this](TMacroStore&) { ASSERT_TRUE(store.SetMacroActive(kM7, false)); }, 0},
+      {"nobody switched it", 1, [](TMacroStore&) {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteMacroFile(file, MacroFileBytes(EightMacros(c.Start)));
+    store.LoadMacroFile(file);
+    OtherProgram other(temp.Path(), file);
+    other.store.LoadMacroFile(file);
+    TMacroRec rec;
+    ASSERT_TRUE(store.GetMacroRec(kM7, rec));
+    c.Switch(other.store);
+    rec.Script = "<TYPE:saved>";
+    ASSERT_TRUE(store.PutMacroRec(kM7, rec));
+    EXPECT_EQ(FileRecord(kM7).Script, "<TYPE:saved>");
+    EXPECT_EQ(FileRecord(kM7).Active, c.Saved);
+    EXPECT_EQ(glob->Get(MacroEnabled, kM7), c.Saved);
+    EXPECT_EQ(Library().Get(MacroEnabled, kM7), c.Saved);
+    EXPECT_TRUE(reports.empty());
+  }
 }
 
 // A user may keep the macro file in a synced folder and link to it from

@@ -174,7 +174,8 @@ TEST_F(MacroCommandTest, CommandsAfterTheEditorsRemovalReachTheMacrosTheyName) {
   const std::string before = folder.Read("MACROS.KLX");
   PlayTyped("<MACDEACT:B>");
   EXPECT_EQ(folder.Read("MACROS.KLX"), before);
-  EXPECT_EQ(reports, std::vector<std::string>{std::string(foundation::kMacroChangedText)});
+  EXPECT_EQ(reports, std::vector<std::string>{"The macro \"B\" has been changed by another program since it was "
+                                              "read here.  Nothing has been changed."});
   // LoomRun shows the file as it is now, and the next command finds B there.
   EXPECT_EQ(glob->Get(gd::MacroCount), 7);
   EXPECT_EQ(glob->Get(gd::MacroEnabled, 6), 1);

@@ -83,7 +83,7 @@ class EditorMainWinTest : public ::testing::Test {
       all.push_back(r);
     }
     all.insert(all.end(), macros.begin(), macros.end());
-    folder.Write("MY MACROS.KLX", testsupport::MacroFileBytes(all));
+    testsupport::WriteMacroFile(folder.File("MY MACROS.KLX"), testsupport::MacroFileBytes(all));
   }
   TMacroRec Record(int n) {
     const std::string bytes = folder.Read("MY MACROS.KLX");

@@ -541,9 +541,134 @@ TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefuse
   editor->ActivateButton.Click();
   EXPECT_EQ(folder.Read("MY MACROS.KLX"), theirs);
   ASSERT_FALSE(host.Messages().empty());
-  EXPECT_EQ(host.Messages().back().Text, foundation::kMacroChangedText);
+  EXPECT_EQ(host.Messages().back().Text,
+            "The macro \"apple\" has been changed by another program since it was read here.  Nothing has been "
+            "changed.");
   EXPECT_EQ(host.Messages().back().Caption, "Error");
   EXPECT_EQ(editor->List().Rows(), 8);
+}
+
+// Two macros alike (imported twice), macros 6 and 7: once LoomRun changed
+// or removed one of them without the editor having read the file since,
+// neither copy is removed or switched by the editor, and the box says why.
+TEST_F(EditorMainWinTest, OfTwoMacrosAlikeTheEditorChangesNeitherOnceLoomRunChangedOne) {
+  const TMacroRec twin = Macro("Twin", Key("Ctrl+T"));
+  TMacroRec theirs = twin;
+  theirs.Script = "<TYPE:theirs>";
+  struct Case {
+    const char* Name;
+    std::vector<TMacroRec> Theirs;
+    std::function<void(TMainWin&)> Command;
+  };
+  const auto remove = [this](TMainWin& e) {
+    host.QueueAnswer(forms::mrYes);
+    e.ClearButton.Click();
+  };
+  const auto deactivate = [](TMainWin& e) { e.ActivateButton.Click(); };
+  const Case cases[] = {
+      {"remove after LoomRun removed one", {twin, Macro("after", Key("Ctrl+Z"))}, remove},
+      {"remove after LoomRun changed the other", {twin, theirs, Macro("after", Key("Ctrl+Z"))}, remove},
+      {"deactivate after LoomRun removed one", {twin, Macro("after", Key("Ctrl+Z"))}, deactivate},
+      {"deactivate after LoomRun changed the other", {twin, theirs, Macro("after", Key("Ctrl+Z"))}, deactivate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteMacros({twin, twin, Macro("after", Key("Ctrl+Z"))});
+    Start();
+    editor->SelectMacro(6);
+    const int row = editor->MyGrid.Row();
+    WriteMacros(c.Theirs);
+    const std::string left = folder.Read("MY MACROS.KLX");
+    host.ClearMessages();
+    c.Command(*editor);
+    EXPECT_EQ(folder.Read("MY MACROS.KLX"), left);
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(host.Messages().back().Text,
+              "The macro file has been changed by another program, and the macro \"Twin\" can no longer be told apart "
+              "from an identical copy of it.  Nothing has been changed.");
+    // The list shows the file as it is, the copy that is left chosen.
+    EXPECT_EQ(editor->List().Rows(), static_cast<int>(5 + c.Theirs.size()));
+    EXPECT_EQ(editor->SelectedMacro(), 6);
+    EXPECT_EQ(editor->MyGrid.Row(), row);
+    editor.reset();
+  }
+}
+
+// LoomRun changed the macro open in the script editor meanwhile: switched it
+// off (the save keeps it off), changed it (the save is refused) or removed it
+// (refused). What the user made is then offered as a new macro, which starts
+// switched off beside a version of LoomRun's; the list keeps its place.
+TEST_F(EditorMainWinTest, ASaveAfterLoomRunsChangeKeepsItsSwitchOrOffersTheWorkAsANewMacro) {
+  const TMacroRec zebra = Macro("zebra", Key("Ctrl+B")), mid = Macro("mid", Key("Ctrl+O"));
+  TMacroRec apple = Macro("Apple", Key("Ctrl+N"));
+  apple.Script = "<REM:a><REM:b>";
+  TMacroRec off = apple, changed = apple;
+  off.Active = 0;
+  changed.Script = "<REM:theirs>";
+  const std::string removedText = "The macro \"Apple\" has been removed by another program.";
+  const std::string changedText = "The macro \"Apple\" has been changed by another program since it was read here.";
+  struct Case {
+    const char* Name;
+    std::vector<TMacroRec> Theirs;
+    foundation::TEditorCommand Told;
+    forms::ModalResult Answer;
+    std::string Box;  // empty: none
+    int Kept;         // the new macro's number (0: none)
+    std::uint8_t KeptActive;
+  };
+  const Case cases[] = {
+      {"switched off", {zebra, off, mid}, foundation::TEditorCommand::ReadItem, forms::mrNone, "", 0, 0},
+      {"removed, kept", {zebra, mid}, foundation::TEditorCommand::ReloadAll, forms::mrYes,
+       removedText + std::string(kKeepAsNewText), 8, 1},
+      {"removed, not kept", {zebra, mid}, foundation::TEditorCommand::ReloadAll, forms::mrNo,
+       removedText + std::string(kKeepAsNewText), 0, 0},
+      {"changed, kept", {zebra, changed, mid}, foundation::TEditorCommand::ReadRecord, forms::mrYes,
+       changedText + std::string(kKeepAsNewOffText), 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteMacros({zebra, apple, mid});
+    Start();
+    editor->SelectMacro(7);
+    const int row = editor->MyGrid.Row();
+    ASSERT_NE(row, 1);
+    ASSERT_NE(row, editor->List().Rows());
+    host.ClearMessages();
+    MoveTheLastLineUpAndSave([&](script::TDoScripting&) {
+      WriteMacros(c.Theirs);
+      FromLoomRun(c.Told, 7);
+    });
+    if (c.Answer != forms::mrNone) host.QueueAnswer(c.Answer);
+    editor->ScriptButton.Click();
+
+    std::vector<std::string> boxes;
+    for (const forms::MessageBoxRequest& m : host.Messages()) boxes.push_back(m.Text);
+    EXPECT_EQ(boxes, c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
+    if (c.Box.empty()) {
+      // Saved where it was, and still off.
+      EXPECT_EQ(Records(), 8u);
+      EXPECT_EQ(Record(7).Script, "<REM:b><REM:a>");
+      EXPECT_EQ(Record(7).Active, 0);
+      EXPECT_TRUE(editor->List().Inactive(editor->MyGrid.Row()));
+      EXPECT_EQ(editor->SelectedMacro(), 7);
+      editor.reset();
+      continue;
+    }
+    // LoomRun's version is untouched, and the work is a macro of its own.
+    ASSERT_EQ(Records(), 5 + c.Theirs.size() + (c.Kept != 0 ? 1u : 0u));
+    for (std::size_t i = 0; i < c.Theirs.size(); ++i)
+      EXPECT_EQ(Record(static_cast<int>(6 + i)).Encode(), c.Theirs[i].Encode()) << "record " << 6 + i;
+    if (c.Kept != 0) {
+      EXPECT_EQ(Record(c.Kept).Nickname.View(), "Apple");
+      EXPECT_EQ(Record(c.Kept).Script, "<REM:b><REM:a>");
+      EXPECT_EQ(Record(c.Kept).Active, c.KeptActive);
+      EXPECT_EQ(editor->SelectedMacro(), c.Kept);
+    } else {
+      EXPECT_EQ(editor->MyGrid.Row(), row);
+    }
+    EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
+    editor.reset();
+  }
 }
 
 TEST_F(EditorListTest, AStoreThatCannotWriteLeavesFileTableAndLoomRunAsTheyWere) {
