@@ -1,6 +1,7 @@
 // The script editor on a real desktop: a timed macro's schedule set with
-// "Set Sche&dule" and saved, a test run that LoomRun plays into an xterm
-// while the record stays as it was, and the script printed to a PDF file.
+// "Set Sche&dule" (refused first without a day) and saved, a test run that
+// LoomRun plays into an xterm while the record stays as it was, and the
+// script printed to a PDF file.
 #include "E2EFixture.h"
 
 namespace {
@@ -86,6 +87,19 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   Type("45");
   Key("Tab");
   Key("p");
+  Settle();
+  // Update pressed with the pointer while no day is ticked: refused, the dialog stays.
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(schedule), QString::number(At(176)),
+                                          QString::number(At(184)), "click", "1"}),
+            0);
+  const platform::Hwnd refusal = WindowNamed("^Error$");
+  ASSERT_NE(refusal, platform::kNoWindow) << "Update without a day was not refused";
+  Activate(refusal);
+  Shot("set-schedule-refused");
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(refusal); }, kWaitMs));
+  ASSERT_TRUE(desktop_->Windows().IsWindow(schedule));
+  Activate(schedule);
   Key("alt+f");  // "&Fri"
   Settle();
   Shot("set-schedule");
