@@ -1,7 +1,7 @@
 // The script editor on a real desktop: a timed macro's schedule set with
 // "Set Sche&dule" (refused first without a day) and saved, a test run that
 // LoomRun plays into an xterm while the record stays as it was, and the
-// script printed to a PDF file.
+// script printed to a PDF file; and LoomRun on the clock as it runs.
 #include "E2EFixture.h"
 
 namespace {
@@ -150,6 +150,46 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   EXPECT_NE(Output("pdftotext", {QString::fromStdString(pdf), "-"}).find("Keyloom Script for Runner"), std::string::npos);
   CloseScripting();
   EXPECT_EQ(RecordOf(2).Encode(), before);
+}
+
+// LoomRun on the clock as it runs: an every-minute macro plays a minute after
+// the start although the table is rebuilt every quarter minute meanwhile
+// (another timed macro switched off or on, the file read again), which would
+// otherwise start its count over each time and never let it play.
+TEST_F(LoomRunE2E, AnEveryMinuteMacroKeepsItsTimeWhileTheTableIsRebuilt) {
+  std::ofstream(config_.File("KLOOM.INI"), std::ios::app) << "[Scheduler]\nTimer Seconds=1\n";
+  foundation::TMacroRec every = Activated("Every", foundation::acTimedMacro, "tick");
+  every.SchedKind = foundation::skEveryMinutes;
+  every.SchedMinutes = 1;
+  foundation::TMacroRec other = Activated("Other", foundation::acTimedMacro, "other");
+  other.SchedKind = foundation::skOnce;
+  other.SchedYear = 2000;
+  other.SchedMonth = 1;
+  other.SchedDay = 1;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), every, other});
+  const auto started = std::chrono::steady_clock::now();
+  StartReady();
+  ASSERT_TRUE(Focused());
+  const auto seconds = [&] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+  };
+  // Switching a macro rewrites its active byte alone, as the editor does.
+  const auto setActive = [&](int n, bool on) {
+    std::fstream file(home_.File("KLOOM.KLX"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(foundation::MacroRecOffset(n) + foundation::kMacroActiveOffset));
+    file.put(on ? '\1' : '\0');
+  };
+  bool otherOn = true;
+  int rebuilds = 0;
+  while (!testing_x11::WaitFor([&] { return !recorder_->Text.empty(); }, 15000) && seconds() < 100) {
+    otherOn = !otherOn;
+    setActive(3, otherOn);
+    ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
+    ++rebuilds;
+  }
+  EXPECT_EQ(TextAfterwards("tick"), "tick") << "after " << seconds() << " s and " << rebuilds << " rebuilds";
+  EXPECT_GE(rebuilds, 3);
+  EXPECT_LT(seconds(), 80);
 }
 
 }  // namespace
