@@ -872,11 +872,15 @@ TEST_F(LoomRunE2E, WithoutARuntimeFolderOfItsOwnTheCacheHomeServesOrTheUserIsTol
 
 // Where no login session sets XDG_RUNTIME_DIR, both programs run in the
 // folder they chose without a word about it on standard error, and still
-// meet each other and the test's own view of the desktop there.
+// meet each other and the test's own view of the desktop there: the first
+// start in a new home, without even its cache folder.
 TEST_F(LoomRunE2E, AStartWithoutXdgRuntimeDirSaysNothingOfIt) {
-  testsupport::TempFolder cache;
+  testsupport::TempFolder home;
+  const char* oldHome = std::getenv("HOME");
+  const std::string restoreHome = oldHome ? oldHome : "";
   ::unsetenv("XDG_RUNTIME_DIR");
-  ::setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+  ::unsetenv("XDG_CACHE_HOME");
+  ::setenv("HOME", home.Path().c_str(), 1);
   StartEditor(true);
   // The editor LoomRun starts writes to the same standard error, its
   // developer log too.
@@ -898,7 +902,9 @@ TEST_F(LoomRunE2E, AStartWithoutXdgRuntimeDirSaysNothingOfIt) {
   EXPECT_EQ(WaitExit(run), 0);
   EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs));
   EXPECT_EQ(ReadText(errors).find("XDG_RUNTIME_DIR"), std::string::npos) << ReadText(errors);
-  ::unsetenv("XDG_CACHE_HOME");
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/.cache"));
+  if (restoreHome.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", restoreHome.c_str(), 1);
 }
 
 }  // namespace
