@@ -20,6 +20,7 @@ bool DayFlag(const TScheduleEntry& e, int dayOfWeek) { return e.Days[(dayOfWeek 
 TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now) {
   TScheduleEntry e;
   e.Macro = macro;
+  e.Name = rec.Nickname.Str();
   e.Kind = rec.SchedKind;
   e.Days = rec.SchedDays;
   e.Month = rec.SchedMonth;
@@ -36,6 +37,40 @@ TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now) {
   e.TimeOfDayMs = hour * kHourMs + rec.SchedMinute * kMinuteMs;
   e.NextBase = now;
   return e;
+}
+
+bool SameSchedule(const TScheduleEntry& a, const TScheduleEntry& b) {
+  if (a.Kind != b.Kind) return false;
+  switch (a.Kind) {
+    case skOnce:
+      return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.TimeOfDayMs == b.TimeOfDayMs;
+    case skHourly: return a.PastHour == b.PastHour;
+    case skDaily: return a.Days == b.Days && a.TimeOfDayMs == b.TimeOfDayMs;
+    case skWeekly: return a.Weekday == b.Weekday && a.TimeOfDayMs == b.TimeOfDayMs;
+    case skMonthly: return a.Day == b.Day && a.TimeOfDayMs == b.TimeOfDayMs;
+    case skEveryMinutes:
+    case skAfterIdle: return a.Minutes == b.Minutes;
+    default: return true;
+  }
+}
+
+void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<TScheduleEntry>& before) {
+  std::vector<bool> taken(before.size(), false);
+  std::vector<bool> kept(rebuilt.size(), false);
+  const auto match = [&](auto sameMacro) {
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+      if (kept[i]) continue;
+      for (std::size_t j = 0; j < before.size(); ++j) {
+        if (taken[j] || !sameMacro(rebuilt[i], before[j]) || !SameSchedule(rebuilt[i], before[j])) continue;
+        rebuilt[i].NextBase = before[j].NextBase;
+        rebuilt[i].Fired = before[j].Fired;
+        kept[i] = taken[j] = true;
+        break;
+      }
+    }
+  };
+  match([](const TScheduleEntry& a, const TScheduleEntry& b) { return a.Name == b.Name; });
+  match([](const TScheduleEntry& a, const TScheduleEntry& b) { return a.Macro == b.Macro; });
 }
 
 bool ScheduleDue(TScheduleEntry& e, double last, double now) {

@@ -17,6 +17,7 @@ inline constexpr int kMaxSchedules = 500;
 
 struct TScheduleEntry {
   int Macro = 0;
+  std::string Name;                    // the macro's nickname: with the schedule, what a rebuild knows it by
   TScheduleKind Kind = skOnce;
   std::array<std::uint8_t, 7> Days{};  // daily: Monday … Sunday
   std::uint8_t Month = 0, Day = 0;     // once (both), monthly (Day)
@@ -33,6 +34,19 @@ struct TScheduleEntry {
 // The record keeps a 12-hour clock: with PM 12 stays 12 and the others gain
 // 12; without, 12 is midnight.
 TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now);
+
+// Whether two entries hold the same schedule: the same kind and the fields
+// that kind runs by (a daily schedule's weekday flags, an every-n-minutes
+// schedule's n; not the fields the record keeps for other kinds).
+bool SameSchedule(const TScheduleEntry& a, const TScheduleEntry& b);
+
+// A rebuilt table keeps the time of every schedule that did not change: an
+// entry of `rebuilt` takes the step (`NextBase`) and the idle flag (`Fired`)
+// of the entry of `before` with the same name and schedule, or, failing that,
+// of the one with the same macro number and schedule (a macro renamed). Each
+// old entry serves one new entry, in table order, so of two equal macros (a
+// copy) the first keeps the time and the other counts from the rebuild.
+void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<TScheduleEntry>& before);
 
 // Whether a schedule of kinds 1 … 6 plays at the check at `now`, the check
 // before having been at `last`. An every-n-minutes schedule that plays moves

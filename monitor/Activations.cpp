@@ -234,7 +234,10 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
 
 void TMainWin::CheckAndSetTime() {
   const double now = platform_.Clock().Now();
-  if (LastCheck == 0) LastCheck = now;
+  // While the table was empty nothing was checked: the times that went by
+  // meanwhile were never due, and checking starts over from now.
+  if (LastCheck == 0 || Schedules.empty()) LastCheck = now;
+  std::vector<foundation::TScheduleEntry> before = std::move(Schedules);
   Schedules.clear();
   bool idle = false;
   const int count = MacrosInTable();
@@ -245,6 +248,8 @@ void TMainWin::CheckAndSetTime() {
     if (rec.SchedKind == foundation::skAfterIdle) idle = true;
     Schedules.push_back(foundation::ScheduleEntryOf(n, rec, now));
   }
+  // Whatever made the rebuild, a schedule that did not change keeps its time.
+  foundation::KeepScheduleTimes(Schedules, before);
   MyTimer.OnTimer = [this] { CheckOutTimerMacros(); };
   MyTimer.SetEnabled(!Schedules.empty());
   glob_->Set(IdleSeconds, 0);

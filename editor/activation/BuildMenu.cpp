@@ -16,6 +16,7 @@
 #include "editor/commands/DialogEngine.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/script/ScriptLines.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/CommandSwitches.h"
 #include "foundation/HotKeys.h"
@@ -74,7 +75,7 @@ std::string MenuEntryInfo(const TMacroRec& m) {
                                     m.Active ? "Active: Yes" : "Active: No"};
   // "Schdedule" is the box's own spelling.
   if (m.Activation == foundation::acTimedMacro) parts.push_back("Schdedule: " + GetSched(m));
-  parts.push_back("Macro: " + m.Script.substr(0, 100));
+  parts.push_back("Macro: " + script::ScriptAsText(m.Script).substr(0, 100));
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
   return text;

@@ -36,6 +36,7 @@ TypedNumber ReadTyped(std::string_view raw, bool decimal) {
   const std::string_view lead = std::string_view(text).substr(0, i);
   n.Value = decimal ? base::ReadLenientFloat(lead) : static_cast<double>(base::ReadLenientInt(lead));
   n.Valid = i == text.size();
+  n.Found = true;
   return n;
 }
 

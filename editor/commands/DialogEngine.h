@@ -83,6 +83,7 @@ std::string TrimBlanks(std::string_view text);
 struct TypedNumber {
   double Value = 0;
   bool Valid = false;
+  bool Found = false;  // the trimmed text begins with a number (Value is its value)
 };
 TypedNumber ReadInteger(std::string_view text);
 TypedNumber ReadDecimal(std::string_view text);

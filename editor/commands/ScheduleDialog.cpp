@@ -1,10 +1,12 @@
 #include "editor/commands/ScheduleDialog.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "base/DateTime.h"
 #include "editor/commands/DialogEngine.h"
+#include "foundation/Schedule.h"
 #include "platform/Platform.h"
 
 namespace editor::commands {
@@ -103,9 +105,11 @@ bool TDoSchedule::ReadTime(const TimeControls& t, foundation::TMacroRec& rec) {
   const double hour = ReadInteger(t.Hour.Text()).Value;
   if (hour < 1 || hour > 12) return Refuse("Invalid hour specified.", t.Hour);
   rec.SchedHour = static_cast<std::uint8_t>(hour);
-  const double minute = ReadInteger(t.Minute.Text()).Value;
-  if (minute < 0 || minute > 59) return Refuse("Invalid minute specified.", t.Minute);
-  rec.SchedMinute = static_cast<std::uint8_t>(minute);
+  // A minute that is no number at all ("xx", nothing) is refused, not taken as :00.
+  const TypedNumber minute = ReadInteger(t.Minute.Text());
+  if (!minute.Found || minute.Value < 0 || minute.Value > 59) return Refuse("Invalid minute specified.", t.Minute);
+  rec.SchedMinute = static_cast<std::uint8_t>(minute.Value);
+  rec.SchedPM = t.PM.ItemIndex() == 1 ? 1 : 0;
   return true;
 }
 
@@ -125,7 +129,6 @@ void TDoSchedule::UpdateButtonClick() {
     field = static_cast<std::remove_reference_t<decltype(field)>>(n.Value);
     return true;
   };
-  const auto pm = [](const forms::ComboBox& list) -> std::uint8_t { return list.ItemIndex() == 1 ? 1 : 0; };
 
   switch (rec.SchedKind) {
     case foundation::skOnce: {
@@ -138,13 +141,17 @@ void TDoSchedule::UpdateButtonClick() {
       if (!whole(OnceDay, 1, base::DaysOfMonth(rec.SchedYear, rec.SchedMonth), "Invalid day of month specified.",
                  rec.SchedDay))
         return;
-      const base::DateParts today = base::DecodeDateTime(Ctx().Platform().Clock().Now());
+      const double now = Ctx().Platform().Clock().Now();
+      const base::DateParts today = base::DecodeDateTime(now);
       const auto elapsed = [&](forms::Control& focus) { return Refuse("Specified date has already elapsed.", focus); };
       if (rec.SchedYear < today.Year) return (void)elapsed(OnceYear);
       if (rec.SchedYear == today.Year && rec.SchedMonth < today.Month) return (void)elapsed(OnceMonth);
       if (rec.SchedYear == today.Year && rec.SchedMonth == today.Month && rec.SchedDay < today.Day)
         return (void)elapsed(OnceDay);
-      rec.SchedPM = pm(OnceTimePM);
+      // Today, the time must still be to come: a time gone by would never play.
+      const bool isToday = rec.SchedYear == today.Year && rec.SchedMonth == today.Month && rec.SchedDay == today.Day;
+      if (isToday && foundation::ScheduleEntryOf(0, rec, now).TimeOfDayMs <= base::TimeOfDayMs(now))
+        return (void)Refuse("Specified time has already elapsed.", OnceTimeHour);
       break;
     }
     case foundation::skHourly:
@@ -152,7 +159,9 @@ void TDoSchedule::UpdateButtonClick() {
       break;
     case foundation::skDaily:
       if (!ReadTime({DailyHour, DailyMin, DailyPM}, rec)) return;
-      rec.SchedPM = pm(DailyPM);
+      // Without a day ticked a daily schedule would never run.
+      if (std::ranges::none_of(rec.SchedDays, [](std::uint8_t day) { return day != 0; }))
+        return (void)Refuse("No day of the week selected.  Please select at least one.", Monday);
       break;
     case foundation::skWeekly:
       if (!ReadTime({WeeklyHour, WeeklyMin, WeeklyPM}, rec)) return;
@@ -160,12 +169,10 @@ void TDoSchedule::UpdateButtonClick() {
       if (WeeklyDayOfWeek.ItemIndex() < 0)
         return (void)Refuse("No day of the week selected.  Please select one.", WeeklyDayOfWeek);
       rec.SchedWeekday = static_cast<std::uint8_t>(WeeklyDayOfWeek.ItemIndex() + 1);
-      rec.SchedPM = pm(WeeklyPM);
       break;
     case foundation::skMonthly:
       if (!ReadTime({MonthlyHour, MonthlyMin, MonthlyPM}, rec)) return;
       if (!whole(MonthlyDay, 1, 31, "Invalid day of month specified.", rec.SchedDay)) return;
-      rec.SchedPM = pm(MonthlyPM);
       break;
     case foundation::skEveryMinutes:
       if (!whole(OtherMinutes, 1, 720, "Invalid minutes specified.  Must be between 1 and 720.", rec.SchedMinutes))

@@ -9,6 +9,7 @@
 #include "editor/main/DialogButtons.h"
 #include "base/OsPath.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/script/ScriptLines.h"
 #include "foundation/Cipher.h"
 #include "foundation/DesktopHelp.h"
 #include "foundation/HotKeys.h"
@@ -192,14 +193,14 @@ void TQuickInfo::FormShow() {
   Lab6.SetCaption(menuOrSystem ? "" : "Macro Text:");
   Line6.SetVisible(!menuOrSystem);
   Line6.SetEnabled(!menuOrSystem);
-  Line6.SetText(menuOrSystem || guarded ? "" : m.Script);
+  Line6.SetText(menuOrSystem || guarded ? "" : script::ScriptAsText(m.Script));
   ShowScript.SetVisible(guarded);
   ShowScript.SetEnabled(guarded);
 }
 
 void TQuickInfo::ShowScriptClick() {
   if (!PasswordGiven(*this, link_.Program().Settings, macro_.Script)) return;
-  Line6.SetText(macro_.Script);
+  Line6.SetText(script::ScriptAsText(macro_.Script));
   ShowScript.SetVisible(false);
   ShowScript.SetEnabled(false);
 }

@@ -295,6 +295,18 @@ std::string GetText(const ScriptLine& line) {
   return {};
 }
 
+std::string ScriptAsText(std::string_view script) {
+  std::string text(script);
+  // As the player skips it: from "<DIS:" up to the next byte 2.
+  for (std::size_t at = text.find("<DIS:"); at != std::string::npos; at = text.find("<DIS:", at)) {
+    const std::size_t end = text.find(foundation::kStx, at);
+    if (end == std::string::npos) break;
+    text[end] = '>';
+    at = end + 1;
+  }
+  return text;
+}
+
 std::string ScriptText(const std::vector<ScriptLine>& lines) {
   std::string out;
   for (const ScriptLine& line : lines) out += GetText(line);

@@ -46,6 +46,11 @@ bool SameContent(const ScriptLine& a, const ScriptLine& b);
 std::string GetText(const ScriptLine& line);
 std::string ScriptText(const std::vector<ScriptLine>& lines);
 
+// A script as a person reads it where it is shown whole (Quick Info): the
+// byte that ends a disabled stretch ("<DIS:" … byte 2), which has no glyph,
+// shown as the ">" that closes the wrapper. Every other byte as it is.
+std::string ScriptAsText(std::string_view script);
+
 struct ScriptList {
   std::vector<ScriptLine> Lines;
   int CurLine = -1;  // the highlighted line, -1 for none

@@ -11,6 +11,7 @@
 
 #include "base/OsPath.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Runtime.h"
 
 namespace platform::x11 {
 
@@ -33,6 +34,7 @@ std::optional<int> SetUpProcess(std::string_view program) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 2;
   }
+  ShareRuntimeFolder();
   return std::nullopt;
 }
 

@@ -18,8 +18,9 @@ void IgnoreFileSizeSignal();
 // would end the program with a message of its own.
 std::optional<std::string> DisplayProblem(std::string_view program);
 
-// Both of the above: nothing when the program can go on, else the exit code
-// (the reason is printed on stderr).
+// Both of the above, then the runtime folder shared with Qt
+// (ShareRuntimeFolder): nothing when the program can go on, else the exit
+// code (the reason is printed on stderr).
 std::optional<int> SetUpProcess(std::string_view program);
 
 // A folder we write into, made with any missing parents when it is missing;

@@ -39,27 +39,42 @@ std::string AbsoluteEnv(const char* name) {
 
 }  // namespace
 
-std::string RuntimeFolder(std::string* problem) {
-  if (const std::string xdg = AbsoluteEnv("XDG_RUNTIME_DIR"); !xdg.empty() && OwnClosedFolder(xdg)) {
-    const std::string folder = xdg + "/keyloom";
-    if (EnsurePrivateFolder(folder)) return folder;
-    if (problem) *problem = "The folder " + folder + " cannot be made, or it is not a private folder of this user.";
-    return {};
-  }
-  // A shared folder such as /tmp would let another user make our folder
-  // first; the cache home is the user's alone.
+namespace {
+
+// The folder of our own in the user's cache home, for a session without a
+// runtime folder of this user's; empty without a cache home.
+std::string CacheRuntimeFolder(std::string* cacheHome) {
   std::string cache = AbsoluteEnv("XDG_CACHE_HOME");
   if (cache.empty()) {
     const std::string home = AbsoluteEnv("HOME");
     if (!home.empty()) cache = home + "/.cache";
   }
+  if (cacheHome) *cacheHome = cache;
+  if (cache.empty()) return {};
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0 || !*host) std::snprintf(host, sizeof host, "local");
   for (char* c = host; *c; ++c)
     if (*c == '/') *c = '_';
   // The cache home may be shared between machines; sockets and locks are not.
-  const std::string folder = cache.empty() ? std::string() : cache + "/keyloom-run-" + host;
-  // The cache home itself is made when missing but otherwise left as it is.
+  return cache + "/keyloom-run-" + host;
+}
+
+}  // namespace
+
+std::string RuntimeFolder(std::string* problem) {
+  std::string cache;
+  const std::string folder = CacheRuntimeFolder(&cache);
+  // XDG_RUNTIME_DIR naming that folder itself is our own doing (ShareRuntimeFolder).
+  if (const std::string xdg = AbsoluteEnv("XDG_RUNTIME_DIR");
+      !xdg.empty() && xdg != folder && OwnClosedFolder(xdg)) {
+    const std::string own = xdg + "/keyloom";
+    if (EnsurePrivateFolder(own)) return own;
+    if (problem) *problem = "The folder " + own + " cannot be made, or it is not a private folder of this user.";
+    return {};
+  }
+  // A shared folder such as /tmp would let another user make our folder
+  // first; the cache home is the user's alone. The cache home itself is made
+  // when missing but otherwise left as it is.
   if (!cache.empty() && (::mkdir(cache.c_str(), 0700) == 0 || errno == EEXIST) && OwnClosedFolder(cache) &&
       EnsurePrivateFolder(folder))
     return folder;
@@ -69,6 +84,11 @@ std::string RuntimeFolder(std::string* problem) {
                                : "and " + folder + " cannot be made, or it is not a private folder of this user.";
   }
   return {};
+}
+
+void ShareRuntimeFolder() {
+  if (const std::string xdg = AbsoluteEnv("XDG_RUNTIME_DIR"); !xdg.empty() && OwnClosedFolder(xdg)) return;
+  if (const std::string folder = RuntimeFolder(); !folder.empty()) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 bool PumpingWait(const Pump& pump, std::uint32_t timeoutMs, const std::function<bool(std::uint32_t ms)>& attempt) {

@@ -15,7 +15,16 @@ namespace platform::x11 {
 // one chosen is not this user's (someone else's, or a link), so that nothing
 // of ours ever lands in a folder another user controls; `problem` then says
 // why, for the user.
+// XDG_RUNTIME_DIR naming that cache-home folder itself (ShareRuntimeFolder
+// set it so) gives that folder.
 std::string RuntimeFolder(std::string* problem = nullptr);
+
+// Before the Qt application: where the session gives no runtime folder of
+// this user's own, XDG_RUNTIME_DIR is set to the folder RuntimeFolder chose
+// instead. Qt then keeps its runtime files in our private folder rather than
+// warning at each start and making one in the shared temporary folder, and
+// the programs we start inherit the same folder.
+void ShareRuntimeFolder();
 
 // Makes `path` (one level) with mode 0700 when missing, and closes an
 // existing folder of ours that others may enter; true when it is then a real

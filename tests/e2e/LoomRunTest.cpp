@@ -917,4 +917,41 @@ TEST_F(LoomRunE2E, WithoutARuntimeFolderOfItsOwnTheCacheHomeServesOrTheUserIsTol
   ::unsetenv("XDG_CACHE_HOME");
 }
 
+// Where no login session sets XDG_RUNTIME_DIR, both programs run in the
+// folder they chose without a word about it on standard error, and still
+// meet each other and the test's own view of the desktop there: the first
+// start in a new home, without even its cache folder.
+TEST_F(LoomRunE2E, AStartWithoutXdgRuntimeDirSaysNothingOfIt) {
+  testsupport::TempFolder home;
+  const char* oldHome = std::getenv("HOME");
+  const std::string restoreHome = oldHome ? oldHome : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::unsetenv("XDG_CACHE_HOME");
+  ::setenv("HOME", home.Path().c_str(), 1);
+  StartEditor(true);
+  // The editor LoomRun starts writes to the same standard error, its
+  // developer log too.
+  const std::string errors = home_.File("errors.txt");
+  ::setenv("QT_LOGGING_RULES", "keyloom.editor.debug=true", 1);
+  const pid_t run = Spawn({KEYLOOM_LOOMRUN}, errors);
+  ::unsetenv("QT_LOGGING_RULES");
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const pid_t editorPid = PidOf(editor);
+  editors_.push_back(editorPid);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
+  // A reload makes LoomRun tell the editor of its hot keys.
+  ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
+  EXPECT_TRUE(testing_x11::WaitFor(
+      [&] { return ReadText(errors).find("LoomRun's command 6 (14)") != std::string::npos; }, kWaitMs))
+      << ReadText(errors);
+  ASSERT_TRUE(Post(kCommandMessage, kTerminate));
+  EXPECT_EQ(WaitExit(run), 0);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs));
+  EXPECT_EQ(ReadText(errors).find("XDG_RUNTIME_DIR"), std::string::npos) << ReadText(errors);
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/.cache"));
+  if (restoreHome.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", restoreHome.c_str(), 1);
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // Macros that start without a hot key, on the simulated desktop with the hook
 // library's engine: typed Snipwords, a window coming to the front, a click in
 // a screen area, and the clock.
+#include <functional>
+
+#include "base/DateTime.h"
+#include "foundation/CommandCodes.h"
 #include "foundation/CompanionFiles.h"
 #include "foundation/MacroStore.h"
 #include "monitor/TCapComplete.h"
@@ -117,6 +121,116 @@ TEST_F(ActivationTest, SchedulesPlayOverAWeekOfVirtualTime) {
   const std::string typed = Typed(notepad);
   EXPECT_EQ(std::count(typed.begin(), typed.end(), 'h'), 7 * 24);
   EXPECT_EQ(std::count(typed.begin(), typed.end(), 'e'), 7 * 2);
+}
+
+// Every rebuild of the schedule table (an edit of any timed macro, a reload
+// after the other program's change, a macro removed) keeps the time of each
+// schedule that did not change: an every-minute macro built at the start
+// plays a minute after it, whatever happened in between.
+struct RebuildCase {
+  const char* Name;
+  std::function<void(std::vector<TMacroRec>&)> Change;  // of {hot key, every minute, daily}
+  foundation::TRunCommand Code;
+  const char* By75;   // typed 75 s after the start (the rebuild came at 45 s) …
+  const char* By115;  // … and at 115 s
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScheduleRebuildTest : public MonitorFixture, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(ScheduleRebuildTest, KeepsTheTimeOfEveryScheduleThatDidNotChange) {
+  TMacroRec every = Macro("Every", foundation::acTimedMacro, "e");
+  every.SchedKind = foundation::skEveryMinutes;
+  every.SchedMinutes = 1;
+  TMacroRec daily = Macro("Daily", foundation::acTimedMacro, "d");
+  daily.SchedKind = foundation::skDaily;
+  daily.SchedHour = 3;
+  daily.SchedDays = {1, 1, 1, 1, 1, 1, 1};
+  std::vector<TMacroRec> macros = {Macro("Hot", CtrlAlt('H'), "h"), every, daily};
+  WriteMacros(macros);
+  Setting("Scheduler", "Timer Seconds", "10");
+  Start();
+  desktop.RunFor(45000);
+  GetParam().Change(macros);
+  WriteMacros(macros);
+  run.Windows().PostMessage(main->Handle(), foundation::kCommandMessage, static_cast<std::uint32_t>(GetParam().Code),
+                            0);
+  desktop.RunFor(30000);
+  EXPECT_EQ(Typed(notepad), GetParam().By75);
+  desktop.RunFor(40000);
+  EXPECT_EQ(Typed(notepad), GetParam().By115);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rebuilds, ScheduleRebuildTest,
+    ::testing::Values(
+        RebuildCase{"AnotherTimedMacroChanged", [](auto& m) { m[2].SchedHour = 4; },
+                    foundation::TRunCommand::RecomputeTimed, "e", "e"},
+        RebuildCase{"AnotherSwitchedOffAndTheFileReadAgain", [](auto& m) { m[2].Active = 0; },
+                    foundation::TRunCommand::ReloadAll, "e", "e"},
+        RebuildCase{"NothingChangedAndTheFileReadAgain", [](auto&) {}, foundation::TRunCommand::ReloadAll, "e", "e"},
+        RebuildCase{"AMacroBeforeItRemoved", [](auto& m) { m.erase(m.begin()); },
+                    foundation::TRunCommand::MacroRemoved, "e", "e"},
+        RebuildCase{"RenamedInItsPlace", [](auto& m) { m[1].Nickname = "Every minute"; },
+                    foundation::TRunCommand::ReloadAll, "e", "e"},
+        // A schedule changed counts from the rebuild: every 2 minutes from 45 s.
+        RebuildCase{"ItsIntervalChanged", [](auto& m) { m[1].SchedMinutes = 2; }, foundation::TRunCommand::ReloadAll,
+                    "", ""},
+        // Of two equal macros the first keeps the time; the copy counts from the rebuild.
+        RebuildCase{"ACopyOfItAdded",
+                    [](auto& m) {
+                      m.push_back(m[1]);
+                      m.back().Script = "c";
+                    },
+                    foundation::TRunCommand::ReloadAll, "e", "ec"}),
+    [](const ::testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.Name); });
+
+// A timed macro whose table was empty for a while: the times that went by
+// meanwhile are not played late once it is switched on again, and an idle
+// macro that played is not played again by a rebuild while the user stays away.
+TEST_F(ActivationTest, ARebuildPlaysNoTimeThatWentByAndNoIdleMacroTwice) {
+  using foundation::TRunCommand;
+  // Monday 14 December 2026, 8:50.
+  desktop.Clock().SetDateTime(base::EncodeDateTime(2026, 12, 14, 8, 50));
+  TMacroRec daily = Macro("Daily", foundation::acTimedMacro, "d");
+  daily.SchedKind = foundation::skDaily;
+  daily.SchedHour = 9;
+  daily.SchedDays = {1, 1, 1, 1, 1, 1, 1};
+  daily.Active = 0;
+  TMacroRec idle = Macro("Idle", foundation::acTimedMacro, "i");
+  idle.SchedKind = foundation::skAfterIdle;
+  idle.SchedMinutes = 1;
+  idle.Active = 0;
+  WriteMacros({daily, idle});
+  Setting("Scheduler", "Timer Seconds", "10");
+  Start();
+  const auto reload = [&](bool dailyOn, bool idleOn) {
+    daily.Active = dailyOn ? 1 : 0;
+    idle.Active = idleOn ? 1 : 0;
+    WriteMacros({daily, idle});
+    run.Windows().PostMessage(main->Handle(), foundation::kCommandMessage,
+                              static_cast<std::uint32_t>(TRunCommand::ReloadAll), 0);
+  };
+  // On at 8:50 for a minute, off over 9:00, on again at 9:30: not played before tomorrow.
+  reload(true, false);
+  desktop.RunFor(60000);
+  reload(false, false);
+  desktop.RunFor(39 * 60000);
+  reload(true, false);
+  desktop.RunFor(60000);
+  EXPECT_EQ(Typed(notepad), "");
+  desktop.RunFor(24 * 3600000LL);
+  EXPECT_EQ(Typed(notepad), "d");
+
+  // The idle macro plays once after a minute of nobody at the keys; a
+  // rebuild meanwhile does not play it again.
+  reload(false, true);
+  desktop.RunFor(90000);
+  EXPECT_EQ(Typed(notepad), "di");
+  reload(false, true);
+  desktop.RunFor(120000);
+  EXPECT_EQ(Typed(notepad), "di");
 }
 
 // Start-up macros play as timed ones: the scheduler's sound first, and

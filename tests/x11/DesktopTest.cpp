@@ -8,10 +8,12 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Runtime.h"
 #include "tests/x11/PeerSupport.h"
 #include "tests/x11/X11TestSupport.h"
 
@@ -83,6 +85,28 @@ TEST_F(X11DesktopTest, ARuntimeFolderOthersMayEnterIsClosedOrRefused) {
   x11::X11Desktop desktop({settings.Path()});
   EXPECT_EQ(desktop.RuntimeDir(), "");
   EXPECT_FALSE(desktop.Kernel().ClaimInstance("LoomRun"));
+}
+
+// Without a runtime folder of the session's, the folder chosen in the cache
+// home is named in XDG_RUNTIME_DIR for Qt and the programs we start, and
+// reads back as the same folder, for them as for a program that has not
+// named it; a session's own folder is left as it is.
+TEST_F(X11DesktopTest, TheChosenRuntimeFolderIsSharedAndReadBackAsItself) {
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("XDG_CACHE_HOME", settings.Path().c_str(), 1);
+  const std::string chosen = x11::RuntimeFolder();
+  ASSERT_FALSE(chosen.empty());
+  x11::ShareRuntimeFolder();
+  ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+  EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), chosen);
+  EXPECT_EQ(x11::RuntimeFolder(), chosen);
+  EXPECT_EQ(x11::X11Desktop({settings.Path()}).RuntimeDir(), chosen);
+
+  ::setenv("XDG_RUNTIME_DIR", session.Path().c_str(), 1);
+  x11::ShareRuntimeFolder();
+  EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), session.Path());
+  EXPECT_EQ(x11::RuntimeFolder(), session.File("keyloom"));
+  ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -246,6 +246,8 @@ TEST(MenuEntryInfoTest, TheQuickInfoBoxNamesActivationNameScopeStateScheduleAndS
   TMacroRec timed = Macro("t", foundation::acTimedMacro);
   timed.SchedKind = foundation::skAtStartUp;
   timed.Script = "x";
+  TMacroRec disabled = Macro("d", Key("Ctrl+D"));
+  disabled.Script = "<DIS:<DELAY:00.66>\x02good morning all";
   const struct {
     TMacroRec Macro;
     std::string Text;
@@ -256,6 +258,8 @@ TEST(MenuEntryInfoTest, TheQuickInfoBoxNamesActivationNameScopeStateScheduleAndS
                 "Macro: "},
       {timed, "Timed Macro\r\n\r\nName: t\r\n\r\nScope: GLOBAL\r\n\r\nActive: Yes\r\n\r\nSchdedule: At "
               "Startup\r\n\r\nMacro: x"},
+      {disabled, "Hot Key: Ctrl+D\r\n\r\nName: d\r\n\r\nScope: GLOBAL\r\n\r\nActive: Yes\r\n\r\n"
+                 "Macro: <DIS:<DELAY:00.66>>good morning all"},
       {Macro("m", Key("Ctrl+M"), "N30 ", true, foundation::scPopupMenu),
        "Hot Key: Ctrl+M\r\n\r\nName: m\r\n\r\nScope: Popup Menu\r\n\r\nActive: Yes\r\n\r\nMacro: "},
   };

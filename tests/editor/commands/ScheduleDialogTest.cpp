@@ -19,7 +19,7 @@ namespace {
 
 using foundation::TMacroRec;
 
-// Monday 14 December 2026, in the evening: a once date of today is still accepted.
+// Monday 14 December 2026, 9:30 in the evening: a once time of today must be later.
 const double kNow = base::EncodeDateTime(2026, 12, 14, 21, 30);
 
 TMacroRec Buffer() {
@@ -102,8 +102,16 @@ TEST_F(ScheduleDialogTest, UpdateStoresTheKindsFieldsOrRefusesAndLeavesTheBuffer
   const std::vector<Row> rows = {
       {"at startup keeps the weekday boxes", [](TDoSchedule& d) { d.Startup.SetChecked(true); d.Monday.SetChecked(true); d.Sunday.SetChecked(true); },
        [](TMacroRec& r) { r.SchedKind = 0; r.SchedDays = {1, 0, 0, 0, 0, 0, 1}; }, "At Startup"},
-      {"once today, its hour gone by", [](TDoSchedule& d) { OnceDate(d, "1", 12, "14", "2026"); },
-       [](TMacroRec& r) { r.SchedKind = 1; r.SchedHour = 1; r.SchedMinute = 0; }, "Once at 1:00AM on 14 December 2026"},
+      {"once today, its hour to come", [](TDoSchedule& d) { OnceDate(d, "11", 12, "14", "2026"); d.OnceTimePM.SetItemIndex(1); },
+       [](TMacroRec& r) { r.SchedKind = 1; r.SchedHour = 11; r.SchedMinute = 0; r.SchedPM = 1; }, "Once at 11:00PM on 14 December 2026"},
+      {"once today, its hour gone by", [](TDoSchedule& d) { OnceDate(d, "1", 12, "14", "2026"); }, {}, "",
+       "Specified time has already elapsed.", at(&TDoSchedule::OnceTimeHour)},
+      {"once today, the minute now", [](TDoSchedule& d) { OnceDate(d, "9", 12, "14", "2026"); d.OnceTimeMin.SetText("30"); d.OnceTimePM.SetItemIndex(1); },
+       {}, "", "Specified time has already elapsed.", at(&TDoSchedule::OnceTimeHour)},
+      {"once today, 12 AM is midnight", [](TDoSchedule& d) { OnceDate(d, "12", 12, "14", "2026"); }, {}, "",
+       "Specified time has already elapsed.", at(&TDoSchedule::OnceTimeHour)},
+      {"once tomorrow, an earlier hour", [](TDoSchedule& d) { OnceDate(d, "1", 12, "15", "2026"); },
+       [](TMacroRec& r) { r.SchedKind = 1; r.SchedHour = 1; r.SchedMinute = 0; r.SchedDay = 15; }, "Once at 1:00AM on 15 December 2026"},
       {"once on 29 February of a leap year, PM", [](TDoSchedule& d) { OnceDate(d, "12", 2, " 29 ", "2028"); d.OnceTimePM.SetItemIndex(1); },
        [](TMacroRec& r) { r.SchedKind = 1; r.SchedHour = 12; r.SchedMinute = 0; r.SchedMonth = 2; r.SchedDay = 29; r.SchedYear = 2028; r.SchedPM = 1; },
        "Once at 12:00PM on 29 February 2028"},
@@ -125,6 +133,16 @@ TEST_F(ScheduleDialogTest, UpdateStoresTheKindsFieldsOrRefusesAndLeavesTheBuffer
       {"hour 0", [](TDoSchedule& d) { d.DailyHour.SetText("0"); }, {}, "", "Invalid hour specified.", at(&TDoSchedule::DailyHour)},
       {"hour 268 is no 12", [](TDoSchedule& d) { d.DailyHour.SetText("268"); }, {}, "", "Invalid hour specified.", at(&TDoSchedule::DailyHour)},
       {"minute 60", [](TDoSchedule& d) { d.DailyMin.SetText("60"); }, {}, "", "Invalid minute specified.", at(&TDoSchedule::DailyMin)},
+      {"minute not a number", [](TDoSchedule& d) { d.Monday.SetChecked(true); d.DailyMin.SetText("xx"); }, {}, "",
+       "Invalid minute specified.", at(&TDoSchedule::DailyMin)},
+      {"minute left empty", [](TDoSchedule& d) { d.Weekly.SetChecked(true); d.WeeklyMin.SetText(" "); }, {}, "",
+       "Invalid minute specified.", at(&TDoSchedule::WeeklyMin)},
+      {"once minute not a number", [](TDoSchedule& d) { OnceDate(d, "3", 12, "20", "2026"); d.OnceTimeMin.SetText("xx"); }, {}, "",
+       "Invalid minute specified.", at(&TDoSchedule::OnceTimeMin)},
+      {"minute read by its leading number", [](TDoSchedule& d) { d.Sunday.SetChecked(true); d.DailyMin.SetText("5 past"); },
+       [](TMacroRec& r) { r.SchedDays[6] = 1; }, "Daily at 9:05AM,Sun"},
+      {"daily without a day", [](TDoSchedule& d) { d.Daily.SetChecked(true); }, {}, "",
+       "No day of the week selected.  Please select at least one.", at(&TDoSchedule::Monday)},
       {"hourly 59", [](TDoSchedule& d) { d.Hourly.SetChecked(true); d.HourlyMinutes.SetText("59"); },
        [](TMacroRec& r) { r.SchedKind = 2; r.SchedPastHour = 59; }, "Hourly at 59 minutes past the hour"},
       {"hourly 60", [](TDoSchedule& d) { d.Hourly.SetChecked(true); d.HourlyMinutes.SetText("60"); }, {}, "", "Invalid minutes specified.", at(&TDoSchedule::HourlyMinutes)},

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/Cipher.h"
+#include "foundation/HotKeys.h"
 #include "tests/editor/main/LinkFixture.h"
 
 namespace editor {
@@ -56,6 +57,9 @@ TEST_F(InfoDialogsTest, QuickInfoRows) {
   snip.Snipword = "sig";
   TMacroRec timed = Rec(acTimedMacro, scGlobal);
   timed.SchedKind = skAtStartUp;
+  // A disabled line as the file keeps it: its end is byte 2, which has no glyph.
+  TMacroRec disabled = Rec(static_cast<TActivationCode>(HotKeyCodeOfName("Ctrl+Alt+G")), scGlobal);
+  disabled.Script = "<DIS:<DELAY:00.66>\x02good morning all";
   struct Case {
     TMacroRec Macro;
     Shown Want;
@@ -68,6 +72,7 @@ TEST_F(InfoDialogsTest, QuickInfoRows) {
       {snip, {"Snipword:", "sig", "Editor \"Program\" (If Running)", "<TYPE:hello>", true}},
       {timed, {"Timed Macro:", "At Startup", "GLOBAL", "<TYPE:hello>", true}},
       {Rec(0, scGlobal), {"Hot Key:", "Ctrl+A", "GLOBAL", "<TYPE:hello>", true}},
+      {disabled, {"Hot Key:", "Ctrl+Alt+G", "GLOBAL", "<DIS:<DELAY:00.66>>good morning all", true}},
       {Rec(acNone, scPopupMenu), {"None", "", "Popup Menu", "", false}},
       {Rec(acFloatingMenu, scFloatingMenu), {"Floating Menu", "", "Floating Menu", "", false}},
   };

@@ -249,5 +249,19 @@ TEST(ScriptRoundTrip, ThePlayersLayoutHolds) {
   }
 }
 
+// Where a script is shown whole, the byte that ends a disabled stretch reads
+// as the ">" closing it; nothing else changes.
+TEST(ScriptRoundTrip, ADisabledStretchShowsAsText) {
+  const struct {
+    std::string Script, Shown;
+  } cases[] = {
+      {"<DIS:<DELAY:00.66>\x02good morning all", "<DIS:<DELAY:00.66>>good morning all"},
+      {"<DIS:a\x02" "b<DIS:<ENTER>\x02", "<DIS:a>b<DIS:<ENTER>>"},
+      {"typed<DIS:<TAB>", "typed<DIS:<TAB>"},  // unfinished: to the end, as the player skips it
+      {"a\x02" "b<DIS:c\x02\x02", "a\x02" "b<DIS:c>\x02"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptAsText(c.Script), c.Shown);
+}
+
 }  // namespace
 }  // namespace editor::script
