@@ -257,7 +257,9 @@ class TMainWin final : public player::TMonitorLink {
   void WMSnipwordChar(platform::WParam wp, platform::LParam lp);
   // A Snipword may have been typed: plays its macro; true when one played.
   bool TestIt();
-  void RunSnipwordMacro(const hook::TSnipwordEntry& entry);
+  // `typedWord` is the Snipword as the user typed it (its case decides a
+  // capital first letter).
+  void RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::string& typedWord);
   // Plays the window-title macros whose title the activated window's (upper-cased) holds.
   void CheckForWindowMacros(std::string_view titleUpper);
 
