@@ -70,6 +70,8 @@ void TMainWin::LoadSnipwords() {
 
 void TMainWin::WMSnipwordChar(platform::WParam wp, platform::LParam lp) {
   if (glob_->Get(MacroCount) <= 0 || glob_->Get(SnipwordsExist) == 0) return;
+  SnipwordKeyTime = static_cast<std::uint32_t>(lp) >> 8;
+  SnipwordKeyChar = static_cast<std::uint8_t>(lp & 0xFF);
   Snipwords.Feed(static_cast<std::uint32_t>(wp), static_cast<std::uint8_t>(lp & 0xFF), [this] { return TestIt(); });
 }
 
@@ -109,13 +111,17 @@ void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::st
   LastActivatedWindow = platform_.Windows().GetForegroundWindow();
   // What the user types on is held back from here to the end of the text
   // the macro types, and comes after it: a quick typist's next keys would
-  // otherwise land amid the erasing and the text. Everything that asks the
-  // desktop is done before; the keys go whatever ends the play.
+  // otherwise land amid the erasing and the text. Those that reached the
+  // window before the hold (the program came late to the Snipword's last
+  // key) are erased with the Snipword and typed again after the text.
+  // Everything that asks the desktop is done before; the keys go whatever
+  // ends the play.
   struct LetGo {
     player::TPlayer& Player;
     ~LetGo() { Player.LetUserKeysGo(); }
   } letGo{player_};
-  if (!player_.HoldUserKeys()) {
+  const int typedSince = player_.HoldUserKeys(SnipwordKeyTime, SnipwordKeyChar);
+  if (typedSince < 0) {
     // The user lets go of the keys first: of Shift, or the backspaces would
     // select, and of the Snipword's last key, which the desktop does not
     // press again for the macro while it is still held.
@@ -128,11 +134,10 @@ void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::st
     };
     for (int i = 0; i < 500 && held(); ++i) player_.PauseForNoSpeed(0.01);
   }
-  if (entry.Keep != 2) {
-    for (int i = Snipwords.BackspaceCount(entry); i > 0; --i) {
-      player_.PostVKey(vk::BACK, false);
-      player_.PostVKey(vk::BACK, true);
-    }
+  const int erased = std::max(typedSince, 0) + (entry.Keep != 2 ? Snipwords.BackspaceCount(entry) : 0);
+  for (int i = erased; i > 0; --i) {
+    player_.PostVKey(vk::BACK, false);
+    player_.PostVKey(vk::BACK, true);
   }
   IntoProgram();
   player_.LetUserKeysGo();

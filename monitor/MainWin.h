@@ -305,6 +305,10 @@ class TMainWin final : public player::TMonitorLink {
   bool CapsLockOn = false, NumLockOn = false, ScrollLockOn = false;
   platform::Hwnd LastWindow = platform::kNoWindow, LastForeignWindow = platform::kNoWindow;
   char SnipwordTerminator = ' ';
+  // The key behind the Snipword character now fed: its time (the low 24
+  // bits) and its character.
+  std::uint32_t SnipwordKeyTime = 0;
+  std::uint8_t SnipwordKeyChar = 0;
   std::uint32_t CommandMessage = 0;
   bool NewShell = true;
   // The pop-up menu opens centred unless a menu command gives a place.

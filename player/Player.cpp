@@ -99,12 +99,12 @@ void TPlayer::EndOfPlay() {
   if (State.CloseAfterMacro && OnCloseAfterMacro) OnCloseAfterMacro();
 }
 
-bool TPlayer::HoldUserKeys() {
-  if (!keysHeld_ && !State.MacroRunning) {
-    keysHeld_ = platform_.Input().HoldUserKeys();
-    heldSince_ = platform_.Clock().TickCount();
-  }
-  return keysHeld_;
+int TPlayer::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+  if (keysHeld_ || State.MacroRunning) return -1;
+  const int typedSince = platform_.Input().HoldUserKeys(afterTick, afterChar);
+  keysHeld_ = typedSince >= 0;
+  heldSince_ = platform_.Clock().TickCount();
+  return typedSince;
 }
 
 void TPlayer::LetUserKeysGo() {

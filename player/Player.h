@@ -122,12 +122,12 @@ class TPlayer {
   void DoMacro(std::string_view text, std::int32_t passCount = 1, std::int32_t counterStart = 1,
                std::int32_t counterStep = 1, bool topLevel = false, bool storeIteration = false,
                std::int32_t counterVariable = 0);
-  // The user's keys held back (InputService::HoldUserKeys) from now until
-  // the first step of the next play that is not typed text, or the end of
-  // that play, or a limit of time; a Snipword holds them while its word is
-  // erased and its text typed. Meanwhile nothing is dispatched. False where
-  // the desktop cannot hold them.
-  bool HoldUserKeys();
+  // The user's keys held back (InputService::HoldUserKeys, which says what
+  // the key named and the result are) from now until the first step of the
+  // next play that is not typed text, or the end of that play, or a limit of
+  // time; a Snipword holds them while its word is erased and its text typed.
+  // Meanwhile nothing is dispatched.
+  int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar);
   void LetUserKeysGo();
   bool UserKeysHeld() const { return keysHeld_; }
   // The tray icon's abort request: the play stops at its next step.

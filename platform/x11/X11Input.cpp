@@ -49,6 +49,8 @@ constexpr std::uint32_t kExpectedLifeMs = 5000;
 // A hold of the user's keys that lasts this long has gone wrong (its owner
 // ends it within a second): see HoldWatch.
 constexpr auto kHoldWatchLimit = std::chrono::seconds(5);
+// The user's keys remembered for a hold to look back at.
+constexpr std::size_t kRecentUserKeys = 64;
 
 struct ButtonMap {
   std::uint8_t Vk;
@@ -766,6 +768,10 @@ void X11Input::HandleRaw(int type, const void* data) {
       if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !Keymap().Roles().ScrollLock)
         scrollLock_ = !scrollLock_;
       if (detail < streamDown_.size()) streamDown_[detail] = !e.Up;
+      if (!e.Mine) {
+        recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
+        while (recentUserKeys_.size() > kRecentUserKeys) recentUserKeys_.pop_front();
+      }
       pending_.push_back(e);
       LetGoKeysUpDuringGrab(e.TimeMs);
       return;
@@ -968,8 +974,8 @@ void X11Input::Deliver() {
 
 // --- holding the user's keys ---
 
-bool X11Input::HoldUserKeys() {
-  if (holding_) return true;
+int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+  if (holding_) return 0;
   if (!holdWatch_) holdWatch_ = std::make_unique<HoldWatch>(ConnectionNumber(dpy_));
   // Other programs' requests wait from here, the keys synthesised among them.
   serverHeld_ = std::make_unique<ServerGrab>(dpy_);
@@ -996,6 +1002,10 @@ bool X11Input::HoldUserKeys() {
     }
     XIFreeDeviceInfo(devices);
   }
+  // That was a round trip: every key that reached a window before the hold
+  // is with us now, and goes into the stream (told to the listeners later).
+  Dispatch();
+  const int typedAfter = TypedAfter(afterTick, afterChar);
   // Keys still down would meet what we type: Shift would turn the erasing
   // into a selection, a letter of the text the same as one held would never
   // come. What another program's synthesis holds we let go; its own release,
@@ -1016,7 +1026,43 @@ bool X11Input::HoldUserKeys() {
       FakeKey(static_cast<KeyCode>(code), false);
     }
   XFlush(dpy_);
-  return true;
+  return typedAfter;
+}
+
+int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
+  typedBeforeHold_.clear();
+  int chars = 0;
+  X11Keymap& map = Keymap();
+  const auto charOf = [&](unsigned code, int level) {
+    return CharOfKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, level));
+  };
+  // The key itself: of the presses in its millisecond (keys passed on after
+  // a hold come in one), the last that types its character; the keys after
+  // it in the stream came later. Without it, those of a later millisecond.
+  auto from = recentUserKeys_.end();
+  for (auto it = recentUserKeys_.begin(); it != recentUserKeys_.end(); ++it)
+    if (!it->Up && (it->TimeMs & 0xFFFFFF) == afterTick && (charOf(it->Code, 0) == afterChar || charOf(it->Code, 1) == afterChar))
+      from = it + 1;
+  if (from == recentUserKeys_.end())
+    from = std::find_if(recentUserKeys_.begin(), recentUserKeys_.end(), [afterTick](const HeldKey& k) {
+      // Later within the 24 bits the tick is given in.
+      const std::uint32_t since = (k.TimeMs - afterTick) & 0xFFFFFF;
+      return since != 0 && since < 0x800000;
+    });
+  for (auto it = from; it != recentUserKeys_.end(); ++it) {
+    const HeldKey& k = *it;
+    typedBeforeHold_.push_back(k);
+    if (k.Up) continue;
+    const std::uint8_t key = map.VkOfKeycode(static_cast<KeyCode>(k.Code));
+    if (key == vk::SHIFT || key == vk::LSHIFT || key == vk::RSHIFT) continue;
+    const std::optional<unsigned char> c = charOf(k.Code, 0);
+    if (!c || *c < 0x20 || *c == 0x7F) {
+      typedBeforeHold_.clear();
+      return 0;
+    }
+    ++chars;
+  }
+  return chars;
 }
 
 void X11Input::TakeHeldKey(int type, const void* deviceEvent) {
@@ -1039,23 +1085,30 @@ void X11Input::CollectHeldKeys() {
 }
 
 void X11Input::PassHeldKeysOn() {
-  // As typed, through XTest, after everything we typed during the hold. A
-  // release counts only for a press passed on (the keys down at the start
-  // are up already); a key still held at the end goes up with the rest:
-  // the keyboard's own repeats and release, reaching the core keyboard
-  // from now on, press it again and let it go.
+  // As typed, through XTest, after everything we typed during the hold:
+  // first the keys that reached the window before it (the caller erased
+  // what they typed; the listeners have them already, so they go as ours),
+  // then those held (the user's). A release counts only for a press passed
+  // on (the keys down at the start are up already); a key still held at the
+  // end goes up with the rest: the keyboard's own repeats and release,
+  // reaching the core keyboard from now on, press it again and let it go.
   std::vector<unsigned> pressed;
-  for (const HeldKey& k : heldKeys_) {
-    const auto it = std::find(pressed.begin(), pressed.end(), k.Code);
-    if (!k.Up) {
-      FakeKey(static_cast<KeyCode>(k.Code), true, 0, true);
-      if (it == pressed.end()) pressed.push_back(k.Code);
-    } else if (it != pressed.end()) {
-      FakeKey(static_cast<KeyCode>(k.Code), false, 0, true);
-      pressed.erase(it);
+  const auto pass = [&](const std::vector<HeldKey>& keys, bool user) {
+    for (const HeldKey& k : keys) {
+      const auto it = std::find(pressed.begin(), pressed.end(), k.Code);
+      if (!k.Up) {
+        FakeKey(static_cast<KeyCode>(k.Code), true, 0, user);
+        if (it == pressed.end()) pressed.push_back(k.Code);
+      } else if (it != pressed.end()) {
+        FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
+        pressed.erase(it);
+      }
     }
-  }
+  };
+  pass(typedBeforeHold_, false);
+  pass(heldKeys_, true);
   for (const unsigned code : pressed) FakeKey(static_cast<KeyCode>(code), false, 0, true);
+  typedBeforeHold_.clear();
   heldKeys_.clear();
 }
 

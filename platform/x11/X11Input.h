@@ -95,7 +95,7 @@ class X11Input final : public InputService {
   // where they are, and every keyboard grabbed, so its keys come to us; the
   // keys down are let go first. At the end what the keyboards typed goes
   // out as they typed it, then the server lets the rest through.
-  bool HoldUserKeys() override;
+  int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) override;
   void ReleaseUserKeys() override;
 
  private:
@@ -220,8 +220,17 @@ class X11Input final : public InputService {
   struct HeldKey {
     unsigned Code;
     bool Up;
+    std::uint32_t TimeMs = 0;
   };
   bool holding_ = false;
+  // The user's last keys as the stream had them, and of them those that
+  // reached a window after the key a hold answers: typed again at its end.
+  std::deque<HeldKey> recentUserKeys_;
+  std::vector<HeldKey> typedBeforeHold_;
+  // The characters the user typed after the key of `afterChar` at
+  // `afterTick` that reached a window; those keys go into typedBeforeHold_.
+  // 0, and none, for keys that cannot be taken back (Enter, a chord).
+  int TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar);
   std::unique_ptr<ServerGrab> serverHeld_;
   std::unique_ptr<HoldWatch> holdWatch_;
   std::vector<int> heldKeyboards_;

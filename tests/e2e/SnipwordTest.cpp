@@ -63,6 +63,10 @@ foundation::TMacroRec SnipwordMacro(const char* word, const char* script, std::u
   return m;
 }
 
+bool Ends(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // `text` with each "{}" made `with`.
 std::string Filled(std::string text, const std::string& with) {
   for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, with);
@@ -87,7 +91,6 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
   };
   const char* texts[] = {"abc {} end", "Start {} here. Then some words {} and {} more, plus {} as an ending."};
   const std::string file = home_.File("typed.txt");
-  std::string expected;
   platform::Hwnd term = platform::kNoWindow;
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.Name);
@@ -97,6 +100,15 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
       ASSERT_NE(term, platform::kNoWindow);
     }
     Activate(term);
+    // LoomRun hears the typing a moment after it took its keys: a line with
+    // the Snipword until it plays.
+    for (int attempt = 0; attempt < 20 && !Ends(ReadText(file), "alpha beta ok\n"); ++attempt) {
+      const std::size_t before = ReadText(file).size();
+      TypeAtPace(Filled("{} ok\n", mode.Typed), 40);
+      testing_x11::WaitFor([&] { return ReadText(file).size() > before; }, kWaitMs);
+    }
+    ASSERT_TRUE(Ends(ReadText(file), "alpha beta ok\n")) << "the Snipword never played";
+    std::string expected = ReadText(file);
     for (const int delay : {40, 80}) {
       for (const char* text : texts) {
         SCOPED_TRACE(std::string(text) + " every " + std::to_string(delay) + " ms");
