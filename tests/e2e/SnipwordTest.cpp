@@ -21,6 +21,9 @@ class SnipwordE2E : public LoomRunE2E {
                                              << "[Main Window]\nUse Speed=No\n[Snipwords]\n"
                                              << snipwords;
     running_ = StartReady();
+    // Its start-up done: from here it hears the keys as they come.
+    ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr))
+        << "LoomRun does not answer";
   }
   // Types `text` into the window that has the keyboard, `delayMs` between keys.
   static void TypeAtPace(const std::string& text, int delayMs) {
@@ -107,7 +110,7 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
       TypeAtPace(Filled("{} ok\n", mode.Typed), 40);
       testing_x11::WaitFor([&] { return ReadText(file).size() > before; }, kWaitMs);
     }
-    ASSERT_TRUE(Ends(ReadText(file), "alpha beta ok\n")) << "the Snipword never played";
+    ASSERT_TRUE(Ends(ReadText(file), "alpha beta ok\n")) << "the Snipword never played: " << ReadText(file);
     std::string expected = ReadText(file);
     for (const int delay : {40, 80}) {
       for (const char* text : texts) {
