@@ -66,10 +66,6 @@ foundation::TMacroRec SnipwordMacro(const char* word, const char* script, std::u
   return m;
 }
 
-bool Ends(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // `text` with each "{}" made `with`.
 std::string Filled(std::string text, const std::string& with) {
   for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, with);
@@ -102,15 +98,12 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
       term = CatTerminal(file);
       ASSERT_NE(term, platform::kNoWindow);
     }
+    // The Snipword plays in a window of ours first: LoomRun hears the keys.
+    ASSERT_TRUE(Focused());
+    Type((std::string(mode.Typed) + " ").c_str());
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.find("alpha beta") != std::string::npos; }, kWaitMs))
+        << "the Snipword never played";
     Activate(term);
-    // LoomRun hears the typing a moment after it took its keys: a line with
-    // the Snipword until it plays.
-    for (int attempt = 0; attempt < 20 && !Ends(ReadText(file), "alpha beta ok\n"); ++attempt) {
-      const std::size_t before = ReadText(file).size();
-      TypeAtPace(Filled("{} ok\n", mode.Typed), 40);
-      testing_x11::WaitFor([&] { return ReadText(file).size() > before; }, kWaitMs);
-    }
-    ASSERT_TRUE(Ends(ReadText(file), "alpha beta ok\n")) << "the Snipword never played: " << ReadText(file);
     std::string expected = ReadText(file);
     for (const int delay : {40, 80}) {
       for (const char* text : texts) {
