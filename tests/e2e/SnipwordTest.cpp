@@ -90,12 +90,19 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
   };
   const char* texts[] = {"abc {} end", "Start {} here. Then some words {} and {} more, plus {} as an ending."};
   const std::string file = home_.File("typed.txt");
-  // One terminal for all: a window that comes up late takes the keyboard.
-  const platform::Hwnd term = CatTerminal(file);
-  ASSERT_NE(term, platform::kNoWindow);
+  platform::Hwnd term = platform::kNoWindow;
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.Name);
     StartWith(mode.Settings);
+    if (term == platform::kNoWindow) {
+      term = CatTerminal(file);
+      ASSERT_NE(term, platform::kNoWindow);
+    }
+    // The Snipword plays in a window of ours first: LoomRun hears the keys.
+    ASSERT_TRUE(Focused());
+    Type((std::string(mode.Typed) + " ").c_str());
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.find("alpha beta") != std::string::npos; }, kWaitMs))
+        << "the Snipword never played";
     Activate(term);
     std::string expected = ReadText(file);
     for (const int delay : {40, 80}) {
