@@ -104,6 +104,15 @@ TEST_F(SnipwordE2E, TextTypedOnAfterASnipwordComesAfterItsTextWholeAndInOrder) {
     ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.find("alpha beta") != std::string::npos; }, kWaitMs))
         << "the Snipword never played";
     Activate(term);
+    // LoomRun has taken the change of window in: the program in front is
+    // the terminal's.
+    ASSERT_TRUE(testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return table && table->Get(hook::gd::TopProgram).View() == "XTERM";
+        },
+        kWaitMs))
+        << "LoomRun never saw the terminal come to the front";
     std::string expected = ReadText(file);
     for (const int delay : {40, 80}) {
       for (const char* text : texts) {
