@@ -92,7 +92,11 @@ void KeyDown(const TGlobView& g, const TEngineEvent& e, TEngineState& state, TDe
   // key is a command, not typing.
   if (e.Char == 0 || hotKey || state.Ctrl() || state.Alt() || state.Win()) return;
   if (g.Get(WaitText) != 0) d.Post(player, lmWaitText, 0, e.Char);
-  if (g.Get(SnipwordsExist) != 0) d.Post(player, lmSnipwordChar, state.CapsLock ? 2 : 0, e.Char);
+  // What the tray program types itself is no Snipword of the user's; it
+  // may reach the stream only after its play has ended. The key's time tells
+  // a Snipword's play which keys came after it.
+  if (g.Get(SnipwordsExist) != 0 && !e.Mine)
+    d.Post(player, lmSnipwordChar, state.CapsLock ? 2 : 0, static_cast<std::int32_t>(e.Char | (e.TimeMs & 0xFFFFFF) << 8));
 }
 
 void ButtonDown(const TGlobView& g, const TEngineEvent& e, const TEngineState& state, TDecision& d) {

@@ -20,7 +20,8 @@ inline constexpr std::uint32_t kWmUser = 0x0400;
 enum TLibraryMessage : std::uint32_t {
   lmHotKeyEntry = kWmUser + 1,   // a hot-key code for the entry window
   lmHotKey = kWmUser + 2,        // a hot key in use: code (| 0x8000 Caps Lock), focused window
-  lmSnipwordChar = kWmUser + 6,  // typing: wParam 1 reset, 2 Caps Lock on; lParam the character
+  lmSnipwordChar = kWmUser + 6,  // typing: wParam 1 reset, 2 Caps Lock on; lParam the character, above it
+                                 // the low 24 bits of its key's time
   lmWindowActivated = kWmUser + 7,
   lmCapsLock = kWmUser + 9,
   lmMarkerKey = kWmUser + 12,     // the marker key came through after a play
@@ -64,6 +65,7 @@ struct TEngineEvent {
   std::uint8_t HitTest = 0;   // buttons: the part of the window under the cursor
   std::uint32_t Window = 0;   // keys and buttons: the focused window; windows: the window
   std::uint32_t Pid = 0;      // windows: the window's process
+  std::uint32_t TimeMs = 0;   // keys: the tick count when it happened
 };
 
 // What the engine remembers between events.

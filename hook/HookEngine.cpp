@@ -195,6 +195,7 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     ev.Kind = e.Up ? TEngineEvent::KeyUp : TEngineEvent::KeyDown;
     ev.Vk = e.Vk == vk::PACKET ? 0 : e.Vk;
     if (!e.Up) ev.Char = CharOf(e);
+    ev.TimeMs = e.TimeMs;
     eventTime_ = e.TimeMs;
     Decide(ev);
     return;

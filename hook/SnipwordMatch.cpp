@@ -163,6 +163,14 @@ std::vector<int> TSnipwordMatcher::Matches() const {
   return found;
 }
 
+std::string_view TSnipwordMatcher::TypedWord(int e) const {
+  const std::size_t lead = options_.UseSuffix ? 0 : options_.PrefixKeys.size();
+  for (auto it = occurrences_.rbegin(); it != occurrences_.rend(); ++it)
+    if (it->Entry == e && static_cast<std::size_t>(it->Length) > lead)
+      return Buffer().substr(static_cast<std::size_t>(it->Start) + lead, static_cast<std::size_t>(it->Length) - lead);
+  return {};
+}
+
 int TSnipwordMatcher::BackspaceCount(const TSnipwordEntry& entry) const {
   const std::size_t lead = options_.UseSuffix ? 1 : options_.PrefixKeys.size();
   return static_cast<int>(lead + std::min<std::size_t>(entry.Word.size(), 10));

@@ -66,6 +66,11 @@ class TSnipwordMatcher {
   std::uint8_t Terminator() const { return terminator_; }
   bool CapsWasOn() const { return capsWasOn_; }
 
+  // The Snipword of entry `e` (an index into Entries()) as it was typed, its
+  // letters' case too, without the prefix keys; empty when the buffer does
+  // not hold it. Of several occurrences, the last.
+  std::string_view TypedWord(int e) const;
+
   // Backspaces that erase a played Snipword: its letters, and the prefix or
   // (with UseSuffix) the ending character.
   int BackspaceCount(const TSnipwordEntry& entry) const;

@@ -3,6 +3,8 @@
 // part, and the clock (schedules and idle time).
 #include <algorithm>
 
+#include "base/Text1252.h"
+
 #include "foundation/MacroStore.h"
 #include "foundation/Settings.h"
 #include "hook/EventEngine.h"
@@ -68,6 +70,8 @@ void TMainWin::LoadSnipwords() {
 
 void TMainWin::WMSnipwordChar(platform::WParam wp, platform::LParam lp) {
   if (glob_->Get(MacroCount) <= 0 || glob_->Get(SnipwordsExist) == 0) return;
+  SnipwordKeyTime = static_cast<std::uint32_t>(lp) >> 8;
+  SnipwordKeyChar = static_cast<std::uint8_t>(lp & 0xFF);
   Snipwords.Feed(static_cast<std::uint32_t>(wp), static_cast<std::uint8_t>(lp & 0xFF), [this] { return TestIt(); });
 }
 
@@ -84,46 +88,59 @@ bool TMainWin::TestIt() {
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   const int macro = hook::ChooseSnipwordMacro(Snipwords.Entries(), matches, title, program);
   if (macro == 0) return false;
-  for (const hook::TSnipwordEntry& e : Snipwords.Entries())
-    if (e.Macro == macro) {
-      const hook::TSnipwordEntry entry = e;  // the list may be rebuilt while the macro plays
-      RunSnipwordMacro(entry);
+  for (const int e : matches)
+    if (Snipwords.Entries()[static_cast<std::size_t>(e)].Macro == macro) {
+      // Copies: the list may be rebuilt while the macro plays.
+      const hook::TSnipwordEntry entry = Snipwords.Entries()[static_cast<std::size_t>(e)];
+      RunSnipwordMacro(entry, std::string(Snipwords.TypedWord(e)));
       return true;
     }
   return false;
 }
 
-void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry) {
-  platform::InputService& input = platform_.Input();
-  // The user lets go of the keys first: of Shift, or the backspaces would
-  // select, and of the Snipword's last key, which the desktop does not press
-  // again for the macro while it is still held.
-  const auto held = [&input] {
-    const platform::KeyboardState keys = input.GetKeyboardState();
-    for (int k = vk::BACK; k < static_cast<int>(keys.size()); ++k)
-      if ((keys[static_cast<std::size_t>(k)] & 0x80) != 0) return true;
-    return false;
-  };
-  for (int i = 0; i < 500 && held(); ++i) player_.PauseForNoSpeed(0.01);
-  const std::string typed(Snipwords.Buffer());
+void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::string& typedWord) {
   const std::uint8_t terminator = Snipwords.Terminator();
   CurrentMacro = entry.Macro;
   if (!store_->GetMacroRec(entry.Macro, MacroBuffer)) return;
   SetMacroInUse(true);
-  if (entry.Keep != 2) {
-    for (int i = Snipwords.BackspaceCount(entry); i > 0; --i) {
-      player_.PostVKey(vk::BACK, false);
-      player_.PostVKey(vk::BACK, true);
-      platform_.Windows().ProcessMessages();
-    }
-    player_.PauseForNoSpeed(0.1);
-  }
   CapitaliseFirst = entry.Case == 1;
-  FirstWasUpper = !typed.empty() && typed.front() >= 'A' && typed.front() <= 'Z';
+  const auto first = typedWord.empty() ? 0 : static_cast<unsigned char>(typedWord.front());
+  FirstWasUpper = base::LowerChar1252(first) != first;
   AppendTerminator = program_.Settings.UseSuffix && program_.Settings.RetypeSuffix;
   SnipwordTerminator = static_cast<char>(terminator);
   LastActivatedWindow = platform_.Windows().GetForegroundWindow();
+  // What the user types on is held back from here to the end of the text
+  // the macro types, and comes after it: a quick typist's next keys would
+  // otherwise land amid the erasing and the text. Those that reached the
+  // window before the hold (the program came late to the Snipword's last
+  // key) are erased with the Snipword and typed again after the text.
+  // Everything that asks the desktop is done before; the keys go whatever
+  // ends the play.
+  struct LetGo {
+    player::TPlayer& Player;
+    ~LetGo() { Player.LetUserKeysGo(); }
+  } letGo{player_};
+  const int typedSince = player_.HoldUserKeys(SnipwordKeyTime, SnipwordKeyChar);
+  if (typedSince < 0) {
+    // The user lets go of the keys first: of Shift, or the backspaces would
+    // select, and of the Snipword's last key, which the desktop does not
+    // press again for the macro while it is still held.
+    platform::InputService& input = platform_.Input();
+    const auto held = [&input] {
+      const platform::KeyboardState keys = input.GetKeyboardState();
+      for (int k = vk::BACK; k < static_cast<int>(keys.size()); ++k)
+        if ((keys[static_cast<std::size_t>(k)] & 0x80) != 0) return true;
+      return false;
+    };
+    for (int i = 0; i < 500 && held(); ++i) player_.PauseForNoSpeed(0.01);
+  }
+  const int erased = std::max(typedSince, 0) + (entry.Keep != 2 ? Snipwords.BackspaceCount(entry) : 0);
+  for (int i = erased; i > 0; --i) {
+    player_.PostVKey(vk::BACK, false);
+    player_.PostVKey(vk::BACK, true);
+  }
   IntoProgram();
+  player_.LetUserKeysGo();
   PressMarkerKey();
   ClearTimer.SetEnabled(false);
   ClearTimer.SetEnabled(true);

@@ -257,7 +257,9 @@ class TMainWin final : public player::TMonitorLink {
   void WMSnipwordChar(platform::WParam wp, platform::LParam lp);
   // A Snipword may have been typed: plays its macro; true when one played.
   bool TestIt();
-  void RunSnipwordMacro(const hook::TSnipwordEntry& entry);
+  // `typedWord` is the Snipword as the user typed it (its case decides a
+  // capital first letter).
+  void RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::string& typedWord);
   // Plays the window-title macros whose title the activated window's (upper-cased) holds.
   void CheckForWindowMacros(std::string_view titleUpper);
 
@@ -303,6 +305,10 @@ class TMainWin final : public player::TMonitorLink {
   bool CapsLockOn = false, NumLockOn = false, ScrollLockOn = false;
   platform::Hwnd LastWindow = platform::kNoWindow, LastForeignWindow = platform::kNoWindow;
   char SnipwordTerminator = ' ';
+  // The key behind the Snipword character now fed: its time (the low 24
+  // bits) and its character.
+  std::uint32_t SnipwordKeyTime = 0;
+  std::uint8_t SnipwordKeyChar = 0;
   std::uint32_t CommandMessage = 0;
   bool NewShell = true;
   // The pop-up menu opens centred unless a menu command gives a place.

@@ -90,9 +90,10 @@ int TMainWin::PopUpMenu() {
 std::string TMainWin::ProgramOfWindow(platform::Hwnd w) {
   const std::uint32_t pid = platform_.Windows().GetWindowProcessId(w);
   if (pid == 0) return {};
-  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
-    if (p.Pid == pid) return UpperAscii(p.ExeName);
-  return {};
+  // That process alone: a scan of every process would keep the keys of the
+  // window just come to the front from us for as long as it takes.
+  const std::optional<platform::ProcessInfo> p = platform_.Processes().FindProcess(pid);
+  return p ? UpperAscii(p->ExeName) : std::string();
 }
 
 void TMainWin::MenuTopWindow() {

@@ -183,6 +183,28 @@ class InputService {
   // asking for them again is the only way to have them back.
   virtual std::vector<int> TakeLostGrabs() = 0;
 
+  // --- holding the user's keys back ---
+  // While a hold lasts, the keys the user presses (on a keyboard, or
+  // synthesised by another program) reach no window, and what this program
+  // synthesises does; when it ends they arrive, in the order pressed, after
+  // all of that. Keys down when the hold begins are let go first (those of
+  // another program's synthesis) or count as up from then on, so nothing the
+  // program types meets a key still held; nothing typed is lost or doubled.
+  // `afterTick` and `afterChar` name the key the hold answers (the low 24
+  // bits of its InputEvent::TimeMs, and what it typed): keys the user typed after it that reached a window
+  // before the hold began are typed again when it ends, ahead of the keys
+  // held, and the number of characters they typed comes back, for the caller
+  // to erase them first. -1, and no hold, where the desktop cannot hold keys.
+  // A hold is short, and while it lasts the program asks the desktop for
+  // nothing but this service's synthesis: on X11 the server is grabbed, and
+  // a reply awaited on another connection would never come.
+  virtual int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+    (void)afterTick, (void)afterChar;
+    return -1;
+  }
+  // Ends a hold; nothing when none lasts.
+  virtual void ReleaseUserKeys() {}
+
   // --- remapping ---
   // Installs the table for every character that a key produces through the
   // layout in any window, typed or synthesised by key (TypeChar's characters

@@ -15,6 +15,7 @@
 //   real desktop they may come a little after the fact.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ class ProcessService {
  public:
   virtual ~ProcessService() = default;
   virtual std::vector<ProcessInfo> ListProcesses() = 0;
+  // The process `pid` as ListProcesses has it; nothing when none runs. Asked
+  // at each change of the window in front: it reads that process alone.
+  virtual std::optional<ProcessInfo> FindProcess(std::uint32_t pid) {
+    for (ProcessInfo& p : ListProcesses())
+      if (p.Pid == pid) return std::move(p);
+    return std::nullopt;
+  }
   virtual std::uint32_t CurrentProcessId() = 0;
   // Folder of this program's executable, without a trailing separator.
   virtual std::string ExecutableDir() = 0;

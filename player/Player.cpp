@@ -73,14 +73,22 @@ void TPlayer::StartOfPlay() {
   forms_.SetScreenSize(screen.Width, screen.Height);
   State.AbortFlag = false;
   State.MacroRunning = true;
-  if (trayIcon_) {
-    trayIcon_->SetIcon(runningPicture_);
-    trayIcon_->SetToolTip(kRunningTip);
-    trayIcon_->SetActive(true);
-  }
+  if (keysHeld_)
+    runningIconDue_ = true;
+  else
+    ShowRunningIcon();
+}
+
+void TPlayer::ShowRunningIcon() {
+  if (!trayIcon_) return;
+  trayIcon_->SetIcon(runningPicture_);
+  trayIcon_->SetToolTip(kRunningTip);
+  trayIcon_->SetActive(true);
 }
 
 void TPlayer::EndOfPlay() {
+  runningIconDue_ = false;
+  LetUserKeysGo();
   if (State.LogErrors) LogError("Finished Macro " + State.MacroNickname.Str());
   State.MacroRunning = false;
   if (trayIcon_) {
@@ -89,6 +97,24 @@ void TPlayer::EndOfPlay() {
     if (!program_.Settings.UseTray) trayIcon_->SetActive(false);
   }
   if (State.CloseAfterMacro && OnCloseAfterMacro) OnCloseAfterMacro();
+}
+
+int TPlayer::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+  if (keysHeld_ || State.MacroRunning) return -1;
+  const int typedSince = platform_.Input().HoldUserKeys(afterTick, afterChar);
+  keysHeld_ = typedSince >= 0;
+  heldSince_ = platform_.Clock().TickCount();
+  return typedSince;
+}
+
+void TPlayer::LetUserKeysGo() {
+  if (!keysHeld_) return;
+  keysHeld_ = false;
+  platform_.Input().ReleaseUserKeys();
+  if (runningIconDue_) {
+    runningIconDue_ = false;
+    ShowRunningIcon();
+  }
 }
 
 // ---- the walk ---------------------------------------------------------------
@@ -122,6 +148,12 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
     level.Counter = static_cast<std::int32_t>(static_cast<std::int64_t>(pass - 1) * counterStep + counterStart);
     std::size_t pos = 0;
     while (pos < text.size()) {
+      // Only typed text goes out while the user's keys are held back: the
+      // first step of another kind (an abort's message among them) lets
+      // them go first, and so does a long text.
+      if (keysHeld_ && (State.AbortFlag || text[pos] == '<' || text[pos] == '%' ||
+                        platform_.Clock().TickCount() - heldSince_ > kHoldLimitMs))
+        LetUserKeysGo();
       if (State.AbortFlag) {
         // Each level that sees the abort ends here, but the user hears of it
         // once per play, not once per level.
@@ -132,7 +164,7 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
         return;
       }
       pos = Step(level, text, pos);
-      platform_.Windows().ProcessMessages();
+      if (!keysHeld_) platform_.Windows().ProcessMessages();
     }
   }
 }

@@ -123,6 +123,14 @@ class TPlayer {
   void DoMacro(std::string_view text, std::int32_t passCount = 1, std::int32_t counterStart = 1,
                std::int32_t counterStep = 1, bool topLevel = false, bool storeIteration = false,
                std::int32_t counterVariable = 0);
+  // The user's keys held back (InputService::HoldUserKeys, which says what
+  // the key named and the result are) from now until the first step of the
+  // next play that is not typed text, or the end of that play, or a limit of
+  // time; a Snipword holds them while its word is erased and its text typed.
+  // Meanwhile nothing is dispatched.
+  int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar);
+  void LetUserKeysGo();
+  bool UserKeysHeld() const { return keysHeld_; }
   // The tray icon's abort request: the play stops at its next step.
   void RequestAbort() { State.AbortFlag = true; }
 
@@ -309,6 +317,7 @@ class TPlayer {
   void ReadLockStates();
   void StartOfPlay();
   void EndOfPlay();
+  void ShowRunningIcon();
 
   forms::Context& forms_;
   foundation::TProgramContext& program_;
@@ -318,8 +327,16 @@ class TPlayer {
   // Plays nested inside each other now; far beyond what any script's blocks
   // and references need.
   static constexpr int kMaxNesting = 100;
+  // The longest the user's keys are held back: the rest of a long text goes
+  // out with them.
+  static constexpr std::uint32_t kHoldLimitMs = 1000;
   int depth_ = 0;
   bool abortShown_ = false;  // the abort message of the current play was shown
+  bool keysHeld_ = false;
+  std::uint32_t heldSince_ = 0;
+  // The tray shows the play once the user's keys go: the tray's own
+  // connection to the desktop waits while they are held.
+  bool runningIconDue_ = false;
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
   // Messages (caption, text) waiting for the open message window to close.

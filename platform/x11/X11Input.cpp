@@ -20,9 +20,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/x11/SavedLayout.h"
@@ -43,6 +46,11 @@ constexpr std::uint32_t kRebindSettleMs = 100;
 // What we sent and never saw come back (a motion to where the pointer is)
 // is forgotten after this long.
 constexpr std::uint32_t kExpectedLifeMs = 5000;
+// A hold of the user's keys that lasts this long has gone wrong (its owner
+// ends it within a second): see HoldWatch.
+constexpr auto kHoldWatchLimit = std::chrono::seconds(5);
+// The user's keys remembered for a hold to look back at.
+constexpr std::size_t kRecentUserKeys = 64;
 
 struct ButtonMap {
   std::uint8_t Vk;
@@ -71,6 +79,63 @@ void ServerLost(Display*, void* watcher) {
 }
 
 }  // namespace
+
+// The last resort of a hold of the user's keys. While the server is grabbed
+// for it, a wait of the program for the desktop on another of its
+// connections (Qt's, the windows service's) would never end, and the whole
+// desktop would stand still with it. Should a hold outlast its limit, this
+// thread shuts our connection, whose end makes the server drop its grabs:
+// the desktop goes on, the program without its input connection.
+class HoldWatch {
+ public:
+  explicit HoldWatch(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~HoldWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  HoldWatch(const HoldWatch&) = delete;
+  HoldWatch& operator=(const HoldWatch&) = delete;
+
+  void Arm() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      armed_ = true;
+      deadline_ = std::chrono::steady_clock::now() + kHoldWatchLimit;
+    }
+    wake_.notify_all();
+  }
+  void Disarm() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    armed_ = false;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+      if (!armed_) {
+        wake_.wait(lock);
+      } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
+                 std::chrono::steady_clock::now() >= deadline_) {
+        armed_ = false;
+        qCWarning(LogX11, "a hold of the user's keys outlasted its limit: the input connection is closed to end it");
+        ::shutdown(fd_, SHUT_RDWR);
+      }
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool armed_ = false;
+  bool quit_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
+  std::thread thread_;  // last: it starts running at once
+};
 
 std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, const char* display) {
   int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
@@ -147,6 +212,8 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
 }
 
 X11Input::~X11Input() {
+  ReleaseUserKeys();
+  holdWatch_.reset();
   XSetIOErrorExitHandler(dpy_, ServerLost, nullptr);  // its watcher goes now
   qt_.reset();
   for (auto& [id, g] : grabs_) Release(g);
@@ -181,7 +248,7 @@ void X11Input::WatchWithQt() {
 void X11Input::ScheduleDispatch() {
   // Our own round trips may have read events into Xlib's queue, where the
   // socket watcher cannot see them.
-  if (!qt_ || dispatchScheduled_ || XEventsQueued(dpy_, QueuedAlready) == 0) return;
+  if (!qt_ || dispatchScheduled_ || (XEventsQueued(dpy_, QueuedAlready) == 0 && pending_.empty())) return;
   dispatchScheduled_ = true;
   QTimer::singleShot(0, qt_.get(), [this] {
     dispatchScheduled_ = false;
@@ -242,10 +309,10 @@ std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}
 
 // --- synthesis ---
 
-void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch) {
+void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   if (!code) return;
   ForgetExpired();
-  expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_()});
+  expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
     qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
 }
@@ -376,6 +443,9 @@ KeyCode X11Input::BindFree(KeySym sym) {
     }
   if (!slot) {
     if (bindings_.empty()) return 0;
+    // A keycode bound again would reach the clients only after the hold,
+    // as its last character: the user's keys go first.
+    ReleaseUserKeys();
     slot = &*std::min_element(bindings_.begin(), bindings_.end(),
                               [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
     if (now - slot->LastUse < kRebindSettleMs) {
@@ -647,13 +717,14 @@ void X11Input::ForgetExpired() {
   while (!expected_.empty() && now - expected_.front().Tick > kExpectedLifeMs) expected_.pop_front();
 }
 
-bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch) {
+bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch, bool* user) {
   ForgetExpired();
   // Ours come back in the order we sent them; a motion that moved nothing
   // never comes back, so motions may be skipped.
   for (auto it = expected_.begin(); it != expected_.end(); ++it) {
     if (it->What == what && it->Detail == detail) {
       *ch = it->Char;
+      if (user) *user = it->User;
       expected_.erase(expected_.begin(), it + 1);
       return true;
     }
@@ -674,7 +745,9 @@ void X11Input::HandleRaw(int type, const void* data) {
     case XI_RawKeyRelease: {
       e.Type = InputEvent::Kind::Key;
       e.Up = type == XI_RawKeyRelease;
-      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch);
+      // A key of the user's that we passed on after a hold is the user's.
+      bool user = false;
+      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch, &user) && !user;
       // The listeners may play a macro on this very press, before the grab's
       // own event comes: the chord goes up first. Only a grabbed key costs
       // the round trip that reads the modifiers.
@@ -695,6 +768,10 @@ void X11Input::HandleRaw(int type, const void* data) {
       if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !Keymap().Roles().ScrollLock)
         scrollLock_ = !scrollLock_;
       if (detail < streamDown_.size()) streamDown_[detail] = !e.Up;
+      if (!e.Mine) {
+        recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
+        while (recentUserKeys_.size() > kRecentUserKeys) recentUserKeys_.pop_front();
+      }
       pending_.push_back(e);
       LetGoKeysUpDuringGrab(e.TimeMs);
       return;
@@ -838,6 +915,8 @@ void X11Input::Dispatch() {
       if (XGetEventData(dpy_, &ev.xcookie)) {
         if (ev.xcookie.evtype == XI_HierarchyChanged)
           RefreshXTestDevices();
+        else if (ev.xcookie.evtype == XI_KeyPress || ev.xcookie.evtype == XI_KeyRelease)
+          TakeHeldKey(ev.xcookie.evtype, ev.xcookie.data);
         else
           HandleRaw(ev.xcookie.evtype, ev.xcookie.data);
         XFreeEventData(dpy_, &ev.xcookie);
@@ -863,6 +942,10 @@ void X11Input::Dispatch() {
     }
   }
   if (mapChanged) KeymapChanged();
+  // While the user's keys are held the listeners wait: they may ask the
+  // desktop on other connections. So do the bindings: a client reads the
+  // keymap only once the hold is over, and must find our characters there.
+  if (holding_) return;
   EndBindingsInTime();
   Deliver();
 }
@@ -887,6 +970,164 @@ void X11Input::Deliver() {
       (*it->Fn)(e);
     }
   }
+}
+
+// --- holding the user's keys ---
+
+int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+  if (holding_) return 0;
+  if (!holdWatch_) holdWatch_ = std::make_unique<HoldWatch>(ConnectionNumber(dpy_));
+  // Other programs' requests wait from here, the keys synthesised among them.
+  serverHeld_ = std::make_unique<ServerGrab>(dpy_);
+  holding_ = true;
+  holdWatch_->Arm();
+  heldKeys_.clear();
+  // A keyboard grabbed is parted from the core keyboard while the grab lasts:
+  // its keys reach no window and come to us. XTest's keyboard stays, our
+  // own synthesis goes through it.
+  int n = 0;
+  if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+    for (int i = 0; i < n; ++i) {
+      const XIDeviceInfo& d = devices[i];
+      if (d.use != XISlaveKeyboard || !d.enabled || xtestDevices_.count(d.deviceid) != 0 ||
+          (d.name && std::strstr(d.name, "XTEST")))
+        continue;
+      unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+      XISetMask(bits, XI_KeyPress);
+      XISetMask(bits, XI_KeyRelease);
+      XIEventMask mask{d.deviceid, sizeof bits, bits};
+      if (XIGrabDevice(dpy_, d.deviceid, root_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask) ==
+          GrabSuccess)
+        heldKeyboards_.push_back(d.deviceid);
+    }
+    XIFreeDeviceInfo(devices);
+  }
+  // That was a round trip: every key that reached a window before the hold
+  // is with us now, and goes into the stream (told to the listeners later).
+  Dispatch();
+  const int typedAfter = TypedAfter(afterTick, afterChar);
+  // Keys still down would meet what we type: Shift would turn the erasing
+  // into a selection, a letter of the text the same as one held would never
+  // come. What another program's synthesis holds we let go; its own release,
+  // once let through, finds the key up and goes nowhere. A key held on a
+  // keyboard is pressed and let go through XTest: the core keyboard takes
+  // no second press of a key it has down and takes the release, so it
+  // counts the key as up from here without a window seeing a press. The
+  // keyboard's own release comes to us and goes nowhere.
+  char down[32];
+  XQueryKeymap(dpy_, down);
+  const auto isDown = [&down](unsigned code) { return (down[code / 8] & (1 << (code % 8))) != 0; };
+  for (unsigned code = 8; code < 256; ++code)
+    if (isDown(code)) FakeKey(static_cast<KeyCode>(code), false);
+  XQueryKeymap(dpy_, down);
+  for (unsigned code = 8; code < 256; ++code)
+    if (isDown(code)) {
+      FakeKey(static_cast<KeyCode>(code), true);
+      FakeKey(static_cast<KeyCode>(code), false);
+    }
+  XFlush(dpy_);
+  return typedAfter;
+}
+
+int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
+  typedBeforeHold_.clear();
+  int chars = 0;
+  X11Keymap& map = Keymap();
+  const auto charOf = [&](unsigned code, int level) {
+    return CharOfKeysym(XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, level));
+  };
+  // The key itself: of the presses in its millisecond (keys passed on after
+  // a hold come in one), the last that types its character; the keys after
+  // it in the stream came later. Without it, those of a later millisecond.
+  auto from = recentUserKeys_.end();
+  for (auto it = recentUserKeys_.begin(); it != recentUserKeys_.end(); ++it)
+    if (!it->Up && (it->TimeMs & 0xFFFFFF) == afterTick && (charOf(it->Code, 0) == afterChar || charOf(it->Code, 1) == afterChar))
+      from = it + 1;
+  if (from == recentUserKeys_.end())
+    from = std::find_if(recentUserKeys_.begin(), recentUserKeys_.end(), [afterTick](const HeldKey& k) {
+      // Later within the 24 bits the tick is given in.
+      const std::uint32_t since = (k.TimeMs - afterTick) & 0xFFFFFF;
+      return since != 0 && since < 0x800000;
+    });
+  for (auto it = from; it != recentUserKeys_.end(); ++it) {
+    const HeldKey& k = *it;
+    typedBeforeHold_.push_back(k);
+    if (k.Up) continue;
+    const std::uint8_t key = map.VkOfKeycode(static_cast<KeyCode>(k.Code));
+    if (key == vk::SHIFT || key == vk::LSHIFT || key == vk::RSHIFT) continue;
+    const std::optional<unsigned char> c = charOf(k.Code, 0);
+    if (!c || *c < 0x20 || *c == 0x7F) {
+      typedBeforeHold_.clear();
+      return 0;
+    }
+    ++chars;
+  }
+  return chars;
+}
+
+void X11Input::TakeHeldKey(int type, const void* deviceEvent) {
+  const auto* e = static_cast<const XIDeviceEvent*>(deviceEvent);
+  if (e->detail < 8 || e->detail > 255) return;
+  heldKeys_.push_back({static_cast<unsigned>(e->detail), type == XI_KeyRelease});
+}
+
+void X11Input::CollectHeldKeys() {
+  const auto isHeldKey = [](Display*, XEvent* ev, XPointer opcode) -> Bool {
+    return ev->type == GenericEvent && ev->xcookie.extension == *reinterpret_cast<int*>(opcode) &&
+           (ev->xcookie.evtype == XI_KeyPress || ev->xcookie.evtype == XI_KeyRelease);
+  };
+  XEvent ev;
+  while (XCheckIfEvent(dpy_, &ev, isHeldKey, reinterpret_cast<XPointer>(&xiOpcode_))) {
+    if (!XGetEventData(dpy_, &ev.xcookie)) continue;
+    TakeHeldKey(ev.xcookie.evtype, ev.xcookie.data);
+    XFreeEventData(dpy_, &ev.xcookie);
+  }
+}
+
+void X11Input::PassHeldKeysOn() {
+  // As typed, through XTest, after everything we typed during the hold:
+  // first the keys that reached the window before it (the caller erased
+  // what they typed; the listeners have them already, so they go as ours),
+  // then those held (the user's). A release counts only for a press passed
+  // on (the keys down at the start are up already); a key still held at the
+  // end goes up with the rest: the keyboard's own repeats and release,
+  // reaching the core keyboard from now on, press it again and let it go.
+  std::vector<unsigned> pressed;
+  const auto pass = [&](const std::vector<HeldKey>& keys, bool user) {
+    for (const HeldKey& k : keys) {
+      const auto it = std::find(pressed.begin(), pressed.end(), k.Code);
+      if (!k.Up) {
+        FakeKey(static_cast<KeyCode>(k.Code), true, 0, user);
+        if (it == pressed.end()) pressed.push_back(k.Code);
+      } else if (it != pressed.end()) {
+        FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
+        pressed.erase(it);
+      }
+    }
+  };
+  pass(typedBeforeHold_, false);
+  pass(heldKeys_, true);
+  for (const unsigned code : pressed) FakeKey(static_cast<KeyCode>(code), false, 0, true);
+  typedBeforeHold_.clear();
+  heldKeys_.clear();
+}
+
+void X11Input::ReleaseUserKeys() {
+  if (!holding_) return;
+  // What we typed is with the server and what the keyboards typed
+  // meanwhile with us once the round trip is back; what they type until
+  // their grab ends comes before its reply.
+  XSync(dpy_, False);
+  CollectHeldKeys();
+  for (const int id : heldKeyboards_) XIUngrabDevice(dpy_, id, CurrentTime);
+  heldKeyboards_.clear();
+  XSync(dpy_, False);
+  CollectHeldKeys();
+  PassHeldKeysOn();
+  holding_ = false;
+  serverHeld_.reset();
+  if (holdWatch_) holdWatch_->Disarm();
+  Flush();
 }
 
 // --- grabs ---

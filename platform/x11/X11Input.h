@@ -37,6 +37,8 @@ namespace platform::x11 {
 
 class X11Keymap;
 class SpareKeyList;
+class ServerGrab;
+class HoldWatch;
 struct SavedLayout;
 
 // Posts a message to one of our windows (the windows service's PostMessage):
@@ -89,6 +91,13 @@ class X11Input final : public InputService {
   bool SetKeyRemap(const KeyRemapTable& table) override;
   void ClearKeyRemap() override;
 
+  // The server grabbed, so the keys of other programs' synthesis wait
+  // where they are, and every keyboard grabbed, so its keys come to us; the
+  // keys down are let go first. At the end what the keyboards typed goes
+  // out as they typed it, then the server lets the rest through.
+  int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) override;
+  void ReleaseUserKeys() override;
+
  private:
   X11Input(Display* dpy, TickSource ticks, MessagePoster post);
 
@@ -99,6 +108,7 @@ class X11Input final : public InputService {
     unsigned Detail;       // keycode or button
     std::uint8_t Char;     // the character typed by TypeChar
     std::uint32_t Tick;
+    bool User = false;     // a key of the user's passed on after a hold
   };
   struct Grab {
     bool Button = false;
@@ -120,7 +130,7 @@ class X11Input final : public InputService {
 
   X11Keymap& Keymap();
   void KeymapChanged();
-  void FakeKey(unsigned char code, bool down, std::uint8_t ch = 0);
+  void FakeKey(unsigned char code, bool down, std::uint8_t ch = 0, bool user = false);
   void FakeButton(unsigned button, bool down);
   void Flush();
   unsigned char BindFree(unsigned long sym);
@@ -163,7 +173,8 @@ class X11Input final : public InputService {
   // The stream.
   void HandleRaw(int type, const void* raw);
   void RefreshXTestDevices();
-  bool MatchMine(Sent what, unsigned detail, std::uint8_t* ch);
+  // Whether the event is one we sent; `user` tells one we passed on for the user.
+  bool MatchMine(Sent what, unsigned detail, std::uint8_t* ch, bool* user = nullptr);
   void ForgetExpired();
   void Deliver();
 
@@ -203,6 +214,33 @@ class X11Input final : public InputService {
   std::bitset<256> streamDown_;
   std::optional<std::array<char, 32>> keysAfterGrab_;
   std::vector<int> lostGrabs_;  // taken no more after a layout change, not yet told
+
+  // Holding the user's keys back: the keyboards grabbed and what they
+  // typed meanwhile, in order.
+  struct HeldKey {
+    unsigned Code;
+    bool Up;
+    std::uint32_t TimeMs = 0;
+  };
+  bool holding_ = false;
+  // The user's last keys as the stream had them, and of them those that
+  // reached a window after the key a hold answers: typed again at its end.
+  std::deque<HeldKey> recentUserKeys_;
+  std::vector<HeldKey> typedBeforeHold_;
+  // The characters the user typed after the key of `afterChar` at
+  // `afterTick` that reached a window; those keys go into typedBeforeHold_.
+  // 0, and none, for keys that cannot be taken back (Enter, a chord).
+  int TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar);
+  std::unique_ptr<ServerGrab> serverHeld_;
+  std::unique_ptr<HoldWatch> holdWatch_;
+  std::vector<int> heldKeyboards_;
+  std::vector<HeldKey> heldKeys_;
+  // A key event of a grabbed keyboard (an XI device event): kept for the
+  // end of the hold.
+  void TakeHeldKey(int type, const void* deviceEvent);
+  // Takes the grabbed keyboards' events out of what Xlib has read.
+  void CollectHeldKeys();
+  void PassHeldKeysOn();
 
   bool remapped_ = false;  // this program installed the remap table
   // Puts back the keysyms a remap replaced, and drops their record.

@@ -259,6 +259,17 @@ std::vector<ProcessInfo> X11Processes::ListProcesses() {
   return ScanProc(false);
 }
 
+std::optional<ProcessInfo> X11Processes::FindProcess(std::uint32_t pid) {
+  ReapChildren();
+  if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return std::nullopt;
+  // As the scan of /proc has it: a process not yet reaped is gone.
+  const char state = ProcState(pid);
+  if (state == 0 || state == 'Z' || state == 'X') return std::nullopt;
+  ProcessInfo info;
+  if (!ReadProcess(pid, &info)) return std::nullopt;
+  return info;
+}
+
 std::uint32_t X11Processes::CurrentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
 std::string X11Processes::ExecutableDir() {

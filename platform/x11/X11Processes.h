@@ -53,6 +53,7 @@ class X11Processes final : public ProcessService {
   // the name the kernel keeps (Path empty) where the executable cannot be
   // read (another user's process, a kernel thread).
   std::vector<ProcessInfo> ListProcesses() override;
+  std::optional<ProcessInfo> FindProcess(std::uint32_t pid) override;
   std::uint32_t CurrentProcessId() override;
   std::string ExecutableDir() override;
   // A program (a path, a name found on PATH, or a file in WorkDir) is

@@ -11,6 +11,7 @@
 // abandoned the same way.
 #include <X11/Xlib.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -55,10 +56,16 @@ class SpareKeyList {
 };
 
 // The server to ourselves while shared state is read and written back.
+// The server counts no grabs: the first ungrab ends them all. So a grab
+// made while the connection already holds the server (the list changed amid
+// a hold of the user's keys) leaves it held.
 class ServerGrab {
  public:
-  explicit ServerGrab(Display* dpy) : dpy_(dpy) { XGrabServer(dpy_); }
+  explicit ServerGrab(Display* dpy) : dpy_(dpy) {
+    if (Depth(dpy_)++ == 0) XGrabServer(dpy_);
+  }
   ~ServerGrab() {
+    if (--Depth(dpy_) > 0) return;
     XUngrabServer(dpy_);
     XFlush(dpy_);
   }
@@ -66,6 +73,10 @@ class ServerGrab {
   ServerGrab& operator=(const ServerGrab&) = delete;
 
  private:
+  static int& Depth(Display* dpy) {
+    static std::map<Display*, int> depth;
+    return depth[dpy];
+  }
   Display* dpy_;
 };
 

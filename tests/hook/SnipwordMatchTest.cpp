@@ -110,6 +110,38 @@ TEST(SnipwordMatch, BufferKeepsOnlyWhatCanStillStartASnipword) {
   EXPECT_EQ(m.Matches(), std::vector<int>{0});
 }
 
+// What decides the case of a played text's first letter: the Snipword as
+// typed, without the prefix keys and without what came before it.
+TEST(SnipwordMatch, TheSnipwordAsTypedIsItsOwnLetters) {
+  struct Case {
+    const char* Name;
+    TSnipwordOptions Options;
+    std::string Typed;
+    std::string Word;  // when it played
+  };
+  const Case cases[] = {
+      {"prefix keys", Prefix(";;"), ";;Qfc", "Qfc"},
+      {"letters before it", {}, "Abqfc", "qfc"},
+      {"a capital of its own", {}, "abQfc", "Qfc"},
+      {"solitary", Solitary(), "QFc", "QFc"},
+      {"suffix", Suffix(false), "Qfc ", "Qfc"},
+      {"suffix and a closing sign", Suffix(true), "qFc.", "qFc"},
+  };
+  for (const Case& c : cases) {
+    TSnipwordMatcher m;
+    m.SetOptions(c.Options);
+    m.SetEntries({W(1, "zz"), W(2, "qfc", 1)});
+    std::string word;
+    for (const char ch : c.Typed)
+      m.Feed(0, static_cast<std::uint8_t>(ch), [&] {
+        if (m.Matches().empty()) return false;
+        word = m.TypedWord(m.Matches().front());
+        return true;
+      });
+    EXPECT_EQ(word, c.Word) << c.Name;
+  }
+}
+
 TEST(SnipwordMatch, BackspacesEraseTheSnipwordWithItsPrefixOrSuffix) {
   TSnipwordMatcher m;
   m.SetOptions(Prefix(";;"));

@@ -229,10 +229,18 @@ TEST_F(X11ProcessTest, TerminateEndsAProgramAndTheListShowsIt) {
   ASSERT_NE(pid, 0u);
   ASSERT_TRUE(x11test::WaitFor([&] { return x11test::FileExists(folder.File("ready")); }));
 
+  // The list, and the one process asked for alone, say the same.
   auto find = [&](std::uint32_t p) -> std::optional<ProcessInfo> {
+    std::optional<ProcessInfo> listed;
     for (const ProcessInfo& info : processes.ListProcesses())
-      if (info.Pid == p) return info;
-    return std::nullopt;
+      if (info.Pid == p) listed = info;
+    const std::optional<ProcessInfo> alone = processes.FindProcess(p);
+    EXPECT_EQ(alone.has_value(), listed.has_value()) << p;
+    if (alone && listed) {
+      EXPECT_EQ(alone->ExeName, listed->ExeName);
+      EXPECT_EQ(alone->Path, listed->Path);
+    }
+    return listed;
   };
   const auto peer = find(pid);
   ASSERT_TRUE(peer);
