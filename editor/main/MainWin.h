@@ -194,6 +194,9 @@ class TMainWin : public forms::Form, public MainLink {
   bool CanCapture() override;
   bool BeginCapture(platform::Hwnd window, const CaptureRequest& request) override;
   void EndCapture() override;
+  void HearSingleMacroPlays(std::function<void(std::int64_t)> listener) override {
+    singleMacroListener_ = std::move(listener);
+  }
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -438,6 +441,8 @@ class TMainWin : public forms::Form, public MainLink {
   std::deque<std::pair<std::uint32_t, std::int64_t>> deferred_;
   // The file open when the running command began; a reopen under it refuses its save.
   std::uint64_t fileGeneration_ = 0;
+  // The script editor's test run while it waits for LoomRun.
+  std::function<void(std::int64_t)> singleMacroListener_;
 };
 
 }  // namespace editor
