@@ -112,9 +112,12 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   EXPECT_EQ(RecordOf(2).Encode(), before);
 
   // The script printed: the print dialog's PDF file carries the heading.
+  // The script editor comes back in front by itself once the run is over.
   const platform::Hwnd scripting = WindowNamed(kScripting);
   ASSERT_NE(scripting, platform::kNoWindow);
-  Activate(scripting);
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return desktop_->Windows().GetForegroundWindow() == scripting && HasKeyboard(scripting); }, kWaitMs))
+      << "the script editor did not come back after the test run";
   Key("alt+f");
   Settle();
   Key("p");
