@@ -294,14 +294,14 @@ void Form::StepAside(bool aside) {
     // A disabled window takes neither keys nor clicks, also when something
     // brings it back before its time.
     window_->setEnabled(false);
-    for (Form* f : chain) f->SetMinimized(true);
+    // A hidden window stays hidden (minimising it would show it so later).
+    for (Form* f : chain)
+      if (f->Visible()) f->SetMinimized(true);
     return;
   }
   // Owners first, so that this form ends on top of them.
-  for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
-    (*f)->SetMinimized(false);
-    (*f)->window_->show();
-  }
+  for (auto f = chain.rbegin(); f != chain.rend(); ++f)
+    if ((*f)->Visible()) (*f)->SetMinimized(false);
   window_->setEnabled(true);
   if (asideFocus_ && asideFocus_->isEnabled() && asideFocus_->isVisible()) asideFocus_->setFocus();
   asideFocus_ = nullptr;
