@@ -129,8 +129,15 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   std::string pdf;
   testing_x11::WaitFor(
       [&] {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(printHome_.Path()))
-          if (entry.path().extension() == ".pdf" && entry.file_size() > 0) pdf = entry.path().string();
+        // The programs write and remove files of their own there meanwhile:
+        // one that goes amid the walk ends this look, not the test.
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(printHome_.Path(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+          std::error_code sizeError;
+          const auto size = it->file_size(sizeError);
+          if (it->path().extension() == ".pdf" && !sizeError && size > 0) pdf = it->path().string();
+        }
         return !pdf.empty();
       },
       kWaitMs);
