@@ -284,6 +284,48 @@ void Form::SetMinimized(bool minimized) {
   window_->setWindowState(minimized ? state | Qt::WindowMinimized : state & ~Qt::WindowMinimized);
 }
 
+void Form::StepAside(bool aside) {
+  if (aside == steppedAside_) return;
+  steppedAside_ = aside;
+  std::vector<Form*> chain;  // this form first, the outermost owner last
+  for (Form* f = this; f; f = f->owner_) chain.push_back(f);
+  if (aside) {
+    asideFocus_ = window_->focusWidget();
+    // A disabled window takes neither keys nor clicks, also when something
+    // brings it back before its time.
+    window_->setEnabled(false);
+    // A hidden window stays hidden (minimising it would show it so later).
+    for (Form* f : chain)
+      if (f->Visible()) f->SetMinimized(true);
+    return;
+  }
+  // Owners first, so that this form ends on top of them.
+  for (auto f = chain.rbegin(); f != chain.rend(); ++f)
+    if ((*f)->Visible()) (*f)->SetMinimized(false);
+  window_->setEnabled(true);
+  if (asideFocus_ && asideFocus_->isEnabled() && asideFocus_->isVisible()) asideFocus_->setFocus();
+  asideFocus_ = nullptr;
+  window_->raise();
+  window_->activateWindow();
+  // Qt asks as an application, which a window manager may refuse to a window
+  // that was not clicked; the desktop asks as a pager, once Qt has sent the
+  // window back to the screen.
+  if (!QtWindowsOnDesktop()) return;
+  QMetaObject::invokeMethod(
+      window_,
+      [this] {
+        if (!steppedAside_ && window_->isVisible())
+          context_.Platform().Windows().SetForegroundWindow(static_cast<platform::Hwnd>(window_->winId()));
+      },
+      Qt::QueuedConnection);
+}
+
+bool Form::ActiveWithOwners() const {
+  for (const Form* f = this; f; f = f->owner_)
+    if (f->window_->isActiveWindow()) return true;
+  return false;
+}
+
 void Form::SetKeyPreview(bool preview) {
   if (!preview) keyPreview_.reset();
   else if (!keyPreview_) keyPreview_ = std::make_unique<KeyPreview>(*this);

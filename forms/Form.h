@@ -88,6 +88,15 @@ class Form : public Container {
   // Minimised to the task bar (or the desktop's equivalent).
   bool Minimized() const;
   void SetMinimized(bool minimized);
+  // Steps aside for a while (the player types into the window the user was
+  // in before): the form and every form it was opened over are minimised,
+  // and the form takes no keys or clicks. Stepping back restores them, gives
+  // the focus back to the control that had it and brings the form to the
+  // front.
+  void StepAside(bool aside);
+  bool SteppedAside() const { return steppedAside_; }
+  // Whether this form or one it was opened over is the active window.
+  bool ActiveWithOwners() const;
   // The form hears each character typed in it before the focused control
   // does (FormKeyPress).
   void SetKeyPreview(bool preview);
@@ -198,6 +207,8 @@ class Form : public Container {
   bool inShow_ = false;
   bool closePending_ = false;
   bool reflagging_ = false;  // new window flags hide and show the window
+  bool steppedAside_ = false;
+  QPointer<QWidget> asideFocus_;  // the focused control when the form stepped aside
 };
 
 }  // namespace forms

@@ -71,6 +71,15 @@ enum class TEditorCommand : std::uint32_t {
   ReadRecord = 20,      // re-read record lParam
   ReloadAll = 21,       // a macro was removed
   DeactivateMacro = 22,  // a floating menu asked to be deactivated
+  SingleMacroPlay = 23,  // a single-macro file handed in: lParam a TSingleMacroPlay
+};
+
+// What LoomRun says of a single-macro file it was handed: the script editor's
+// test run waits for it.
+enum TSingleMacroPlay : std::int32_t {
+  smNotPlayed = 0,  // not played: unreadable, refused, or another macro was playing
+  smBegins = 1,     // its play begins
+  smOver = 2,       // its play is over and every key of it has gone out
 };
 
 }  // namespace foundation

@@ -73,6 +73,8 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   ClearTimer.OnTimer = [this] {
     ClearTimer.SetEnabled(false);
     SetMacroInUse(false);
+    if (std::exchange(singleMacroPlayed_, false))
+      TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smOver);
   };
   ClearWaitTimer.OnTimer = [this] {
     ClearWaitTimer.SetEnabled(false);
@@ -409,9 +411,10 @@ void TMainWin::ReceiveCommandLine(std::string_view text) {
   const bool file = SwitchValue(text, "/F", value);
   CommandFile = value;
   if (file) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 1);
-  const bool qlx = SwitchValue(text, "/QLX", value);
-  CommandQLXPath = value;
-  if (qlx) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 2);
+  if (SwitchValue(text, "/QLX", value)) {
+    forwardedQlx_.push_back(value);
+    platform_.Windows().PostMessage(window_, kExternalCommand, kForwardedCommand, 2);
+  }
 }
 
 void TMainWin::Timer2Timer() {

@@ -11,6 +11,7 @@
 // message loop; Run runs the loop; Close shuts it down in its order.
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ inline constexpr std::uint32_t kCaptureDone = platform::WM_USER + 4;
 inline constexpr std::uint32_t kAbortMacro = platform::WM_USER + 5;
 inline constexpr std::uint32_t kHookTrace = platform::WM_USER + 8;
 inline constexpr std::uint32_t kExternalCommand = platform::WM_USER + 10;
+// wParam of the WM_USER+10 a second start's "/QLX" posts: its path waits in a queue of its own.
+inline constexpr platform::WParam kForwardedCommand = 1;
 inline constexpr std::uint32_t kNicknameChar = platform::WM_USER + 20;
 inline constexpr std::uint32_t kQLXPathChar = platform::WM_USER + 21;
 inline constexpr platform::WParam SC_SCREENSAVE = 0xF140;
@@ -423,6 +426,13 @@ class TMainWin final : public player::TMonitorLink {
   bool started_ = false, closed_ = false;
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
+  // The single-macro files second starts handed in, in the order they came,
+  // each with its WM_USER+10 posted: a second start may come before the
+  // first one's message is taken.
+  std::deque<std::string> forwardedQlx_;
+  // A single-macro file played: the editor hears that it is over when its
+  // marker key comes back (or ClearTimer gives up on it).
+  bool singleMacroPlayed_ = false;
 };
 
 }  // namespace monitor

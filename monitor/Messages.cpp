@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "base/OsPath.h"
 #include "foundation/FileBytes.h"
@@ -44,7 +45,14 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
       return 0;
     case kHookTrace: WMHookTrace(wp, lp); return 0;
     case lmCapsLock: CapsLockOn = wp != 0; return 0;
-    case kExternalCommand: WMExternalCommand(lp); return 0;
+    case kExternalCommand:
+      if (wp == kForwardedCommand && lp == 2) {
+        if (forwardedQlx_.empty()) return 0;
+        CommandQLXPath = forwardedQlx_.front();
+        forwardedQlx_.pop_front();
+      }
+      WMExternalCommand(lp);
+      return 0;
     case foundation::kCommandMessage:
       if (!Closing) WMEditorCommand(static_cast<std::uint32_t>(wp), lp);
       return 0;
@@ -237,16 +245,26 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       // and a device or a pipe would never end.
       const std::optional<std::string> bytes = foundation::ReadFileBytes(path, foundation::kMaxScriptLength);
       const std::optional<std::string> text = bytes ? foundation::QlxScriptOfBytes(*bytes) : std::nullopt;
+      const auto tell = [this](foundation::TSingleMacroPlay word) {
+        TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), word);
+      };
       if (!text) {
         forms_.MessageBox(kQlxOpenFailedText, "Error");
-        return;
+        return tell(foundation::smNotPlayed);
       }
-      if (!ConfirmOutsideMacroFile(path)) return;
+      if (!ConfirmOutsideMacroFile(path)) return tell(foundation::smNotPlayed);
+      // Handed in while a macro plays: it does not play, and the flag and the
+      // marker key stay the playing macro's (its marker would come unheard
+      // once a second one had cleared the flag).
+      if (player_.State.MacroRunning) return tell(foundation::smNotPlayed);
       SetMacroInUse(true);
+      tell(foundation::smBegins);
       PlayText(*text, kQlxNickname);
       PressMarkerKey();
       ClearTimer.SetEnabled(false);
       ClearTimer.SetEnabled(true);
+      // Over once its marker key is back: every key of the play has gone out by then.
+      singleMacroPlayed_ = true;
       return;
     }
     default: return;
@@ -536,6 +554,8 @@ void TMainWin::WMMacroDone() {
   // The confirmation came: the fallback must not clear a later macro's flag.
   ClearTimer.SetEnabled(false);
   SetMacroInUse(false);
+  if (std::exchange(singleMacroPlayed_, false))
+    TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smOver);
 }
 
 }  // namespace monitor

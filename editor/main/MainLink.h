@@ -5,6 +5,7 @@
 // keeps (its sync timer, the sent-mail log viewer, the macro file and its
 // lock, the macro list's selection and layout).
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -126,6 +127,12 @@ class MainLink {
   virtual bool BeginCapture(platform::Hwnd, const CaptureRequest&) { return false; }
   // The capture switched off, its window forgotten, the main window shown.
   virtual void EndCapture() {}
+
+  // --- the script editor's test run ---
+  // What LoomRun says of the single-macro files it is handed
+  // (foundation::TSingleMacroPlay) goes to `listener` from now on; an empty
+  // one stops it.
+  virtual void HearSingleMacroPlays(std::function<void(std::int64_t)> listener) { (void)listener; }
 };
 
 }  // namespace editor

@@ -597,6 +597,10 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
     case static_cast<std::uint32_t>(TEditorCommand::DeactivateMacro):
       if (inRange) DeactivateFromPlayer(static_cast<int>(arg));
       break;
+    case static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay):
+      // The listener may stop listening while it hears.
+      if (const auto listener = singleMacroListener_) listener(arg);
+      break;
     default: break;
   }
 }

@@ -214,6 +214,9 @@ class TMainWin : public forms::Form, public MainLink {
   bool CanCapture() override;
   bool BeginCapture(platform::Hwnd window, const CaptureRequest& request) override;
   void EndCapture() override;
+  void HearSingleMacroPlays(std::function<void(std::int64_t)> listener) override {
+    singleMacroListener_ = std::move(listener);
+  }
 
   hook::TGlobData& Glob() { return *glob_; }
 
@@ -474,6 +477,8 @@ class TMainWin : public forms::Form, public MainLink {
   // of the rows `shown_` describes.
   int KeptRow(int row, int macro) const;
   void RememberShown();
+  // The script editor's test run while it waits for LoomRun.
+  std::function<void(std::int64_t)> singleMacroListener_;
 };
 
 }  // namespace editor

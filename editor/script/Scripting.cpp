@@ -597,8 +597,9 @@ void TDoScripting::MenuPrintClick() {
 }
 
 void TDoScripting::TestRunClick() {
+  if (testRun_.Running()) return;
   TakeSelection();
-  testRun_.Run(*this, link_.Program().ProgDir, ScriptText(Lines.Lines));
+  testRun_.Start(link_.Program().ProgDir, ScriptText(Lines.Lines));
 }
 
 // ---- Save and close ----------------------------------------------------------------
@@ -642,6 +643,9 @@ bool TDoScripting::SaveIt(int toTempFile) {
 }
 
 bool TDoScripting::FormCloseQuery() {
+  // A test run's keys could answer the save question: the window stays
+  // until the run is over.
+  if (testRun_.Running()) return false;
   if (SaveDone == 0 && Changed == 1) {
     if (MessageBox(kSaveQuestionText, "Save Data", forms::MessageButtons::YesNo) == forms::mrYes) {
       inCloseQuery_ = true;

@@ -262,7 +262,7 @@ class TDoScripting : public MacroPropertiesForm {
   foundation::TMacroRec& cur_;
   std::unique_ptr<Watcher> watcher_;
   std::unique_ptr<CommandsMenu> commandsMenu_;
-  TestRunFile testRun_;
+  TestRunner testRun_{*this, link_};
   // True while the window itself fills controls: their handlers stay quiet.
   bool filling_ = false;
   // Save runs from the close question: the close is under way already.

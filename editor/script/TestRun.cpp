@@ -3,38 +3,116 @@
 #include <unistd.h>
 
 #include "base/OsPath.h"
+#include "editor/main/MainLink.h"
+#include "foundation/CommandCodes.h"
 #include "platform/Platform.h"
 #include "platform/ReplaceFile.h"
 
 namespace editor::script {
 
-TestRunFile::~TestRunFile() { Remove(); }
+namespace {
+// How often the editor looks whether the focus has left it, and whether
+// LoomRun still runs while it plays.
+constexpr std::uint32_t kLeaveLookMs = 50;
+constexpr std::uint32_t kPlayingLookMs = 1000;
+}  // namespace
 
-void TestRunFile::Remove() {
-  if (path_.empty()) return;
+TestRunner::TestRunner(forms::Form& editor, MainLink& link)
+    : editor_(editor), link_(link), timer_(editor, kLeaveLookMs, false) {
+  timer_.OnTimer = [this] { Tick(); };
+}
+
+TestRunner::~TestRunner() {
+  // The windows it was opened over are not left minimised.
+  Back();
+  Remove();
+}
+
+void TestRunner::Remove() {
+  if (path_.empty() || Running()) return;
   ::unlink(base::ToOsPath(path_).c_str());
   path_.clear();
 }
 
-bool TestRunFile::Run(forms::Form& owner, const std::string& progDir, std::string_view script) {
+bool TestRunner::Start(const std::string& progDir, std::string_view script) {
+  // The editor is disabled while a run is under way; this keeps out whatever
+  // reaches the button all the same, so that no run replaces the file
+  // another still reads.
+  if (Running()) return false;
   Remove();
   const std::string path = progDir + "/" + std::string(kTestRunFile);
   // A file left by another run would lend its mode to the new one.
   ::unlink(base::ToOsPath(path).c_str());
   if (!platform::ReplaceFileAtomically(base::ToOsPath(path), script, 0600)) {
-    owner.MessageBox("The test run file " + path + " could not be written.", "Error");
+    editor_.MessageBox("The test run file " + path + " could not be written.", "Error");
     return false;
   }
   path_ = path;
-  platform::ProcessService& processes = owner.Ctx().Platform().Processes();
+  link_.HearSingleMacroPlays([this](std::int64_t what) { Heard(what); });
+  phase_ = Phase::Leaving;
+  since_ = editor_.Ctx().Platform().Clock().TickCount();
+  editor_.StepAside(true);
+  timer_.SetInterval(kLeaveLookMs);
+  timer_.SetEnabled(true);
+  return true;
+}
+
+void TestRunner::Tick() {
+  platform::Platform& desktop = editor_.Ctx().Platform();
+  const std::uint32_t waited = desktop.Clock().TickCount() - since_;
+  switch (phase_) {
+    case Phase::Leaving:
+      if (!editor_.ActiveWithOwners() || waited >= kTestRunLeaveMs) Launch();
+      return;
+    case Phase::Waiting:
+      if (waited >= kTestRunTakeUpMs) Back();
+      return;
+    case Phase::Playing:
+      // LoomRun ended before it said the play is over.
+      if (desktop.Windows().FindWindow(foundation::kPlayerWindowClass, {}) == platform::kNoWindow) Back();
+      return;
+    case Phase::Idle: return;
+  }
+}
+
+void TestRunner::Launch() {
+  phase_ = Phase::Waiting;
+  since_ = editor_.Ctx().Platform().Clock().TickCount();
+  timer_.SetInterval(kPlayingLookMs);
+  platform::ProcessService& processes = editor_.Ctx().Platform().Processes();
   platform::LaunchRequest request;
   request.Program = processes.ExecutableDir() + "/" + std::string(kPlayerProgram);
-  request.Args = {"/QLX", path};
-  if (!processes.Launch(request).Ok()) {
-    owner.MessageBox("Keyloom could not be started to run the macro.", "Error");
-    return false;
+  request.Args = {"/QLX", path_};
+  if (processes.Launch(request).Ok()) return;
+  Back();
+  editor_.MessageBox("Keyloom could not be started to run the macro.", "Error");
+}
+
+void TestRunner::Heard(std::int64_t what) {
+  switch (what) {
+    case foundation::smBegins:
+      if (phase_ == Phase::Waiting) {
+        phase_ = Phase::Playing;
+        since_ = editor_.Ctx().Platform().Clock().TickCount();
+      }
+      return;
+    case foundation::smOver:
+      if (phase_ == Phase::Waiting || phase_ == Phase::Playing) Back();
+      return;
+    case foundation::smNotPlayed:
+      // While ours plays, a file refused is another one's.
+      if (phase_ == Phase::Waiting) Back();
+      return;
+    default: return;
   }
-  return true;
+}
+
+void TestRunner::Back() {
+  if (!Running()) return;
+  phase_ = Phase::Idle;
+  timer_.SetEnabled(false);
+  link_.HearSingleMacroPlays({});
+  editor_.StepAside(false);
 }
 
 }  // namespace editor::script

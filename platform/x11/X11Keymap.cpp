@@ -234,6 +234,19 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
     if (!xkb_ || !xkb_->map) continue;
     if (XkbKeyNumGroups(xkb_, kc) == 0 && xkb_->map->modmap[kc] == 0) free_.push_back(kc);
   }
+  // The marker key that follows every play (Execute) has no key on a PC
+  // keyboard, and without a keycode it would never be sent: it takes the last
+  // keycode that no layout uses and that we have not lent to a character,
+  // and is kept out of those lent from now on. It types nothing, and the hook
+  // engine's grab keeps it from the focused window.
+  if (!codeOfVk_[vk::EXECUTE])
+    for (auto it = free_.rbegin(); it != free_.rend(); ++it)
+      if (!bound_.count(*it)) {
+        codeOfVk_[vk::EXECUTE] = *it;
+        vkOfCode_[*it] = vk::EXECUTE;
+        free_.erase(std::next(it).base());
+        break;
+      }
   FillStrokes();
 }
 

@@ -163,9 +163,12 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   EXPECT_EQ(RecordOf(2).Encode(), before);
 
   // The script printed: the print dialog's PDF file carries the heading.
+  // The script editor comes back in front by itself once the run is over.
   const platform::Hwnd scripting = WindowNamed(kScripting);
   ASSERT_NE(scripting, platform::kNoWindow);
-  Activate(scripting);
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return desktop_->Windows().GetForegroundWindow() == scripting && HasKeyboard(scripting); }, kWaitMs))
+      << "the script editor did not come back after the test run";
   Key("alt+f");
   Settle();
   Key("p");
@@ -177,8 +180,15 @@ TEST_F(ScheduleE2E, ScheduleTestRunAndPrintFromTheScriptEditor) {
   std::string pdf;
   testing_x11::WaitFor(
       [&] {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(printHome_.Path()))
-          if (entry.path().extension() == ".pdf" && entry.file_size() > 0) pdf = entry.path().string();
+        // The programs write and remove files of their own there meanwhile:
+        // one that goes amid the walk ends this look, not the test.
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(printHome_.Path(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+          std::error_code sizeError;
+          const auto size = it->file_size(sizeError);
+          if (it->path().extension() == ".pdf" && !sizeError && size > 0) pdf = it->path().string();
+        }
         return !pdf.empty();
       },
       kWaitMs);

@@ -342,6 +342,29 @@ TEST_F(FormTest, AnOwnedFormClosesWithItsOwnerAndStaysSafeToUse) {
   EXPECT_TRUE(owner2.Visible());
 }
 
+// A form that steps aside takes the shown forms it was opened over with it
+// and brings them back; one that was hidden stays hidden throughout and
+// shows as it was when it is shown later.
+TEST_F(FormTest, SteppingAsideMinimisesTheShownOwnersAndLeavesAHiddenOneHidden) {
+  TWindowCommand outer(context);
+  TWindowCommand middle{forms::Owner(outer)};
+  TWindowCommand inner{forms::Owner(middle)};
+  middle.Show();
+  inner.Show();
+  inner.StepAside(true);
+  EXPECT_TRUE(inner.Minimized());
+  EXPECT_TRUE(middle.Minimized());
+  EXPECT_FALSE(outer.Visible());
+  inner.StepAside(false);
+  for (const TWindowCommand* f : {&inner, &middle}) {
+    EXPECT_TRUE(f->Visible());
+    EXPECT_FALSE(f->Minimized());
+  }
+  EXPECT_FALSE(outer.Visible()) << "a hidden owner was shown";
+  outer.Show();
+  EXPECT_FALSE(outer.Minimized());
+}
+
 // The form context keeps the program's only screen metrics; the program
 // context reads the same ones.
 TEST_F(FormTest, TheProgramContextSeesTheFormContextsScreen) {

@@ -13,6 +13,7 @@ namespace monitor {
 namespace {
 
 using namespace hook::gd;
+using foundation::TEditorCommand;
 using foundation::TRunCommand;
 
 struct CommandCase {
@@ -216,6 +217,50 @@ TEST_F(MessagesTest, AMacroFileFromOutsidePlaysOnlyWhenTheUserConfirms) {
     EXPECT_EQ(host.Messages()[0].Text, kQlxOpenFailedText);
   }
   EXPECT_EQ(Typed(notepad), "typedmine");
+}
+
+// The editor's test run waits for LoomRun's word on the file it handed in:
+// its play begins, and is over only once its marker key has come back; a
+// file that cannot be read is not played (after its box), nor one that comes
+// while another plays. Second starts that come before the first one's file
+// is taken each hand in their own file: none takes another's path, and none
+// finds the path taken and says the file cannot be opened.
+TEST_F(MessagesTest, SecondStartsHandInTheirOwnFilesAndTheEditorHearsWhatBecameOfThem) {
+  WriteMacros({});
+  Start();
+  platform::sim::Program& edit = desktop.AddProgram("LOOMEDIT.EXE");
+  std::vector<std::int64_t> heard;
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor - MACROS.KLX";
+  spec.Visible = true;
+  edit.Windows().CreateWindow(spec, [&](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+    if (msg == foundation::kCommandMessage && wp == static_cast<platform::WParam>(TEditorCommand::SingleMacroPlay))
+      heard.push_back(lp);
+    return platform::LResult{0};
+  });
+  run.Windows().SetForegroundWindow(notepad);
+  desktop.RunFor(100);
+  platform::sim::Program& second = desktop.AddProgram("LOOMRUN.EXE");
+  const auto handIn = [&](const std::string& file) {
+    TMainWin copy(second, host, folder.Path(), {"/usr/bin/LoomRun", "/QLX", file});
+    EXPECT_EQ(copy.Start(), TMainWin::TStart::Forwarded);
+  };
+  folder.Write("one.qlx", "one");
+  folder.Write("two.qlx", "two");
+  handIn(folder.File("one.qlx"));
+  handIn(folder.File("two.qlx"));
+  desktop.RunFor(2000);
+  EXPECT_TRUE(host.Messages().empty()) << host.Messages()[0].Text;
+  EXPECT_EQ(Typed(notepad), "one");
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{foundation::smBegins, foundation::smNotPlayed, foundation::smOver}));
+  EXPECT_EQ(LibraryInUse(), 0);
+
+  heard.clear();
+  handIn(folder.File("none.qlx"));
+  desktop.RunFor(1000);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, kQlxOpenFailedText);
+  EXPECT_EQ(heard, std::vector<std::int64_t>{foundation::smNotPlayed});
 }
 
 }  // namespace

@@ -270,21 +270,27 @@ TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
   });
   input->KeybdEvent('Q', 0, 0);
   input->KeybdEvent('Q', 0, KEYEVENTF_KEYUP);
+  // The marker key that follows each play has no key on the keyboard: it is
+  // sent all the same, comes back, and types nothing.
+  input->KeybdEvent(vk::EXECUTE, 0, 0);
+  input->KeybdEvent(vk::EXECUTE, 0, KEYEVENTF_KEYUP);
   ASSERT_TRUE(input->TypeChar(0xE9));
   // Nothing is heard inside the call; only on the next pump.
   EXPECT_TRUE(events.empty());
   Xdotool({"key", "w"});
-  ASSERT_TRUE(WaitFor([&] { return events.size() >= 6; }, 3000));
-  ASSERT_EQ(events.size(), 6u);
+  ASSERT_TRUE(WaitFor([&] { return events.size() >= 8; }, 3000));
+  ASSERT_EQ(events.size(), 8u);
   struct Want {
     std::uint8_t Vk;
     bool Up;
     std::uint8_t Char;
     bool Mine;
   };
-  const Want want[] = {{'Q', false, 0, true},         {'Q', true, 0, true},   {vk::PACKET, false, 0xE9, true},
-                       {vk::PACKET, true, 0xE9, true}, {'W', false, 0, false}, {'W', true, 0, false}};
-  for (std::size_t i = 0; i < 6; ++i) {
+  const Want want[] = {{'Q', false, 0, true},          {'Q', true, 0, true},
+                       {vk::EXECUTE, false, 0, true},   {vk::EXECUTE, true, 0, true},
+                       {vk::PACKET, false, 0xE9, true}, {vk::PACKET, true, 0xE9, true},
+                       {'W', false, 0, false},          {'W', true, 0, false}};
+  for (std::size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(events[i].Vk, want[i].Vk);
     EXPECT_EQ(events[i].Up, want[i].Up);

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,13 @@ class LinkFixture : public ::testing::Test, public MainLink {
   }
   void SelectMacro(int macro) override { Calls.push_back("select " + std::to_string(macro)); }
   void SetHotKeys() override { Calls.push_back("hot keys"); }
+  void HearSingleMacroPlays(std::function<void(std::int64_t)> listener) override {
+    SingleMacroListener = std::move(listener);
+  }
+  // LoomRun's word on a single-macro file, as the main window passes it on.
+  void PlayerSays(foundation::TSingleMacroPlay what) {
+    if (const auto listener = SingleMacroListener) listener(what);
+  }
 
   std::string Ini() const { return temp.Read("KLOOM.INI"); }
   std::vector<std::string> Boxes() const {
@@ -125,6 +133,7 @@ class LinkFixture : public ::testing::Test, public MainLink {
   int Selected = 0;
   foundation::TMacroRec CurMacro;
   ListLayout Layout{155, 239, 138, 0};
+  std::function<void(std::int64_t)> SingleMacroListener;
 };
 
 }  // namespace editor

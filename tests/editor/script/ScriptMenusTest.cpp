@@ -20,6 +20,7 @@
 #include "editor/script/CommandsMenu.h"
 #include "editor/script/Scripting.h"
 #include "editor/script/TestRun.h"
+#include "foundation/CommandCodes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Settings.h"
 #include "tests/editor/main/LinkFixture.h"
@@ -176,6 +177,7 @@ TEST_F(ScriptMenusTest, TestRunWritesTheWholeScriptPrivatelyAndStartsThePlayerOn
     d.Lines = {};
     BuildTheScript(d.Lines, script, true);
     d.TestRunClick();
+    desktop.RunFor(kTestRunLeaveMs);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].Args, (std::vector<std::string>{"/QLX", file}));
     EXPECT_EQ(temp.Read("data/KLTEMP.QLX"), script);
@@ -183,10 +185,14 @@ TEST_F(ScriptMenusTest, TestRunWritesTheWholeScriptPrivatelyAndStartsThePlayerOn
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // The next run replaces it, and an old file of wider mode lends it nothing.
+    PlayerSays(foundation::smOver);
     ::chmod(file.c_str(), 0644);
     d.TestRunClick();
+    desktop.RunFor(kTestRunLeaveMs);
+    EXPECT_EQ(started.size(), 2u);
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    PlayerSays(foundation::smOver);
     EXPECT_EQ(d.Saved, 0);
     EXPECT_TRUE(Boxes().empty());
   });
@@ -200,15 +206,107 @@ TEST_F(ScriptMenusTest, ATestRunThatCannotWriteOrStartSaysSo) {
   platform::sim::LaunchPlan missing;
   missing.Fails = true;
   desktop.Processes().PlanLaunch("/opt/keyloom/LoomRun", missing);
-  Show(cur, [&](TDoScripting& d) { d.TestRunClick(); });
+  Show(cur, [&](TDoScripting& d) {
+    d.TestRunClick();
+    desktop.RunFor(kTestRunLeaveMs);
+    EXPECT_FALSE(d.SteppedAside()) << "back for the box";
+  });
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], "Error: Keyloom could not be started to run the macro.");
 
   std::filesystem::create_directories(ctx.InProgDir("KLTEMP.QLX/inside"));
-  Show(cur, [&](TDoScripting& d) { d.TestRunClick(); });
+  Show(cur, [&](TDoScripting& d) {
+    d.TestRunClick();
+    EXPECT_FALSE(d.SteppedAside());
+    desktop.RunFor(kTestRunLeaveMs);
+  });
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].rfind("Error: The test run file ", 0), 0u) << Boxes()[0];
   EXPECT_TRUE(desktop.Effects().LaunchEffects().size() == 1) << "no player without its file";
+}
+
+// A test run never plays into the editor: the script editor steps aside
+// (minimised with the window it was opened over, taking no input) before
+// LoomRun is started, starts no second run and does not close meanwhile. It
+// comes back, enabled and with the focus where it was, when LoomRun says the
+// play is over; when it says the file did not play before ours began (a
+// refusal while ours plays is another file's); when LoomRun never takes the
+// file up; and when LoomRun ends during the play.
+TEST_F(ScriptMenusTest, ATestRunStepsAsideUntilLoomRunIsDoneWithIt) {
+  using foundation::smBegins, foundation::smNotPlayed, foundation::smOver;
+  struct Row {
+    const char* Name;
+    std::vector<foundation::TSingleMacroPlay> Said;
+    std::int64_t Then;  // ms waited after the words
+    bool PlayerEnds;    // LoomRun's window goes meanwhile
+    bool Back;
+  };
+  const std::vector<Row> rows = {
+      {"played", {smBegins, smOver}, 0, false, true},
+      {"refused", {smNotPlayed}, 0, false, true},
+      {"another file refused while ours plays", {smBegins, smNotPlayed}, 0, false, false},
+      {"a long play", {smBegins}, 2 * kTestRunTakeUpMs, false, false},
+      {"never taken up", {}, kTestRunTakeUpMs, false, true},
+      {"LoomRun ended during the play", {smBegins}, 1500, true, true},
+  };
+  desktop.Processes().SetExecutableDir("/opt/keyloom");
+  int starts = 0;
+  platform::sim::LaunchPlan player;
+  player.Start = [&](const platform::LaunchRequest&) {
+    ++starts;
+    return std::uint32_t{4242};
+  };
+  desktop.Processes().PlanLaunch("/opt/keyloom/LoomRun", player);
+  platform::sim::Program& loomRun = desktop.AddProgram("LoomRun");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    platform::WindowSpec spec;
+    spec.ClassName = std::string(foundation::kPlayerWindowClass);
+    spec.Title = "Keyloom Player";
+    const platform::Hwnd playerWindow = loomRun.Windows().CreateWindow(spec, {});
+    starts = 0;
+    host.ClearMessages();
+    forms::Form owner(context);
+    owner.Show();
+    TMacroRec cur = Macro(foundation::acNone, R("ab"));
+    TDoScripting d(owner, *this, cur);
+    d.MacroType = MacroTypeOf(cur.Activation);
+    host.OnModal<TDoScripting>([&](TDoScripting& w) {
+      w.TestRun.SetFocus();
+      w.TestRunClick();
+      EXPECT_TRUE(w.SteppedAside());
+      EXPECT_TRUE(owner.Minimized());
+      EXPECT_FALSE(w.Dialog()->isEnabled()) << "keys and clicks reach no control";
+      desktop.RunFor(kTestRunLeaveMs);
+      EXPECT_EQ(starts, 1);
+      w.TestRunClick();
+      w.CancelButtonClick();
+      desktop.RunFor(kTestRunLeaveMs);
+      EXPECT_EQ(starts, 1) << "no second run meanwhile";
+      EXPECT_TRUE(w.Dialog()->isVisible()) << "no close meanwhile";
+      EXPECT_EQ(temp.Read("data/KLTEMP.QLX"), R("ab")) << "the file stays while LoomRun may read it";
+
+      for (foundation::TSingleMacroPlay word : row.Said) PlayerSays(word);
+      if (row.PlayerEnds) loomRun.Windows().DestroyWindow(playerWindow);
+      desktop.RunFor(row.Then);
+      EXPECT_EQ(w.SteppedAside(), !row.Back);
+      EXPECT_EQ(owner.Minimized(), !row.Back);
+      EXPECT_EQ(w.Dialog()->isEnabled(), row.Back);
+      if (row.Back) {
+        EXPECT_EQ(w.Dialog()->focusWidget(), w.TestRun.Widget()) << "the focus is where it was";
+        w.TestRunClick();
+        desktop.RunFor(kTestRunLeaveMs);
+        EXPECT_EQ(starts, 2) << "the next run starts";
+      }
+      PlayerSays(smOver);
+      w.CancelButtonClick();
+    });
+    d.ShowModal();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(d.Saved, 0);
+    EXPECT_FALSE(std::filesystem::exists(ctx.InProgDir(kTestRunFile)));
+    if (!row.PlayerEnds) loomRun.Windows().DestroyWindow(playerWindow);
+  }
 }
 
 TEST_F(ScriptMenusTest, SelectGivesTheScopeWindowOrTheSplitProgramName) {
