@@ -155,9 +155,10 @@ void InputDevice::UserWheel(int delta) {
   Mouse(e, 0);
 }
 
-void InputDevice::Publish(const InputEvent& e, std::uint32_t source) {
-  listeners_.Publish(e, [source](InputEvent& heard, std::uint32_t listener) {
+void InputDevice::Publish(const InputEvent& e, std::uint32_t source, std::uint32_t grabber) {
+  listeners_.Publish(e, [source, grabber](InputEvent& heard, std::uint32_t listener) {
     heard.Mine = heard.Injected && listener == source;
+    heard.Grabbed = grabber != 0 && listener == grabber;
   });
 }
 
@@ -170,14 +171,14 @@ std::uint32_t InputDevice::HeldModifiers() const {
   return mods;
 }
 
-bool InputDevice::TakenByGrab(bool button, std::uint8_t key) {
+std::uint32_t InputDevice::TakenByGrab(bool button, std::uint8_t key) {
   const std::uint32_t mods = HeldModifiers();
   for (const GrabRec& g : grabs_) {
     if (g.Button != button || g.Vk != key || g.Modifiers != mods) continue;
     messages_.Post(0, g.Notify, WM_HOTKEY, static_cast<WParam>(g.Id), static_cast<LParam>(mods | key << 16));
-    return true;
+    return g.Pid;
   }
-  return false;
+  return 0;
 }
 
 bool InputDevice::Grab(std::uint32_t pid, bool button, int id, std::uint8_t key, std::uint32_t modifiers,
@@ -268,10 +269,12 @@ void InputDevice::ApplyKey(const InputEvent& e) {
 
 void InputDevice::Key(InputEvent e, std::uint32_t source) {
   e.TimeMs = lastInput_ = clock_.TickCount();
-  Publish(e, source);
   ApplyKey(e);
-  // A grabbed press and its release never reach the focused window.
-  if (!e.Up && TakenByGrab(false, e.Vk)) grabbedDown_[e.Vk] = true;
+  // A grabbed press and its release never reach the focused window; the
+  // grab's owner hears that its grab took the press.
+  const std::uint32_t grabber = e.Up ? 0 : TakenByGrab(false, e.Vk);
+  Publish(e, source, grabber);
+  if (grabber != 0) grabbedDown_[e.Vk] = true;
   if (grabbedDown_[e.Vk]) {
     if (e.Up) grabbedDown_[e.Vk] = false;
     return;

@@ -85,9 +85,11 @@ class InputDevice {
   };
   void Key(InputEvent e, std::uint32_t source);
   void Mouse(InputEvent e, std::uint32_t source);
-  void Publish(const InputEvent& e, std::uint32_t source);
-  // The grab that takes this press, if any; posts its notification.
-  bool TakenByGrab(bool button, std::uint8_t vk);
+  // `grabber`: the program whose grab took the press (0 none).
+  void Publish(const InputEvent& e, std::uint32_t source, std::uint32_t grabber = 0);
+  // The grab that takes this press, if any: posts its notification and gives
+  // its program (0 when no grab takes it).
+  std::uint32_t TakenByGrab(bool button, std::uint8_t vk);
   std::uint32_t HeldModifiers() const;
   void SetDown(std::uint8_t vk, bool down);
   void ApplyKey(const InputEvent& e);
