@@ -87,9 +87,10 @@ class InputDevice {
   void Mouse(InputEvent e, std::uint32_t source);
   // `grabber`: the program whose grab took the press (0 none).
   void Publish(const InputEvent& e, std::uint32_t source, std::uint32_t grabber = 0);
-  // The grab that takes this press, if any: posts its notification and gives
-  // its program (0 when no grab takes it).
-  std::uint32_t TakenByGrab(bool button, std::uint8_t vk);
+  // The grab that takes this press, if any (nullptr when none).
+  const GrabRec* GrabTaking(bool button, std::uint8_t vk) const;
+  // Posts the notification of `g` for its press.
+  void TellGrab(const GrabRec& g);
   std::uint32_t HeldModifiers() const;
   void SetDown(std::uint8_t vk, bool down);
   void ApplyKey(const InputEvent& e);
