@@ -45,8 +45,11 @@ THotKeyCombo ComboOf(const TEngineState& s, std::uint16_t key, std::uint16_t but
 
 // A key or button combination: to the entry window while one is registered,
 // else as a hot key when its code is in use. True when it went as a hot key.
+// `passedOn`: a press that no grab of ours took. Our own presses (a hot key
+// pressed again after a reload) never count as passed on: the real desktop
+// does not say which of them a grab took.
 bool Combination(const TGlobView& g, const THotKeyCombo& combo, std::uint32_t focus, const TEngineState& state,
-                 TDecision& d) {
+                 bool passedOn, TDecision& d) {
   const int code = HotKeyCodeOf(combo);
   if (code < 0) return false;
   if (g.Get(HotKeyEntrySet) != 0) {
@@ -54,6 +57,10 @@ bool Combination(const TGlobView& g, const THotKeyCombo& combo, std::uint32_t fo
     return false;
   }
   if (g.Get(HotKeyInUse, code) == 0) return false;
+  // A key we take that our grab did not take went to someone else: to the
+  // focused window (the press came before the grab) or to the program that
+  // holds the key. It is theirs; a play too would answer one press twice.
+  if (passedOn && HotKeyGrab(code)) return false;
   const std::uint32_t caps = state.CapsLock ? kCapsLockBit : 0;
   d.Post(g.Get(PlayerWindow), lmHotKey, static_cast<std::uint32_t>(code) | caps, static_cast<std::int32_t>(focus));
   return true;
@@ -84,7 +91,7 @@ void KeyDown(const TGlobView& g, const TEngineEvent& e, TEngineState& state, TDe
       state.ScrollLock = !state.ScrollLock;
       d.Post(player, lmScrollLock, state.ScrollLock ? 1 : 0, 0);
     } else {
-      hotKey = Combination(g, ComboOf(state, e.Vk, 0), e.Window, state, d);
+      hotKey = Combination(g, ComboOf(state, e.Vk, 0), e.Window, state, !e.Grabbed && !e.Mine, d);
     }
     if (g.Get(WaitKey) != 0) d.Post(player, lmWaitKey, WaitKeyOf(e.Vk), 0);
   }
@@ -101,7 +108,7 @@ void KeyDown(const TGlobView& g, const TEngineEvent& e, TEngineState& state, TDe
 
 void ButtonDown(const TGlobView& g, const TEngineEvent& e, const TEngineState& state, TDecision& d) {
   const std::uint32_t player = g.Get(PlayerWindow);
-  Combination(g, ComboOf(state, 0, e.Button), e.Window, state, d);
+  Combination(g, ComboOf(state, 0, e.Button), e.Window, state, false, d);
   if (g.Get(WaitClick) != 0) d.Post(player, lmWaitClick, e.Button, 0);
   // Mouse-click macros name the buttons by kind: 1 left, 3 right, 2 middle.
   struct TKind {

@@ -61,6 +61,7 @@ struct TEngineEvent {
   std::uint8_t Button = 0;  // buttons: 1 left, 2 right, 3 middle
   bool Injected = false;    // synthesised by a program, not done by the user
   bool Mine = false;        // synthesised by the program the engine runs in (a macro playing)
+  bool Grabbed = false;     // key presses: a grab of ours took it, so the focused window never saw it
   std::int16_t X = 0, Y = 0;  // buttons: the screen position
   std::uint8_t HitTest = 0;   // buttons: the part of the window under the cursor
   std::uint32_t Window = 0;   // keys and buttons: the focused window; windows: the window

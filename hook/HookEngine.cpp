@@ -190,6 +190,7 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
   TEngineEvent ev;
   ev.Injected = e.Injected;
   ev.Mine = e.Mine;
+  ev.Grabbed = e.Grabbed;
   if (e.Type == platform::InputEvent::Kind::Key) {
     if (!klx_.Hooked(THookKind::Keyboard)) return;
     ev.Kind = e.Up ? TEngineEvent::KeyUp : TEngineEvent::KeyDown;

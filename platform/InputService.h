@@ -12,7 +12,10 @@
 // - Taking a combination away from the focused window is a grab, declared in
 //   advance. A grabbed combination never reaches the focused window; it posts
 //   WM_HOTKEY to the grab's notify window instead. Everything else does reach
-//   the focused window.
+//   the focused window. Listeners hear later than the desktop decides: a
+//   press that came before a grab was taken reached the window although the
+//   grab is there when it is heard. `Grabbed` tells a key press that a grab
+//   of the listening program took.
 // - Injected input is told by its source: `Injected` is set for events that a
 //   program synthesised, and `Mine` for those that this program synthesised
 //   itself. Nothing else travels with an event.
@@ -101,6 +104,10 @@ struct InputEvent {
   std::uint32_t Flags = 0;   // KEYEVENTF_ flags of a key event
   bool Injected = false;     // synthesised by a program, not typed by the user
   bool Mine = false;         // synthesised by the program that listens (implies Injected)
+  // Key presses: a grab of the program that listens took the press, so no
+  // window received it. The real desktop tells it only of presses the
+  // program did not synthesise itself.
+  bool Grabbed = false;
   std::uint32_t TimeMs = 0;  // tick count when it happened
 };
 

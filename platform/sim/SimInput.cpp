@@ -155,9 +155,10 @@ void InputDevice::UserWheel(int delta) {
   Mouse(e, 0);
 }
 
-void InputDevice::Publish(const InputEvent& e, std::uint32_t source) {
-  listeners_.Publish(e, [source](InputEvent& heard, std::uint32_t listener) {
+void InputDevice::Publish(const InputEvent& e, std::uint32_t source, std::uint32_t grabber) {
+  listeners_.Publish(e, [source, grabber](InputEvent& heard, std::uint32_t listener) {
     heard.Mine = heard.Injected && listener == source;
+    heard.Grabbed = grabber != 0 && listener == grabber;
   });
 }
 
@@ -170,14 +171,15 @@ std::uint32_t InputDevice::HeldModifiers() const {
   return mods;
 }
 
-bool InputDevice::TakenByGrab(bool button, std::uint8_t key) {
+const InputDevice::GrabRec* InputDevice::GrabTaking(bool button, std::uint8_t key) const {
   const std::uint32_t mods = HeldModifiers();
-  for (const GrabRec& g : grabs_) {
-    if (g.Button != button || g.Vk != key || g.Modifiers != mods) continue;
-    messages_.Post(0, g.Notify, WM_HOTKEY, static_cast<WParam>(g.Id), static_cast<LParam>(mods | key << 16));
-    return true;
-  }
-  return false;
+  for (const GrabRec& g : grabs_)
+    if (g.Button == button && g.Vk == key && g.Modifiers == mods) return &g;
+  return nullptr;
+}
+
+void InputDevice::TellGrab(const GrabRec& g) {
+  messages_.Post(0, g.Notify, WM_HOTKEY, static_cast<WParam>(g.Id), static_cast<LParam>(g.Modifiers | g.Vk << 16));
 }
 
 bool InputDevice::Grab(std::uint32_t pid, bool button, int id, std::uint8_t key, std::uint32_t modifiers,
@@ -268,10 +270,16 @@ void InputDevice::ApplyKey(const InputEvent& e) {
 
 void InputDevice::Key(InputEvent e, std::uint32_t source) {
   e.TimeMs = lastInput_ = clock_.TickCount();
-  Publish(e, source);
   ApplyKey(e);
-  // A grabbed press and its release never reach the focused window.
-  if (!e.Up && TakenByGrab(false, e.Vk)) grabbedDown_[e.Vk] = true;
+  // A grabbed press and its release never reach the focused window; the
+  // grab's owner hears that its grab took the press, and then (as on the
+  // real desktop) gets the grab's notification.
+  const GrabRec* grab = e.Up ? nullptr : GrabTaking(false, e.Vk);
+  Publish(e, source, grab ? grab->Pid : 0);
+  if (grab) {
+    TellGrab(*grab);
+    grabbedDown_[e.Vk] = true;
+  }
   if (grabbedDown_[e.Vk]) {
     if (e.Up) grabbedDown_[e.Vk] = false;
     return;
@@ -294,7 +302,7 @@ void InputDevice::Mouse(InputEvent e, std::uint32_t source) {
   for (const ButtonFlags& b : kButtons) {
     if (e.MouseFlags & b.Down) {
       down_[b.Vk] = true;
-      TakenByGrab(true, b.Vk);
+      if (const GrabRec* grab = GrabTaking(true, b.Vk)) TellGrab(*grab);
     }
     if (e.MouseFlags & b.Up) down_[b.Vk] = false;
   }

@@ -85,9 +85,12 @@ class InputDevice {
   };
   void Key(InputEvent e, std::uint32_t source);
   void Mouse(InputEvent e, std::uint32_t source);
-  void Publish(const InputEvent& e, std::uint32_t source);
-  // The grab that takes this press, if any; posts its notification.
-  bool TakenByGrab(bool button, std::uint8_t vk);
+  // `grabber`: the program whose grab took the press (0 none).
+  void Publish(const InputEvent& e, std::uint32_t source, std::uint32_t grabber = 0);
+  // The grab that takes this press, if any (nullptr when none).
+  const GrabRec* GrabTaking(bool button, std::uint8_t vk) const;
+  // Posts the notification of `g` for its press.
+  void TellGrab(const GrabRec& g);
   std::uint32_t HeldModifiers() const;
   void SetDown(std::uint8_t vk, bool down);
   void ApplyKey(const InputEvent& e);

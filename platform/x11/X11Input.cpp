@@ -750,15 +750,19 @@ void X11Input::HandleRaw(int type, const void* data) {
       e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch, &user) && !user;
       // The listeners may play a macro on this very press, before the grab's
       // own event comes: the chord goes up first. Only a grabbed key costs
-      // the round trip that reads the modifiers.
+      // the round trip that reads the modifiers. By its answer, the grab's
+      // own event of this press is in our queue if the grab took the press;
+      // if not, the press came before the grab and reached the focused window.
       if (!e.Up && !e.Mine && KeyGrabbed(detail)) {
         XkbStateRec state;
-        if (XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success)
-          if (const Grab* g = GrabOf(false, detail, state.mods)) {
+        if (XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success) {
+          e.Grabbed = GrabEventQueued(detail, raw->time);
+          if (const Grab* g = e.Grabbed ? GrabOf(false, detail, state.mods) : nullptr) {
             ReleaseChord(detail, g->Mods);
             releasedKey_ = detail;
             releasedTime_ = raw->time;
           }
+        }
       }
       const InputEvent key = KeyEventOf(detail, e.Up, e.Mine, ch);
       e.Vk = key.Vk;
@@ -800,6 +804,26 @@ void X11Input::HandleRaw(int type, const void* data) {
     default: return;
   }
   pending_.push_back(e);
+}
+
+bool X11Input::GrabEventQueued(unsigned keycode, unsigned long time) {
+  // Looked for, not taken: the event is handled in its turn (PostGrab).
+  struct Search {
+    unsigned Keycode;
+    unsigned long Time;
+    bool Found = false;
+  } search{keycode, time};
+  XEvent ev;
+  XCheckIfEvent(
+      dpy_, &ev,
+      [](Display*, XEvent* queued, XPointer arg) {
+        auto* s = reinterpret_cast<Search*>(arg);
+        if (queued->type == KeyPress && queued->xkey.keycode == s->Keycode && queued->xkey.time == s->Time)
+          s->Found = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&search));
+  return search.Found;
 }
 
 InputEvent X11Input::KeyEventOf(unsigned detail, bool up, bool mine, std::uint8_t ch) {

@@ -167,6 +167,9 @@ class X11Input final : public InputService {
   // A key event of the stream for `code`, its key and flags filled in.
   InputEvent KeyEventOf(unsigned code, bool up, bool mine, std::uint8_t ch);
   bool KeyGrabbed(unsigned keycode) const;
+  // Whether the event of our grab for the press of `keycode` at server time
+  // `time` is in Xlib's queue; it stays there.
+  bool GrabEventQueued(unsigned keycode, unsigned long time);
   // The grab that a press of `detail` with modifier `state` sets off.
   const Grab* GrabOf(bool button, unsigned detail, unsigned state, int* id = nullptr);
 

@@ -240,34 +240,44 @@ TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   // As in StartReady: a probe of J while LoomRun takes it would make LoomRun's grab fail.
   testing_x11::WaitFor([] { return false; }, 500);
   ASSERT_TRUE(WaitHeld(XK_j, true));
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().FindWindow("", "Warning") != platform::kNoWindow; },
-                                   kWaitMs))
+  platform::Hwnd warning = platform::kNoWindow;
+  EXPECT_TRUE(testing_x11::WaitFor(
+      [&] { return (warning = desktop_->Windows().FindWindow("", "Warning")) != platform::kNoWindow; }, kWaitMs))
       << "the refused key is told";
+  // The user answers it (it would take the keys when it comes to the front).
+  Activate(warning);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(warning); }, kWaitMs));
 
-  // It lets the key go; the next reload takes it, so the chord no longer
-  // reaches the window in front. (No probe here: a probe is a grab, which
-  // would make the retry fail.)
-  XUngrabKey(display_, h, ControlMask | Mod1Mask, DefaultRootWindow(display_));
-  XSync(display_, False);
-  ASSERT_TRUE(Post(kCommandMessage, kReloadAll));
-  // Nothing tells when the reload is done, and a chord pressed while it
-  // runs may be neither played nor passed on: it has a moment first. A chord
-  // that still reaches the window in front came before the reload took the
-  // key, and is pressed again.
-  testing_x11::WaitFor([] { return false; }, 700);
+  // One press, one receiver: while the other client holds the key, and once
+  // it has let it go but LoomRun has not yet taken it, the chord goes where
+  // the server sends it and LoomRun plays nothing. Ctrl+Alt+J, which LoomRun
+  // holds, comes next: the window gets what it plays and nothing else.
   const auto chordArrived = [&] {
     for (const auto& k : recorder_->Keys)
       if (!k.Up && k.QtKey == Qt::Key_H && (k.Mods & Qt::ControlModifier) && (k.Mods & Qt::AltModifier)) return true;
     return false;
   };
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held by the other client" : "let go, not yet taken");
+    if (!held) {
+      XUngrabKey(display_, h, ControlMask | Mod1Mask, DefaultRootWindow(display_));
+      XSync(display_, False);
+    }
     ASSERT_TRUE(Focused());
     Key("ctrl+alt+h");
-    testing_x11::WaitFor([&] { return chordArrived() || !recorder_->Text.empty(); }, kWaitMs);
-    if (!chordArrived()) break;
-    testing_x11::WaitFor([] { return false; }, 250);
+    // The chord that reaches the window types Ctrl+H, a backspace.
+    const std::string chord = held ? "" : "\b";
+    EXPECT_EQ(TypedAfter("ctrl+alt+j", chord + "scoped"), chord + "scoped");
+    EXPECT_EQ(chordArrived(), !held);
   }
-  EXPECT_EQ(TextAfterwards(kHelloText), kHelloText);
+
+  // The reload takes the key; it is done when LoomRun has answered it.
+  platform::LResult answer = 0;
+  ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), kCommandMessage, kReloadAll, 0, kWaitMs, &answer));
+  EXPECT_TRUE(HeldByAnother(XK_h)) << "the reload took the key";
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
   EXPECT_FALSE(SawHotKey());
 }
 

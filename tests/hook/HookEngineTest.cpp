@@ -193,6 +193,15 @@ struct EngineWorld {
                             : a == "right" ? platform::sim::MouseButton::Right
                                            : platform::sim::MouseButton::Middle;
         desktop.UserClick(std::stoi(b), std::stoi(c), button);
+      } else if (verb == "hold" || verb == "free") {  // the editor holds Ctrl+Alt+`a` as another program would
+        if (verb == "hold")
+          edit.Input().GrabKey(1, KeyOf(a), platform::mod::CONTROL | platform::mod::ALT, entry);
+        else
+          edit.Input().UngrabKey(1);
+      } else if (verb == "race") {  // `a` tapped while the engine takes its keys: it hears the tap later
+        desktop.UserKey(KeyOf(a), true);
+        desktop.UserKey(KeyOf(a), false);
+        engine->Sync(true);
       } else if (verb == "set") {
         Set(a, b);
       } else if (verb == "kill") {  // the editor ends without a word
@@ -244,6 +253,26 @@ const Scenario kScenarios[] = {
      R"(grabs EXECUTE Ctrl+Alt+A
         @50 +2 144 focus
         reached CONTROL MENU)"},
+    {"a hot key another program holds is that program's alone", R"(
+       hold A
+       set inuse 144
+       down CONTROL
+       down MENU
+       tap A)",
+     R"(grabs EXECUTE
+        reached CONTROL MENU)"},
+    {"a press that came before the grab reached the window and is not reported", R"(
+       hold A
+       set inuse 144
+       free A
+       down CONTROL
+       down MENU
+       race A
+       +10
+       tap A)",
+     R"(grabs EXECUTE Ctrl+Alt+A
+        @10 +2 144 focus
+        reached CONTROL MENU A)"},
     {"a hot key not in use is neither taken nor reported", R"(
        down CONTROL
        down MENU
@@ -427,6 +456,7 @@ TEST(EventEngine, DecisionsOnTheirOwn) {
     e.Kind = kind;
     e.Vk = k;
     e.Window = 9;
+    e.Grabbed = true;
     return e;
   };
   const auto posts = [&](const TEngineEvent& e) {
@@ -439,6 +469,13 @@ TEST(EventEngine, DecisionsOnTheirOwn) {
   posts(key(TEngineEvent::KeyDown, vk::RSHIFT));
   posts(key(TEngineEvent::KeyUp, vk::LSHIFT));
   EXPECT_EQ(posts(key(TEngineEvent::KeyDown, 'A')), (std::vector<TPost>{{7, lmHotKey, 96, 9}}));
+  // A press no grab took is the window's; one of our own goes as a hot key
+  // all the same (the real desktop does not tell which of ours a grab took).
+  TEngineEvent passed = key(TEngineEvent::KeyDown, 'A');
+  passed.Grabbed = false;
+  EXPECT_TRUE(posts(passed).empty());
+  passed.Injected = passed.Mine = true;
+  EXPECT_EQ(posts(passed), (std::vector<TPost>{{7, lmHotKey, 96, 9}}));
   posts(key(TEngineEvent::KeyUp, vk::RSHIFT));
   EXPECT_TRUE(posts(key(TEngineEvent::KeyDown, 'A')).empty());
 

@@ -137,9 +137,11 @@ TEST_F(X11InputFixture, CapsLockIsReportedAndSetLockStateTurnsItOffAndOn) {
 
 TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
   constexpr Hwnd kNotify = 0x4242;
-  int hDowns = 0;
+  int hDowns = 0, hTaken = 0;
   input->AddInputListener([&](const InputEvent& e) {
-    if (e.Type == InputEvent::Kind::Key && e.Vk == 'H' && !e.Up) ++hDowns;
+    if (e.Type != InputEvent::Kind::Key || e.Vk != 'H' || e.Up) return;
+    ++hDowns;
+    if (e.Grabbed) ++hTaken;
   });
   ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, kNotify));
   const std::pair<bool, bool> locks[] = {{false, false}, {true, false}, {false, true}, {true, true}};
@@ -148,7 +150,7 @@ TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
     ASSERT_TRUE(input->SetLockState(vk::NUMLOCK, num));
     ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
     posts.clear();
-    hDowns = 0;
+    hDowns = hTaken = 0;
     Xdotool({"key", "ctrl+alt+h"});
     ASSERT_TRUE(WaitFor([&] { return !posts.empty() && hDowns > 0; }, 3000));
     WaitFor([] { return false; }, 50);
@@ -157,8 +159,9 @@ TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
     EXPECT_EQ(posts[0].Msg, WM_HOTKEY);
     EXPECT_EQ(posts[0].W, 7u);
     EXPECT_EQ(posts[0].L, static_cast<LParam>(mod::CONTROL | mod::ALT | ('H' << 16)));
-    // The stream sees the press once; the window never.
+    // The stream sees the press once, taken by the grab; the window never.
     EXPECT_EQ(hDowns, 1);
+    EXPECT_EQ(hTaken, 1);
     EXPECT_FALSE(window.SawKey(Qt::Key_H));
   }
 
@@ -168,6 +171,26 @@ TEST_F(X11InputFixture, GrabTakesCtrlAltHWhateverTheLockKeysUntilUngrabbed) {
   Xdotool({"key", "ctrl+alt+h"});
   EXPECT_TRUE(WaitFor([&] { return window.SawKey(Qt::Key_H); }, 3000));
   EXPECT_TRUE(posts.empty());
+}
+
+// A press that came before the grab was taken, heard once it is there: the
+// window had it, so the grab did not take it. (xdotool has ended before the
+// grab is asked for, and nothing reads the stream in between.)
+TEST_F(X11InputFixture, APressHeardOnceTheGrabIsThereIsNotTakenWhenItCameBefore) {
+  std::vector<bool> taken;  // of each press of H heard
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key && e.Vk == 'H' && !e.Up) taken.push_back(e.Grabbed);
+  });
+  Xdotool({"key", "ctrl+alt+h"});
+  ASSERT_TRUE(input->GrabKey(7, 'H', mod::CONTROL | mod::ALT, 0x4242));
+  ASSERT_TRUE(WaitFor([&] { return !taken.empty() && window.SawKey(Qt::Key_H); }, 3000));
+  EXPECT_EQ(taken, std::vector<bool>{false});
+  EXPECT_TRUE(posts.empty());
+
+  Xdotool({"key", "ctrl+alt+h"});
+  ASSERT_TRUE(WaitFor([&] { return taken.size() == 2 && !posts.empty(); }, 3000));
+  EXPECT_EQ(taken, (std::vector<bool>{false, true}));
+  ASSERT_TRUE(input->UngrabKey(7));
 }
 
 // The whole chord goes down and up before we read the display (xdotool

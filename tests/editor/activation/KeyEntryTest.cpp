@@ -76,6 +76,8 @@ TEST_F(KeyEntryTest, TheFieldGetsTheKeyAndAnEditorGoneGivesLoomRunItsHotKeysBack
   ASSERT_EQ(editor.Start(), TMainWin::TStart::Running);
   editor.Show();
   editor.SetHotKeys();
+  // LoomRun takes the keys the table now names, as its window does when told.
+  engine->Sync();
   PressKey();
   ASSERT_EQ(played, std::vector<int>{kKey}) << "LoomRun plays its hot key before the dialog opens";
   played.clear();
@@ -89,6 +91,9 @@ TEST_F(KeyEntryTest, TheFieldGetsTheKeyAndAnEditorGoneGivesLoomRunItsHotKeysBack
     EXPECT_TRUE(played.empty()) << "LoomRun played a key pressed into the field";
     // The editor ends without a word while the field holds the entry.
     desktop.Terminate(edit.Pid());
+    // LoomRun hears the editor's windows go and takes its keys again before
+    // the next press; a press before that reaches the focused window alone.
+    desktop.RunFor(10);
     PressKey();
     EXPECT_EQ(played, std::vector<int>{kKey});
     d.AbortButton.Click();
