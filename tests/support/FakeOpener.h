@@ -3,6 +3,7 @@
 // writes down the arguments of every call; and a document that leaves a
 // mark when anything runs it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdio.h>
 
@@ -24,9 +25,11 @@ class FakeOpener {
   explicit FakeOpener(const std::string& tool = "xdg-open", bool alone = false) : tool_(tool) {
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
-    // One line per call, its arguments ended by NUL each.
-    folder_.Write(tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '" + folder_.File("calls") +
-                            "'\necho >> '" + folder_.File("calls") + "'\n");
+    // One line per call, its arguments ended by NUL each. Openers started
+    // together write in turn (a lock on the file), so no line takes in
+    // another call's arguments.
+    folder_.Write(tool, "#!/bin/sh\nexec 9>> '" + folder_.File("calls") + "'\n'" + Flock() +
+                            "' 9\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >&9\necho >&9\n");
     ::chmod(folder_.File(tool).c_str(), 0755);
     ::setenv("PATH", (alone ? folder_.Path() : folder_.Path() + ":" + oldPath_).c_str(), 1);
   }
@@ -64,6 +67,14 @@ class FakeOpener {
   }
 
  private:
+  // flock(1) by its path: the stand-in's PATH may hold nothing else.
+  std::string Flock() const {
+    std::istringstream dirs(oldPath_);
+    for (std::string dir; std::getline(dirs, dir, ':');)
+      if (!dir.empty() && ::access((dir + "/flock").c_str(), X_OK) == 0) return dir + "/flock";
+    return "/usr/bin/flock";
+  }
+
   TempFolder folder_;
   std::string tool_;
   std::string oldPath_;
