@@ -15,7 +15,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace foundation {
 namespace {
@@ -295,6 +298,36 @@ TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
   EXPECT_NE(guide.find(" file "), std::string::npos);
 }
 
+// The pages mark what they quote as <span class="ui">…</span> (a caption) or
+// <span class="msg">…</span> (a message): each such text as written, with the
+// page it stands on.
+struct MarkedText {
+  std::string Page, Text;
+};
+std::vector<MarkedText> MarkedTexts(std::string_view kind) {
+  const std::string open = "<span class=\"" + std::string(kind) + "\">";
+  constexpr std::string_view close = "</span>";
+  std::vector<MarkedText> out;
+  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string page = Slurp(entry.path().string());
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+      const std::size_t from = at + open.size();
+      out.push_back({entry.path().filename().string(), page.substr(from, page.find(close, from) - from)});
+    }
+  }
+  return out;
+}
+
+// `text` with each entity of `entities` put back as its character.
+template <std::size_t N>
+std::string Unescaped(std::string text, const std::pair<const char*, const char*> (&entities)[N]) {
+  for (const auto& [entity, c] : entities)
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+      text.replace(at, std::string_view(entity).size(), c);
+  return text;
+}
+
 // The pages mark every caption they name as <span class="ui">…</span>, written
 // as the window shows it; a trailing ":" or an opening " (" that the program
 // follows with a name of its own may be left out.
@@ -313,21 +346,13 @@ TEST(DesktopHelpTest, EveryCaptionThePagesNameIsOneAWindowShows) {
       captions.insert(shown);
     }
   }
-  constexpr std::string_view open = "<span class=\"ui\">", close = "</span>";
   const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
-  std::size_t seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
-    if (entry.path().extension() != ".html") continue;
-    const std::string page = Slurp(entry.path().string());
-    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1), ++seen) {
-      const std::size_t from = at + open.size();
-      std::string caption = Words(page.substr(from, page.find(close, from) - from), false);
-      for (const auto& [entity, c] : entities)
-        for (std::size_t at; (at = caption.find(entity)) != std::string::npos;) caption.replace(at, std::string_view(entity).size(), c);
-      EXPECT_TRUE(captions.count(caption)) << entry.path().filename().string() << ": \"" << caption << "\"";
-    }
+  const std::vector<MarkedText> marked = MarkedTexts("ui");
+  for (const MarkedText& m : marked) {
+    const std::string caption = Unescaped(Words(m.Text, false), entities);
+    EXPECT_TRUE(captions.count(caption)) << m.Page << ": \"" << caption << "\"";
   }
-  EXPECT_GT(seen, 0u) << "no page marks a caption";
+  EXPECT_GT(marked.size(), 0u) << "no page marks a caption";
 }
 
 // What the programs say, from the literals of all their sources, compared
@@ -391,35 +416,28 @@ class ProgramTexts {
 // "…" or <var>an example</var> where the program puts in a name or number.
 TEST(DesktopHelpTest, EveryMessageThePagesQuoteIsOneTheProgramsSay) {
   const ProgramTexts said;
-  constexpr std::string_view open = "<span class=\"msg\">", close = "</span>", ellipsis = "\xE2\x80\xA6";
+  constexpr std::string_view ellipsis = "\xE2\x80\xA6";
   const std::pair<const char*, const char*> entities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
-  std::size_t seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
-    if (entry.path().extension() != ".html") continue;
-    const std::string page = Slurp(entry.path().string());
-    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1), ++seen) {
-      const std::size_t from = at + open.size();
-      std::string message = page.substr(from, page.find(close, from) - from);
-      SCOPED_TRACE(entry.path().filename().string() + ": \"" + Words(message, false) + "\"");
-      for (std::size_t var; (var = message.find("<var>")) != std::string::npos;)
-        message.replace(var, message.find("</var>", var) + 6 - var, ellipsis);
-      EXPECT_EQ(message.find('<'), std::string::npos) << "a tag inside the message";
-      for (const auto& [entity, c] : entities)
-        for (std::size_t e; (e = message.find(entity)) != std::string::npos;)
-          message.replace(e, std::string_view(entity).size(), c);
-      for (std::size_t piece = 0; piece <= message.size();) {
-        std::size_t end = message.find(ellipsis, piece);
-        if (end == std::string::npos) end = message.size();
-        const std::string words = ProgramTexts::Unspaced(message.substr(piece, end - piece));
-        if (!words.empty()) {
-          EXPECT_TRUE(said.Say(words)) << words;
-        }
-        piece = end + ellipsis.size();
+  const std::vector<MarkedText> marked = MarkedTexts("msg");
+  for (const MarkedText& m : marked) {
+    std::string message = m.Text;
+    SCOPED_TRACE(m.Page + ": \"" + Words(message, false) + "\"");
+    for (std::size_t var; (var = message.find("<var>")) != std::string::npos;)
+      message.replace(var, message.find("</var>", var) + 6 - var, ellipsis);
+    EXPECT_EQ(message.find('<'), std::string::npos) << "a tag inside the message";
+    message = Unescaped(message, entities);
+    for (std::size_t piece = 0; piece <= message.size();) {
+      std::size_t end = message.find(ellipsis, piece);
+      if (end == std::string::npos) end = message.size();
+      const std::string words = ProgramTexts::Unspaced(message.substr(piece, end - piece));
+      if (!words.empty()) {
+        EXPECT_TRUE(said.Say(words)) << words;
       }
+      piece = end + ellipsis.size();
     }
   }
-  EXPECT_GT(seen, 0u) << "no page quotes a message";
+  EXPECT_GT(marked.size(), 0u) << "no page quotes a message";
 }
 
 // The pages send each other to sections (the contents to each window's topic,
