@@ -184,9 +184,9 @@ class LoomRunE2E : public ::testing::Test {
   }
 
   // LoomRun; `env` replaces the test's environment when given.
-  pid_t Start(std::vector<std::string> args = {}, std::optional<std::vector<std::string>> env = {}) {
+  pid_t Start(std::vector<std::string> args = {}, const std::optional<std::vector<std::string>>& env = std::nullopt) {
     args.insert(args.begin(), KEYLOOM_LOOMRUN);
-    return Spawn(std::move(args), {}, std::move(env));
+    return Spawn(std::move(args), {}, env);
   }
   // The test's environment with PATH as given.
   static std::vector<std::string> EnvironmentWithPath(const std::string& path) {
@@ -198,13 +198,16 @@ class LoomRunE2E : public ::testing::Test {
   }
   // A program from the path, ended with the test; its standard error goes to
   // `errors` when given, and `env` replaces the test's environment when given.
+  // (The environment goes by reference: GCC 12 takes an empty optional
+  // moved through the defaults for one used uninitialised.)
   pid_t Spawn(std::vector<std::string> args, const std::string& errors = {},
-              std::optional<std::vector<std::string>> env = {}) {
+              const std::optional<std::vector<std::string>>& env = std::nullopt) {
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envStrings = env.value_or(std::vector<std::string>{});
     if (env) {
-      for (std::string& e : *env) envp.push_back(e.data());
+      for (std::string& e : envStrings) envp.push_back(e.data());
       envp.push_back(nullptr);
     }
     posix_spawn_file_actions_t actions;
@@ -261,8 +264,9 @@ class LoomRunE2E : public ::testing::Test {
   // it, which would make LoomRun's own grab fail if both came at once: the
   // probing starts only once LoomRun's main window is there and its start-up
   // (which takes the keys right after) has had time to end.
-  pid_t StartReady(std::vector<std::string> args = {}, std::optional<std::vector<std::string>> env = {}) {
-    const pid_t pid = Start(std::move(args), std::move(env));
+  pid_t StartReady(std::vector<std::string> args = {},
+                   const std::optional<std::vector<std::string>>& env = std::nullopt) {
+    const pid_t pid = Start(std::move(args), env);
     EXPECT_TRUE(testing_x11::WaitFor([&] { return MainWindow() != platform::kNoWindow; }, kWaitMs));
     testing_x11::WaitFor([] { return false; }, 500);
     EXPECT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";

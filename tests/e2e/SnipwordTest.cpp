@@ -12,10 +12,6 @@ namespace {
 class SnipwordE2E : public LoomRunE2E {
  protected:
   // LoomRun started afresh with these lines in [Snipwords].
-  // GCC 12 at -O1 takes the empty environment moved into Start for one that
-  // may be used uninitialised (a false alarm in the library's optional).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   void StartWith(const std::string& snipwords) {
     if (running_ > 0) {
       ASSERT_TRUE(Post(kCommandMessage, kTerminate));
@@ -29,7 +25,6 @@ class SnipwordE2E : public LoomRunE2E {
     ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr))
         << "LoomRun does not answer";
   }
-#pragma GCC diagnostic pop
   // Types `text` into the window that has the keyboard, `delayMs` between keys.
   static void TypeAtPace(const std::string& text, int delayMs) {
     ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", QString::number(delayMs), QString::fromStdString(text)}),
