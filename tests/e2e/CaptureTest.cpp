@@ -101,7 +101,7 @@ TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
 // click on its Ok with the mouse is not in the macro, the next click and keys
 // are.
 TEST_F(CaptureE2E, TheClickOnStartCapturesOkIsNotRecorded) {
-  ASSERT_GT(Start(), 0);
+  ASSERT_GT(StartReady(), 0);
   ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
