@@ -65,7 +65,7 @@ std::string Field(std::int32_t v, int width) { return base::ZeroPad(v, width); }
 }  // namespace
 
 void TCaptureEngine::Start(const std::uint8_t* table, std::int32_t cursorX, std::int32_t cursorY,
-                           std::uint32_t timeMs) {
+                           std::uint32_t timeMs, bool fromNow) {
   const TGlobView g(table);
   *this = TCaptureEngine{};
   running_ = true;
@@ -82,7 +82,8 @@ void TCaptureEngine::Start(const std::uint8_t* table, std::int32_t cursorX, std:
           g.Get(OwnKeyAlt) != 0, g.Get(OwnKeyShift) != 0, g.Get(OwnKeyWin) != 0};
   lastX_ = cursorX;
   lastY_ = cursorY;
-  lastTime_ = timeMs;
+  lastTime_ = startTime_ = timeMs;
+  fromNow_ = fromNow;
 }
 
 bool TCaptureEngine::Matches(const TCombo& c, std::uint16_t key, std::uint16_t button) const {
@@ -130,6 +131,14 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
   // xdotool) is, as the user's own typing.
   if (!running_ || e.Event.Mine) return step;
   const TEngineEvent& ev = e.Event;
+  if (fromNow_ && static_cast<std::int32_t>(e.TimeMs - startTime_) < 0) {
+    // Done before the capture began, heard only now: a modifier pressed then
+    // is still held, nothing is recorded.
+    const std::uint8_t m = ev.Kind == TEngineEvent::KeyDown || ev.Kind == TEngineEvent::KeyUp ? ModOf(ev.Vk) : 0;
+    if (ev.Kind == TEngineEvent::KeyDown) mods_.Modifiers |= m;
+    if (ev.Kind == TEngineEvent::KeyUp) mods_.Modifiers &= static_cast<std::uint8_t>(~m);
+    return step;
+  }
   switch (ev.Kind) {
     case TEngineEvent::KeyDown: {
       if (const std::uint8_t m = ModOf(ev.Vk)) {

@@ -42,8 +42,13 @@ struct TCaptureStep {
 class TCaptureEngine {
  public:
   // A capture starts: options from the table `table`; `cursorX`, `cursorY` the
-  // pointer's place, from which a capture relative to the position counts.
-  void Start(const std::uint8_t* table, std::int32_t cursorX, std::int32_t cursorY, std::uint32_t timeMs);
+  // pointer's place, from which a capture relative to the position counts;
+  // `timeMs` the moment, from which pauses count. `fromNow`: the capture
+  // begins at that moment, and events stamped before it are not recorded
+  // (their modifiers still count as held); otherwise the start is noticed
+  // after the fact, and every event that comes is recorded.
+  void Start(const std::uint8_t* table, std::int32_t cursorX, std::int32_t cursorY, std::uint32_t timeMs,
+             bool fromNow = false);
   bool Running() const { return running_; }
   // One event (not one of our own, injected ones).
   TCaptureStep Step(const TCaptureEvent& e);
@@ -72,6 +77,8 @@ class TCaptureEngine {
   bool ctrlOut_ = false, altOut_ = false, winOut_ = false;
   bool altAlone_ = false;
   std::uint32_t lastTime_ = 0;
+  std::uint32_t startTime_ = 0;
+  bool fromNow_ = false;
   std::int32_t lastX_ = 0, lastY_ = 0;
   std::uint32_t lastWindow_ = 0;
   std::uint8_t downButton_ = 0;

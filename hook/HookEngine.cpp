@@ -34,7 +34,11 @@ THookEngine::THookEngine(THookLibrary& klx, platform::Platform& desktop) : klx_(
   state_.NumLock = (input.GetKeyState(vk::NUMLOCK) & 1) != 0;
   state_.ScrollLock = (input.GetKeyState(vk::SCROLL) & 1) != 0;
   Listen();
-  klx_.OnChange = [this] { Sync(); };
+  klx_.OnChange = [this] {
+    ownPush_ = true;
+    Sync();
+    ownPush_ = false;
+  };
   klx_.CanInstall = [this](THookKind kind) { return CanInstall(kind); };
   Sync();
 }
@@ -125,7 +129,12 @@ void THookEngine::SyncCapture() {
   const bool on = klx_.Table().Get(gd::CaptureOn) != 0;
   if (on && !captureOn_) {
     const platform::Point at = desktop_.Input().GetCursorPos();
-    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount());
+    // Switched on by this program's own push, the capture begins at this
+    // moment, and what the desktop stamped before it was done before it,
+    // however late it is heard (the click that closed the box announcing the
+    // capture). Switched on by another program, the capture is heard of later
+    // (by a message, or at the next event): all that comes counts.
+    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), ownPush_);
   }
   captureOn_ = on;
 }

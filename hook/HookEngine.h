@@ -86,6 +86,7 @@ class THookEngine {
   bool Capture(const TEngineEvent& e);
   TCaptureEngine capture_;
   bool captureOn_ = false;
+  bool ownPush_ = false;  // Sync runs for a push of this program's own
   std::uint32_t eventTime_ = 0;
 };
 

@@ -7,8 +7,13 @@
 // only a screen can follow is made for paper: a link between the pages names
 // the page it leads to, a table keeps its header row with its first rows and
 // repeats it on the next page, a heading stays with the text after it, a path,
-// command or caption is never broken across lines, and the text is set
-// without ligatures, so that what is copied or searched in it is the words.
+// command or caption is never broken across lines, nor a name or package at
+// its hyphen or slash, and the text is set without ligatures, so that what is
+// copied or searched in it is the words. What a PDF reader offers on top is
+// there too: the outline of chapters and sections, and each contents entry,
+// link and page reference leads to its page when clicked (added to what Qt's
+// PDF writer gives with qpdf, whose writer has neither).
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,9 +29,19 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QAbstractTextDocumentLayout>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,8 +53,11 @@ constexpr char kStyle[] =
     "th { font-weight: bold; text-align: left; background-color: #e8e8e8; }"
     "a { color: black; text-decoration: none; }";
 
-// What a link in the guide points at: the name of a heading's anchor.
+// What a link in the guide points at: the name of a heading's anchor, after
+// "ref:" on the page number that is filled in, after "go:" on the words of
+// the link itself.
 constexpr char kRefScheme[] = "ref:";
+constexpr char kGoScheme[] = "go:";
 constexpr char kContentsAnchor[] = "contents";
 // Lengths of the page, in the document's own units (1/96 inch), which the
 // layout scales to the writer's resolution.
@@ -113,8 +131,34 @@ QString Unbroken(const QString& html, bool atSigns) {
   return out;
 }
 
+// A caption ("Start/Stop Capture", "Upper/Lowercase"), a name ("E-Mail") or a
+// package ("xdg-utils") is one word: no line breaks after a hyphen or slash
+// that stands between two characters of a word.
+QString JoinedWords(const QString& html) {
+  QString out;
+  bool tag = false;
+  for (qsizetype i = 0; i < html.size(); ++i) {
+    const QChar c = html[i];
+    if (c == '<') tag = true;
+    out += c;
+    if (tag) {
+      tag = c != '>';
+      continue;
+    }
+    const bool inWord = (c == '/' || c == '-') && i > 0 && i + 1 < html.size() && !html[i - 1].isSpace() &&
+                        html[i - 1] != '>' && html[i + 1].isLetterOrNumber();
+    if (inWord) out += kWordJoiner;
+  }
+  return out;
+}
+
 // The page number of the heading `anchor`: filled in once the pages are laid out.
 QString PageRef(const QString& anchor) { return "<a href=\"" + QString(kRefScheme) + anchor + "\">00</a>"; }
+
+// The words of a link to the heading `anchor`, which lead there when clicked.
+QString GoTo(const QString& anchor, const QString& words) {
+  return "<a href=\"" + QString(kGoScheme) + anchor + "\">" + words + "</a>";
+}
 
 // Whether the text written so far into the current paragraph, list item or
 // cell leaves a parenthesis open.
@@ -145,8 +189,8 @@ QString Chapter(const QString& page, QString body, std::vector<Heading>& heading
                            : href.startsWith('#') ? page + href
                                                   : href;
     // In parentheses already: "(see Set Schedule on page 9)".
-    return InsideParentheses(written) ? text + " on page " + PageRef(target)
-                                      : text + " (page " + PageRef(target) + ")";
+    return InsideParentheses(written) ? GoTo(target, text) + " on page " + PageRef(target)
+                                      : GoTo(target, text) + " (page " + PageRef(target) + ")";
   });
   static const QRegularExpression code("<code>(.*?)</code>", QRegularExpression::DotMatchesEverythingOption);
   body = ReplaceEach(body, code, [](const QRegularExpressionMatch& m, const QString&) {
@@ -179,8 +223,8 @@ QString Contents(const std::vector<Heading>& headings) {
     const bool chapter = h.Level == 1;
     const QString cell = QString("<td style=\"padding-left: %1px; %2\">").arg((h.Level - 1) * 18).arg(
         chapter ? "padding-top: 8px; font-weight: bold;" : "");
-    html += "<tr>" + cell + h.Text.toHtmlEscaped() + "</td>" + QString(cell).replace("<td", "<td align=\"right\"") +
-            PageRef(h.Anchor) + "</td></tr>";
+    html += "<tr>" + cell + GoTo(h.Anchor, h.Text.toHtmlEscaped()) + "</td>" +
+            QString(cell).replace("<td", "<td align=\"right\"") + PageRef(h.Anchor) + "</td></tr>";
   }
   return html + "</table>";
 }
@@ -225,10 +269,89 @@ class Pages {
     return static_cast<int>(std::floor(y / height_)) + 1;
   }
 
+  // Where a box of the document stands in print: its page and its place on it.
+  struct Place {
+    int Page = 0;  // from 1
+    QRectF Box;    // from the page's top left corner, in the document's units
+  };
+  Place PlaceOf(QRectF box) const {
+    const int page = static_cast<int>(std::floor(box.center().y() / height_)) + 1;
+    box.translate(0, -(page - 1) * height_);
+    return {page, box};
+  }
+
+  // The box of the line `line` of `block`'s layout, from character `from` to `to` of the block.
+  QRectF LineBox(const QTextBlock& block, const QTextLine& line, int from, int to) const {
+    const QRectF box = document_.documentLayout()->blockBoundingRect(block);
+    const double x1 = line.cursorToX(from), x2 = line.cursorToX(to);
+    return {box.left() + std::min(x1, x2), box.top() + line.y(), std::abs(x2 - x1), line.height()};
+  }
+
  private:
   QTextDocument& document_;
   double height_;
 };
+
+using Place = Pages::Place;
+
+// Where each heading's anchor stands: the first line of its block.
+std::map<QString, Place> HeadingPlaces(QTextDocument& document) {
+  document.pageCount();
+  const Pages pages(document);
+  std::map<QString, Place> places;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) continue;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      for (const QString& name : it.fragment().charFormat().anchorNames())
+        if (!places.count(name)) {
+          const QTextLine line = layout->lineAt(0);
+          places[name] = pages.PlaceOf(pages.LineBox(block, line, line.textStart(), line.textStart() + line.textLength()));
+        }
+  }
+  return places;
+}
+
+// A place that leads to the heading `Anchor` when clicked.
+struct Link {
+  Place At;
+  QString Anchor;
+};
+
+// The words of each link and each page number that refers to a heading: one
+// box for each line they stand on.
+std::vector<Link> Links(QTextDocument& document) {
+  document.pageCount();
+  const Pages pages(document);
+  std::vector<Link> links;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    if (!layout) continue;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QString href = fragment.charFormat().anchorHref();
+      QString anchor;
+      if (href.startsWith(kRefScheme)) anchor = href.mid(QString(kRefScheme).size());
+      else if (href.startsWith(kGoScheme)) anchor = href.mid(QString(kGoScheme).size());
+      else continue;
+      const int from = fragment.position() - block.position(), to = from + fragment.length();
+      for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int a = std::max(from, line.textStart()), b = std::min(to, line.textStart() + line.textLength());
+        if (a >= b) continue;
+        const Place at = pages.PlaceOf(pages.LineBox(block, line, a, b));
+        // Words of one link set in several formats ("the <b>Ok</b> button") make one box.
+        Link* last = links.empty() ? nullptr : &links.back();
+        if (last && last->Anchor == anchor && last->At.Page == at.Page && std::abs(last->At.Box.top() - at.Box.top()) < 1 &&
+            std::abs(last->At.Box.right() - at.Box.left()) < 1)
+          last->At.Box |= at.Box;
+        else
+          links.push_back({at, anchor});
+      }
+    }
+  }
+  return links;
+}
 
 bool BreaksBefore(const QTextBlock& block) {
   return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
@@ -347,14 +470,15 @@ bool NumberPages(QTextDocument& document, bool& changed) {
   return true;
 }
 
-// The numbers stay; what marked them as references goes, so that the PDF
-// holds no links to pages it does not have.
+// The numbers stay; what marked them and the links' words as references goes,
+// so that Qt's writer makes no links of its own (to addresses "ref:…" that no
+// reader could follow): the links to the pages are added afterwards.
 void UnmarkReferences(QTextDocument& document) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       QTextCharFormat format = fragment.charFormat();
-      if (!format.anchorHref().startsWith(kRefScheme)) continue;
+      if (!format.anchorHref().startsWith(kRefScheme) && !format.anchorHref().startsWith(kGoScheme)) continue;
       format.setAnchor(false);
       format.clearProperty(QTextFormat::AnchorHref);
       QTextCursor cursor(&document);
@@ -389,8 +513,115 @@ void Print(QTextDocument& document, QPdfWriter& writer) {
   }
 }
 
-// The guide of `headings` and `chapters` into the PDF file `path`.
-bool PrintGuide(const QString& path, const std::vector<Heading>& headings, const QString& chapters) {
+// What qpdf says of a place: its page's object and a point of it in points
+// from the page's foot, as PDF counts.
+struct PdfPage {
+  QPDFObjectHandle Page;
+  double Top = 0, PointsPerUnit = 0;
+  double Y(double units) const { return Top - units * PointsPerUnit; }
+  double X(double units) const { return units * PointsPerUnit; }
+};
+
+// What the printing leaves for the PDF file: where each heading and link stands.
+struct Marks {
+  std::map<QString, Place> Headings;
+  std::vector<Link> Links;
+  double PointsPerUnit = 0;
+};
+
+// The outline (each chapter with its sections, each section with its
+// subsections; a reader opens the guide with it) and a link for each place of
+// `marks`, added to the PDF file `in` and written as `out`.
+bool AddOutlineAndLinks(const QString& in, const QString& out, const std::vector<Heading>& outline,
+                        const Marks& marks) {
+  try {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(in).constData());
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    auto pageOf = [&](const Place& at) -> std::optional<PdfPage> {
+      if (at.Page < 1 || at.Page > static_cast<int>(pages.size())) return std::nullopt;
+      QPDFPageObjectHelper page = pages[static_cast<std::size_t>(at.Page - 1)];
+      return PdfPage{page.getObjectHandle(), page.getMediaBox().getArrayAsRectangle().ury, marks.PointsPerUnit};
+    };
+    auto destination = [&](const QString& anchor) -> std::optional<QPDFObjectHandle> {
+      const auto heading = marks.Headings.find(anchor);
+      if (heading == marks.Headings.end()) return std::nullopt;
+      const std::optional<PdfPage> page = pageOf(heading->second);
+      if (!page) return std::nullopt;
+      return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+          page->Page, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(),
+          QPDFObjectHandle::newReal(page->Y(heading->second.Box.top()), 2), QPDFObjectHandle::newNull()});
+    };
+
+    for (const Link& link : marks.Links) {
+      const std::optional<PdfPage> page = pageOf(link.At);
+      const std::optional<QPDFObjectHandle> to = destination(link.Anchor);
+      if (!page || !to) return Fail("finds no page for the link to", link.Anchor);
+      const QRectF& box = link.At.Box;
+      QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+      annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+      annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+      annotation.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                         page->X(box.left()), page->Y(box.bottom()), page->X(box.right()),
+                                         page->Y(box.top()))));
+      annotation.replaceKey("/Border", QPDFObjectHandle::parse("[0 0 0]"));
+      annotation.replaceKey("/Dest", *to);
+      QPDFObjectHandle pageObject = page->Page;
+      if (!pageObject.getKey("/Annots").isArray()) pageObject.replaceKey("/Annots", QPDFObjectHandle::newArray());
+      pageObject.getKey("/Annots").appendItem(pdf.makeIndirectObject(annotation));
+    }
+
+    struct Item {
+      QPDFObjectHandle Object;
+      int Level = 0;
+      int Kids = 0;
+    };
+    std::vector<Item> items = {{pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()), 0}};
+    items[0].Object.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    std::vector<std::size_t> open = {0};  // the item and its ancestors up to the root
+    for (const Heading& h : outline) {
+      const std::optional<QPDFObjectHandle> to = destination(h.Anchor);
+      if (!to) return Fail("finds no page for the heading", h.Anchor);
+      while (items[open.back()].Level >= h.Level) open.pop_back();
+      Item& parent = items[open.back()];
+      QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(
+                                    QTextDocumentFragment::fromHtml(h.Text).toPlainText().toStdString()));
+      item.replaceKey("/Parent", parent.Object);
+      item.replaceKey("/Dest", *to);
+      if (parent.Kids == 0) {
+        parent.Object.replaceKey("/First", item);
+      } else {
+        QPDFObjectHandle before = parent.Object.getKey("/Last");
+        before.replaceKey("/Next", item);
+        item.replaceKey("/Prev", before);
+      }
+      parent.Object.replaceKey("/Last", item);
+      ++parent.Kids;
+      items.push_back({item, h.Level});
+      open.push_back(items.size() - 1);
+    }
+    // The chapters show; each opens to its sections when asked (a negative count: closed).
+    items[0].Object.replaceKey("/Count", QPDFObjectHandle::newInteger(items[0].Kids));
+    for (std::size_t i = 1; i < items.size(); ++i)
+      if (items[i].Kids > 0) items[i].Object.replaceKey("/Count", QPDFObjectHandle::newInteger(-items[i].Kids));
+    QPDFObjectHandle catalog = pdf.getRoot();
+    catalog.replaceKey("/Outlines", items[0].Object);
+    catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+
+    QPDFWriter writer(pdf, QFile::encodeName(out).constData());
+    // The same pages give the same file.
+    writer.setDeterministicID(true);
+    writer.write();
+  } catch (const std::exception& e) {
+    return Fail("cannot add the outline and links:", QString::fromLocal8Bit(e.what()));
+  }
+  return true;
+}
+
+// The guide of `headings` and `chapters` into the PDF file `path`; what it
+// leaves for the outline and the links in `marks`.
+bool PrintGuide(const QString& path, const std::vector<Heading>& headings, const QString& chapters, Marks& marks) {
   QPdfWriter writer(path);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -399,8 +630,8 @@ bool PrintGuide(const QString& path, const std::vector<Heading>& headings, const
   QTextDocument document;
   document.documentLayout()->setPaintDevice(&writer);
   document.setDefaultStyleSheet(kStyle);
-  document.setHtml("<html><body>" + TitlePage() + "<div style=\"page-break-before: always\">" + Contents(headings) +
-                   "</div>" + chapters + "</body></html>");
+  document.setHtml(JoinedWords("<html><body>" + TitlePage() + "<div style=\"page-break-before: always\">" +
+                               Contents(headings) + "</div>" + chapters + "</body></html>"));
   SetUpPages(document, writer);
   // Each move may push what follows to another page: again until nothing moves.
   for (int pass = 0; pass < 200 && KeepTogether(document); ++pass) {
@@ -411,6 +642,9 @@ bool PrintGuide(const QString& path, const std::vector<Heading>& headings, const
   for (int pass = 0; pass < 5 && changed; ++pass)
     if (!NumberPages(document, changed)) return false;
   if (changed) return Fail("cannot settle the page numbers of", path);
+  marks.Headings = HeadingPlaces(document);
+  marks.Links = Links(document);
+  marks.PointsPerUnit = 72.0 / writer.resolution();
   UnmarkReferences(document);
   Print(document, writer);
   return true;
@@ -419,6 +653,14 @@ bool PrintGuide(const QString& path, const std::vector<Heading>& headings, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt wants a runtime folder. Where the session gives none (a build over ssh,
+  // in a container, under sudo), it would say so and make one in the temporary
+  // folder that stays behind: the printer brings its own and removes it.
+  std::optional<QTemporaryDir> runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtime.emplace(QDir::tempPath() + "/help_guide-XXXXXX");
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+  }
   QGuiApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: help_guide OUT.PDF PAGE.html...\n");
@@ -442,10 +684,17 @@ int main(int argc, char** argv) {
                 "</div>";
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  const QString part = out + ".part";
+  const QString printed = out + ".printed", part = out + ".part";
+  // The outline: the contents, then every chapter with its sections.
+  std::vector<Heading> outline = {{1, "Contents", kContentsAnchor}};
+  outline.insert(outline.end(), headings.begin(), headings.end());
+  Marks marks;
   // A half-written guide never takes the place of a whole one.
-  if (!PrintGuide(part, headings, chapters) || QFileInfo(part).size() == 0 ||
-      (QFile::exists(out) && !QFile::remove(out)) || !QFile::rename(part, out)) {
+  const bool written = PrintGuide(printed, headings, chapters, marks) && QFileInfo(printed).size() > 0 &&
+                       AddOutlineAndLinks(printed, part, outline, marks) && QFileInfo(part).size() > 0 &&
+                       (!QFile::exists(out) || QFile::remove(out)) && QFile::rename(part, out);
+  QFile::remove(printed);
+  if (!written) {
     QFile::remove(part);
     std::fprintf(stderr, "help_guide: cannot write %s\n", argv[1]);
     return 1;

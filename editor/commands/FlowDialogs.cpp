@@ -200,7 +200,7 @@ TDoDelay2::TDoDelay2(forms::Owner owner) : CommandDialog(owner, "Set Delay", 320
   Choice milli{&DelMilli, 2, {TokenId::Msd}};
   milli.Focus = &Seconds;
   milli.Checks = {check::IntegerValue(Seconds, "Value must be greater than zero.", 1, kHuge),
-                  check::IntegerValue(Seconds, "Value must be less than 9999.", -kHuge, 9999)};
+                  check::IntegerValue(Seconds, "Value must be less than 10000.", -kHuge, 9999)};
   milli.Bindings = {bind::Number("milliseconds", Seconds)};
   milli.Outputs = outputs;
   Choice timed{&TimedDel, 3, {TokenId::TDelay}};

@@ -264,7 +264,8 @@ void TChooseCategory::OkButtonClick() {
 
 TUserManual::TUserManual(forms::Owner owner, std::string progDir) : Form(owner), progDir_(std::move(progDir)) {
   SetCaption("User Manual Notice");
-  SetClientSize(354, 136);
+  SetClientSize(354, 152);
+  Note2.SetCaption("The tutorial is the file " + foundation::TutorialFile(progDir_) + ".");
   Note1.SetWordWrap(true);
   Note2.SetWordWrap(true);
   WireButtons(*this, OkButton, CancelButton, [this] { OkButtonClick(); });

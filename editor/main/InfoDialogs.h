@@ -138,9 +138,11 @@ class TUserManual : public forms::Form {
                      "The Tutorial / User Manual is a PDF document.  Reading it needs a PDF reader, such as the "
                      "one your desktop offers for PDF files.",
                      {12, 10, 330, 48}};
-  forms::Label Note2{*this, "The tutorial can also be read on the Keyloom web site.", {12, 62, 330, 32}};
-  forms::Button OkButton{*this, "&Ok", {186, 100, 75, 25}};
-  forms::Button CancelButton{*this, "&Cancel", {267, 100, 75, 25}};
+  // Where the guide is, so that it can be opened or copied by hand: there is
+  // no web site to read it on.
+  forms::Label Note2{*this, "", {12, 62, 330, 48}};
+  forms::Button OkButton{*this, "&Ok", {186, 116, 75, 25}};
+  forms::Button CancelButton{*this, "&Cancel", {267, 116, 75, 25}};
 
   void OkButtonClick();
 

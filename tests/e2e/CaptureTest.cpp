@@ -11,6 +11,16 @@ class CaptureE2E : public LoomRunE2E {
   static void Settle(int ms = 300) {
     testing_x11::WaitFor([] { return false; }, ms);
   }
+  // The top left corner of a window's inside, on the screen.
+  static QPoint Origin(platform::Hwnd window) {
+    QPoint at;
+    for (const QString& line : QString::fromStdString(Output("xwininfo", {"-id", QString::number(window)})).split('\n')) {
+      const QString l = line.trimmed();
+      if (l.startsWith("Absolute upper-left X:")) at.setX(l.section(':', 1).trimmed().toInt());
+      if (l.startsWith("Absolute upper-left Y:")) at.setY(l.section(':', 1).trimmed().toInt());
+    }
+    return at;
+  }
 };
 
 TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
@@ -84,6 +94,53 @@ TEST_F(CaptureE2E, RecapturingWithKeysOnlyReplacesTheSelectedMacrosScript) {
   Key("Return");
 
   ExpectHotKeyTypesAgain(term, file, "word");
+}
+
+// The system hot key's capture first shows "Start Capture" (Prompt on
+// Capture, as at first) and records from the moment the box has closed: the
+// click on its Ok with the mouse is not in the macro, the next click and keys
+// are.
+TEST_F(CaptureE2E, TheClickOnStartCapturesOkIsNotRecorded) {
+  ASSERT_GT(StartReady(), 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const std::size_t before = Records();
+
+  Key("ctrl+alt+k");
+  const platform::Hwnd box = WindowNamed("^Start Capture$");
+  ASSERT_NE(box, platform::kNoWindow) << "no Start Capture box";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no capture record";
+  // Its Ok, in the middle, with the pointer, once the box has come to rest.
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(box); }, kWaitMs)) << "the box never came to rest";
+  Shot("start-capture");
+  Click(Origin(box) + QPoint(At(96 + 20), At(106 + 10)));
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Start Capture$", 0) == platform::kNoWindow; }, kWaitMs))
+      << "the click did not close the box";
+
+  // A click into the terminal, recorded as a click at its screen point, then keys.
+  Activate(term);
+  const QPoint click = Origin(term) + QPoint(40, 40);
+  Click(click);
+  Type("after");
+  Key("Return");
+  Key("ctrl+alt+k");
+  const platform::Hwnd complete = WindowNamed("^Capture Complete$");
+  ASSERT_NE(complete, platform::kNoWindow) << "no Capture Complete";
+  // Its key field has the focus: the new macro's hot key, then out of the field and Ok.
+  Activate(complete);
+  Key("ctrl+alt+y");
+  Settle();
+  Key("Tab");
+  Settle();
+  Key("Return");
+  const int made = static_cast<int>(before + 1);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return RecordOf(made).Activation == HotKeyCode("Ctrl+Alt+Y"); }, kWaitMs))
+      << "Capture Complete kept no hot key";
+  char point[32];
+  std::snprintf(point, sizeof point, "<MMS:%05d,%05d>", click.x(), click.y());
+  EXPECT_EQ(Untimed(RecordOf(made).Script), "<SPEED:00001>" + std::string(point) + "<LCLK>after<ENTER>");
 }
 
 }  // namespace

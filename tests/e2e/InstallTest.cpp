@@ -176,4 +176,27 @@ TEST_F(InstallE2E, InstallingAgainAndMakeRunKeepEveryFileOfTheUsers) {
   EXPECT_EQ(CurrentFile(), sample);
 }
 
+// `make install` prints the user guide as it builds, often where the session
+// gives no runtime folder (over ssh, under sudo, in a container): the printer
+// still says nothing but its errors and leaves nothing in the temporary folder.
+TEST_F(InstallE2E, TheGuidePrinterWithoutARuntimeFolderSaysNothingAndLeavesNothingBehind) {
+  const std::string tmp = user_.File("tmp"), guide = user_.File("KLTUT.PDF");
+  std::filesystem::create_directory(tmp);
+  std::vector<std::string> args = {KEYLOOM_HELP_GUIDE, guide};
+  for (const auto& page : std::filesystem::directory_iterator(std::string(KEYLOOM_SOURCE) + "/assets/help"))
+    if (page.path().extension() == ".html" && page.path().filename() != "index.html") args.push_back(page.path());
+  // The build's own environment for it: the offscreen platform, and no runtime folder.
+  std::vector<std::string> env = {"HOME=" + user_.Path(), "TMPDIR=" + tmp, "QT_QPA_PLATFORM=offscreen"};
+  for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  const pid_t printer = Spawn(args, logs_.File("help_guide.txt"), env);
+  ASSERT_GT(printer, 0);
+  EXPECT_EQ(WaitExit(printer, kScriptMs), 0);
+  EXPECT_EQ(ReadText(logs_.File("help_guide.txt")), "");
+  EXPECT_GT(std::filesystem::file_size(guide), 0u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "left in the temporary folder";
+}
+
 }  // namespace

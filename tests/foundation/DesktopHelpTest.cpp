@@ -6,14 +6,20 @@
 #include "foundation/DesktopHelp.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -204,7 +210,7 @@ std::string OutputOf(const std::string& command) {
 std::string Readable(const std::string& html) {
   std::string text = Words(html, true);
   const std::pair<std::string_view, std::string_view> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
   for (const auto& [entity, c] : entities)
     for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, entity.size(), c);
   text = Words(text, false);
@@ -222,11 +228,24 @@ std::vector<std::string> Between(const std::string& page, std::string_view open,
   return found;
 }
 
+// The headings of a help page in their order: level (1 to 3) and text.
+std::vector<std::pair<int, std::string>> HeadingsOf(const std::string& page) {
+  std::vector<std::pair<int, std::string>> headings;
+  for (std::size_t at = page.find("<h"); at != std::string::npos; at = page.find("<h", at + 1)) {
+    const char level = at + 2 < page.size() ? page[at + 2] : 0;
+    if (level < '1' || level > '3') continue;
+    const std::size_t from = page.find('>', at) + 1;
+    headings.emplace_back(level - '0', Readable(page.substr(from, page.find("</h", from) - from)));
+  }
+  return headings;
+}
+
 // The guide as printed: it opens with a title page and the contents, which
 // give the right page of every chapter and section; a link names a page the
-// guide has; what a page quotes as code is never broken across lines, a table's
-// header row stands on the page of its first row, and words are letters, not
-// ligatures.
+// guide has; what a page quotes as code, a caption, and a word joined by a
+// hyphen or slash (a name, a package: "E-Mail", "xdg-utils") are never broken
+// across lines, a table's header row stands on the page of its first row, and
+// words are letters, not ligatures.
 TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext reads the guide";
   std::vector<std::string> pages;  // the text of each page, as laid out
@@ -246,7 +265,16 @@ TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
     contents += pages[i];
   std::string guide;
   for (const std::string& page : pages) guide += Words(page, false) + " ";
+  // The printed lines, each with its blanks run together.
+  std::string lines = "\n";
+  for (std::size_t from = 0; from < layout.size();) {
+    std::size_t end = layout.find_first_of("\n\f", from);
+    if (end == std::string::npos) end = layout.size();
+    lines += Words(layout.substr(from, end - from), false) + "\n";
+    from = end + 1;
+  }
   std::size_t headings = 0;
+  std::map<std::string, std::size_t> whole, joinedWords;  // each caption and word, and how often the pages have it
   for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
     if (entry.path().extension() != ".html" || entry.path().filename() == "index.html") continue;
     const std::string page = Slurp(entry.path().string());
@@ -272,6 +300,24 @@ TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
       }
     for (const std::string& code : Between(page, "<code", "</code>"))
       EXPECT_NE(guide.find(Readable(code)), std::string::npos) << "broken in print: " << Readable(code);
+    for (const std::string& caption : Between(page, "<span class=\"ui\"", "</span>")) ++whole[Readable(caption)];
+    // The words joined by a hyphen or slash of the page, and of its headings once more for the contents.
+    const std::size_t body = page.find("<body");
+    std::string text = Readable(page.substr(body, page.find("</body>") - body));
+    for (const auto& [level, heading] : HeadingsOf(page)) text += " " + heading;
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t end = text.find(' ', from);
+      if (end == std::string::npos) end = text.size();
+      std::string word = text.substr(from, end - from);
+      from = end + 1;
+      const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+      while (!word.empty() && !letter(word.back())) word.pop_back();
+      while (!word.empty() && !letter(word.front())) word.erase(0, 1);
+      bool joined = false;
+      for (std::size_t i = 1; i + 1 < word.size(); ++i)
+        joined = joined || ((word[i] == '-' || word[i] == '/') && letter(word[i - 1]) && letter(word[i + 1]));
+      if (joined) ++joinedWords[word];
+    }
     for (const std::string& table : Between(page, "<table", "</table>")) {
       const std::vector<std::string> header = Between(table, "<th", "</th>"), cells = Between(table, "<td", "</td>");
       if (header.empty() || cells.empty()) continue;
@@ -286,6 +332,14 @@ TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
     }
   }
   EXPECT_GT(headings, 20u);
+  // Each stands whole in a line as often as the pages have it.
+  const auto inLines = [&lines](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+    return n;
+  };
+  for (const auto& [caption, times] : whole) EXPECT_GE(inLines(caption), times) << "broken in print: " << caption;
+  for (const auto& [word, times] : joinedWords) EXPECT_GE(inLines(word), times) << "broken in print: " << word;
   // Every page a reference names is one of the guide's.
   for (std::size_t at = guide.find("page "); at != std::string::npos; at = guide.find("page ", at + 1)) {
     const std::size_t digits = at + 5;
@@ -296,6 +350,175 @@ TEST(DesktopHelpTest, TheGuideOpensWithItsContentsAndPrintsThePagesWhole) {
   // Copied or searched, a word is its letters: no ligature glyphs (U+FB00 … U+FB06).
   EXPECT_EQ(layout.find("\xEF\xAC"), std::string::npos);
   EXPECT_NE(guide.find(" file "), std::string::npos);
+}
+
+// A word of the printed guide and its box, in points from the page's top left corner.
+struct PrintedWord {
+  std::string Text;
+  double Left, Top, Right, Bottom;
+};
+
+// The words of each page of the guide, as pdftotext finds them.
+std::vector<std::vector<PrintedWord>> PrintedWords() {
+  const std::string html = OutputOf("pdftotext -bbox -enc UTF-8 '" + std::string(KEYLOOM_GUIDE) + "' -");
+  std::vector<std::vector<PrintedWord>> pages;
+  const auto number = [&](std::size_t word, const char* name) {
+    const std::size_t at = html.find(std::string(name) + "=\"", word);
+    return std::stod(html.substr(at + std::string(name).size() + 2, 32));
+  };
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 6, "<page ") == 0) pages.emplace_back();
+    if (html.compare(at, 6, "<word ") != 0 || pages.empty()) continue;
+    const std::size_t from = html.find('>', at) + 1;
+    pages.back().push_back({Readable(html.substr(from, html.find("</word>", from) - from)), number(at, "xMin"),
+                            number(at, "yMin"), number(at, "xMax"), number(at, "yMax")});
+  }
+  return pages;
+}
+
+std::string WordsOf(const std::vector<PrintedWord>& words) {
+  std::string text;
+  for (const PrintedWord& w : words) text += (text.empty() ? "" : " ") + w.Text;
+  return text;
+}
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The number a printed word gives, as in "12", "(page 12)." or "on page 12,"; 0 for another word.
+int NumberIn(std::string word) {
+  while (!word.empty() && std::string_view(").,;:").find(word.back()) != std::string_view::npos) word.pop_back();
+  return IsNumber(word) ? std::stoi(word) : 0;
+}
+
+// The guide as a PDF reader shows it: it opens with its outline, which holds
+// the contents and every chapter with its sections (and theirs), each leading
+// to the place of its heading; every entry of the contents, every link's words
+// and every page reference lead to the heading they name when clicked, on the
+// page they give; no link leads out of the guide.
+TEST(DesktopHelpTest, TheGuideOpensWithItsOutlineAndItsEntriesAndReferencesLeadToTheirPages) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext reads the guide";
+  const std::vector<std::vector<PrintedWord>> words = PrintedWords();
+  QPDF pdf;
+  pdf.processFile(KEYLOOM_GUIDE);
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  ASSERT_EQ(pages.size(), words.size());
+  std::map<QPDFObjGen, int> numberOf;  // from 1
+  for (std::size_t i = 0; i < pages.size(); ++i) numberOf[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i) + 1;
+  EXPECT_EQ(pdf.getRoot().getKey("/PageMode").unparse(), "/UseOutlines");
+
+  // A place a click leads to: its page, and the words that stand at its top there.
+  struct Destination {
+    int Page = 0;
+    std::string Words;
+  };
+  const auto destination = [&](QPDFObjectHandle dest) {
+    Destination d;
+    if (!dest.isArray() || dest.getArrayNItems() < 4 || dest.getArrayItem(1).unparse() != "/XYZ") return d;
+    const auto page = numberOf.find(dest.getArrayItem(0).getObjGen());
+    if (page == numberOf.end()) return d;
+    d.Page = page->second;
+    const double top = pages[static_cast<std::size_t>(d.Page - 1)].getMediaBox().getArrayAsRectangle().ury -
+                       dest.getArrayItem(3).getNumericValue();
+    for (const PrintedWord& w : words[static_cast<std::size_t>(d.Page - 1)])
+      if (w.Top >= top - 2 && w.Top < top + 12) d.Words += (d.Words.empty() ? "" : " ") + w.Text;
+    return d;
+  };
+
+  // The outline: the contents, then each chapter with its sections.
+  std::vector<QPDFOutlineObjectHelper> top = QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines();
+  ASSERT_GT(top.size(), 1u);
+  EXPECT_EQ(top[0].getTitle(), "Contents");
+  const Destination contents = destination(top[0].getDest());
+  EXPECT_EQ(contents.Page, 2);
+  EXPECT_EQ(contents.Words, "Contents");
+  std::map<std::string, QPDFOutlineObjectHelper> chapters;
+  for (std::size_t i = 1; i < top.size(); ++i) chapters.emplace(top[i].getTitle(), top[i]);
+  std::size_t pagesOfHelp = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS))) {
+    if (entry.path().extension() != ".html" || entry.path().filename() == "index.html") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++pagesOfHelp;
+    const auto headings = HeadingsOf(Slurp(entry.path().string()));
+    ASSERT_FALSE(headings.empty());
+    ASSERT_EQ(headings[0].first, 1);
+    const auto chapter = chapters.find(headings[0].second);
+    ASSERT_NE(chapter, chapters.end()) << "no chapter \"" << headings[0].second << "\" in the outline";
+    // Walk the outline beside the page's headings: each entry the next heading, at its level.
+    std::vector<std::pair<int, QPDFOutlineObjectHelper>> walk;
+    const std::function<void(QPDFOutlineObjectHelper, int)> visit = [&](QPDFOutlineObjectHelper item, int level) {
+      walk.emplace_back(level, item);
+      for (QPDFOutlineObjectHelper kid : item.getKids()) visit(kid, level + 1);
+    };
+    visit(chapter->second, 1);
+    ASSERT_EQ(walk.size(), headings.size());
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      EXPECT_EQ(walk[i].first, headings[i].first) << headings[i].second;
+      EXPECT_EQ(walk[i].second.getTitle(), headings[i].second);
+      const Destination d = destination(walk[i].second.getDest());
+      EXPECT_EQ(d.Words.rfind(headings[i].second, 0), 0u)
+          << "\"" << headings[i].second << "\" leads to page " << d.Page << " at \"" << d.Words << "\"";
+    }
+  }
+  EXPECT_EQ(chapters.size(), pagesOfHelp);
+
+  // The links: each leads to a heading's place; a page number to its page, words to what they name.
+  std::size_t contentsEntries = 0, references = 0;
+  const std::size_t contentsEnd = [&] {
+    std::size_t p = 1;
+    while (p < words.size() && WordsOf(words[p]).rfind("Getting started", 0) != 0) ++p;
+    return p;
+  }();
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::pair<QPDFObjectHandle::Rectangle, Destination>> links;
+    for (QPDFAnnotationObjectHelper link : pages[p].getAnnotations("/Link")) {
+      EXPECT_FALSE(link.getObjectHandle().hasKey("/A")) << "a link that leaves the guide on page " << p + 1;
+      links.emplace_back(link.getRect(), destination(link.getObjectHandle().getKey("/Dest")));
+    }
+    const double height = pages[p].getMediaBox().getArrayAsRectangle().ury;
+    // The words a link covers: on its line, and a part of each ("12" of "12).").
+    const auto under = [&](const QPDFObjectHandle::Rectangle& r) {
+      std::vector<PrintedWord> inside;
+      for (const PrintedWord& w : words[p]) {
+        const double y = height - (w.Top + w.Bottom) / 2;
+        if (std::min(w.Right, r.urx) - std::max(w.Left, r.llx) >= 1 && y > r.lly && y < r.ury) inside.push_back(w);
+      }
+      return inside;
+    };
+    for (const auto& [rect, to] : links) {
+      const std::string text = WordsOf(under(rect));
+      SCOPED_TRACE("page " + std::to_string(p + 1) + ": link \"" + text + "\"");
+      EXPECT_FALSE(text.empty());
+      ASSERT_GT(to.Page, 0) << "leads nowhere";
+      EXPECT_FALSE(to.Words.empty()) << "leads to no heading";
+      if (NumberIn(text) > 0) {
+        EXPECT_EQ(NumberIn(text), to.Page);
+        ++(p < contentsEnd ? contentsEntries : references);
+      } else if (p < contentsEnd) {
+        EXPECT_EQ(to.Words.rfind(text, 0), 0u) << "leads to \"" << to.Words << "\"";
+      }
+    }
+    // Every page reference of a chapter is a link: "(page 12)", "on page 12".
+    if (p < contentsEnd) continue;
+    for (std::size_t i = 0; i + 1 < words[p].size(); ++i) {
+      const PrintedWord& number = words[p][i + 1];
+      if (words[p][i].Text != "page" || NumberIn(number.Text) == 0) continue;
+      const bool linked = std::any_of(links.begin(), links.end(), [&](const auto& link) {
+        const std::vector<PrintedWord> inside = under(link.first);
+        return std::any_of(inside.begin(), inside.end(), [&](const PrintedWord& w) { return w.Top == number.Top && w.Left == number.Left; }) &&
+               link.second.Page == NumberIn(number.Text);
+      });
+      EXPECT_TRUE(linked) << "page " << p + 1 << ": \"page " << number.Text << "\" is no link to its page";
+    }
+  }
+  // One entry for each heading of the contents.
+  std::size_t headings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(HelpFolder(KEYLOOM_ASSETS)))
+    if (entry.path().extension() == ".html" && entry.path().filename() != "index.html")
+      headings += HeadingsOf(Slurp(entry.path().string())).size();
+  EXPECT_EQ(contentsEntries, headings);
+  EXPECT_GT(references, 20u);
 }
 
 // The pages mark what they quote as <span class="ui">…</span> (a caption) or

@@ -177,5 +177,50 @@ TEST(Capture, PausesCountFromTheStartAndAnEarlierStampIsNoPause) {
   }
 }
 
+// A capture the tray program switches on itself begins at that moment: what
+// was done before (the click that closed the box announcing it, heard only
+// once the capture is on) is not recorded, though a modifier pressed then is
+// held for what comes after. One heard of after the fact records all that
+// comes, as above.
+TEST(Capture, ACaptureStartedHereRecordsNothingStampedBeforeItsStart) {
+  struct TStamped {
+    TEngineEvent::TKind Kind;
+    std::uint8_t Vk, Button;
+    std::uint32_t TimeMs;
+  };
+  const std::vector<TStamped> events = {
+      {TEngineEvent::ButtonDown, 0, 1, 9'900},  // the click on the box's Ok
+      {TEngineEvent::ButtonUp, 0, 1, 9'990},
+      {TEngineEvent::KeyDown, vk::CONTROL, 0, 9'995},
+      {TEngineEvent::KeyDown, 'S', 0, 10'200},
+      {TEngineEvent::KeyUp, vk::CONTROL, 0, 10'300},
+      {TEngineEvent::ButtonDown, 0, 1, 10'400},
+      {TEngineEvent::ButtonUp, 0, 1, 10'450},
+  };
+  for (const bool fromNow : {true, false}) {
+    TGlobData table;
+    table.Set(gd::CaptureKeys, 1);
+    table.Set(gd::CaptureMouse, 1);
+    table.Set(gd::CaptureClicksOnly, 1);
+    table.Set(gd::CaptureRelativeTo, 1);
+    TCaptureEngine capture;
+    capture.Start(table.Data(), 0, 0, 10'000, fromNow);
+    std::string script;
+    for (const TStamped& s : events) {
+      TCaptureEvent e;
+      e.Event.Kind = s.Kind;
+      e.Event.Vk = s.Vk;
+      e.Event.Button = s.Button;
+      e.Event.X = 40;
+      e.Event.Y = 30;
+      e.TimeMs = s.TimeMs;
+      script += capture.Step(e).Text;
+    }
+    EXPECT_EQ(script, fromNow ? "<CTLD>s<CTLU><MMS:00040,00030><LCLK>"
+                              : "<MMS:00040,00030><LCLK><CTLD>s<CTLU><MMS:00040,00030><LCLK>")
+        << (fromNow ? "started here" : "heard of later");
+  }
+}
+
 }  // namespace
 }  // namespace hook

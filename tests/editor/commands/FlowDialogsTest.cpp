@@ -198,6 +198,15 @@ std::vector<Delay> DelayCases() {
       {"0 s", in(&TDoDelay2::DelSecs, "0"), "", upTo60, seconds},
       {"50 ms", in(&TDoDelay2::DelMilli, "50"), "<MSD:0050>"},
       {"9999 ms", in(&TDoDelay2::DelMilli, "9999"), "<MSD:9999>"},
+      // The edit takes four characters in this mode; a pasted wider value still
+      // meets the check, whose message names the first number refused.
+      {"10000 ms",
+       [](TDoDelay2& d) {
+         d.DelMilli.SetChecked(true);
+         d.Seconds.SetMaxLength(0);
+         d.Seconds.SetText("10000");
+       },
+       "", "Value must be less than 10000.", seconds},
       {"0 ms", in(&TDoDelay2::DelMilli, "0"), "", "Value must be greater than zero.", seconds},
       {"timed 5", in(&TDoDelay2::TimedDel, "5"), "<TDELAY:05>"},
       {"timed 60", in(&TDoDelay2::TimedDel, "60"), "<TDELAY:60>"},
@@ -212,17 +221,6 @@ void PaletteOpen(TDoDelay2& d) {
 
 TEST_F(FlowDialogsTest, DelayTable) { RunTable<TDoDelay2>(DelayCases(), PaletteOpen); }
 TEST_F(FlowDialogsTest, DelayFieldLimits) { Limits<TDoDelay2>(DelayCases(), PaletteOpen); }
-
-TEST_F(FlowDialogsTest, DelayMillisecondsOfFiveDigitsAreRefusedWithTheDialogsMessage) {
-  // The edit takes four characters in this mode; a pasted wider value still meets the check.
-  const Outcome got = Run<TDoDelay2>(PaletteOpen, [](TDoDelay2& d) {
-    d.DelMilli.SetChecked(true);
-    d.Seconds.SetMaxLength(0);
-    d.Seconds.SetText("10000");
-  });
-  EXPECT_EQ(got.Message, "Value must be less than 9999.");
-  EXPECT_EQ(got.Token, "");
-}
 
 using Pause = Case<TDoPausePos>;
 

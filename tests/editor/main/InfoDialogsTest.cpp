@@ -175,6 +175,8 @@ TEST_F(InfoDialogsTest, CategoryDialogs) {
 
 TEST_F(InfoDialogsTest, TutorialNotice) {
   TUserManual missing(context, ctx.ProgDir);
+  // The notice says where the guide is, to be opened by hand too.
+  EXPECT_EQ(missing.Note2.Caption(), "The tutorial is the file " + ctx.ProgDir + "/help/KLTUT.PDF.");
   host.OnModal<TUserManual>([](TUserManual& f) { f.OkButton.Click(); });
   missing.ShowModal();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: The Tutorial / User Manual could not be located.  Please make "

@@ -592,7 +592,12 @@ class WindowLayoutX11 : public LinkFixture, public ::testing::WithParamInterface
            TMyEMailLog f(t.context, t.temp.File("MAILLOG.TXT"));
            t.LookAt(f);
          }},
-        {"User Manual", [](auto& t) { TUserManual f(t.context, t.temp.Path()); t.LookAt(f); }},
+        {"User Manual",
+         [](auto& t) {
+           // Where an install in the home folder puts the guide: a long path to show whole.
+           TUserManual f(t.context, t.temp.Path() + "/home/someone/.local/share/keyloom-program");
+           t.LookAt(f);
+         }},
         {"Running Windows", [](auto& t) { TDoSpecWind2 f(t.context); t.LookAt(f); }},
         {"Pause", [](auto& t) {
            player::TPauseMacro f(t.context);
