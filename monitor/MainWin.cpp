@@ -75,6 +75,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
     SetMacroInUse(false);
     if (std::exchange(singleMacroPlayed_, false))
       TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smOver);
+    TellRefusedQlx();
   };
   ClearWaitTimer.OnTimer = [this] {
     ClearWaitTimer.SetEnabled(false);
@@ -198,6 +199,7 @@ bool TMainWin::FormCreate() {
   CapitaliseFirst = AppendTerminator = false;
   SnipwordTerminator = ' ';
   player_.OnCloseAfterMacro = [this] { CloseAfterMacro = true; TellSelf(static_cast<std::uint32_t>(TRunCommand::Terminate), 0); };
+  player_.OnPlayOver = [this] { TellRefusedQlx(); };
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
                                                      foundation::TStoreRole::Tray);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
