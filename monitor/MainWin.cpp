@@ -291,7 +291,12 @@ bool TMainWin::FormCreate() {
   lock_->Start();
 
   // 17 … 18
-  if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed) ActivateMe();
+  // A start that plays a macro (a single-macro file, a macro by nickname)
+  // plays it into the window in front: the editor, started or brought
+  // forward now, would take the keys (and a test run's editor has stepped
+  // aside for them).
+  if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed && !StartQLXPathSet && !StartNicknameSet)
+    ActivateMe();
   if (!program_.Settings.FileAssociationCreated) foundation::CreateFileAssociation(program_, platform_);
   platform::InputService& input = platform_.Input();
   CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;
