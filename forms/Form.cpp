@@ -7,12 +7,14 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QStyleHints>
 
 #include "forms/Controls.h"
 #include "forms/Scale.h"
@@ -284,24 +286,33 @@ void Form::SetMinimized(bool minimized) {
   window_->setWindowState(minimized ? state | Qt::WindowMinimized : state & ~Qt::WindowMinimized);
 }
 
+void Form::HoldStill() {
+  if (held_) return;
+  held_ = true;
+  asideFocus_ = window_->focusWidget();
+  // A disabled window takes neither keys nor clicks, also when something
+  // brings it back before its time.
+  window_->setEnabled(false);
+}
+
 void Form::StepAside(bool aside) {
-  if (aside == steppedAside_) return;
-  steppedAside_ = aside;
+  if (aside == steppedAside_ && aside == held_) return;
   std::vector<Form*> chain;  // this form first, the outermost owner last
   for (Form* f = this; f; f = f->owner_) chain.push_back(f);
   if (aside) {
-    asideFocus_ = window_->focusWidget();
-    // A disabled window takes neither keys nor clicks, also when something
-    // brings it back before its time.
-    window_->setEnabled(false);
+    HoldStill();
+    steppedAside_ = true;
     // A hidden window stays hidden (minimising it would show it so later).
     for (Form* f : chain)
       if (f->Visible()) f->SetMinimized(true);
     return;
   }
+  const bool wasAway = std::exchange(steppedAside_, false);
+  held_ = false;
   // Owners first, so that this form ends on top of them.
-  for (auto f = chain.rbegin(); f != chain.rend(); ++f)
-    if ((*f)->Visible()) (*f)->SetMinimized(false);
+  if (wasAway)
+    for (auto f = chain.rbegin(); f != chain.rend(); ++f)
+      if ((*f)->Visible()) (*f)->SetMinimized(false);
   window_->setEnabled(true);
   if (asideFocus_ && asideFocus_->isEnabled() && asideFocus_->isVisible()) asideFocus_->setFocus();
   asideFocus_ = nullptr;
@@ -314,10 +325,16 @@ void Form::StepAside(bool aside) {
   QMetaObject::invokeMethod(
       window_,
       [this] {
-        if (!steppedAside_ && window_->isVisible())
+        if (!held_ && window_->isVisible())
           context_.Platform().Windows().SetForegroundWindow(static_cast<platform::Hwnd>(window_->winId()));
       },
       Qt::QueuedConnection);
+}
+
+std::uint32_t DoubleClickTime() {
+  // Without a desktop's settings, a common value.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 500;
+  return static_cast<std::uint32_t>(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
 }
 
 bool Form::ActiveWithOwners() const {

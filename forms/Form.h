@@ -95,6 +95,11 @@ class Form : public Container {
   // front.
   void StepAside(bool aside);
   bool SteppedAside() const { return steppedAside_; }
+  // The first part of stepping aside: the form takes no keys or clicks but
+  // stays where it is (a click that comes meanwhile lands on it, not on
+  // what lies behind). StepAside(false) ends it too.
+  void HoldStill();
+  bool HeldStill() const { return held_; }
   // Whether this form or one it was opened over is the active window.
   bool ActiveWithOwners() const;
   // The form hears each character typed in it before the focused control
@@ -208,7 +213,12 @@ class Form : public Container {
   bool closePending_ = false;
   bool reflagging_ = false;  // new window flags hide and show the window
   bool steppedAside_ = false;
+  bool held_ = false;  // held still or stepped aside
   QPointer<QWidget> asideFocus_;  // the focused control when the form stepped aside
 };
+
+// The desktop's double-click time in ms: a second press that comes within it
+// belongs to the first.
+std::uint32_t DoubleClickTime();
 
 }  // namespace forms

@@ -77,9 +77,10 @@ enum class TEditorCommand : std::uint32_t {
 // What LoomRun says of a single-macro file it was handed: the script editor's
 // test run waits for it.
 enum TSingleMacroPlay : std::int32_t {
-  smNotPlayed = 0,  // not played: unreadable, refused, or another macro was playing
-  smBegins = 1,     // its play begins
-  smOver = 2,       // its play is over and every key of it has gone out
+  smNotPlayed = 0,     // not played: unreadable or refused; after smAnotherPlays, that play is over
+  smBegins = 1,        // its play begins
+  smOver = 2,          // its play is over and every key of it has gone out
+  smAnotherPlays = 3,  // not played: another macro plays; smNotPlayed follows once every key of that is out
 };
 
 }  // namespace foundation

@@ -75,6 +75,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
     SetMacroInUse(false);
     if (std::exchange(singleMacroPlayed_, false))
       TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smOver);
+    TellRefusedQlx();
   };
   ClearWaitTimer.OnTimer = [this] {
     ClearWaitTimer.SetEnabled(false);
@@ -198,6 +199,7 @@ bool TMainWin::FormCreate() {
   CapitaliseFirst = AppendTerminator = false;
   SnipwordTerminator = ' ';
   player_.OnCloseAfterMacro = [this] { CloseAfterMacro = true; TellSelf(static_cast<std::uint32_t>(TRunCommand::Terminate), 0); };
+  player_.OnPlayOver = [this] { TellRefusedQlx(); };
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
                                                      foundation::TStoreRole::Tray);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
@@ -289,7 +291,12 @@ bool TMainWin::FormCreate() {
   lock_->Start();
 
   // 17 … 18
-  if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed) ActivateMe();
+  // A start that plays a macro (a single-macro file, a macro by nickname)
+  // plays it into the window in front: the editor, started or brought
+  // forward now, would take the keys (and a test run's editor has stepped
+  // aside for them).
+  if (!BrowseMode && program_.Settings.StartEditor && EditorAllowed && !StartQLXPathSet && !StartNicknameSet)
+    ActivateMe();
   if (!program_.Settings.FileAssociationCreated) foundation::CreateFileAssociation(program_, platform_);
   platform::InputService& input = platform_.Input();
   CapsLockOn = (input.GetKeyState(platform::vk::CAPITAL) & 1) != 0;

@@ -433,6 +433,12 @@ class TMainWin final : public player::TMonitorLink {
   // A single-macro file played: the editor hears that it is over when its
   // marker key comes back (or ClearTimer gives up on it).
   bool singleMacroPlayed_ = false;
+  // Single-macro files refused while another macro played: the editor hears
+  // it at once, and hears them not played once that play is over and every
+  // key of it gone out (its marker key back, or ClearTimer given up on it),
+  // so that it comes back only when nothing types into the window in front.
+  int qlxRefused_ = 0;
+  void TellRefusedQlx();
 };
 
 }  // namespace monitor

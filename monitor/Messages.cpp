@@ -256,7 +256,10 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       // Handed in while a macro plays: it does not play, and the flag and the
       // marker key stay the playing macro's (its marker would come unheard
       // once a second one had cleared the flag).
-      if (player_.State.MacroRunning) return tell(foundation::smNotPlayed);
+      if (player_.State.MacroRunning) {
+        ++qlxRefused_;
+        return tell(foundation::smAnotherPlays);
+      }
       SetMacroInUse(true);
       tell(foundation::smBegins);
       PlayText(*text, kQlxNickname);
@@ -556,6 +559,13 @@ void TMainWin::WMMacroDone() {
   SetMacroInUse(false);
   if (std::exchange(singleMacroPlayed_, false))
     TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smOver);
+  TellRefusedQlx();
+}
+
+void TMainWin::TellRefusedQlx() {
+  if (qlxRefused_ == 0 || player_.State.MacroRunning || glob_->Get(MacroInUse) != 0) return;
+  for (; qlxRefused_ > 0; --qlxRefused_)
+    TellEditor(static_cast<std::uint32_t>(TEditorCommand::SingleMacroPlay), foundation::smNotPlayed);
 }
 
 }  // namespace monitor

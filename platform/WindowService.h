@@ -133,6 +133,12 @@ class WindowService {
   // program, from kFirstRegisteredMessage upwards; 0 for an empty name.
   virtual std::uint32_t RegisterWindowMessage(std::string_view name) = 0;
   virtual void PostQuitMessage(int exitCode) = 0;
+  // Asked when a WM_QUIT posted to one of this program's windows (another
+  // program ends this one) is taken, before it ends the loop: `query` may
+  // ask the user, and false keeps the program running (it ends itself later
+  // with PostQuitMessage, which nothing asks about). Returns the query it
+  // replaces; an empty one lets every WM_QUIT end the loop.
+  virtual std::function<bool()> SetQuitQuery(std::function<bool()> query) = 0;
 
   // Dispatches every message now waiting for this program, timers that are
   // due and waiting listener notifications included. Returns false once

@@ -97,6 +97,7 @@ void TPlayer::EndOfPlay() {
     if (!program_.Settings.UseTray) trayIcon_->SetActive(false);
   }
   if (State.CloseAfterMacro && OnCloseAfterMacro) OnCloseAfterMacro();
+  if (OnPlayOver) OnPlayOver();
 }
 
 int TPlayer::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {

@@ -112,6 +112,8 @@ class TPlayer {
   // Called when a top-level play that ran "<TERME>" has ended: the owner
   // closes the program.
   std::function<void()> OnCloseAfterMacro;
+  // Called at the end of every top-level play.
+  std::function<void()> OnPlayOver;
 
   // --- plays ---
   // A top-level play of the macro's script: the start-of-play steps, the

@@ -188,11 +188,17 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   Created();
 }
 
-TDoScripting::~TDoScripting() { watcher_.reset(); }
+TDoScripting::~TDoScripting() {
+  LetPlayerEndAsBefore();
+  watcher_.reset();
+}
 
 // ---- show ----------------------------------------------------------------------
 
 void TDoScripting::FormShow() {
+  closed_ = false;
+  if (!std::exchange(askedAtPlayersEnd_, true))
+    playersEndBefore_ = Ctx().Platform().Windows().SetQuitQuery([this] { return PlayerEnds(); });
   filling_ = true;
   SaveDone = 0;
   TextName.Hide();
@@ -657,7 +663,29 @@ bool TDoScripting::FormCloseQuery() {
   return true;
 }
 
+bool TDoScripting::PlayerEnds() {
+  if (SaveDone == 0 && Changed == 1) {
+    // Nothing plays the test run any more.
+    testRun_.Back();
+    Close();
+    if (!closed_) {
+      endWhenClosed_ = true;
+      return false;
+    }
+  }
+  const std::function<bool()> before = playersEndBefore_;
+  return !before || before();
+}
+
+void TDoScripting::LetPlayerEndAsBefore() {
+  if (!std::exchange(askedAtPlayersEnd_, false)) return;
+  Ctx().Platform().Windows().SetQuitQuery(std::exchange(playersEndBefore_, {}));
+}
+
 void TDoScripting::FormClose() {
+  closed_ = true;
+  LetPlayerEndAsBefore();
+  if (std::exchange(endWhenClosed_, false)) Ctx().Platform().Windows().PostQuitMessage(0);
   testRun_.Remove();
   LeaveTextFile();
   foundation::TProgramContext& program = link_.Program();

@@ -257,6 +257,13 @@ class TDoScripting : public MacroPropertiesForm {
   bool Refuse(std::string_view message, forms::Control& focus);
   void ScopeClick(forms::RadioButton& radio);
   void MarkChanged() { Changed = 1; }
+  // LoomRun ends the editor (its WM_QUIT): changes not saved are asked
+  // about as the window's close asks; false, the window and the editor
+  // staying, when the save is refused. The editor then ends when the window
+  // closes.
+  bool PlayerEnds();
+  // The quit query the window replaced is back (from the close on).
+  void LetPlayerEndAsBefore();
 
   MainLink& link_;
   foundation::TMacroRec& cur_;
@@ -267,6 +274,11 @@ class TDoScripting : public MacroPropertiesForm {
   bool filling_ = false;
   // Save runs from the close question: the close is under way already.
   bool inCloseQuery_ = false;
+  // While the window is shown it is asked before LoomRun ends the editor.
+  bool askedAtPlayersEnd_ = false;
+  std::function<bool()> playersEndBefore_;
+  bool closed_ = false;  // since the show
+  bool endWhenClosed_ = false;
   // Text-file mode: the macro's lines while a text file is edited, the
   // offer to the Load Text File dialog, the path it asked for and the crash
   // copy of the macro's script (LOOMRUN.TMP, private to the user).

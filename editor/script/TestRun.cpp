@@ -15,6 +15,22 @@ namespace {
 // LoomRun still runs while it plays.
 constexpr std::uint32_t kLeaveLookMs = 50;
 constexpr std::uint32_t kPlayingLookMs = 1000;
+
+// The window the user worked in before the editor: the front one of the
+// shown windows that are neither the editor's nor LoomRun's (LoomRun's
+// floating menus stay on top of the others).
+platform::Hwnd WindowBefore(platform::Platform& desktop) {
+  platform::WindowService& windows = desktop.Windows();
+  const std::uint32_t self = desktop.Processes().CurrentProcessId();
+  const platform::Hwnd player = windows.FindWindow(foundation::kPlayerWindowClass, {});
+  const std::uint32_t playerPid = player == platform::kNoWindow ? 0 : windows.GetWindowProcessId(player);
+  for (const platform::Hwnd w : windows.EnumWindows()) {
+    const std::uint32_t pid = windows.GetWindowProcessId(w);
+    if (pid == self || (pid != 0 && pid == playerPid)) continue;
+    if (windows.IsWindowVisible(w) && !windows.IsIconic(w)) return w;
+  }
+  return platform::kNoWindow;
+}
 }  // namespace
 
 TestRunner::TestRunner(forms::Form& editor, MainLink& link)
@@ -49,37 +65,58 @@ bool TestRunner::Start(const std::string& progDir, std::string_view script) {
   }
   path_ = path;
   link_.HearSingleMacroPlays([this](std::int64_t what) { Heard(what); });
-  phase_ = Phase::Leaving;
-  since_ = editor_.Ctx().Platform().Clock().TickCount();
-  editor_.StepAside(true);
+  platform::Platform& desktop = editor_.Ctx().Platform();
+  target_ = WindowBefore(desktop);
+  phase_ = Phase::Holding;
+  since_ = desktop.Clock().TickCount();
+  editor_.HoldStill();
   timer_.SetInterval(kLeaveLookMs);
   timer_.SetEnabled(true);
   return true;
+}
+
+bool TestRunner::PlayerRuns() {
+  return editor_.Ctx().Platform().Windows().FindWindow(foundation::kPlayerWindowClass, {}) != platform::kNoWindow;
 }
 
 void TestRunner::Tick() {
   platform::Platform& desktop = editor_.Ctx().Platform();
   const std::uint32_t waited = desktop.Clock().TickCount() - since_;
   switch (phase_) {
+    case Phase::Holding:
+      // A second click of a double click is no choice of window: it comes
+      // to the editor, which takes none, until the double-click time is over.
+      if (waited < forms::DoubleClickTime() && waited < kTestRunLeaveMs) return;
+      phase_ = Phase::Leaving;
+      editor_.StepAside(true);
+      return;
     case Phase::Leaving:
       if (!editor_.ActiveWithOwners() || waited >= kTestRunLeaveMs) Launch();
       return;
     case Phase::Waiting:
       if (waited >= kTestRunTakeUpMs) Back();
       return;
+    case Phase::Blocked:
     case Phase::Playing:
       // LoomRun ended before it said the play is over.
-      if (desktop.Windows().FindWindow(foundation::kPlayerWindowClass, {}) == platform::kNoWindow) Back();
+      if (!PlayerRuns()) Back();
       return;
     case Phase::Idle: return;
   }
 }
 
 void TestRunner::Launch() {
+  platform::Platform& desktop = editor_.Ctx().Platform();
+  // Where the focus went once the editor stepped aside is the window
+  // manager's choice: the run plays into the window remembered.
+  platform::WindowService& windows = desktop.Windows();
+  if (target_ != platform::kNoWindow && windows.GetForegroundWindow() != target_ && windows.IsWindow(target_) &&
+      windows.IsWindowVisible(target_) && !windows.IsIconic(target_))
+    windows.SetForegroundWindow(target_);
   phase_ = Phase::Waiting;
-  since_ = editor_.Ctx().Platform().Clock().TickCount();
+  since_ = desktop.Clock().TickCount();
   timer_.SetInterval(kPlayingLookMs);
-  platform::ProcessService& processes = editor_.Ctx().Platform().Processes();
+  platform::ProcessService& processes = desktop.Processes();
   platform::LaunchRequest request;
   request.Program = processes.ExecutableDir() + "/" + std::string(kPlayerProgram);
   request.Args = {"/QLX", path_};
@@ -99,9 +136,17 @@ void TestRunner::Heard(std::int64_t what) {
     case foundation::smOver:
       if (phase_ == Phase::Waiting || phase_ == Phase::Playing) Back();
       return;
+    case foundation::smAnotherPlays:
+      if (phase_ == Phase::Waiting) phase_ = Phase::Blocked;
+      return;
     case foundation::smNotPlayed:
       // While ours plays, a file refused is another one's.
       if (phase_ == Phase::Waiting) Back();
+      // Every key of the macro that kept ours out has gone out.
+      if (phase_ == Phase::Blocked) {
+        Back();
+        editor_.MessageBox(kAnotherPlaysText, "Notice");
+      }
       return;
     default: return;
   }

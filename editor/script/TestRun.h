@@ -3,13 +3,20 @@
 // data folder and LoomRun is started with "/QLX" and that path (a second
 // LoomRun hands the file to the running one, which plays it as one macro).
 //
-// A test run never plays into the editor. The script editor steps aside: it
-// and the windows it was opened over are minimised, and it takes no keys or
-// clicks, so that the window the user was in before gets the focus. Once the
-// focus has left the editor LoomRun is started, and when LoomRun says that
-// the play is over (every key of it gone out) or that it did not play, the
-// editor comes back in front with the focus where it was. Until then no
-// other run starts and the editor does not close. Nothing is saved.
+// A test run never plays into the editor, and plays only into the window the
+// user worked in before the editor, which the run remembers at its start. The
+// script editor takes no keys or clicks from then on, and stays where it is
+// for the desktop's double-click time: the second click of a double click
+// lands on it, not on whatever lies under the button once it is gone. Then it
+// steps aside: it and the windows it was opened over are minimised. Once the
+// focus has left the editor, the remembered window is brought to the front
+// (should the focus have gone elsewhere) and LoomRun is started. When LoomRun
+// says that the play is over (every key of it gone out) or that it did not
+// play, the editor comes back in front with the focus where it was. When
+// another macro plays, LoomRun does not play the file: the editor stays
+// aside until that macro has typed its last key, then comes back and says
+// why nothing ran. Until it is back no other run starts and the editor does
+// not close. Nothing is saved.
 //
 // The file may hold enciphered text and passwords: it is private to the user
 // and removed at the next test run and when the script editor closes.
@@ -27,12 +34,13 @@ namespace editor::script {
 
 inline constexpr std::string_view kTestRunFile = "KLTEMP.QLX";
 inline constexpr std::string_view kPlayerProgram = "LoomRun";
-// How long the editor waits for the focus to leave it; LoomRun is started
-// then all the same (the editor takes no input meanwhile).
+// How long after the start the editor waits for the focus to leave it;
+// LoomRun is started then all the same (the editor takes no input meanwhile).
 inline constexpr std::uint32_t kTestRunLeaveMs = 1000;
 // How long the editor waits for LoomRun to take the file up: a LoomRun that
 // the run itself started plays it 5 s after its start.
 inline constexpr std::uint32_t kTestRunTakeUpMs = 20000;
+inline constexpr std::string_view kAnotherPlaysText = "The macro was not run because another macro was playing.";
 
 class TestRunner {
  public:
@@ -50,22 +58,33 @@ class TestRunner {
   bool Running() const { return phase_ != Phase::Idle; }
   // Removes the file of the last run, if any; never while a run is under way.
   void Remove();
+  // The editor comes back now, whatever LoomRun does with the file.
+  void Back();
 
  private:
-  enum class Phase { Idle, Leaving, Waiting, Playing };
+  enum class Phase {
+    Idle,
+    Holding,  // the editor stays where it is for the double-click time
+    Leaving,  // the editor has stepped aside; the focus is to leave it
+    Waiting,  // LoomRun started: its word on the file is to come
+    Blocked,  // another macro plays: LoomRun tells when it is over
+    Playing,
+  };
   void Tick();
   // The focus has left the editor (or the wait for it is over): LoomRun is started.
   void Launch();
   // LoomRun's word on a single-macro file (foundation::TSingleMacroPlay).
   void Heard(std::int64_t what);
-  void Back();
+  // Whether LoomRun's window is there.
+  bool PlayerRuns();
 
   forms::Form& editor_;
   MainLink& link_;
   forms::Timer timer_;
   Phase phase_ = Phase::Idle;
-  std::uint32_t since_ = 0;  // the tick count when the phase began
+  std::uint32_t since_ = 0;  // the tick count when the run, or its play, began
   std::string path_;
+  platform::Hwnd target_ = platform::kNoWindow;  // the window the user worked in before the editor
 };
 
 }  // namespace editor::script

@@ -214,6 +214,8 @@ bool MessageSystem::ProcessMessages(std::uint32_t pid) {
       continue;
     }
     if (m->Msg == WM_QUIT) {
+      // A copy: the query may replace itself.
+      if (const auto query = q->QuitQuery; m->Window != kNoWindow && query && !query()) continue;
       q->SetQuitReceived();
       return false;
     }

@@ -57,6 +57,8 @@ class MessageQueue {
 
   bool QuitReceived() const { return quitReceived_; }
   void SetQuitReceived() { quitReceived_ = true; }
+  // Asked before a WM_QUIT posted to a window ends the loop (WindowService::SetQuitQuery).
+  std::function<bool()> QuitQuery;
   // The process ended: nothing waits and nothing more arrives.
   void End();
   bool Ended() const { return ended_; }

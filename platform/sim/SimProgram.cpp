@@ -39,6 +39,9 @@ class Program::WindowsImpl final : public WindowService {
   }
   std::uint32_t RegisterWindowMessage(std::string_view name) override { return m_.Register(name); }
   void PostQuitMessage(int exitCode) override { Queue().PostQuit(exitCode); }
+  std::function<bool()> SetQuitQuery(std::function<bool()> query) override {
+    return std::exchange(Queue().QuitQuery, std::move(query));
+  }
 
   bool ProcessMessages() override { return m_.ProcessMessages(pid_); }
   bool WaitMessage(std::uint32_t timeoutMs) override { return m_.WaitMessage(pid_, timeoutMs); }

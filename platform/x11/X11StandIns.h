@@ -46,6 +46,9 @@ class StandInWindows final : public WindowService {
   bool SendCopyData(Hwnd, Hwnd, std::uintptr_t, std::string_view, std::uint32_t, LResult*) override { return false; }
   std::uint32_t RegisterWindowMessage(std::string_view) override { return 0; }
   void PostQuitMessage(int) override { quit_ = true; }
+  std::function<bool()> SetQuitQuery(std::function<bool()> query) override {
+    return std::exchange(quitQuery_, std::move(query));
+  }
   bool ProcessMessages() override;
   bool WaitMessage(std::uint32_t timeoutMs) override;
   bool PumpUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
@@ -80,6 +83,7 @@ class StandInWindows final : public WindowService {
 
  private:
   bool quit_ = false;
+  std::function<bool()> quitQuery_;  // nothing is ever posted here
 };
 
 }  // namespace platform::x11

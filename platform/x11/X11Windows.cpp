@@ -736,6 +736,8 @@ bool X11Windows::DispatchOne() {
     const Queued m = posted_.front();
     posted_.pop_front();
     if (m.Msg == WM_QUIT) {  // posted like any message, it still ends the loop
+      // A copy: the query may replace itself.
+      if (const auto query = quitQuery_; query && !query()) return true;
       TakeQuit(static_cast<int>(m.W));
       return true;
     }

@@ -66,6 +66,9 @@ class X11Windows final : public WindowService {
                     LResult* result) override;
   std::uint32_t RegisterWindowMessage(std::string_view name) override;
   void PostQuitMessage(int exitCode) override;
+  std::function<bool()> SetQuitQuery(std::function<bool()> query) override {
+    return std::exchange(quitQuery_, std::move(query));
+  }
   bool ProcessMessages() override;
   bool WaitMessage(std::uint32_t timeoutMs) override;
   bool PumpUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
@@ -222,6 +225,7 @@ class X11Windows final : public WindowService {
   std::deque<Queued> posted_;
   std::vector<Timer> timers_;
   std::optional<int> quitPending_;
+  std::function<bool()> quitQuery_;
   bool quitReceived_ = false;
   std::map<std::string, std::uint32_t> registered_;
 

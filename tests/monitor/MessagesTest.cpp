@@ -222,7 +222,8 @@ TEST_F(MessagesTest, AMacroFileFromOutsidePlaysOnlyWhenTheUserConfirms) {
 // The editor's test run waits for LoomRun's word on the file it handed in:
 // its play begins, and is over only once its marker key has come back; a
 // file that cannot be read is not played (after its box), nor one that comes
-// while another plays. Second starts that come before the first one's file
+// while another plays (told at once, and told not played once the other is
+// over). Second starts that come before the first one's file
 // is taken each hand in their own file: none takes another's path, and none
 // finds the path taken and says the file cannot be opened.
 TEST_F(MessagesTest, SecondStartsHandInTheirOwnFilesAndTheEditorHearsWhatBecameOfThem) {
@@ -252,7 +253,8 @@ TEST_F(MessagesTest, SecondStartsHandInTheirOwnFilesAndTheEditorHearsWhatBecameO
   desktop.RunFor(2000);
   EXPECT_TRUE(host.Messages().empty()) << host.Messages()[0].Text;
   EXPECT_EQ(Typed(notepad), "one");
-  EXPECT_EQ(heard, (std::vector<std::int64_t>{foundation::smBegins, foundation::smNotPlayed, foundation::smOver}));
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{foundation::smBegins, foundation::smAnotherPlays, foundation::smOver,
+                                              foundation::smNotPlayed}));
   EXPECT_EQ(LibraryInUse(), 0);
 
   heard.clear();
@@ -261,6 +263,66 @@ TEST_F(MessagesTest, SecondStartsHandInTheirOwnFilesAndTheEditorHearsWhatBecameO
   ASSERT_EQ(host.Messages().size(), 1u);
   EXPECT_EQ(host.Messages()[0].Text, kQlxOpenFailedText);
   EXPECT_EQ(heard, std::vector<std::int64_t>{foundation::smNotPlayed});
+}
+
+// A file handed in while another macro plays does not play: the editor
+// hears so at once, and hears it not played only once that macro has typed
+// its last key (a hot key's, when its marker key has come back; a start-up
+// macro's, which has none, when its play ends), so that the editor never
+// comes back while the other macro types. A file handed in after it plays.
+class RefusedWhilePlayingTest : public MonitorFixture {
+ protected:
+  // `other` starts with `begin`; the file comes `handInAt` ms later, while
+  // it waits before it types `typed`.
+  void Expect(const foundation::TMacroRec& other, const std::function<void()>& begin, std::int64_t handInAt,
+              const std::string& typed) {
+    WriteMacros({other});
+    Start();
+    platform::sim::Program& edit = desktop.AddProgram("LOOMEDIT.EXE");
+    std::vector<std::int64_t> heard;
+    std::vector<std::string> typedThen;  // in the window in front when each word came
+    platform::WindowSpec spec;
+    spec.Title = "Keyloom Editor - MACROS.KLX";
+    spec.Visible = true;
+    edit.Windows().CreateWindow(spec, [&](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+      if (msg == foundation::kCommandMessage && wp == static_cast<platform::WParam>(TEditorCommand::SingleMacroPlay)) {
+        heard.push_back(lp);
+        typedThen.push_back(Typed(notepad));
+      }
+      return platform::LResult{0};
+    });
+    run.Windows().SetForegroundWindow(notepad);
+    desktop.RunFor(100);
+    platform::sim::Program& second = desktop.AddProgram("LOOMRUN.EXE");
+    const auto handIn = [&] {
+      TMainWin copy(second, host, folder.Path(), {"/usr/bin/LoomRun", "/QLX", folder.File("mine.qlx")});
+      EXPECT_EQ(copy.Start(), TMainWin::TStart::Forwarded);
+    };
+    folder.Write("mine.qlx", "mine");
+    begin();
+    desktop.After(handInAt, handIn);
+    desktop.RunFor(handInAt + 3000);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{foundation::smAnotherPlays, foundation::smNotPlayed}));
+    EXPECT_EQ(typedThen, (std::vector<std::string>{"", typed}));
+    EXPECT_EQ(LibraryInUse(), 0);
+
+    heard.clear();
+    handIn();
+    desktop.RunFor(2000);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{foundation::smBegins, foundation::smOver}));
+    EXPECT_EQ(Typed(notepad), typed + "mine");
+    EXPECT_TRUE(host.Messages().empty());
+  }
+};
+
+TEST_F(RefusedWhilePlayingTest, AHotKeysMacro) {
+  Expect(Macro("Late", CtrlAlt('L'), "<DELAY:02.00>late"), [&] { PressCtrlAlt('L'); }, 500, "late");
+}
+
+TEST_F(RefusedWhilePlayingTest, AStartUpMacro) {
+  foundation::TMacroRec atStart = Macro("At Start", foundation::acTimedMacro, "<DELAY:02.00>early");
+  atStart.SchedKind = foundation::skAtStartUp;
+  Expect(atStart, [] {}, 5500, "early");
 }
 
 }  // namespace

@@ -341,8 +341,13 @@ TEST_F(StartUpTest, EditorStartsUnlessForbidden) {
   const struct {
     std::vector<std::string> Args;
     bool Started;
-  } cases[] = {{{"LoomRun"}, true}, {{"LoomRun", "/NSE"}, false}, {{"LoomRun", "/EN"}, false},
-               {{"LoomRun", "/B"}, false}};
+  } cases[] = {{{"LoomRun"}, true},
+               {{"LoomRun", "/NSE"}, false},
+               {{"LoomRun", "/EN"}, false},
+               {{"LoomRun", "/B"}, false},
+               // A start that plays a macro leaves the window in front to it.
+               {{"LoomRun", "/QLX", "/home/ann/x.qlx"}, false},
+               {{"LoomRun", "/A", "Hello"}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.back());
     const std::size_t before = desktop.Effects().LaunchEffects().size();

@@ -225,21 +225,24 @@ TEST_F(ScriptMenusTest, ATestRunThatCannotWriteOrStartSaysSo) {
   EXPECT_TRUE(desktop.Effects().LaunchEffects().size() == 1) << "no player without its file";
 }
 
-// A test run never plays into the editor: the script editor steps aside
-// (minimised with the window it was opened over, taking no input) before
-// LoomRun is started, starts no second run and does not close meanwhile. It
-// comes back, enabled and with the focus where it was, when LoomRun says the
-// play is over; when it says the file did not play before ours began (a
-// refusal while ours plays is another file's); when LoomRun never takes the
-// file up; and when LoomRun ends during the play.
+// A test run never plays into the editor: the script editor takes no input
+// from the click on, stays where it is for the double-click time, then steps
+// aside (minimised with the window it was opened over) before LoomRun is
+// started; it starts no second run and does not close meanwhile. It comes
+// back, enabled and with the focus where it was, when LoomRun says the play
+// is over; when it says the file did not play before ours began (a refusal
+// while ours plays is another file's); when another macro played, once that
+// one is over, saying so; when LoomRun never takes the file up; and when
+// LoomRun ends during the play or while the other macro plays.
 TEST_F(ScriptMenusTest, ATestRunStepsAsideUntilLoomRunIsDoneWithIt) {
-  using foundation::smBegins, foundation::smNotPlayed, foundation::smOver;
+  using foundation::smAnotherPlays, foundation::smBegins, foundation::smNotPlayed, foundation::smOver;
   struct Row {
     const char* Name;
     std::vector<foundation::TSingleMacroPlay> Said;
     std::int64_t Then;  // ms waited after the words
     bool PlayerEnds;    // LoomRun's window goes meanwhile
     bool Back;
+    std::vector<std::string> Boxes = {};
   };
   const std::vector<Row> rows = {
       {"played", {smBegins, smOver}, 0, false, true},
@@ -248,6 +251,20 @@ TEST_F(ScriptMenusTest, ATestRunStepsAsideUntilLoomRunIsDoneWithIt) {
       {"a long play", {smBegins}, 2 * kTestRunTakeUpMs, false, false},
       {"never taken up", {}, kTestRunTakeUpMs, false, true},
       {"LoomRun ended during the play", {smBegins}, 1500, true, true},
+      {"another macro plays long",
+       {smAnotherPlays},
+       2 * kTestRunTakeUpMs,
+       false,
+       false,
+       {"Notice: " + std::string(kAnotherPlaysText)}},
+      // Words on another file meanwhile are not ours.
+      {"another macro played",
+       {smAnotherPlays, smBegins, smOver, smNotPlayed},
+       0,
+       false,
+       true,
+       {"Notice: " + std::string(kAnotherPlaysText)}},
+      {"LoomRun ended while another macro played", {smAnotherPlays}, 1500, true, true},
   };
   desktop.Processes().SetExecutableDir("/opt/keyloom");
   int starts = 0;
@@ -274,9 +291,14 @@ TEST_F(ScriptMenusTest, ATestRunStepsAsideUntilLoomRunIsDoneWithIt) {
     host.OnModal<TDoScripting>([&](TDoScripting& w) {
       w.TestRun.SetFocus();
       w.TestRunClick();
+      EXPECT_FALSE(w.Dialog()->isEnabled()) << "keys and clicks reach no control";
+      EXPECT_FALSE(owner.Minimized()) << "a double click's second click lands on the editor";
+      desktop.RunFor(forms::DoubleClickTime() - 50);
+      EXPECT_FALSE(w.SteppedAside());
+      desktop.RunFor(100);
       EXPECT_TRUE(w.SteppedAside());
       EXPECT_TRUE(owner.Minimized());
-      EXPECT_FALSE(w.Dialog()->isEnabled()) << "keys and clicks reach no control";
+      EXPECT_FALSE(w.Dialog()->isEnabled());
       desktop.RunFor(kTestRunLeaveMs);
       EXPECT_EQ(starts, 1);
       w.TestRunClick();
@@ -298,15 +320,104 @@ TEST_F(ScriptMenusTest, ATestRunStepsAsideUntilLoomRunIsDoneWithIt) {
         desktop.RunFor(kTestRunLeaveMs);
         EXPECT_EQ(starts, 2) << "the next run starts";
       }
+      // The run ends, whatever it waits for.
       PlayerSays(smOver);
+      PlayerSays(smNotPlayed);
       w.CancelButtonClick();
     });
     d.ShowModal();
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Boxes(), row.Boxes);
     EXPECT_EQ(d.Saved, 0);
     EXPECT_FALSE(std::filesystem::exists(ctx.InProgDir(kTestRunFile)));
     if (!row.PlayerEnds) loomRun.Windows().DestroyWindow(playerWindow);
   }
+}
+
+// The run plays into the window the user worked in before the editor: the
+// front one of the shown windows that are neither the editor's nor
+// LoomRun's, remembered at the click. Where the focus went meanwhile (a
+// double click's second click landing on another window) does not count; a
+// window that is gone by then, or minimised, is not brought back.
+TEST_F(ScriptMenusTest, ATestRunPlaysIntoTheWindowTheUserWorkedInBefore) {
+  desktop.Processes().SetExecutableDir("/opt/keyloom");
+  platform::Hwnd frontAtStart = platform::kNoWindow;
+  platform::sim::LaunchPlan player;
+  player.Start = [&](const platform::LaunchRequest&) {
+    frontAtStart = program.Windows().GetForegroundWindow();
+    return std::uint32_t{4242};
+  };
+  desktop.Processes().PlanLaunch("/opt/keyloom/LoomRun", player);
+  platform::sim::Program& apps = desktop.AddProgram("xterm");
+  platform::sim::Program& loomRun = desktop.AddProgram("LoomRun");
+  const auto window = [](platform::sim::Program& p, const char* title, std::string className = "XTerm") {
+    platform::WindowSpec spec;
+    spec.Title = title;
+    spec.ClassName = std::move(className);
+    spec.Visible = true;
+    return p.Windows().CreateWindow(spec, {});
+  };
+  const platform::Hwnd playerWindow = window(loomRun, "Keyloom Player", std::string(foundation::kPlayerWindowClass));
+  struct Windows {
+    platform::Hwnd A, B, C;
+  };
+  struct Row {
+    const char* Name;
+    std::function<void(Windows&)> Before, Meanwhile;
+    platform::Hwnd Windows::*Front;  // the window in front when LoomRun is started
+  };
+  const auto activate = [&](platform::Hwnd w) { apps.Windows().SetForegroundWindow(w); };
+  const std::vector<Row> rows = {
+      {"in front", [&](Windows& w) { activate(w.A); }, [&](Windows& w) { activate(w.B); }, &Windows::A},
+      {"under LoomRun's floating menu",
+       [&](Windows& w) {
+         activate(w.A);
+         const platform::Hwnd menu = window(loomRun, "Macros", "TFloatMenu");
+         loomRun.Windows().SetTopmost(menu, true);
+       },
+       [&](Windows& w) { activate(w.B); },
+       &Windows::A},
+      {"gone meanwhile",
+       [&](Windows& w) { activate(w.A); },
+       [&](Windows& w) {
+         activate(w.B);
+         apps.Windows().DestroyWindow(w.A);
+       },
+       &Windows::B},
+      {"minimised meanwhile",
+       [&](Windows& w) { activate(w.A); },
+       [&](Windows& w) {
+         activate(w.B);
+         apps.Windows().ShowWindow(w.A, platform::ShowCommand::Minimize);
+       },
+       &Windows::B},
+      {"minimised before",
+       [&](Windows& w) {
+         activate(w.C);
+         activate(w.A);
+         apps.Windows().ShowWindow(w.A, platform::ShowCommand::Minimize);
+         activate(w.C);
+       },
+       [&](Windows& w) { activate(w.B); },
+       &Windows::C},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Windows w{window(apps, "A"), window(apps, "B"), window(apps, "C")};
+    row.Before(w);
+    frontAtStart = platform::kNoWindow;
+    TMacroRec cur = Macro(foundation::acNone, R("x"));
+    Show(cur, [&](TDoScripting& d) {
+      d.TestRunClick();
+      desktop.RunFor(forms::DoubleClickTime() / 2);
+      row.Meanwhile(w);
+      desktop.RunFor(kTestRunLeaveMs);
+      EXPECT_EQ(frontAtStart, w.*row.Front);
+      PlayerSays(foundation::smOver);
+    });
+    for (const platform::Hwnd h : {w.A, w.B, w.C})
+      if (apps.Windows().IsWindow(h)) apps.Windows().DestroyWindow(h);
+  }
+  loomRun.Windows().DestroyWindow(playerWindow);
 }
 
 TEST_F(ScriptMenusTest, SelectGivesTheScopeWindowOrTheSplitProgramName) {

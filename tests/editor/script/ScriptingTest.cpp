@@ -327,6 +327,83 @@ TEST_F(ScriptingTest, AnsweringYesSavesOrKeepsTheWindowOpenOnARefusal) {
 
 // ---- the Editor page ----------------------------------------------------------------
 
+// LoomRun ending the editor (its WM_QUIT, posted to the main window) does
+// not end it over the script editor's changes: they are asked about as the
+// window's close asks. No drops them and Yes saves them, and the editor
+// ends; a save refused keeps the window and the editor, which ends once the
+// user has closed the window. Without changes nothing is asked.
+struct PlayerEndCase {
+  const char* Name;
+  std::function<void(TDoScripting&)> Change;
+  std::vector<forms::ModalResult> Answers;  // to the boxes, in turn
+  bool EndsAtOnce;
+  std::vector<std::string> Boxes;  // by the time the editor ends, or stays
+  int Saved;
+};
+
+void PrintTo(const PlayerEndCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScriptingPlayerEndTest : public ScriptingTest, public ::testing::WithParamInterface<PlayerEndCase> {};
+
+TEST_P(ScriptingPlayerEndTest, AsksAboutTheChangesAsAnyCloseDoes) {
+  const PlayerEndCase& c = GetParam();
+  TMacroRec cur = Macro(foundation::acSnipword, R("ab"));
+  cur.Snipword = "ab";
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor (MACROS)";
+  const platform::Hwnd editor = program.Windows().CreateWindow(spec, {});
+  platform::sim::Program& loomRun = desktop.AddProgram("LoomRun");
+  TDoScripting d(context, *this, cur);
+  d.MacroType = mtSnipword;
+  bool endedAtOnce = false;
+  std::vector<std::string> boxes;
+  host.OnModal<TDoScripting>([&](TDoScripting& w) {
+    c.Change(w);
+    for (forms::ModalResult answer : c.Answers) host.QueueAnswer(answer);
+    loomRun.Windows().PostMessage(editor, platform::WM_QUIT, 10, 0);
+    desktop.RunFor(100);
+    endedAtOnce = program.Windows().QuitReceived();
+    boxes = Boxes();
+    if (endedAtOnce) {
+      // The loop's end takes the window with it, without a word.
+      if (w.Dialog()->isVisible()) {
+        host.QueueAnswer(forms::mrNo);
+        w.CancelButtonClick();
+      }
+      return;
+    }
+    // The user mends what was refused and closes the window, saving.
+    w.SnipwordName.SetText("cd");
+    host.QueueAnswer(forms::mrYes);
+    w.CancelButtonClick();
+    desktop.RunFor(100);
+    EXPECT_TRUE(program.Windows().QuitReceived()) << "the editor ends with the window";
+    EXPECT_EQ(Boxes().size(), boxes.size() + 1) << "asked again";
+  });
+  d.ShowModal();
+  EXPECT_EQ(endedAtOnce, c.EndsAtOnce);
+  EXPECT_EQ(boxes, c.Boxes);
+  EXPECT_EQ(d.Saved, c.Saved);
+  // The next LoomRun's end is no longer the window's to ask about.
+  EXPECT_FALSE(program.Windows().SetQuitQuery({}));
+}
+
+const std::string kAsked = "Save Data: " + std::string(kSaveQuestionText);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptingPlayerEndTest,
+    ::testing::Values(
+        PlayerEndCase{"Unchanged", [](TDoScripting&) {}, {}, true, {}, 0},
+        PlayerEndCase{"No", [](TDoScripting& d) { d.NickName.SetText("x"); }, {forms::mrNo}, true, {kAsked}, 0},
+        PlayerEndCase{"Yes", [](TDoScripting& d) { d.NickName.SetText("x"); }, {forms::mrYes}, true, {kAsked}, 1},
+        PlayerEndCase{"YesRefused",
+                      [](TDoScripting& d) { d.SnipwordName.SetText(""); },
+                      {forms::mrYes},
+                      false,
+                      {kAsked, "Error: No Snipword name was entered."},
+                      1}),
+    [](const ::testing::TestParamInfo<PlayerEndCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(ScriptingTest, TheWindowShowsTheIndentedLinesAndSortedCommands) {
   TMacroRec cur = Macro(foundation::acNone, "<REPEAT:0005>" + R("a") + "<ENDREP>");
   Run(cur, [](TDoScripting& d) {
