@@ -365,14 +365,15 @@ TEST_F(ListClickX11, AClickedRowIsChosenAndTheWindowFollowsItAsWithTheArrowKeys)
 
 // A window acts on the rows it highlights, and on nothing when it
 // highlights none: Qt lets a Ctrl+click on the chosen row, or a click below
-// the rows, leave a list with nothing highlighted, and the other program's
+// the rows, leave a list with nothing highlighted, the main window's typed
+// search moves the highlight as a click does, and the other program's
 // removal of a macro makes the main window read its list anew.
 class RowsAgreeX11 : public ListClickX11 {
  protected:
-  enum class Do { Click, CtrlClick, ClickBelow, Press, Other };
+  enum class Do { Click, CtrlClick, ClickBelow, Press, Type, Other };
   struct Step {
     Do Act;
-    std::string Target;  // a row by its text, a button by its caption or hint
+    std::string Target;  // a row by its text, a button by its caption or hint, the text typed
     std::string Shows;   // what the window shows after
     std::function<void(RowsAgreeX11&)> Other = {};  // what the other program does
   };
@@ -425,9 +426,14 @@ class RowsAgreeX11 : public ListClickX11 {
     for (const Step& step : w.Steps) {
       SCOPED_TRACE(step.Target + " -> " + step.Shows);
       aside = -aside;
-      if (step.Act != Do::Other) pause();
+      const bool click = step.Act != Do::Other && step.Act != Do::Type;
+      if (click) pause();
       if (step.Act == Do::Other) {
         step.Other(*this);
+      } else if (step.Act == Do::Type) {
+        // The list's typed search, from its start.
+        ASSERT_TRUE(Xdotool({"key", "Escape"}));
+        ASSERT_TRUE(Xdotool({"type", QString::fromStdString(step.Target)}));
       } else if (step.Act == Do::Press) {
         QAbstractButton* button = ButtonOf(window, step.Target);
         ASSERT_NE(button, nullptr) << "no button " << step.Target;
@@ -463,7 +469,7 @@ class RowsAgreeX11 : public ListClickX11 {
               return e.MyGrid.MouseToCell(at.x(), at.y(), col, r) && r == row;
             }));
       }
-      if (step.Act != Do::Other) sinceClick.start();
+      if (click) sinceClick.start();
       EXPECT_TRUE(WaitFor([&] { return o.Shows() == step.Shows; })) << o.Shows();
     }
     // With KEYLOOM_SCREENSHOT naming a folder, the window as a user sees it at the end.
@@ -489,10 +495,12 @@ class RowsAgreeX11 : public ListClickX11 {
     return out;
   }
 
-  // The file and its categories as the fixture wrote them, read anew.
+  // The file and its categories as the fixture wrote them, read anew, every
+  // macro shown.
   void Reset() {
     folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
     WriteMacros(Macros());
+    editor->Categories.CatListClick(0);
     FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
   }
 
@@ -554,7 +562,10 @@ class RowsAgreeX11 : public ListClickX11 {
          TMainWin& e = *t.editor;
          return Opened{{}, &e, nullptr, [&t] { return t.MainShows(); }, {}};
        },
-       {{Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
+       {{Do::Click, "Resume Pause", "Resume Pause:"},
+        {Do::Type, "ctrl+m", "mid: Delete Remove Deactivate Copy"},
+        {Do::Type, "ctrl+alt+shift+0", "Terminate Keyloom:"},
+        {Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
         {Do::Other, "", "zebra: Delete Remove Deactivate Copy", Removed("Apple")},
         {Do::Press, "Deactivate Macro", "zebra: Delete Remove Activate Copy"},
         {Do::Other, "", "mid: Delete Remove Deactivate Copy", Removed("zebra")},
