@@ -289,7 +289,8 @@ class ListClickX11 : public EditorMainWinTest {
                  return Enabled({{"Add", &d.AddButton}, {"Before", &d.InsertBefore}, {"After", &d.InsertAfter}});
                });
          },
-         "Ctrl+B", "Down", "Add Before After", "Add Before After"},
+         // The new menu holds no entry to insert at: Add alone.
+         "Ctrl+B", "Down", "Add", "Add"},
         {"Build Macro Menu", "in the menu",
          [](ListClickX11& t) {
            TMacroRec& menu = t.editor->CurrentMacro();
@@ -396,12 +397,14 @@ class RowsAgreeX11 : public ListClickX11 {
     return out;
   }
 
-  // The visible button whose caption (without its '&') or hint is `name`.
+  // The visible button whose caption (as it stands, or without its '&') or
+  // hint is `name`.
   static QAbstractButton* ButtonOf(QWidget& window, std::string_view name) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
       QString caption = b->text();
+      const bool marked = caption.toStdString() == name;
       caption.remove('&');
-      if (b->isVisible() && (caption.toStdString() == name || b->toolTip().toStdString() == name)) return b;
+      if (b->isVisible() && (marked || caption.toStdString() == name || b->toolTip().toStdString() == name)) return b;
     }
     return nullptr;
   }
@@ -539,6 +542,51 @@ class RowsAgreeX11 : public ListClickX11 {
         {Do::Press, "Copy", "[" + all + "] one *two"},
         {Do::Press, "Paste", "[" + all + "] one two *two"},
         {Do::Press, "Disable", "[" + all + "] one two *Disabled Line"}}},
+      {"Build Macro Menu",
+       [](RowsAgreeX11& t) {
+         // A menu of zebra and mid; Apple and office are available, Apple chosen.
+         TMacroRec& menu = t.editor->CurrentMacro();
+         menu.MenuCount = 2;
+         menu.MenuItems[0] = 6, menu.MenuItems[1] = 8;
+         auto builder = std::make_unique<activation::TDoBuildMenu>(*t.editor, *t.editor, menu, t.editor->Glob());
+         builder->IsModify = 1;
+         return Own<activation::TDoBuildMenu>(
+             std::move(builder), &activation::TDoBuildMenu::Script, [](activation::TDoBuildMenu& d) {
+               return "[" +
+                      Enabled({{"Add", &d.AddButton}, {"Before", &d.InsertBefore}, {"After", &d.InsertAfter},
+                               {"Remove", &d.RemoveIt}}) +
+                      "] " + Rows(d.Script);
+             });
+       },
+       // Opened with no entry of the menu chosen, a macro goes only at the
+       // end; an entry chosen, before or after it.
+       {{Do::Other, "", "[Add] Ctrl+B Ctrl+M", [](RowsAgreeX11&) {}},
+        {Do::Click, "Ctrl+M", "[Add Before After Remove] Ctrl+B *Ctrl+M"},
+        {Do::Press, "I&nsert", "[Add Before After Remove] Ctrl+B *Ctrl+A Ctrl+M"},
+        {Do::Press, "&Insert", "[Remove] Ctrl+B Ctrl+A *Ctrl+O Ctrl+M"}}},
+      {"Quick Wizard, new macro's lines",
+       [](RowsAgreeX11& t) {
+         auto wiz = std::make_unique<wizard::TQuickWiz>(t.context, *t.editor);
+         // Sorted: Archive first, and chosen.
+         wiz->SetRows("P64AvailBox", {"Backup", "Call home", "Archive"});
+         wiz->Get<forms::ListBox>("P64AvailBox").SetItemIndex(0);
+         ShowPage(*wiz, 64);
+         wizard::TQuickWiz& w = *wiz;
+         return Opened{std::move(wiz), &w, &w.Get<forms::ListBox>("P64NewBox"), [&w] {
+                         return "[" +
+                                Enabled({{"Add", &w.Get<forms::Button>("P64AddButton")},
+                                         {"Before", &w.Get<forms::Button>("P64InsertBefore")},
+                                         {"After", &w.Get<forms::Button>("P64InsertAfter")}}) +
+                                "] " + Rows(w.Get<forms::ListBox>("P64NewBox"));
+                       }, {}};
+       },
+       // An empty list has no line to insert at; once one is chosen, a macro
+       // goes before or after it.
+       {{Do::Other, "", "[Add] ", [](RowsAgreeX11&) {}},
+        {Do::Press, "&Add", "[Add Before After] *Archive"},
+        {Do::Press, "&Insert", "[Add Before After] Archive *Archive"},
+        {Do::Click, "Archive", "[Add Before After] *Archive Archive"},
+        {Do::Press, "I&nsert", "[Add Before After] *Archive Archive Archive"}}},
       {"Keyloom Editor, categories",
        [](RowsAgreeX11& t) {
          t.Reset();
