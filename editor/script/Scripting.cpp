@@ -570,7 +570,10 @@ void TDoScripting::SetInsertMethod(int method) {
   TickInsertMethod();
 }
 
-void TDoScripting::MainPageChange() { MenuCommands.SetEnabled(MainPage.ActivePage() != &ScriptProperties); }
+void TDoScripting::MainPageChange() {
+  MenuCommands.SetEnabled(MainPage.ActivePage() != &ScriptProperties);
+  PageChanged();
+}
 
 void TDoScripting::MenuPrintClick() {
   PrintedText text;
