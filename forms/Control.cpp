@@ -59,6 +59,7 @@ bool Control::FilterEvent(QEvent* event) {
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
     return false;
   const Event& handler = type == QEvent::FocusIn ? OnEnter : OnExit;
+  if (type == QEvent::FocusIn) entered_ = true;
   if (handler) handler();
   return false;
 }
@@ -85,7 +86,18 @@ void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 
 void Control::SetFocus() {
   if (!widget_->isEnabled() || widget_->isHidden()) return;
+  QWidget* window = widget_->window();
+  Control* before = Of(window->focusWidget());
+  entered_ = false;
   widget_->setFocus(Qt::OtherFocusReason);
+  // A form whose window is not active (a box over it, or one that has just
+  // closed while the window manager has yet to give the form the keyboard
+  // back) takes the move without focus events, and its activation later is
+  // no move within the form: its controls hear of the move now, as when the
+  // user moves (a key field takes the keys only while it is entered).
+  if (entered_ || window->isActiveWindow() || before == this || !Focused()) return;
+  if (before && before->OnExit) before->OnExit();
+  if (OnEnter) OnEnter();
 }
 
 bool Control::Focused() const {

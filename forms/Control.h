@@ -56,7 +56,8 @@ class Control {
   void SetEnabled(bool enabled);
 
   // Gives the control the focus (at once when its form is active, else when
-  // the form next becomes active). A disabled control keeps out of it.
+  // the form next becomes active). A disabled control keeps out of it. The
+  // move is one within the form either way: OnExit and OnEnter run at once.
   void SetFocus();
   bool Focused() const;
 
@@ -102,6 +103,8 @@ class Control {
   Form& form_;
   QPointer<QWidget> widget_;
   std::unique_ptr<QObject> guard_;
+  // OnEnter ran for a focus event since SetFocus began.
+  bool entered_ = false;
 };
 
 }  // namespace forms

@@ -196,12 +196,19 @@ bool TAddNewHotKey::Refuse(std::string_view text, forms::Control* focus) {
   return false;
 }
 
+bool TAddNewHotKey::KeyDeclined(int code) {
+  if (!CheckBad(*this, code)) return false;
+  HotKeyEntry.SetFocus();
+  return true;
+}
+
 bool TAddNewHotKey::CheckOutStuff(int& code) {
   switch (Kind()) {
     case TKind::HotKey:
       code = KeyList.ItemIndex();
-      if (code < 0) return Refuse(kNoHotKeyText, nullptr);
-      return !CheckBad(*this, code);
+      // The key field is at fault: the next chord goes there.
+      if (code < 0) return Refuse(kNoHotKeyText, &HotKeyEntry);
+      return !KeyDeclined(code);
     case TKind::Snipword: {
       const std::string name = Trimmed(SnipwordName.Text());
       if (name.empty()) return Refuse(kNoSnipwordText, &SnipwordName);
@@ -337,10 +344,10 @@ void TAddNewHotKey::BuildMenu() {
   int code = foundation::acNone;
   if (!floating && !SetNone.Checked()) {
     code = KeyList.ItemIndex();
-    if (code < 0) return (void)Refuse(kNoHotKeyText, nullptr);
+    if (code < 0) return (void)Refuse(kNoHotKeyText, &HotKeyEntry);
     CheckForGlobals();
-    if (GlobalTaken == 1) return (void)Refuse(kHotKeyHeldText, nullptr);
-    if (CheckBad(*this, code)) return;
+    if (GlobalTaken == 1) return (void)Refuse(kHotKeyHeldText, &HotKeyEntry);
+    if (KeyDeclined(code)) return;
   }
   TNewMacroCall call = CallFor(code);
   Route(DoBuildMenuRoute, call);

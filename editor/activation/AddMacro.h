@@ -173,6 +173,8 @@ class TAddNewHotKey : public forms::Form {
   void SetMarks(bool on);
   void LeftButtonRule(forms::RadioButton& clicked);
   bool Refuse(std::string_view text, forms::Control* focus);
+  // The reserved-key question for `code`, answered No: the key field gets the focus.
+  bool KeyDeclined(int code);
   void Finish();
 
   MainLink& link_;

@@ -249,7 +249,10 @@ void TDoBuildMenu::EnableDisable() {
   DoUp.SetEnabled(s > 0);
   DoDown.SetEnabled(s >= 0 && s < last);
   const bool canAdd = !available_.empty() && OptionBox.ItemIndex() >= 0 && menu_.size() < kMaxMenuEntries;
-  for (forms::Button* button : {&AddButton, &InsertBefore, &InsertAfter}) button->SetEnabled(canAdd);
+  AddButton.SetEnabled(canAdd);
+  // An insert goes before or after the entry chosen in the menu; with none
+  // chosen only Add, at the end, says where the macro goes.
+  for (forms::Button* button : {&InsertBefore, &InsertAfter}) button->SetEnabled(canAdd && s >= 0);
 }
 
 void TDoBuildMenu::AddButtonClick() {
@@ -275,10 +278,12 @@ void TDoBuildMenu::AddALine() {
   }
   // A double click adds too: the menu's limit holds here, not only on the buttons.
   if (menu_.size() >= kMaxMenuEntries) return;
-  const int s = std::max(Script.ItemIndex(), 0);
+  // Where the user chose: before or after the chosen menu entry; the end
+  // when no entry is chosen.
+  const int s = Script.ItemIndex();
   int at = static_cast<int>(menu_.size());
-  if (AddMode == 2) at = s;
-  if (AddMode == 3) at = menu_.empty() ? 0 : s + 1;
+  if (s >= 0 && AddMode == 2) at = s;
+  if (s >= 0 && AddMode == 3) at = s + 1;
   at = std::min(at, static_cast<int>(menu_.size()));
   menu_.insert(menu_.begin() + at, available_[static_cast<std::size_t>(a)]);
   available_.erase(available_.begin() + a);

@@ -64,7 +64,8 @@ class TDoBuildMenu : public forms::Form {
 
   std::string OldNickName;
   std::uint8_t OldSysTray = 0;
-  // Where the next entry goes: 1 at the end, 2 before the selected entry, 3 after it.
+  // Where the next entry goes: 1 at the end, 2 before the selected entry, 3
+  // after it (the end too while no entry of the menu is selected).
   std::int32_t AddMode = 1;
   std::string IconName;
   // Set by the opener: 1 a menu already in the file, 0 a new one.

@@ -147,10 +147,14 @@ bool TCopyOrMove::Refuse(std::string_view message, forms::Control* focus) {
 bool TCopyOrMove::SetHotKey(TMacroRec& work) {
   if (!(IsMenu() && SetNone.Checked())) {
     const int code = KeyList.ItemIndex();
-    if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kCopyNoHotKeyText, nullptr);
+    // The key field is at fault: the next chord goes there.
+    if (code < 0 || code > foundation::kLastHotKeyCode) return Refuse(kCopyNoHotKeyText, &HotKeyEntry);
     if (work.Scope == foundation::scGlobal && GlobalKeys[static_cast<std::size_t>(code)] != 0)
-      return Refuse(HeldKeyText(IsMove ? "MOVE" : "COPY"), nullptr);
-    if (CheckBad(*this, code)) return false;
+      return Refuse(HeldKeyText(IsMove ? "MOVE" : "COPY"), &HotKeyEntry);
+    if (CheckBad(*this, code)) {
+      HotKeyEntry.SetFocus();
+      return false;
+    }
     work.Activation = static_cast<foundation::TActivationCode>(code);
   }
   if (IsMenu()) {

@@ -296,7 +296,10 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   MenuFind.OnClick = [this] { FindFirst(); };
   MenuFindAgain.OnClick = [this] { FindAgain(); };
   SearchandReplace1.OnClick = [this] { SearchAndReplace(); };
-  MainPage.OnChange = [this] { EnableDisableMenu(); };
+  MainPage.OnChange = [this] {
+    EnableDisableMenu();
+    PageChanged();
+  };
 
   SaveButton.OnClick = [this] { SaveButtonClick(); };
   CancelButton.OnClick = [this] { CancelButtonClick(); };

@@ -6,7 +6,7 @@
 
 #include "base/DateTime.h"
 #include "editor/commands/DialogEngine.h"
-#include "foundation/Schedule.h"
+#include "editor/commands/ScheduleCheck.h"
 #include "platform/Platform.h"
 
 namespace editor::commands {
@@ -94,95 +94,51 @@ void TDoSchedule::FormShow() {
   for (forms::ComboBox* pm : {&OnceTimePM, &DailyPM, &WeeklyPM, &MonthlyPM}) pm->SetItemIndex(m.SchedPM ? 1 : 0);
 }
 
-bool TDoSchedule::Refuse(std::string_view message, forms::Control& focus) {
-  MessageBox(message, "Error");
-  focus.SetFocus();
-  return false;
-}
-
-bool TDoSchedule::ReadTime(const TimeControls& t, foundation::TMacroRec& rec) {
-  // The time of day counts by its leading number: "7 am" is 7.
-  const double hour = ReadInteger(t.Hour.Text()).Value;
-  if (hour < 1 || hour > 12) return Refuse("Invalid hour specified.", t.Hour);
-  rec.SchedHour = static_cast<std::uint8_t>(hour);
-  // A minute that is no number at all ("xx", nothing) is refused, not taken as :00.
-  const TypedNumber minute = ReadInteger(t.Minute.Text());
-  if (!minute.Found || minute.Value < 0 || minute.Value > 59) return Refuse("Invalid minute specified.", t.Minute);
-  rec.SchedMinute = static_cast<std::uint8_t>(minute.Value);
-  rec.SchedPM = t.PM.ItemIndex() == 1 ? 1 : 0;
-  return true;
+forms::Control* TDoSchedule::Named(std::string_view name) {
+  const std::pair<std::string_view, forms::Control*> controls[] = {
+      {"Startup", &Startup},           {"Once", &Once},
+      {"Hourly", &Hourly},             {"Daily", &Daily},
+      {"Weekly", &Weekly},             {"Monthly", &Monthly},
+      {"Other", &Other},               {"Idle", &Idle},
+      {"OnceTimeHour", &OnceTimeHour}, {"OnceTimeMin", &OnceTimeMin},
+      {"OnceTimePM", &OnceTimePM},     {"OnceMonth", &OnceMonth},
+      {"OnceDay", &OnceDay},           {"OnceYear", &OnceYear},
+      {"HourlyMinutes", &HourlyMinutes}, {"DailyHour", &DailyHour},
+      {"DailyMin", &DailyMin},         {"DailyPM", &DailyPM},
+      {"Monday", &Monday},             {"Tuesday", &Tuesday},
+      {"Wednesday", &Wednesday},       {"Thursday", &Thursday},
+      {"Friday", &Friday},             {"Saturday", &Saturday},
+      {"Sunday", &Sunday},             {"WeeklyDayOfWeek", &WeeklyDayOfWeek},
+      {"WeeklyHour", &WeeklyHour},     {"WeeklyMin", &WeeklyMin},
+      {"WeeklyPM", &WeeklyPM},         {"MonthlyDay", &MonthlyDay},
+      {"MonthlyHour", &MonthlyHour},   {"MonthlyMin", &MonthlyMin},
+      {"MonthlyPM", &MonthlyPM},       {"OtherMinutes", &OtherMinutes},
+      {"IdleMinutes", &IdleMinutes}};
+  for (const auto& [n, control] : controls)
+    if (n == name) return control;
+  return nullptr;
 }
 
 void TDoSchedule::UpdateButtonClick() {
   // Everything goes into a copy: a refusal leaves the buffer untouched.
   foundation::TMacroRec rec = cur_;
-  forms::RadioButton* kinds[] = {&Startup, &Once, &Hourly, &Daily, &Weekly, &Monthly, &Other, &Idle};
-  for (std::uint16_t k = 0; k < 8; ++k)
-    if (kinds[k]->Checked()) rec.SchedKind = k;
-  const forms::CheckBox* days[] = {&Monday, &Tuesday, &Wednesday, &Thursday, &Friday, &Saturday, &Sunday};
-  for (std::size_t i = 0; i < 7; ++i) rec.SchedDays[i] = days[i]->Checked() ? 1 : 0;
-
-  // A whole number within [low, high], else the refusal.
-  const auto whole = [this](forms::Edit& edit, int low, int high, std::string_view message, auto& field) {
-    const TypedNumber n = ReadInteger(edit.Text());
-    if (!n.Valid || n.Value < low || n.Value > high) return Refuse(message, edit);
-    field = static_cast<std::remove_reference_t<decltype(field)>>(n.Value);
-    return true;
-  };
-
-  switch (rec.SchedKind) {
-    case foundation::skOnce: {
-      if (!ReadTime({OnceTimeHour, OnceTimeMin, OnceTimePM}, rec)) return;
-      const TypedNumber year = ReadInteger(OnceYear.Text());
-      if (!year.Valid || year.Value < 1 || year.Value > kMaxYear) return (void)Refuse("Invalid year specified.", OnceYear);
-      rec.SchedYear = static_cast<std::uint16_t>(year.Value);
-      rec.SchedMonth = static_cast<std::uint8_t>(OnceMonth.ItemIndex() + 1);
-      if (rec.SchedMonth < 1 || rec.SchedMonth > 12) return (void)Refuse("Invalid month specified.", OnceMonth);
-      if (!whole(OnceDay, 1, base::DaysOfMonth(rec.SchedYear, rec.SchedMonth), "Invalid day of month specified.",
-                 rec.SchedDay))
-        return;
-      const double now = Ctx().Platform().Clock().Now();
-      const base::DateParts today = base::DecodeDateTime(now);
-      const auto elapsed = [&](forms::Control& focus) { return Refuse("Specified date has already elapsed.", focus); };
-      if (rec.SchedYear < today.Year) return (void)elapsed(OnceYear);
-      if (rec.SchedYear == today.Year && rec.SchedMonth < today.Month) return (void)elapsed(OnceMonth);
-      if (rec.SchedYear == today.Year && rec.SchedMonth == today.Month && rec.SchedDay < today.Day)
-        return (void)elapsed(OnceDay);
-      // Today, the time must still be to come: a time gone by would never play.
-      const bool isToday = rec.SchedYear == today.Year && rec.SchedMonth == today.Month && rec.SchedDay == today.Day;
-      if (isToday && foundation::ScheduleEntryOf(0, rec, now).TimeOfDayMs <= base::TimeOfDayMs(now))
-        return (void)Refuse("Specified time has already elapsed.", OnceTimeHour);
-      break;
-    }
-    case foundation::skHourly:
-      if (!whole(HourlyMinutes, 0, 59, "Invalid minutes specified.", rec.SchedPastHour)) return;
-      break;
-    case foundation::skDaily:
-      if (!ReadTime({DailyHour, DailyMin, DailyPM}, rec)) return;
-      // Without a day ticked a daily schedule would never run.
-      if (std::ranges::none_of(rec.SchedDays, [](std::uint8_t day) { return day != 0; }))
-        return (void)Refuse("No day of the week selected.  Please select at least one.", Monday);
-      break;
-    case foundation::skWeekly:
-      if (!ReadTime({WeeklyHour, WeeklyMin, WeeklyPM}, rec)) return;
-      // A weekly schedule without its day would never run.
-      if (WeeklyDayOfWeek.ItemIndex() < 0)
-        return (void)Refuse("No day of the week selected.  Please select one.", WeeklyDayOfWeek);
-      rec.SchedWeekday = static_cast<std::uint8_t>(WeeklyDayOfWeek.ItemIndex() + 1);
-      break;
-    case foundation::skMonthly:
-      if (!ReadTime({MonthlyHour, MonthlyMin, MonthlyPM}, rec)) return;
-      if (!whole(MonthlyDay, 1, 31, "Invalid day of month specified.", rec.SchedDay)) return;
-      break;
-    case foundation::skEveryMinutes:
-      if (!whole(OtherMinutes, 1, 720, "Invalid minutes specified.  Must be between 1 and 720.", rec.SchedMinutes))
-        return;
-      break;
-    case foundation::skAfterIdle:
-      if (!whole(IdleMinutes, 1, 90, "Invalid minutes specified.  Must be between 1 and 90.", rec.SchedMinutes))
-        return;
-      break;
-    default: break;
+  const ScheduleControls controls{
+      [this](std::string_view name) {
+        const auto* check = dynamic_cast<const forms::CheckControl*>(Named(name));
+        return check && check->Checked();
+      },
+      [this](std::string_view name) {
+        const auto* edit = dynamic_cast<const forms::Edit*>(Named(name));
+        return edit ? edit->Text() : std::string();
+      },
+      [this](std::string_view name) {
+        const auto* list = dynamic_cast<const forms::ComboBox*>(Named(name));
+        return list ? list->ItemIndex() : -1;
+      }};
+  if (const auto refused = ReadSchedule(controls, Ctx().Platform().Clock().Now(), rec)) {
+    MessageBox(refused->Message, "Error");
+    if (forms::Control* focus = Named(refused->Focus)) focus->SetFocus();
+    return;
   }
   cur_ = rec;
   Updated = true;

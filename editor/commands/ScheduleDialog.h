@@ -9,6 +9,7 @@
 // then refresh whatever shows the schedule (GetSched).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "forms/Forms.h"
 #include "foundation/MacroRec.h"
@@ -112,14 +113,8 @@ class TDoSchedule : public forms::Form {
   void FormShow() override;
 
  private:
-  // The hour, minute and AM/PM of one panel, and the rule they share.
-  struct TimeControls {
-    forms::Edit& Hour;
-    forms::Edit& Minute;
-    forms::ComboBox& PM;
-  };
-  bool ReadTime(const TimeControls& t, foundation::TMacroRec& rec);
-  bool Refuse(std::string_view message, forms::Control& focus);
+  // The control of a name the schedule's checks use (ScheduleCheck.h).
+  forms::Control* Named(std::string_view name);
 
   foundation::TMacroRec& cur_;
 };

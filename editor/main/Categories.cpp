@@ -39,12 +39,20 @@ bool CategoryPane::SaveCategories() {
   if (List.SaveCatFile(*file)) return true;
   Box("The category file " + *file + " could not be saved.", "Error");
   List.LoadCatFile(*file);
-  // The category shown stays chosen where the file holds it; else every macro is shown.
+  KeepChosen();
+  return false;
+}
+
+void CategoryPane::Reload() {
+  foundation::GetCatFile(link_.Program().Settings.CurrentFile.View(), List);
+  KeepChosen();
+}
+
+void CategoryPane::KeepChosen() {
   int kept = 0;
   for (int i = 1; CurCategory != -1 && i < static_cast<int>(List.Items.size()) && kept == 0; ++i)
     if (List.Items[static_cast<std::size_t>(i)].Id == CurCategory) kept = i;
   Choose(kept);
-  return false;
 }
 
 void CategoryPane::Choose(int index) {

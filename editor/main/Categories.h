@@ -34,6 +34,9 @@ class CategoryPane {
   // The category file of the current macro file; the first entry chosen.
   // Runs whenever the macro file is opened or reloaded.
   void Load();
+  // The category file read again: the category shown stays chosen where the
+  // file still holds it, else every macro is shown.
+  void Reload();
 
   void CatListClick(int index);
   void CatNewClick();
@@ -51,6 +54,9 @@ class CategoryPane {
   // Writes the category file; on failure tells the user and takes the list
   // back from the file, so it shows what is stored.
   bool SaveCategories();
+  // After the list was read again: the category shown stays chosen where the
+  // list holds it; else every macro is shown.
+  void KeepChosen();
   // The entry `index` becomes the chosen one, and the macro list shows its
   // macros: what the list box highlights, the list shows and the commands
   // act on are one entry.

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "base/DateTime.h"
@@ -171,7 +172,7 @@ TMainWin::TMainWin(forms::Context& context, std::string progDir, std::vector<std
   MyGrid.OnKeyDown = [this](int& key) { list_.KeyDown(key); };
   MyGrid.OnKeyPress = [this](char& key) {
     const int row = list_.KeyPress(static_cast<std::uint8_t>(key));
-    if (row > 0 && row < MyGrid.RowCount()) MyGrid.SetRow(row);
+    if (row > 0 && row < MyGrid.RowCount()) ChooseRow(row);
     key = 0;
   };
   MyGrid.OnColumnSized = [this](int col, int width) { MyGridColumnSized(col, width); };
@@ -339,7 +340,7 @@ TMainWin::TStart TMainWin::Start() {
   lock_ = std::make_unique<foundation::TNetLock>(program_, platform.Windows(), platform.Clock());
   lock_->ShowMessage = [this](std::string_view text, std::string_view caption) { MessageBox(text, caption); };
   lock_->Reload = [this](foundation::TSyncReload why) {
-    store_->ReloadMacroFile(false);
+    ReadFileAgain();
     FillList();
     SetButtons(!list_.ListEmpty());
     if (why == foundation::TSyncReload::ChangedByOther) {
@@ -354,7 +355,7 @@ TMainWin::TStart TMainWin::Start() {
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform.Clock(),
                                                      foundation::TStoreRole::Editor);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { PostToPlayer(static_cast<TRunCommand>(code), arg); };
-  store_->ReloadMacroFile(false);
+  ReadFileAgain();
   Closing = false;
   LoadCategories();
   for (int group = hook::ggCapture; group <= hook::kLastGlobGroup; ++group)
@@ -553,7 +554,7 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       foundation::LoadCurrentFile(program_);
       const std::string file = program_.Settings.CurrentFile.Str();
       lock_->OpenSyncFile();
-      store_->ReloadMacroFile(false);
+      ReadFileAgain();
       CaptionName = foundation::CaptionFilePart(file);
       DoCaption();
       if (file != previous) {
@@ -573,23 +574,46 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
         SetButtons(false);
         break;
       }
-      if (arg > list_.Rows()) MyGrid.SetRow(list_.Rows());
+      if (arg > list_.Rows()) ChooseRow(list_.Rows());
       else if (inRange) SelectMacro(static_cast<int>(arg));
       CheckTimeItem(MyGrid.Row());
       break;
-    case static_cast<std::uint32_t>(TEditorCommand::ReadGroup): GetGlobDataItem(arg, 0); break;
-    case static_cast<std::uint32_t>(TEditorCommand::ReadItem):
-      GetGlobDataItem(hook::ggMacroItem, arg);
-      RefreshList();
+    case static_cast<std::uint32_t>(TEditorCommand::ReadGroup): {
+      GetGlobDataItem(arg, 0);
+      // Fewer macros than the store read: LoomRun removed one, and the file
+      // is read again when it says so.
+      if (arg == hook::ggMacroCount && MacroCount() < count) tableAhead_ = true;
       break;
+    }
+    case static_cast<std::uint32_t>(TEditorCommand::ReadItem): {
+      const auto entries = [&] {
+        const int n = inRange ? static_cast<int>(arg) : 0;
+        return n == 0 ? std::tuple<int, int, std::string>()
+                      : std::tuple<int, int, std::string>(glob_->Get(hook::gd::MacroActivation, n),
+                                                          glob_->Get(hook::gd::MacroScope, n),
+                                                          glob_->Get(hook::gd::MacroScopeText, n).Str());
+      };
+      const auto before = entries();
+      GetGlobDataItem(hook::ggMacroItem, arg);
+      // Another activation or scope under the number: LoomRun read a file in
+      // which the macros moved (a removal), and the store still holds them
+      // where they were until the file is read again. The rows keep showing
+      // what the store holds till then, rather than its names on LoomRun's keys.
+      if (entries() != before) tableAhead_ = true;
+      if (!tableAhead_) RefreshList();
+      break;
+    }
     case static_cast<std::uint32_t>(TEditorCommand::ReadRecord):
       if (!inRange || !store_->RereadMacroRec(static_cast<int>(arg))) break;
       FillList();
       SelectMacro(static_cast<int>(arg));
       break;
     case static_cast<std::uint32_t>(TEditorCommand::ReloadAll):
-      store_->ReloadMacroFile(false);
-      LoadCategories();
+      // A macro was removed: the categories are the file's still, and the
+      // one the user shows stays.
+      ReadFileAgain();
+      Categories.Reload();
+      ShowCategories();
       FillList();
       SetButtons(!list_.ListEmpty());
       SetHotKeys();
@@ -673,15 +697,31 @@ void TMainWin::RestoreHooks(bool keyboard) {
 
 void TMainWin::FillList() {
   const int before = MyGrid.RowCount();
-  const int row = MyGrid.Row();
-  const int macro = list_.MacroAt(row);
   list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings),
              Categories.CurCategory);
   MyGrid.SetRowCount(std::max(list_.Rows(), 1) + 1);
-  MyGrid.SetRow(KeptRow(row, macro));
+  MyGrid.SetRow(KeptRow(shown_.Row, shown_.Macro));
   if (MyGrid.RowCount() == before) MyGrid.Invalidate();
-  RememberShown();
+  // Rows of LoomRun's table over records the store has not read are no
+  // state to find the choice in again: the one made before stands.
+  if (!tableAhead_) RememberShown();
   SetButtons(!list_.ListEmpty());
+}
+
+void TMainWin::ReadFileAgain(bool notify) {
+  store_->ReloadMacroFile(notify);
+  tableAhead_ = false;
+}
+
+void TMainWin::ChooseRow(int row) {
+  MyGrid.SetRow(row);
+  RowChosen();
+}
+
+void TMainWin::RowChosen() {
+  SetButtons(!list_.ListEmpty());
+  shown_.Row = MyGrid.Row();
+  shown_.Macro = list_.MacroAt(MyGrid.Row());
 }
 
 int TMainWin::KeptRow(int row, int macro) const {
@@ -707,6 +747,8 @@ void TMainWin::RememberShown() {
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   shown_.File = program_.Settings.CurrentFile.Str();
   shown_.Category = Categories.CurCategory;
+  shown_.Row = MyGrid.Row();
+  shown_.Macro = list_.MacroAt(MyGrid.Row());
   shown_.Count = count;
   shown_.Prints.resize(static_cast<std::size_t>(count));
   for (int n = 1; n <= count; ++n) shown_.Prints[static_cast<std::size_t>(n - 1)] = store_->PrintOfMacro(n);
@@ -722,9 +764,7 @@ void TMainWin::RememberShown() {
 void TMainWin::RefreshList() {
   // The rows keep what they show, the active state too: they are rebuilt,
   // and the selection stays on its macro.
-  const int macro = list_.MacroAt(MyGrid.Row());
   FillList();
-  if (macro > 0) SelectMacro(macro);
 }
 
 int TMainWin::SelectedMacro() { return list_.ListEmpty() || MyGrid.Row() < 1 ? 0 : list_.MacroAt(MyGrid.Row()); }
@@ -761,8 +801,7 @@ void TMainWin::DoWave(std::string_view file) {
 void TMainWin::SelectMacro(int macro) {
   const int row = list_.ReverseSort(macro);
   if (row < 1 || row >= MyGrid.RowCount()) return;
-  MyGrid.SetRow(row);
-  CheckTimeItem(row);
+  ChooseRow(row);
 }
 
 void TMainWin::MyGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect, forms::GridDrawState state) {
@@ -797,10 +836,7 @@ void TMainWin::SetActivateCaption(bool active) {
 
 void TMainWin::MyGridClick() {
   if (list_.ListEmpty() || MyGrid.Row() < 1) return;
-  const MacroListItem* item = list_.ItemAt(MyGrid.Row());
-  if (item) SetActivateCaption(item->Active);
-  SetButtons(true);
-  CheckTimeItem(MyGrid.Row());
+  RowChosen();
 }
 
 void TMainWin::SetButtons(bool hasMacros) {
@@ -898,7 +934,7 @@ bool TMainWin::SwitchTo(const std::string& file) {
   foundation::TMacroFileSwitch with;
   with.Lock = lock_.get();
   with.LoadMacroFile = [this] {
-    store_->ReloadMacroFile(true);
+    ReadFileAgain(true);
     SetHotKeys();
   };
   with.Swap = foundation::EditorSwapAccess(Ctx().Platform().Kernel());
@@ -1043,15 +1079,11 @@ void TMainWin::DoClear() {
     return done(0);
   }
   const int row = MyGrid.Row();
-  store_->ReloadMacroFile(false);
+  ReadFileAgain();
   FillList();
   SetHotKeys();
-  if (list_.ListEmpty()) {
-    SetButtons(false);
-  } else {
-    MyGrid.SetRow(std::min(row, list_.Rows()));
-    CheckTimeItem(MyGrid.Row());
-  }
+  if (list_.ListEmpty()) SetButtons(false);
+  else ChooseRow(std::min(row, list_.Rows()));
   done(1);
   PostToPlayer(TRunCommand::MacroRemoved, wasMenu ? 1 : 0);
 }
@@ -1059,7 +1091,7 @@ void TMainWin::DoClear() {
 void TMainWin::ShowFileAgain() {
   const int row = MyGrid.Row();
   const int at = store_->Refused() ? store_->RefusedAt() : 0;
-  store_->ReloadMacroFile(false);
+  ReadFileAgain();
   // The whole file is read: what LoomRun asked to be read again is here.
   std::erase_if(deferred_, [](const auto& d) {
     return d.first == static_cast<std::uint32_t>(TEditorCommand::ReadRecord) ||
@@ -1070,8 +1102,7 @@ void TMainWin::ShowFileAgain() {
   SetButtons(!list_.ListEmpty());
   if (list_.ListEmpty()) return;
   if (at != 0) SelectMacro(at);
-  if (at == 0 || list_.MacroAt(MyGrid.Row()) != at) MyGrid.SetRow(std::clamp(row, 1, list_.Rows()));
-  CheckTimeItem(MyGrid.Row());
+  if (at == 0 || list_.MacroAt(MyGrid.Row()) != at) ChooseRow(std::clamp(row, 1, list_.Rows()));
 }
 
 void TMainWin::DoActivate() {

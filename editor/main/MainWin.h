@@ -120,6 +120,12 @@ class TMainWin : public forms::Form, public MainLink {
   // last); another category shown, or another file, starts at the first row.
   // The commands then follow the chosen row, as after a click on it.
   void FillList();
+  // Every other move of the highlight (a click, the keys, the typed search,
+  // a command choosing a macro) ends in one of these: the commands act on
+  // the row now highlighted, by its own rules, and it is the choice the next
+  // rebuild keeps.
+  void ChooseRow(int row);
+  void RowChosen();
   // Rebuilds the rows after a macro's entries changed, keeping the selection.
   void RefreshList();
   // Reads the file again after the store refused a change of a macro that
@@ -465,14 +471,24 @@ class TMainWin : public forms::Form, public MainLink {
   std::uint64_t fileGeneration_ = 0;
   // What the rows were filled from last: the file, the category shown, the
   // macro count, and what each macro held (0 where another held the same),
-  // so that the chosen macro is found again after the file was read anew.
+  // so that the chosen macro is found again after the file was read anew;
+  // and the choice: the row chosen and the macro it showed.
   struct Shown {
     std::string File;
     std::int32_t Category = -1;
     int Count = 0;
     std::vector<std::uint64_t> Prints;
+    int Row = 1;
+    int Macro = 0;
   };
   Shown shown_;
+  // LoomRun's table holds macros in places the store has not read: LoomRun
+  // removed one and tells each moved entry (code 8) and the count before it
+  // asks for the file to be read again (code 21). Till then the rows mix
+  // both, and what they were filled from is not remembered.
+  bool tableAhead_ = false;
+  // The store reads the whole file: it holds what LoomRun's table holds again.
+  void ReadFileAgain(bool notify = false);
   // The row to choose after a rebuild, when macro `macro` stood in row `row`
   // of the rows `shown_` describes.
   int KeptRow(int row, int macro) const;

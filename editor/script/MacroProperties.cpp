@@ -67,6 +67,12 @@ std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>&
   return std::nullopt;
 }
 
+void MacroPropertiesForm::PageChanged() {
+  // A click on the tab leaves the focus where it was, on the tab bar or a
+  // button below the pages: the Nickname takes it, where the page shows it.
+  if (MainPage.ActivePage() == &ScriptProperties && NormalPanel.Visible()) NickName.SetFocus();
+}
+
 PropertyControls MacroPropertiesForm::Props() {
   return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
           WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,

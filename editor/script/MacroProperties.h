@@ -66,6 +66,9 @@ class MacroPropertiesForm : public forms::Form {
 
   // The page's controls for the routines below.
   PropertyControls Props();
+  // The page control's change: with "&Properties" come to the front (a click
+  // on its tab, its letter), the name can be typed at once.
+  void PageChanged();
 
   forms::PageControl MainPage{*this, {0, 0, 606, 400}};
   forms::TabSheet ScriptEditor;

@@ -576,7 +576,10 @@ void TDoScripting::SetInsertMethod(int method) {
   TickInsertMethod();
 }
 
-void TDoScripting::MainPageChange() { MenuCommands.SetEnabled(MainPage.ActivePage() != &ScriptProperties); }
+void TDoScripting::MainPageChange() {
+  MenuCommands.SetEnabled(MainPage.ActivePage() != &ScriptProperties);
+  PageChanged();
+}
 
 void TDoScripting::MenuPrintClick() {
   PrintedText text;

@@ -200,18 +200,27 @@ void TQuickWiz::FormCreate() {
                          "Use conditionals in your Macros", "Prompt with Questions or Menus"}));
 
   // The schedule starts from today, on the clock every other part of the editor reads.
-  const base::DateParts today = base::DecodeDateTime(Ctx().Platform().Clock().Now());
-  Get<forms::ComboBox>("OnceMonth").SetItemIndex(today.Month - 1);
-  Get<forms::Edit>("OnceDay").SetText(std::to_string(today.Day));
+  const double now = Ctx().Platform().Clock().Now();
+  const base::DateParts today = base::DecodeDateTime(now);
   Get<forms::Edit>("MonthlyDay").SetText(std::to_string(today.Day));
-  Get<forms::Edit>("OnceYear").SetText(std::to_string(today.Year));
   Get<forms::Edit>("HourlyMinutes").SetText("30");
   Get<forms::Edit>("OtherMinutes").SetText("30");
   Get<forms::Edit>("IdleMinutes").SetText("10");
   Get<forms::ComboBox>("WeeklyDayOfWeek").SetItemIndex(0);
   for (const char* minutes : {"MonthlyMin", "DailyMin", "WeeklyMin", "OnceTimeMin"}) Get<forms::Edit>(minutes).SetText("00");
-  for (const char* hour : {"MonthlyHour", "DailyHour", "WeeklyHour", "OnceTimeHour"}) Get<forms::Edit>(hour).SetText("1");
-  for (const char* half : {"MonthlyPM", "DailyPM", "WeeklyPM", "OnceTimePM"}) Get<forms::ComboBox>(half).SetItemIndex(0);
+  for (const char* hour : {"MonthlyHour", "DailyHour", "WeeklyHour"}) Get<forms::Edit>(hour).SetText("1");
+  for (const char* half : {"MonthlyPM", "DailyPM", "WeeklyPM"}) Get<forms::ComboBox>(half).SetItemIndex(0);
+  // A single run is refused at a time gone by: it starts on the first whole
+  // hour at least an hour ahead (tomorrow's, late in the day), never at a
+  // time of today that has passed.
+  const auto hours = static_cast<std::int64_t>(std::ceil(now * 24 + 1));
+  const base::DateParts once = base::DecodeDateTime(static_cast<double>(hours / 24));
+  const int hour = static_cast<int>(hours % 24);
+  Get<forms::ComboBox>("OnceMonth").SetItemIndex(once.Month - 1);
+  Get<forms::Edit>("OnceDay").SetText(std::to_string(once.Day));
+  Get<forms::Edit>("OnceYear").SetText(std::to_string(once.Year));
+  Get<forms::Edit>("OnceTimeHour").SetText(std::to_string(hour % 12 == 0 ? 12 : hour % 12));
+  Get<forms::ComboBox>("OnceTimePM").SetItemIndex(hour >= 12 ? 1 : 0);
 }
 
 void TQuickWiz::FormActivate() {

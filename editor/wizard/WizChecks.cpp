@@ -9,6 +9,7 @@
 #include "base/Number.h"
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/FileDialogs.h"
+#include "editor/commands/ScheduleCheck.h"
 #include "editor/wizard/WizBuildMail.h"
 #include "foundation/Cipher.h"
 #include "foundation/SnipwordText.h"
@@ -205,35 +206,18 @@ Check SnipwordFree() {
           }};
 }
 
-std::vector<Check> TimeOfDay(const std::string& hour, const std::string& minute) {
-  return {ValueIn(hour, "Invalid hour specified.", 1, 12), ValueIn(minute, "Invalid minute specified.", 0, 59)};
-}
-
-// A day that the chosen month of the chosen year has (the Gregorian calendar).
-Check DayOfMonth() {
-  return Rule("OnceDay", "Invalid day of month specified.", [](const Run& r) {
-    const Typed day = Number(r, "OnceDay");
-    const std::int64_t year = Number(r, "OnceYear").Value;
-    const int month = r.Answers.Index("OnceMonth") + 1;
-    const int days = year >= 1 && year <= 9999 ? base::DaysOfMonth(static_cast<int>(year), month) : 0;
-    return !day.Whole || day.Value < 1 || day.Value > days;
-  });
-}
-
-// A single run today passes whatever its time; the field that makes the date
-// earlier than today gets the focus.
-Check NotElapsed() {
+// The schedule of a timed macro, read and refused as "Set Schedule" reads and
+// refuses it: the page names its controls as that dialog does.
+Check ScheduleReads() {
   return {nullptr, [](const Run& r) -> std::optional<Refusal> {
-            const CalendarDay today = r.Context.Today();
-            const std::int64_t year = Number(r, "OnceYear").Value;
-            const int month = r.Answers.Index("OnceMonth") + 1;
-            const std::int64_t day = Number(r, "OnceDay").Value;
-            const char* focus = year < today.Year                           ? "OnceYear"
-                                : year > today.Year                         ? nullptr
-                                : month < today.Month                       ? "OnceMonth"
-                                : month == today.Month && day < today.Day   ? "OnceDay"
-                                                                            : nullptr;
-            return focus ? Refuse("Specified date has already elapsed.", focus) : std::nullopt;
+            const commands::ScheduleControls controls{
+                [&r](std::string_view name) { return r.Answers.Chosen(name); },
+                [&r](std::string_view name) { return r.Answers.Text(name); },
+                [&r](std::string_view name) { return r.Answers.Index(name); }};
+            foundation::TMacroRec schedule;
+            if (auto refused = commands::ReadSchedule(controls, r.Context.Now(), schedule))
+              return Refuse(std::move(refused->Message), std::move(refused->Focus));
+            return std::nullopt;
           }};
 }
 
@@ -248,19 +232,7 @@ std::vector<Check> Page3() {
           Rule("P3SnipwordName", foundation::kSnipwordInvalidText,
                [](const Run& r) { return !foundation::IsSnipwordText(Trimmed(r, "P3SnipwordName")); }),
           SnipwordFree()}));
-  const auto timed = [](const char* schedule) { return Both(Chosen("P2Timed"), Chosen(schedule)); };
-  std::vector<Check> once = TimeOfDay("OnceTimeHour", "OnceTimeMin");
-  once.push_back(DayOfMonth());
-  once.push_back(NotElapsed());
-  add(If(timed("Once"), std::move(once)));
-  add(If(timed("Hourly"), {WholeIn("HourlyMinutes", "Invalid minutes specified.", 0, 59)}));
-  add(If(timed("Daily"), TimeOfDay("DailyHour", "DailyMin")));
-  add(If(timed("Weekly"), TimeOfDay("WeeklyHour", "WeeklyMin")));
-  std::vector<Check> monthly = TimeOfDay("MonthlyHour", "MonthlyMin");
-  monthly.push_back(WholeIn("MonthlyDay", "Invalid day of month specified.", 1, 31));
-  add(If(timed("Monthly"), std::move(monthly)));
-  add(If(timed("Other"), {WholeIn("OtherMinutes", "Invalid minutes specified.  Must be between 1 and 720.", 1, 720)}));
-  add(If(timed("Idle"), {WholeIn("IdleMinutes", "Invalid minutes specified.  Must be between 1 and 90.", 1, 90)}));
+  add(If(Chosen("P2Timed"), {ScheduleReads()}));
   return checks;
 }
 

@@ -7,7 +7,7 @@
 //
 // The checks show nothing themselves: ValidData hands the refusal back and the
 // wizard form shows its box and moves the focus. What they need from the rest
-// of the editor (today's date, the macro table, the file system, a Yes/No
+// of the editor (the date and time, the macro table, the file system, a Yes/No
 // answer) comes through CheckContext, so tests give fixed answers.
 #include <functional>
 #include <optional>
@@ -17,16 +17,11 @@
 
 namespace editor::wizard {
 
-struct CalendarDay {
-  int Year = 0;
-  int Month = 0;  // 1 … 12
-  int Day = 0;
-};
-
 // Every member is set by the caller; the checks call only those their page needs.
 struct CheckContext {
   int Kind = 0;  // the wizard kind 1 … 30
-  std::function<CalendarDay()> Today;
+  // The clock's date and time (days since 1899-12-30).
+  std::function<double()> Now;
   // A macro of global, pop-up menu, system or floating-menu scope is started
   // by hot-key code `code` (0 … 720).
   std::function<bool(int code)> KeyUsedGlobally;

@@ -189,6 +189,9 @@ void P64EnableDisable(TQuickWiz& form) {
   form.Get<forms::Button>("P64DoUp").SetEnabled(at > 0);
   form.Get<forms::Button>("P64DoDown").SetEnabled(at >= 0 && at < last);
   form.Get<forms::Button>("P64DoDelete").SetEnabled(at >= 0);
+  // An insert goes before or after the line chosen; with none chosen only
+  // Add, at the end, says where the macro goes.
+  for (const char* insert : {"P64InsertBefore", "P64InsertAfter"}) form.Get<forms::Button>(insert).SetEnabled(at >= 0);
 }
 
 // The combined list with its lines and what each stands for, the line `at`
@@ -211,7 +214,7 @@ Lines LinesOf(const TQuickWiz& form) {
 }
 
 // Mode 1 puts the chosen macro at the end, 2 before the selected line, 3
-// after it (with none selected: before or after the first line).
+// after it (with none selected: at the end).
 void AddALine(TQuickWiz& form, int mode) {
   const int chosen = form.Index("P64AvailBox");
   if (chosen < 0) {
@@ -219,9 +222,9 @@ void AddALine(TQuickWiz& form, int mode) {
     return;
   }
   Lines lines = LinesOf(form);
-  const int insertAt = std::max(form.Index("P64NewBox"), 0);
+  const int selected = form.Index("P64NewBox");
   const int count = static_cast<int>(lines.Rows.size());
-  const int at = mode == 1 ? count : mode == 2 ? insertAt : std::min(count, count == 0 ? insertAt : insertAt + 1);
+  const int at = selected < 0 || mode == 1 ? count : std::min(count, mode == 2 ? selected : selected + 1);
   const std::vector<std::string> available = form.Items("P64AvailBox");
   const std::vector<std::string> macros = form.Data("P64AvailBox");
   const auto from = static_cast<std::size_t>(chosen);

@@ -772,8 +772,9 @@ std::vector<PageDesc> BuildPages() {
         Text("New Combined Macro"),
         List("P64AvailBox").Sorted().Rows(6),
         List("P64NewBox").Rows(6),
-        Button("P64InsertBefore", "I&nsert"),
-        Button("P64InsertAfter", "&Insert"),
+        // The new macro's list starts with no line to insert at.
+        Button("P64InsertBefore", "I&nsert").Disabled(),
+        Button("P64InsertAfter", "&Insert").Disabled(),
         Button("P64AddButton", "&Add"),
         Button("P64DoUp", "&Up"),
         Button("P64DoDown", "&Down"),

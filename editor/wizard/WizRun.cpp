@@ -71,10 +71,7 @@ void SelectSymbolCell(TQuickWiz& form) {
 CheckContext ChecksFor(TQuickWiz& form, MainLink& link) {
   CheckContext c;
   c.Kind = form.WizKind;
-  c.Today = [&form] {
-    const base::DateParts p = base::DecodeDateTime(form.Ctx().Platform().Clock().Now());
-    return CalendarDay{p.Year, p.Month, p.Day};
-  };
+  c.Now = [&form] { return form.Ctx().Platform().Clock().Now(); };
   c.KeyUsedGlobally = [&form](int code) {
     return code >= 0 && code < static_cast<int>(form.KeyUsedGlobally.size()) &&
            form.KeyUsedGlobally[static_cast<std::size_t>(code)];

@@ -1,7 +1,8 @@
 // "Add Macro" on a real desktop: a combination pressed in the key field
 // becomes a new macro made in the script editor, whose hot key then types
-// into a terminal; and an editor killed while its key field holds the entry
-// leaves LoomRun its hot keys.
+// into a terminal; a refusal for no key gives the key field the focus again;
+// and an editor killed while its key field holds the entry leaves LoomRun
+// its hot keys.
 #include "E2EFixture.h"
 
 namespace {
@@ -57,6 +58,33 @@ TEST_F(AddMacroE2E, AKeyPressedInTheFieldBecomesAMacroThatTypes) {
   ASSERT_NE(CatTerminal(file), platform::kNoWindow);
   Key("ctrl+alt+y");
   EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "loom\n"; }, kWaitMs)) << ReadText(file);
+}
+
+// "&Scripting Editor" clicked with no key chosen: refused, and the key field
+// has the focus again (and with it LoomRun's key entry), so the chord pressed
+// next is the new macro's key.
+TEST_F(AddMacroE2E, ARefusalForNoKeyPutsTheFocusInTheKeyField) {
+  if (!Installed("xdotool")) GTEST_SKIP() << "xdotool drives the pointer";
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const platform::Hwnd dialog = OpenAddMacro(editor);
+  ASSERT_NE(dialog, platform::kNoWindow) << "no Add Macro dialog holding the key entry";
+  // The button at its place in the dialog's design, below the panel of keys.
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(dialog), QString::number(At(60)),
+                                          QString::number(At(376)), "click", "1"}),
+            0);
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow) << "no refusal";
+  Activate(box);
+  Shot("add-macro-no-key");
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  ASSERT_TRUE(WaitHeld(XK_h, false)) << "the key field did not get the focus back";
+  Key("ctrl+alt+y");
+  testing_x11::WaitFor([] { return false; }, 300);
+  Key("Return");
+  EXPECT_NE(WindowNamed("^Macro Scripting Editor  \\(Hot Key: Ctrl\\+Alt\\+Y\\)"), platform::kNoWindow)
+      << "the chord pressed after the refusal did not reach the key field";
 }
 
 TEST_F(AddMacroE2E, AnEditorKilledWhileItsKeyFieldHasTheFocusLeavesLoomRunItsHotKeys) {

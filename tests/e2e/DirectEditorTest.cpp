@@ -1,7 +1,14 @@
 // The direct editor on the real desktop: the real LoomRun starts the real
 // editor, a macro is opened with "Modify &Directly", a word and the Enter
 // key button go into its text and Save writes it; LoomRun then plays the new
-// script from the macro's hot key into a terminal.
+// script from the macro's hot key into a terminal. In it and in the script
+// editor, a click on the Properties tab puts the focus in the Nickname.
+// Qt's widgets before the fixture's X11 headers, whose macros clash with them.
+#include <QApplication>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+
 #include "E2EFixture.h"
 
 namespace {
@@ -144,6 +151,56 @@ TEST_F(DirectEditorE2E, ASaveNeverLandsOnTheCopyOfAMacroLoomRunRemoved) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].Script, "old");
   EXPECT_EQ(left[0].Active, 1);
+}
+
+// Both editors of a macro: a click on the tab "&Properties" puts the focus in
+// the Nickname field, so what the user types next goes into the name.
+TEST_F(DirectEditorE2E, AClickOnThePropertiesTabPutsTheFocusInTheNickname) {
+  if (!Installed("xdotool") || !Installed("xwininfo")) GTEST_SKIP() << "xdotool and xwininfo drive the pointer";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", "hello")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const struct {
+    const char* Command;  // opens the editor from the main window
+    const char* Title;
+    const char* EditorTab;
+    const char* Typed;
+  } editors[] = {
+      {"alt+s", "^Macro Scripting Editor", "Edi&tor", "S"},
+      {"alt+d", kDirect, "&Editor", "D"},
+  };
+  std::string nickname = "Hello";
+  for (const auto& e : editors) {
+    SCOPED_TRACE(e.Title);
+    const platform::Hwnd window = OpenFromEditor(editor, "ctrl+alt+h", e.Command, e.Title);
+    ASSERT_NE(window, platform::kNoWindow) << "the editor did not open";
+    // The tab where this process's Qt, which draws as the editor's, puts it:
+    // under the menu bar, beside the editor's tab.
+    QMenuBar bar;
+    bar.addMenu("&File");
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, e.EditorTab);
+    tabs.addTab(new QWidget, "&Properties");
+    tabs.resize(600, 400);
+    tabs.show();
+    QApplication::processEvents();
+    const QPoint tab = tabs.tabBar()->mapTo(&tabs, tabs.tabBar()->tabRect(1).center()) +
+                       QPoint(0, bar.sizeHint().height());
+    tabs.hide();
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(window), QString::number(tab.x()),
+                                            QString::number(tab.y()), "click", "1"}),
+              0);
+    testing_x11::WaitFor([] { return false; }, 500);
+    Key("End");
+    Type(e.Typed);
+    Shot("properties-nickname");
+    Key("alt+v");
+    nickname += e.Typed;
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return RecordOf(1).Nickname.View() == nickname; }, kWaitMs))
+        << RecordOf(1).Nickname.View();
+    testing_x11::WaitFor([&] { return WindowNamed(e.Title, 0) == platform::kNoWindow; }, kWaitMs);
+    nickname = std::string(RecordOf(1).Nickname.View());
+  }
 }
 
 }  // namespace

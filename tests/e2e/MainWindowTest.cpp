@@ -1,6 +1,7 @@
 // The editor's main window on a real X server: a row of the macro list
 // dragged with the real pointer onto an entry of the categories pane files
-// the macro there, and the drag ends where the button comes up; the option
+// the macro there, and the drag ends where the button comes up; LoomRun's
+// removal of the chosen macro leaves the row it stood in chosen; the option
 // windows open from the menus, and a window's Help hands the desktop's
 // opener its section of the help pages.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
@@ -39,6 +40,53 @@ class MainWindowE2E : public LoomRunE2E {
     ASSERT_EQ(QProcess::execute("xdotool", args), 0);
     testing_x11::WaitFor([] { return false; }, 100);
   }
+  // Where the window shows the categories pane's entries and the list's rows
+  // on the screen, in this process's Qt, which draws as the editor's: the menu
+  // bar, the page "M&acros" under its tab, then the pane (its list box 22
+  // pixels down) and the grid beside it, whose header and rows are as high as
+  // the list's fonts need.
+  struct Places {
+    QPoint Origin;
+    int Top = 0, Entry = 0, Header = 0, Row = 0, ListFrame = 0;
+    // Entry 0 is " *All Categories* ", 1 " *Unassigned* ", then the user's.
+    QPoint EntryAt(int index) const {
+      return Origin + QPoint(At(40), Top + At(22) + ListFrame + Entry * index + Entry / 2);
+    }
+    QPoint RowAt(int row) const {
+      return Origin + QPoint(At(155) + 1 + At(60), Top + At(1) + 2 + Header + Row * (row - 1) + Row * 11 / 20);
+    }
+  };
+  static Places PlacesIn(platform::Hwnd editor) {
+    QMenuBar bar;
+    bar.addMenu("&File");
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "M&acros");
+    tabs.addTab(new QWidget, "&Quick Wizards");
+    tabs.resize(620, 460);
+    tabs.show();
+    QApplication::processEvents();
+    const QPoint sheet = tabs.widget(0)->mapTo(&tabs, QPoint(0, 0));
+    tabs.hide();
+    QListWidget list;
+    list.addItem("Work");
+    const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
+    Places p;
+    p.Origin = Origin(editor) + QPoint(sheet.x(), 0);
+    p.Top = bar.sizeHint().height() + sheet.y();
+    p.Entry = list.sizeHintForRow(0);
+    p.ListFrame = list.frameWidth();
+    p.Header = header.boundingRect("ZZYyjkla").height();
+    p.Row = rows.boundingRect("ZZYyjkla").height();
+    return p;
+  }
+  // The records of the file with `nickname`.
+  std::vector<foundation::TMacroRec> Named(std::string_view nickname) {
+    std::vector<foundation::TMacroRec> found;
+    for (std::size_t n = 1; n <= Records(); ++n)
+      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n)); r.Nickname.View() == nickname)
+        found.push_back(r);
+    return found;
+  }
   std::vector<std::int32_t> Categories() {
     std::vector<std::int32_t> categories;
     for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
@@ -56,30 +104,10 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   const std::vector<std::int32_t> before = Categories();
   ASSERT_EQ(std::count(before.begin(), before.end(), 2), 0);
 
-  // The window's layout in this process's Qt, which draws as the editor's:
-  // the menu bar, the page "M&acros" under its tab, then the pane (its list
-  // box 22 pixels down) and the grid beside it, whose header and rows are as
-  // high as the list's fonts need.
-  QMenuBar bar;
-  bar.addMenu("&File");
-  QTabWidget tabs;
-  tabs.addTab(new QWidget, "M&acros");
-  tabs.addTab(new QWidget, "&Quick Wizards");
-  tabs.resize(620, 460);
-  tabs.show();
-  QApplication::processEvents();
-  const QPoint sheet = tabs.widget(0)->mapTo(&tabs, QPoint(0, 0));
-  tabs.hide();
-  QListWidget list;
-  list.addItem("Work");
-  const int top = bar.sizeHint().height() + sheet.y();
-  const int entry = list.sizeHintForRow(0);
-  const QFontMetrics rows(QFont("Arial", 10)), header(QFont("Arial", 12));
-  const QPoint origin = Origin(editor) + QPoint(sheet.x(), 0);
-  // " *All Categories* ", " *Unassigned* ", then "Work".
-  const QPoint work = origin + QPoint(At(40), top + At(22) + list.frameWidth() + entry * 5 / 2);
-  const QPoint row = origin + QPoint(At(155) + 1 + At(60), top + At(1) + 2 + header.boundingRect("ZZYyjkla").height() +
-                                                              rows.boundingRect("ZZYyjkla").height() * 11 / 20);
+  const Places places = PlacesIn(editor);
+  const QPoint work = places.EntryAt(2);
+  const QPoint row = places.RowAt(1);
+  const QPoint origin = places.Origin;
   Shot("main-window-categories");
 
   // Held down and moved in steps, the row goes where the button comes up.
@@ -99,6 +127,68 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
   std::vector<std::int32_t> after = Categories();
   std::replace(after.begin(), after.end(), 2, 0);
   EXPECT_EQ(after, before);
+}
+
+// LoomRun plays a hot key's "<MACDEL:" on the macro chosen in the editor, in
+// the category the user shows: LoomRun tells the editor code 6, then code 8
+// for each macro it read again, then 21. The editor keeps the category and
+// ends as its own Remove ends: the highlight in the row the macro stood in,
+// whose macro "Deacti&vate Macro" then switches off.
+TEST_F(MainWindowE2E, LoomRunsRemovalOfTheChosenMacroLeavesTheRowItStoodInChosen) {
+  if (!Installed("xdotool") || !Installed("xwininfo")) GTEST_SKIP() << "xdotool and xwininfo drive the pointer";
+  foundation::TMacroRec jay = Macro("Jay", "Alt+J", "jay"), kay = Macro("Kay", "Ctrl+K", "kay");
+  jay.Category = kay.Category = 3;
+  // Bee takes Jay's number once Jay is gone; Aye is the first row of every macro.
+  WriteMacros({Macro("Aye", "Alt+A", "aye"), jay, Macro("Bee", "Ctrl+T", "bee"), kay,
+               Macro("Killer", "Ctrl+Alt+X", "<MACDEL:Jay>"), Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
+  std::ofstream(home_.File("KLOOM.KLC")) << "Home\r\n2\r\nWork\r\n3\r\n";
+  // What the editor hears from LoomRun, on the standard error both programs share.
+  ::setenv("QT_LOGGING_RULES", "keyloom.editor.debug=true", 1);
+  struct Restore {
+    ~Restore() { ::unsetenv("QT_LOGGING_RULES"); }
+  } restore;
+  std::ofstream(config_.File("KLOOM.INI"))
+      << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+  const std::string heard = home_.File("heard.txt");
+  Spawn({KEYLOOM_LOOMRUN}, heard);
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_x, true)) << "LoomRun never took Ctrl+Alt+X";
+  MainWindow();
+  Activate(editor);
+  testing_x11::WaitFor([] { return false; }, 500);
+
+  // "Work" chosen in the pane, then its first row, Jay.
+  const Places places = PlacesIn(editor);
+  Pointer(places.EntryAt(3), "click");
+  testing_x11::WaitFor([] { return false; }, 600);
+  Pointer(places.RowAt(1), "click");
+  Shot("macdel-before");
+
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+x");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Named("Jay").empty() && Records() == 10; }, kWaitMs))
+      << "LoomRun removed nothing";
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return ReadText(heard).find("LoomRun's command 21 ") != std::string::npos; }, kWaitMs))
+      << ReadText(heard);
+  // The sequence the editor heard: items read again before the reload.
+  const std::string told = ReadText(heard);
+  EXPECT_NE(told.find("LoomRun's command 8 "), std::string::npos) << told;
+  EXPECT_LT(told.find("LoomRun's command 8 "), told.find("LoomRun's command 21 ")) << told;
+  Shot("macdel-after");
+
+  // "Deacti&vate Macro" on the row chosen now: Kay, the row Jay stood in
+  // within Work; nothing else changes.
+  Activate(editor);
+  Key("alt+v");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !Named("Kay").empty() && Named("Kay")[0].Active == 0; }, kWaitMs))
+      << "Kay stayed active";
+  for (const char* other : {"Aye", "Bee", "Killer", "Hello"}) {
+    ASSERT_EQ(Named(other).size(), 1u) << other;
+    EXPECT_EQ(Named(other)[0].Active, 1) << other;
+  }
 }
 
 TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {

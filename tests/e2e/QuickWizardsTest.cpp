@@ -150,6 +150,73 @@ TEST_F(QuickWizardsE2E, AReminderEveryMinuteShowsItsBox) {
   Key("Return");
 }
 
+// The timed page refuses what "Set Schedule" refuses, with its words, and
+// hands the field at fault the focus: a daily reminder at a minute that is
+// no number, then one without a day; typed right, the reminder is made. A
+// single run taken as the page offers it is still ahead.
+TEST_F(QuickWizardsE2E, ATimedPageRefusesWhatSetScheduleRefuses) {
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  // "&Create A Reminder" is the third item of the letter C.
+  platform::Hwnd wizard = OpenWizard(editor, "c", 3);
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Type("Stand up");
+  Press("alt+n");
+  Press("alt+d");
+  // The page's first field is the hour: Tab goes on past the choices and the
+  // wizard's buttons to it, then to the minute.
+  for (int i = 0; i < kTabsToMinutes + 1; ++i) Press("Tab");
+  Press("ctrl+a");
+  Type("xx");
+  Shot("quick-wizard-daily-minute");
+  // (Alt+N is also the "Su&n" box's here: Enter presses Next.)
+  ASSERT_TRUE(AnsweredRefusal(wizard, "Return")) << "a minute that is no number went on";
+  // The focus came back to the minute.
+  Press("ctrl+a");
+  Type("30");
+  // Past AM/PM and Sunday, the days the page ticked, Monday to Friday, cleared.
+  Press("Tab");
+  Press("Tab");
+  for (int day = 0; day < 5; ++day) {
+    Press("Tab");
+    Press("space");
+  }
+  Shot("quick-wizard-daily-no-day");
+  ASSERT_TRUE(AnsweredRefusal(wizard, "Return")) << "a daily reminder without a day went on";
+  // The focus is on the first day, which Space ticks.
+  Press("space");
+  Press("Return");
+  Type("stand");
+  Press("alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 1; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec daily = RecordOf(static_cast<int>(before + 1));
+  EXPECT_EQ(daily.SchedKind, foundation::skDaily);
+  EXPECT_EQ(daily.SchedHour, 1);
+  EXPECT_EQ(daily.SchedMinute, 30);
+  EXPECT_EQ(daily.SchedDays, (std::array<std::uint8_t, 7>{1, 0, 0, 0, 0, 0, 0}));
+
+  // Once, as the page offers it: taken, and still to come.
+  wizard = OpenWizard(editor, "c", 3);
+  ASSERT_NE(wizard, platform::kNoWindow) << "no wizard";
+  Press("alt+n");
+  Type("Once only");
+  Press("alt+n");
+  Press("alt+o");
+  Shot("quick-wizard-once");
+  Press("alt+n");
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow) << "the page's own single run was refused";
+  Type("once");
+  Press("alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Records() == before + 2; }, kWaitMs)) << "no new record";
+  const foundation::TMacroRec once = RecordOf(static_cast<int>(before + 2));
+  EXPECT_EQ(once.SchedKind, foundation::skOnce);
+  const int hour = once.SchedHour % 12 + (once.SchedPM ? 12 : 0);
+  const QDateTime at(QDate(once.SchedYear, once.SchedMonth, once.SchedDay), QTime(hour, once.SchedMinute));
+  EXPECT_GT(at, QDateTime::currentDateTime()) << at.toString().toStdString();
+}
+
 TEST_F(QuickWizardsE2E, ACancelOnALaterPageLeavesTheFileAsItWas) {
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow);

@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "forms/Forms.h"
 #include "forms/QtHost.h"
@@ -118,6 +120,51 @@ TEST(QtHostX11, ABoxDefaultsToTheButtonItNames) {
     request.DefaultButton = index;
     EXPECT_EQ(host.MessageBox(request, nullptr), index == 0 ? forms::mrYes : forms::mrNo);
   }
+}
+
+// The form gives its field the focus while a box over it still has the
+// keyboard (or before the window manager has made the form active again
+// after the box): the field is entered all the same, once, as when the user
+// moves to it (a key field then takes the keys).
+TEST(QtHostX11, AFieldGivenTheFocusWhileItsFormWaitsIsEntered) {
+  int argc = 1;
+  char name[] = "forms-x11";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  platform::sim::Desktop desktop;
+  forms::QtHost host;
+  forms::Context context(desktop.AddProgram("LoomEdit"), host);
+  TAskTitle dlg(context);
+  std::vector<std::string> log;
+  dlg.OkButton.OnClick = [&] { dlg.MessageBox("No title entered.", "Error"); };
+  dlg.WinTitle.OnEnter = [&] { log.push_back("enter"); };
+  dlg.WinTitle.OnExit = [&] { log.push_back("exit"); };
+  int waited = 0;
+  Poll([&] {
+    QWindow* window = dlg.Dialog()->windowHandle();
+    if ((!window || !window->isExposed() || !dlg.Dialog()->isActiveWindow()) && ++waited < 200) return false;
+    // The button pressed with the pointer has the focus.
+    dlg.OkButton.SetFocus();
+    log.clear();
+    Poll([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || (dlg.Dialog()->isActiveWindow() && ++waited < 400)) return false;
+      EXPECT_FALSE(dlg.Dialog()->isActiveWindow()) << "the box never took the keyboard";
+      dlg.WinTitle.SetFocus();
+      box->button(QMessageBox::Ok)->click();
+      // Once the form is active again with the field focused, it closes.
+      Poll([&] {
+        if ((!dlg.Dialog()->isActiveWindow() || !dlg.WinTitle.Focused()) && ++waited < 400) return false;
+        dlg.SetModalResult(forms::mrCancel);
+        return true;
+      });
+      return true;
+    });
+    dlg.OkButton.Click();
+    return true;
+  });
+  dlg.ShowModal();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter"}));
 }
 
 }  // namespace

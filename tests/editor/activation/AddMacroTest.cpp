@@ -155,13 +155,19 @@ TEST_F(AddMacroTest, EachKindBecomesItsActivationOrAMessage) {
        {},
        "field Ctrl+Alt+K row " + std::to_string(Code("Ctrl+Alt+K")) +
            " | script type 1 label 'Ctrl+Alt+K' shared 0 | act Ctrl+Alt+K | saved"},
-      {"no key chosen", [](TAddNewHotKey& d) { d.EnterKeyButton.Click(); }, {},
+      // A button pressed with the pointer has the focus; a refusal of the key
+      // hands it to the key field, where the next chord goes.
+      {"no key chosen", [](TAddNewHotKey& d) { d.EnterKeyButton.SetFocus(), d.EnterKeyButton.Click(); }, {},
        "Error: No hot key selected.  Please select one. | focus HotKeyEntry | stays"},
+      {"no key chosen for a popup menu",
+       [](TAddNewHotKey& d) { d.UsePopup.SetChecked(true), d.EnterKeyButton.SetFocus(), d.EnterKeyButton.Click(); },
+       {}, "Error: No hot key selected.  Please select one. | focus HotKeyEntry | stays"},
       {"a key a global macro holds: the editor is told it is shared",
        [](TAddNewHotKey& d) { Pick(d, "Ctrl+Alt+G"), d.EnterKeyButton.Click(); }, {},
        "modify type 1 label 'Ctrl+Alt+G' shared 1 number 9 | act Ctrl+Alt+G | saved"},
-      {"a desktop key, refused", [](TAddNewHotKey& d) { Pick(d, "Win+D"), d.EnterKeyButton.Click(); },
-       {forms::mrNo}, Reserved("Win+D") + " | focus HotKeyEntry | stays"},
+      {"a desktop key, refused",
+       [](TAddNewHotKey& d) { Pick(d, "Win+D"), d.ScriptButton.SetFocus(), d.ScriptButton.Click(); }, {forms::mrNo},
+       Reserved("Win+D") + " | focus HotKeyEntry | stays"},
       {"a desktop key, accepted", [](TAddNewHotKey& d) { Pick(d, "Win+D"), d.EnterKeyButton.Click(); },
        {forms::mrYes}, Reserved("Win+D") + " | modify type 1 label 'Win+D' shared 0 number 9 | act Win+D | saved"},
       {"a Snipword loses its blanks",

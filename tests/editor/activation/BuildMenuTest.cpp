@@ -38,6 +38,13 @@ Step SelectInMenu(int row) {
     d.EnableDisable();
   };
 }
+// Both Insert buttons enabled, or both not.
+Step InsertsOn(bool on) {
+  return [on](TDoBuildMenu& d) {
+    EXPECT_EQ(d.InsertBefore.Enabled(), on);
+    EXPECT_EQ(d.InsertAfter.Enabled(), on);
+  };
+}
 Step Press(forms::Button TDoBuildMenu::*button) {
   return [button](TDoBuildMenu& d) { (d.*button).Click(); };
 }
@@ -132,12 +139,20 @@ TEST_F(BuildMenuTest, TheEntriesMoveAsChosenAndSaveWritesThemInOrder) {
     std::string Message;
   } cases[] = {
       {"add at the end", {SelectAvailable(0), Press(&TDoBuildMenu::AddButton)}, {7, 6, 11}, ""},
-      {"insert before, none selected: first",
-       {SelectAvailable(2), SelectInMenu(-1), Press(&TDoBuildMenu::InsertBefore)}, {8, 7, 6}, ""},
-      {"insert after, none selected: after the first",
-       {SelectAvailable(1), SelectInMenu(-1), Press(&TDoBuildMenu::InsertAfter)}, {7, 12, 6}, ""},
-      {"insert before the second", {SelectAvailable(0), SelectInMenu(1), Press(&TDoBuildMenu::InsertBefore)},
-       {7, 11, 6}, ""},
+      // With no entry of the menu chosen there is no place to insert at:
+      // the Insert buttons are off, and an insert goes at the end.
+      {"insert before, none selected: off",
+       {SelectAvailable(2), SelectInMenu(-1), InsertsOn(false), Press(&TDoBuildMenu::InsertBefore)}, {7, 6}, ""},
+      {"insert after, none selected: off",
+       {SelectAvailable(1), SelectInMenu(-1), InsertsOn(false), Press(&TDoBuildMenu::InsertAfter)}, {7, 6}, ""},
+      {"insert, none selected: at the end",
+       {SelectAvailable(1), SelectInMenu(-1), [](TDoBuildMenu& d) { d.InsertBeforeClick(); }}, {7, 6, 12}, ""},
+      {"insert before the second",
+       {SelectAvailable(0), SelectInMenu(1), InsertsOn(true), Press(&TDoBuildMenu::InsertBefore)}, {7, 11, 6}, ""},
+      {"insert after the first", {SelectAvailable(1), SelectInMenu(0), Press(&TDoBuildMenu::InsertAfter)},
+       {7, 12, 6}, ""},
+      {"insert after the last", {SelectAvailable(2), SelectInMenu(1), Press(&TDoBuildMenu::InsertAfter)},
+       {7, 6, 8}, ""},
       {"remove", {SelectInMenu(0), Press(&TDoBuildMenu::RemoveIt)}, {6}, ""},
       {"up", {SelectInMenu(1), Press(&TDoBuildMenu::DoUp)}, {6, 7}, ""},
       {"down", {SelectInMenu(0), Press(&TDoBuildMenu::DoDown)}, {6, 7}, ""},

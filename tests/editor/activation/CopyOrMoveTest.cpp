@@ -89,6 +89,7 @@ class CopyOrMoveTest : public EditorMainWinTest {
   // is followed by Cancel. The dialog's heading, and its message if any.
   struct Outcome {
     std::string Heading, Message;
+    std::string Focus;  // after a refused OK: the field that has the focus
   };
   Outcome Run(const std::function<void()>& command, const Choice& choice) {
     Heard();
@@ -97,8 +98,16 @@ class CopyOrMoveTest : public EditorMainWinTest {
     host.OnModal<TCopyOrMove>([&](TCopyOrMove& d) {
       out.Heading = d.HotKeyLabel.Caption();
       choice(d);
+      // OK pressed with the pointer, which gives it the focus.
+      d.OkButton.SetFocus();
       d.OkButtonClick();
-      if (d.Saved != 1) d.CancelButton.Click();
+      if (d.Saved == 1) return;
+      const std::pair<const forms::Control*, const char*> fields[] = {
+          {&d.HotKeyEntry, "key"}, {&d.SnipwordEntry, "name"}, {&d.MTop, "top"},
+          {&d.MLeft, "left"},      {&d.MBottom, "bottom"},     {&d.MRight, "right"}};
+      for (const auto& [field, name] : fields)
+        if (field->Focused()) out.Focus = name;
+      d.CancelButton.Click();
     });
     command();
     if (!host.Messages().empty()) out.Message = host.Messages().back().Text;
@@ -237,27 +246,32 @@ TEST_F(CopyOrMoveTest, TheNewActivationsFieldsAreWrittenAndATimedMacroKeepsItsSc
 }
 
 TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
+  // Each refusal hands the focus to the field at fault.
   const struct {
     const char* Name;
     int Source;
     Choice Choose;
     std::string Message;
+    const char* Focus;
   } cases[] = {
-      {"its own global key", kHot, ToKey("Ctrl+H"), activation::HeldKeyText("COPY")},
-      {"a key a pop-up menu holds", kHot, ToKey("Ctrl+M"), activation::HeldKeyText("COPY")},
-      {"no key chosen", kHot, ToKind(&TCopyOrMove::HotKey), "No hot key selected.  Please select one."},
-      {"empty Snipword", kHot, ToNamed(&TCopyOrMove::Snipword, "   "), "No Snipword name was entered."},
+      {"its own global key", kHot, ToKey("Ctrl+H"), activation::HeldKeyText("COPY"), "key"},
+      {"a key a pop-up menu holds", kHot, ToKey("Ctrl+M"), activation::HeldKeyText("COPY"), "key"},
+      {"no key chosen", kHot, ToKind(&TCopyOrMove::HotKey), "No hot key selected.  Please select one.", "key"},
+      {"empty Snipword", kHot, ToNamed(&TCopyOrMove::Snipword, "   "), "No Snipword name was entered.", "name"},
       {"Snipword with a blank", kHot, ToNamed(&TCopyOrMove::Snipword, "a b"),
-       std::string(foundation::kSnipwordInvalidText)},
+       std::string(foundation::kSnipwordInvalidText), "name"},
       {"Snipword with a parenthesis", kHot, ToNamed(&TCopyOrMove::Snipword, "(x"),
-       std::string(foundation::kSnipwordInvalidText)},
-      {"empty title", kSnip, ToNamed(&TCopyOrMove::WinTitle, ""), "No Window Title was entered."},
-      {"empty top", kHot, ToArea("", "1", "2", "3"), "Invalid top position entered.  Please correct."},
-      {"left not a number", kHot, ToArea("0", "1x", "2", "3"), "Invalid left position entered.  Please correct."},
-      {"top in hexadecimal", kHot, ToArea("$10", "1", "2", "3"), "Invalid top position entered.  Please correct."},
+       std::string(foundation::kSnipwordInvalidText), "name"},
+      {"empty title", kSnip, ToNamed(&TCopyOrMove::WinTitle, ""), "No Window Title was entered.", "name"},
+      {"empty top", kHot, ToArea("", "1", "2", "3"), "Invalid top position entered.  Please correct.", "top"},
+      {"left not a number", kHot, ToArea("0", "1x", "2", "3"), "Invalid left position entered.  Please correct.",
+       "left"},
+      {"top in hexadecimal", kHot, ToArea("$10", "1", "2", "3"), "Invalid top position entered.  Please correct.",
+       "top"},
       {"bottom past 16 bits", kHot, ToArea("0", "1", "40000", "3"),
-       "Invalid bottom position entered.  Please correct."},
-      {"right past 16 bits", kHot, ToArea("0", "1", "2", "65535"), "Invalid right position entered.  Please correct."},
+       "Invalid bottom position entered.  Please correct.", "bottom"},
+      {"right past 16 bits", kHot, ToArea("0", "1", "2", "65535"), "Invalid right position entered.  Please correct.",
+       "right"},
   };
   Start();
   const std::string file = folder.Read("MY MACROS.KLX");
@@ -265,6 +279,7 @@ TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
     SCOPED_TRACE(c.Name);
     const Outcome out = Copy(c.Source, c.Choose);
     EXPECT_EQ(out.Message, c.Message);
+    EXPECT_EQ(out.Focus, c.Focus);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].Caption, "Error");
     EXPECT_EQ(editor->CurMacro.Encode(), Record(c.Source).Encode());

@@ -289,7 +289,8 @@ class ListClickX11 : public EditorMainWinTest {
                  return Enabled({{"Add", &d.AddButton}, {"Before", &d.InsertBefore}, {"After", &d.InsertAfter}});
                });
          },
-         "Ctrl+B", "Down", "Add Before After", "Add Before After"},
+         // The new menu holds no entry to insert at: Add alone.
+         "Ctrl+B", "Down", "Add", "Add"},
         {"Build Macro Menu", "in the menu",
          [](ListClickX11& t) {
            TMacroRec& menu = t.editor->CurrentMacro();
@@ -365,14 +366,15 @@ TEST_F(ListClickX11, AClickedRowIsChosenAndTheWindowFollowsItAsWithTheArrowKeys)
 
 // A window acts on the rows it highlights, and on nothing when it
 // highlights none: Qt lets a Ctrl+click on the chosen row, or a click below
-// the rows, leave a list with nothing highlighted, and the other program's
+// the rows, leave a list with nothing highlighted, the main window's typed
+// search moves the highlight as a click does, and the other program's
 // removal of a macro makes the main window read its list anew.
 class RowsAgreeX11 : public ListClickX11 {
  protected:
-  enum class Do { Click, CtrlClick, ClickBelow, Press, Other };
+  enum class Do { Click, CtrlClick, ClickBelow, Press, Type, Other };
   struct Step {
     Do Act;
-    std::string Target;  // a row by its text, a button by its caption or hint
+    std::string Target;  // a row by its text, a button by its caption or hint, the text typed
     std::string Shows;   // what the window shows after
     std::function<void(RowsAgreeX11&)> Other = {};  // what the other program does
   };
@@ -395,12 +397,14 @@ class RowsAgreeX11 : public ListClickX11 {
     return out;
   }
 
-  // The visible button whose caption (without its '&') or hint is `name`.
+  // The visible button whose caption (as it stands, or without its '&') or
+  // hint is `name`.
   static QAbstractButton* ButtonOf(QWidget& window, std::string_view name) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
       QString caption = b->text();
+      const bool marked = caption.toStdString() == name;
       caption.remove('&');
-      if (b->isVisible() && (caption.toStdString() == name || b->toolTip().toStdString() == name)) return b;
+      if (b->isVisible() && (marked || caption.toStdString() == name || b->toolTip().toStdString() == name)) return b;
     }
     return nullptr;
   }
@@ -425,9 +429,14 @@ class RowsAgreeX11 : public ListClickX11 {
     for (const Step& step : w.Steps) {
       SCOPED_TRACE(step.Target + " -> " + step.Shows);
       aside = -aside;
-      if (step.Act != Do::Other) pause();
+      const bool click = step.Act != Do::Other && step.Act != Do::Type;
+      if (click) pause();
       if (step.Act == Do::Other) {
         step.Other(*this);
+      } else if (step.Act == Do::Type) {
+        // The list's typed search, from its start.
+        ASSERT_TRUE(Xdotool({"key", "Escape"}));
+        ASSERT_TRUE(Xdotool({"type", QString::fromStdString(step.Target)}));
       } else if (step.Act == Do::Press) {
         QAbstractButton* button = ButtonOf(window, step.Target);
         ASSERT_NE(button, nullptr) << "no button " << step.Target;
@@ -463,7 +472,7 @@ class RowsAgreeX11 : public ListClickX11 {
               return e.MyGrid.MouseToCell(at.x(), at.y(), col, r) && r == row;
             }));
       }
-      if (step.Act != Do::Other) sinceClick.start();
+      if (click) sinceClick.start();
       EXPECT_TRUE(WaitFor([&] { return o.Shows() == step.Shows; })) << o.Shows();
     }
     // With KEYLOOM_SCREENSHOT naming a folder, the window as a user sees it at the end.
@@ -489,10 +498,12 @@ class RowsAgreeX11 : public ListClickX11 {
     return out;
   }
 
-  // The file and its categories as the fixture wrote them, read anew.
+  // The file and its categories as the fixture wrote them, read anew, every
+  // macro shown.
   void Reset() {
     folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
     WriteMacros(Macros());
+    editor->Categories.CatListClick(0);
     FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
   }
 
@@ -531,6 +542,51 @@ class RowsAgreeX11 : public ListClickX11 {
         {Do::Press, "Copy", "[" + all + "] one *two"},
         {Do::Press, "Paste", "[" + all + "] one two *two"},
         {Do::Press, "Disable", "[" + all + "] one two *Disabled Line"}}},
+      {"Build Macro Menu",
+       [](RowsAgreeX11& t) {
+         // A menu of zebra and mid; Apple and office are available, Apple chosen.
+         TMacroRec& menu = t.editor->CurrentMacro();
+         menu.MenuCount = 2;
+         menu.MenuItems[0] = 6, menu.MenuItems[1] = 8;
+         auto builder = std::make_unique<activation::TDoBuildMenu>(*t.editor, *t.editor, menu, t.editor->Glob());
+         builder->IsModify = 1;
+         return Own<activation::TDoBuildMenu>(
+             std::move(builder), &activation::TDoBuildMenu::Script, [](activation::TDoBuildMenu& d) {
+               return "[" +
+                      Enabled({{"Add", &d.AddButton}, {"Before", &d.InsertBefore}, {"After", &d.InsertAfter},
+                               {"Remove", &d.RemoveIt}}) +
+                      "] " + Rows(d.Script);
+             });
+       },
+       // Opened with no entry of the menu chosen, a macro goes only at the
+       // end; an entry chosen, before or after it.
+       {{Do::Other, "", "[Add] Ctrl+B Ctrl+M", [](RowsAgreeX11&) {}},
+        {Do::Click, "Ctrl+M", "[Add Before After Remove] Ctrl+B *Ctrl+M"},
+        {Do::Press, "I&nsert", "[Add Before After Remove] Ctrl+B *Ctrl+A Ctrl+M"},
+        {Do::Press, "&Insert", "[Remove] Ctrl+B Ctrl+A *Ctrl+O Ctrl+M"}}},
+      {"Quick Wizard, new macro's lines",
+       [](RowsAgreeX11& t) {
+         auto wiz = std::make_unique<wizard::TQuickWiz>(t.context, *t.editor);
+         // Sorted: Archive first, and chosen.
+         wiz->SetRows("P64AvailBox", {"Backup", "Call home", "Archive"});
+         wiz->Get<forms::ListBox>("P64AvailBox").SetItemIndex(0);
+         ShowPage(*wiz, 64);
+         wizard::TQuickWiz& w = *wiz;
+         return Opened{std::move(wiz), &w, &w.Get<forms::ListBox>("P64NewBox"), [&w] {
+                         return "[" +
+                                Enabled({{"Add", &w.Get<forms::Button>("P64AddButton")},
+                                         {"Before", &w.Get<forms::Button>("P64InsertBefore")},
+                                         {"After", &w.Get<forms::Button>("P64InsertAfter")}}) +
+                                "] " + Rows(w.Get<forms::ListBox>("P64NewBox"));
+                       }, {}};
+       },
+       // An empty list has no line to insert at; once one is chosen, a macro
+       // goes before or after it.
+       {{Do::Other, "", "[Add] ", [](RowsAgreeX11&) {}},
+        {Do::Press, "&Add", "[Add Before After] *Archive"},
+        {Do::Press, "&Insert", "[Add Before After] Archive *Archive"},
+        {Do::Click, "Archive", "[Add Before After] *Archive Archive"},
+        {Do::Press, "I&nsert", "[Add Before After] *Archive Archive Archive"}}},
       {"Keyloom Editor, categories",
        [](RowsAgreeX11& t) {
          t.Reset();
@@ -554,7 +610,10 @@ class RowsAgreeX11 : public ListClickX11 {
          TMainWin& e = *t.editor;
          return Opened{{}, &e, nullptr, [&t] { return t.MainShows(); }, {}};
        },
-       {{Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
+       {{Do::Click, "Resume Pause", "Resume Pause:"},
+        {Do::Type, "ctrl+m", "mid: Delete Remove Deactivate Copy"},
+        {Do::Type, "ctrl+alt+shift+0", "Terminate Keyloom:"},
+        {Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
         {Do::Other, "", "zebra: Delete Remove Deactivate Copy", Removed("Apple")},
         {Do::Press, "Deactivate Macro", "zebra: Delete Remove Activate Copy"},
         {Do::Other, "", "mid: Delete Remove Deactivate Copy", Removed("zebra")},

@@ -352,6 +352,54 @@ TEST_F(EditorListTest, TypingFindsARowAndTheHeaderAndColumnsGoToTheSettings) {
   EXPECT_EQ(Heard(), Told{Code(foundation::TRunCommand::ReadMainWindowSettings)});
 }
 
+// Every way the highlight moves sets what the commands act on by the row's
+// own rules: the typed search as a click or an arrow key does. A system
+// macro's row offers none of the commands that would change it, a user
+// macro's row all of them, and "Activate" or "Deactivate" as it stands.
+TEST_F(EditorMainWinTest, TheTypedSearchChoosesTheRowItFindsWithItsOwnCommands) {
+  WriteMacros({Macro("M0", foundation::acNone), Macro("zebra", Key("Ctrl+B"), {}, false)});
+  Start();
+  const auto shows = [this] {
+    TMainWin& e = *editor;
+    std::string out = e.List().CellText(colNickname, e.MyGrid.Row()) + ":";
+    const std::pair<const char*, bool> commands[] = {
+        {"Remove", e.ClearButton.Enabled() && e.MenuClear.Enabled() && e.DeleteSpeed.Enabled()},
+        {e.ActivateButton.Caption() == "Acti&vate Macro" ? "Activate" : "Deactivate",
+         e.ActivateButton.Enabled() && e.MenuActivate.Enabled()},
+        {"Copy", e.CopyButton.Enabled() && e.MenuCopy.Enabled()},
+        {"Script", e.ScriptButton.Enabled() && e.MenuScript.Enabled()}};
+    for (const auto& [name, on] : commands)
+      if (on) out += std::string(" ") + name;
+    return out;
+  };
+  const struct {
+    int From;  // the macro chosen before
+    const char* Typed;
+    const char* Shows;
+  } cases[] = {
+      {4, "none", "M0: Remove Deactivate Copy Script"},
+      {6, "ctrl", "Terminate Keyloom:"},
+      {6, "ctrl+b", "zebra: Remove Activate Copy Script"},
+      {7, "ctrl+alt+shift+z", "Menu of Macros for Topmost Window:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    editor->SelectMacro(c.From);
+    // An arrow key starts a new search.
+    editor->MyGrid.PressKey(Qt::Key_Left);
+    for (char ch : std::string(c.Typed)) editor->MyGrid.PressKey(std::toupper(ch), std::string(1, ch));
+    EXPECT_EQ(shows(), c.Shows);
+  }
+  // What Remove then asks of is the row found: M0, with its own question.
+  editor->MyGrid.PressKey(Qt::Key_Left);
+  for (char ch : std::string("none")) editor->MyGrid.PressKey(std::toupper(ch), std::string(1, ch));
+  host.ClearMessages();
+  host.QueueAnswer(forms::mrNo);
+  editor->ClearButton.Click();
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, "Are you sure you want to remove this macro?");
+}
+
 TEST_F(EditorListTest, LoomRunsCodesChangeWhatTheEditorShows) {
   Start();
   Heard();
@@ -1086,6 +1134,111 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
   for (std::uint8_t key : Keys{'H', vk::MENU, vk::CONTROL}) desktop.UserKey(key, false);
   desktop.RunFor(1000);
   EXPECT_EQ(desktop.Windows().Received(notepad).Text, "one\rtwo\r");
+}
+
+// The real LoomRun plays a macro whose "<MACDEL:" removes the macro chosen in
+// the editor's list (or another): LoomRun tells code 6, then code 8 for each
+// macro it read again, then 21, each 8 while the editor's store still holds
+// the records where they were. The editor ends as its own Remove ends: the
+// highlight in the row the macro stood in, with that row's own commands; a
+// macro above the chosen one going keeps the choice; the category shown stays.
+TEST_F(EditorMainWinTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemove) {
+  // Jay sorts in row 8 with the system macros' Ctrl+Alt+Shift keys after it;
+  // after the removal Twin holds Jay's number.
+  std::vector<TMacroRec> macros;
+  for (const char* key : {"Alt+A", "Alt+B", "Alt+C", "Alt+D", "Alt+E", "Alt+F", "Alt+G"})
+    macros.push_back(Macro(std::string("on ") + key, Key(key)));
+  macros.push_back(Macro("Jay", Key("Alt+J")));
+  macros.push_back(Macro("Twin", Key("Ctrl+T")));
+  macros.push_back(Macro("Twin", Key("Ctrl+T")));
+  TMacroRec killer = Macro("Killer", Key("Ctrl+Alt+X"));
+  killer.Script = "<MACDEL:Jay>";
+  killer.ScriptLength = static_cast<std::uint16_t>(killer.Script.size());
+  macros.push_back(killer);
+  TMacroRec kay = Macro("Kay", Key("Ctrl+K"));
+  kay.Category = 3;
+  macros.push_back(kay);
+  // The same file with Jay (and the categories' Jay) in Work.
+  std::vector<TMacroRec> filed = macros;
+  filed[7].Category = 3;
+
+  struct Case {
+    const char* Name;
+    const std::vector<TMacroRec>* File;
+    int Chosen;     // the macro chosen, by number
+    int Category;   // the categories pane's entry chosen, 0 for all
+    const char* Ends;  // the row, its nickname and commands, the category shown
+  };
+  const Case cases[] = {
+      {"the chosen macro, system rows after it", &macros, 13, 0,
+       "row 8 Terminate Keyloom:, category -1"},
+      {"a macro above the chosen one", &macros, 17, 0, "row 14 Kay: Remove Activate Copy Script Modify, category -1"},
+      {"the chosen macro in a category", &filed, 13, 3, "row 1 Kay: Remove Activate Copy Script Modify, category 3"},
+  };
+  const auto ends = [this] {
+    TMainWin& e = *editor;
+    std::string out = "row " + std::to_string(e.MyGrid.Row()) + " " + e.List().CellText(colNickname, e.MyGrid.Row()) + ":";
+    const std::pair<const char*, const forms::Button*> commands[] = {
+        {"Remove", &e.ClearButton}, {"Activate", &e.ActivateButton}, {"Copy", &e.CopyButton},
+        {"Script", &e.ScriptButton}, {"Modify", &e.ModifyButton}};
+    for (const auto& [name, button] : commands)
+      if (button->Enabled()) out += std::string(" ") + name;
+    return out + ", category " + std::to_string(e.Categories.CurCategory);
+  };
+  const auto begin = [this](const Case& c, std::vector<std::string> args) {
+    WriteMacros(*c.File);
+    folder.Write("MY MACROS.KLC", "Home\r\n2\r\nWork\r\n3\r\n");
+    Start(std::move(args));
+    editor->Categories.CatListClick(c.Category);
+    editor->SelectMacro(c.Chosen);
+  };
+  Setting("Main Window", "Show Category", "Yes");
+
+  // The editor's own Remove, LoomRun's stand-in beside it.
+  std::vector<std::string> own;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    begin(c, Args());
+    if (c.Chosen == 13) {
+      host.QueueAnswer(forms::mrYes);
+      editor->ClearButton.Click();
+    } else {
+      // Jay goes while another macro is chosen: chosen, removed, the other chosen again.
+      editor->SelectMacro(13);
+      host.QueueAnswer(forms::mrYes);
+      editor->ClearButton.Click();
+      editor->SelectMacro(16);
+    }
+    ASSERT_EQ(Records(), c.File->size() + 4);
+    own.push_back(ends());
+    editor.reset();
+  }
+
+  // The real LoomRun plays Killer by its hot key.
+  run.Windows().DestroyWindow(player);
+  library.reset();
+  Setting("Misc", "Start Editor", "No");
+  forms::TestHost runHost;
+  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
+  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    begin(c, {"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+    // LoomRun reads the case's file too.
+    editor->PostToPlayer(foundation::TRunCommand::ReloadAll);
+    desktop.RunFor(100);
+    namespace vk = platform::vk;
+    using Keys = std::initializer_list<std::uint8_t>;
+    for (std::uint8_t key : Keys{vk::CONTROL, vk::MENU, 'X'}) desktop.UserKey(key, true);
+    for (std::uint8_t key : Keys{'X', vk::MENU, vk::CONTROL}) desktop.UserKey(key, false);
+    desktop.RunFor(2000);
+    ASSERT_EQ(Records(), c.File->size() + 4) << "LoomRun removed nothing";
+    EXPECT_EQ(ends(), c.Ends);
+    EXPECT_EQ(ends(), own[i]);
+    EXPECT_EQ(editor->CatList.ItemIndex(), c.Category);
+    editor.reset();
+  }
 }
 
 TEST_F(EditorMainWinTest, LoomRunsEndKeepsWhatTheEditorSavedAtItsClose) {

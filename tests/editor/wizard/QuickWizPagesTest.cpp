@@ -15,6 +15,7 @@
 #include "base/DateTime.h"
 #include "editor/commands/TextEditor.h"
 #include "editor/wizard/QuickWiz.h"
+#include "editor/wizard/WizChecks.h"
 #include "editor/wizard/WizLoaders.h"
 #include "tests/editor/main/LinkFixture.h"
 
@@ -90,8 +91,8 @@ TEST_F(QuickWizPagesTest, TheWizardOpensWithItsChoicesMadeAndTheirControlsInStep
   const std::pair<const char*, const char*> texts[] = {
       {"OnceMonth", "February"}, {"OnceDay", "29"},      {"MonthlyDay", "29"},     {"OnceYear", "2024"},
       {"HourlyMinutes", "30"},   {"OtherMinutes", "30"}, {"IdleMinutes", "10"},    {"WeeklyDayOfWeek", "Sunday"},
-      {"MonthlyMin", "00"},      {"OnceTimeMin", "00"},  {"DailyHour", "1"},       {"OnceTimeHour", "1"},
-      {"WeeklyPM", "AM"},        {"OnceTimePM", "AM"},   {"P88IconSize", "16 x 16"}, {"P88NumPerRow", "9"},
+      {"MonthlyMin", "00"},      {"OnceTimeMin", "00"},  {"DailyHour", "1"},       {"OnceTimeHour", "5"},
+      {"WeeklyPM", "AM"},        {"OnceTimePM", "PM"},   {"P88IconSize", "16 x 16"}, {"P88NumPerRow", "9"},
       {"P14MyMemo", ""},
   };
   for (const auto& [control, text] : texts) EXPECT_EQ(Wiz().Text(control), text) << control;
@@ -104,6 +105,39 @@ TEST_F(QuickWizPagesTest, TheWizardOpensWithItsChoicesMadeAndTheirControlsInStep
   EXPECT_EQ(Wiz().IconName, "MAIN");
   EXPECT_FALSE(Wiz().GlobalKeyTaken);
   EXPECT_TRUE(Posts.empty()) << "opening the wizard saves no setting";
+}
+
+// A single run's time as the wizard opens is the first whole hour at least an
+// hour ahead, so that Next takes it as it stands: a time of today gone by is
+// refused as "Set Schedule" refuses it.
+TEST_F(QuickWizPagesTest, TheSingleRunStartsAtAWholeHourStillAhead) {
+  const struct {
+    double Now;
+    const char* Starts;  // hour, AM or PM, month, day, year
+  } cases[] = {
+      {base::EncodeDateTime(2024, 2, 29, 15, 45), "5 PM February 29 2024"},
+      {base::EncodeDateTime(2024, 2, 29, 9, 0), "10 AM February 29 2024"},
+      {base::EncodeDateTime(2024, 2, 29, 0, 30), "2 AM February 29 2024"},
+      {base::EncodeDateTime(2024, 2, 29, 11, 10), "1 PM February 29 2024"},
+      {base::EncodeDateTime(2024, 2, 29, 23, 10), "1 AM March 1 2024"},
+      {base::EncodeDateTime(2024, 12, 31, 22, 30), "12 AM January 1 2025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Starts);
+    desktop.Clock().SetDateTime(c.Now);
+    wiz_.reset();
+    TQuickWiz& w = Wiz();
+    EXPECT_EQ(w.Text("OnceTimeHour") + " " + w.Text("OnceTimePM") + " " + w.Text("OnceMonth") + " " +
+                  w.Text("OnceDay") + " " + w.Text("OnceYear"),
+              c.Starts);
+    EXPECT_EQ(w.Text("OnceTimeMin"), "00");
+    w.Get<forms::RadioButton>("P2Timed").SetChecked(true);
+    w.Get<forms::RadioButton>("Once").SetChecked(true);
+    CheckContext context;
+    context.Now = [&c] { return c.Now; };
+    const CheckOutcome out = ValidData(3, w, context);
+    EXPECT_TRUE(out.Ok()) << out.Refused->Message;
+  }
 }
 
 TEST_F(QuickWizPagesTest, TheWelcomeBoxIsTickedOnlyWhileTheWelcomeIsOff) {

@@ -1,11 +1,13 @@
 // The Quick Wizard's checks on Next, page by page: answers in, and either the
 // move on or the message with the control that gets the focus. The editor's
-// side is fixed: today is 29 February 2024, hot key 5 belongs to a global
+// side is fixed: it is 9:05 AM on 29 February 2024, hot key 5 belongs to a global
 // macro, the Snipword "dup" to another macro, files live under /there and
 // /dir is the one folder.
 #include "editor/wizard/WizChecks.h"
 
 #include <gtest/gtest.h>
+
+#include "base/DateTime.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +45,7 @@ struct Editor {
   CheckContext Context(int kind) {
     CheckContext c;
     c.Kind = kind;
-    c.Today = [] { return CalendarDay{2024, 2, 29}; };
+    c.Now = [] { return base::EncodeDateTime(2024, 2, 29, 9, 5, 0); };
     c.KeyUsedGlobally = [](int code) { return code == 5; };
     c.SnipwordInUse = [](const std::string& s) { return s == "dup"; };
     c.FileExists = [](const std::string& p) { return p.rfind("/there/", 0) == 0; };
@@ -90,7 +92,13 @@ TEST(WizChecks, SingleRunDatesAroundLeapDaysAndToday) {
   const char* badDay = "Invalid day of month specified.";
   const char* elapsed = "Specified date has already elapsed.";
   Expect({
-      {"today, a leap day, passes whatever its time", 3, Once("2024", 1, "29"), nullptr},
+      {"today, a leap day, at a time to come", 3, Once("2024", 1, "29"), nullptr},
+      {"today at a time gone by", 3, {"P2Timed", "Once", "OnceTimeHour=9", "OnceTimeMin=05", "OnceYear=2024",
+                                      "OnceMonth#1", "OnceDay=29"},
+       "Specified time has already elapsed.", "OnceTimeHour"},
+      {"today, the afternoon", 3, {"P2Timed", "Once", "OnceTimeHour=1", "OnceTimeMin=00", "OnceTimePM#1",
+                                   "OnceYear=2024", "OnceMonth#1", "OnceDay=29"},
+       nullptr},
       {"yesterday", 3, Once("2024", 1, "28"), elapsed, "OnceDay"},
       {"last month", 3, Once("2024", 0, "31"), elapsed, "OnceMonth"},
       {"last year, a later month", 3, Once("2023", 11, "31"), elapsed, "OnceYear"},
@@ -102,10 +110,13 @@ TEST(WizChecks, SingleRunDatesAroundLeapDaysAndToday) {
       {"31 April", 3, Once("2024", 3, "31"), badDay, "OnceDay"},
       {"day 0", 3, Once("2024", 5, "0"), badDay, "OnceDay"},
       {"a day that is no number", 3, Once("2024", 5, "3rd"), badDay, "OnceDay"},
-      {"no month chosen", 3, Once("2024", -1, "1"), badDay, "OnceDay"},
-      {"a hexadecimal day", 3, Once("2024", 5, "$A"), nullptr},
+      {"no month chosen", 3, Once("2024", -1, "1"), "Invalid month specified.", "OnceMonth"},
+      {"a year that is no number", 3, Once("MMXXIV", 1, "29"), "Invalid year specified.", "OnceYear"},
+      {"a hexadecimal day is no number here, as in Set Schedule", 3, Once("2024", 5, "$A"), badDay, "OnceDay"},
       {"hour 0", 3, {"P2Timed", "Once", "OnceTimeHour=0"}, "Invalid hour specified.", "OnceTimeHour"},
       {"minute 60", 3, {"P2Timed", "Once", "OnceTimeHour=12", "OnceTimeMin=60"}, "Invalid minute specified.", "OnceTimeMin"},
+      {"a minute that is no number", 3, {"P2Timed", "Once", "OnceTimeHour=12", "OnceTimeMin=xx"},
+       "Invalid minute specified.", "OnceTimeMin"},
   });
 }
 
@@ -116,8 +127,15 @@ TEST(WizChecks, RepeatingSchedulesTakeTheirRanges) {
       {"hourly 300", 3, {"P2Timed", "Hourly", "HourlyMinutes=300"}, "Invalid minutes specified.", "HourlyMinutes"},
       {"hourly must be a number", 3, {"P2Timed", "Hourly", "HourlyMinutes=5x"}, "Invalid minutes specified.", "HourlyMinutes"},
       {"daily hour 13", 3, {"P2Timed", "Daily", "DailyHour=13", "DailyMin=0"}, "Invalid hour specified.", "DailyHour"},
-      {"daily hour read from its leading digits", 3, {"P2Timed", "Daily", "DailyHour=7pm", "DailyMin=05"}, nullptr},
-      {"daily with no day ticked", 3, {"P2Timed", "Daily", "DailyHour=7", "DailyMin=0"}, nullptr},
+      {"daily hour read from its leading digits", 3, {"P2Timed", "Daily", "DailyHour=7pm", "DailyMin=05", "Friday"}, nullptr},
+      {"daily with no day ticked", 3, {"P2Timed", "Daily", "DailyHour=7", "DailyMin=0"},
+       "No day of the week selected.  Please select at least one.", "Monday"},
+      {"daily on Sunday", 3, {"P2Timed", "Daily", "DailyHour=7", "DailyMin=0", "Sunday"}, nullptr},
+      {"daily minute that is no number", 3, {"P2Timed", "Daily", "DailyHour=7", "DailyMin=", "Monday"},
+       "Invalid minute specified.", "DailyMin"},
+      {"weekly with no day", 3, {"P2Timed", "Weekly", "WeeklyHour=1", "WeeklyMin=0", "WeeklyDayOfWeek#-1"},
+       "No day of the week selected.  Please select one.", "WeeklyDayOfWeek"},
+      {"weekly on Monday", 3, {"P2Timed", "Weekly", "WeeklyHour=1", "WeeklyMin=0", "WeeklyDayOfWeek#1"}, nullptr},
       {"weekly minute 60", 3, {"P2Timed", "Weekly", "WeeklyHour=1", "WeeklyMin=60"}, "Invalid minute specified.", "WeeklyMin"},
       {"monthly day 32", 3, {"P2Timed", "Monthly", "MonthlyHour=1", "MonthlyMin=0", "MonthlyDay=32"},
        "Invalid day of month specified.", "MonthlyDay"},

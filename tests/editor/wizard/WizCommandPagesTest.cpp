@@ -209,7 +209,9 @@ TEST_F(WizCommandPagesTest, RightClickOnAMenuRowShowsItsQuickInfo) {
 }
 
 // The combined list as its buttons leave it: the lines, the macro each stands
-// for, the line selected and which of Up, Down and Delete may be pressed.
+// for, the line selected and which of Up, Down, Delete and the two Insert
+// buttons may be pressed. An insert goes before or after the line chosen;
+// with none chosen the Insert buttons are off and Add puts it at the end.
 TEST_F(WizCommandPagesTest, CombinedListPlacesMovesAndDeletesLines) {
   wiz.SetRows("P64AvailBox", {"Backup", "Call home", "Archive"}, {"1", "2", "3"});  // sorted as shown
   auto& avail = wiz.Get<forms::ListBox>("P64AvailBox");
@@ -219,9 +221,11 @@ TEST_F(WizCommandPagesTest, CombinedListPlacesMovesAndDeletesLines) {
     avail.SetItemIndex(static_cast<int>(std::find(items.begin(), items.end(), name) - items.begin()));
   };
   const auto buttons = [&] {
+    const bool before = wiz.Get<forms::Button>("P64InsertBefore").Enabled();
     return std::string(wiz.Get<forms::Button>("P64DoUp").Enabled() ? "U" : "-") +
            (wiz.Get<forms::Button>("P64DoDown").Enabled() ? "D" : "-") +
-           (wiz.Get<forms::Button>("P64DoDelete").Enabled() ? "X" : "-");
+           (wiz.Get<forms::Button>("P64DoDelete").Enabled() ? "X" : "-") +
+           (before != wiz.Get<forms::Button>("P64InsertAfter").Enabled() ? "?" : before ? "I" : "-");
   };
 
   struct Step {
@@ -233,26 +237,42 @@ TEST_F(WizCommandPagesTest, CombinedListPlacesMovesAndDeletesLines) {
     std::string Buttons;
   };
   const std::vector<Step> steps = {
-      {"after, into an empty list", [&] { pick("Backup"); Click("P64InsertAfter"); }, {"Backup"}, {"1"}, 0, "--X"},
-      {"added at the end", [&] { pick("Archive"); Click("P64AddButton"); }, {"Backup", "Archive"}, {"1", "3"}, 1, "U-X"},
+      // Up, Down and Delete stand as the page was designed until a line is placed.
+      {"an empty list has no line to insert at", [&] { pick("Backup"); Click("P64InsertAfter"); }, {}, {}, -1, "UDX-"},
+      {"added into the empty list", [&] { Click("P64AddButton"); }, {"Backup"}, {"1"}, 0, "--XI"},
+      {"added at the end", [&] { pick("Archive"); Click("P64AddButton"); }, {"Backup", "Archive"}, {"1", "3"}, 1, "U-XI"},
       {"before the selected line", [&] { pick("Call home"); Click("P64InsertBefore"); },
-       {"Backup", "Call home", "Archive"}, {"1", "2", "3"}, 1, "UDX"},
-      {"after the first line when none is selected", [&] { lines.SetItemIndex(-1); pick("Archive"); Click("P64InsertAfter"); },
-       {"Backup", "Archive", "Call home", "Archive"}, {"1", "3", "2", "3"}, 1, "UDX"},
-      {"first when none is selected", [&] { lines.SetItemIndex(-1); pick("Call home"); Click("P64InsertBefore"); },
-       {"Call home", "Backup", "Archive", "Call home", "Archive"}, {"2", "1", "3", "2", "3"}, 0, "-DX"},
+       {"Backup", "Call home", "Archive"}, {"1", "2", "3"}, 1, "UDXI"},
+      {"after the selected line",
+       [&] {
+         lines.SetItemIndex(0);
+         lines.OnClick();
+         pick("Archive");
+         Click("P64InsertAfter");
+       },
+       {"Backup", "Archive", "Call home", "Archive"}, {"1", "3", "2", "3"}, 1, "UDXI"},
+      {"none selected: only Add, at the end",
+       [&] {
+         lines.SetItemIndex(-1);
+         lines.OnClick();
+         pick("Call home");
+         EXPECT_EQ(buttons(), "----");
+         Click("P64InsertBefore");
+         Click("P64AddButton");
+       },
+       {"Backup", "Archive", "Call home", "Archive", "Call home"}, {"1", "3", "2", "3", "2"}, 4, "U-XI"},
+      {"moved up", [&] { Click("P64DoUp"); },
+       {"Backup", "Archive", "Call home", "Call home", "Archive"}, {"1", "3", "2", "2", "3"}, 3, "UDXI"},
       {"moved down", [&] { Click("P64DoDown"); },
-       {"Backup", "Call home", "Archive", "Call home", "Archive"}, {"1", "2", "3", "2", "3"}, 1, "UDX"},
-      {"moved up", [&] { lines.SetItemIndex(4); Click("P64DoUp"); },
-       {"Backup", "Call home", "Archive", "Archive", "Call home"}, {"1", "2", "3", "3", "2"}, 3, "UDX"},
-      {"the last line deleted selects the new last", [&] { lines.SetItemIndex(4); Click("P64DoDelete"); },
-       {"Backup", "Call home", "Archive", "Archive"}, {"1", "2", "3", "3"}, 3, "U-X"},
+       {"Backup", "Archive", "Call home", "Archive", "Call home"}, {"1", "3", "2", "3", "2"}, 4, "U-XI"},
+      {"the last line deleted selects the new last", [&] { Click("P64DoDelete"); },
+       {"Backup", "Archive", "Call home", "Archive"}, {"1", "3", "2", "3"}, 3, "U-XI"},
       {"a middle line deleted selects the next", [&] { lines.SetItemIndex(1); Click("P64DoDelete"); },
-       {"Backup", "Archive", "Archive"}, {"1", "3", "3"}, 1, "UDX"},
+       {"Backup", "Call home", "Archive"}, {"1", "2", "3"}, 1, "UDXI"},
       {"the only line deleted leaves no selection", [&] {
          for (int i = 0; i < 3; ++i) { lines.SetItemIndex(0); Click("P64DoDelete"); }
        },
-       {}, {}, -1, "---"},
+       {}, {}, -1, "----"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
