@@ -1006,6 +1006,7 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   holding_ = true;
   holdWatch_->Arm();
   heldKeys_.clear();
+  coreDown_.reset();
   // A keyboard grabbed is parted from the core keyboard while the grab lasts:
   // its keys reach no window and come to us. XTest's keyboard stays, our
   // own synthesis goes through it.
@@ -1030,6 +1031,17 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   // is with us now, and goes into the stream (told to the listeners later).
   Dispatch();
   const int typedAfter = TypedAfter(afterTick, afterChar);
+  if (typedAfter < 0) {
+    // Erasing would go across a key that no Backspace takes back: nothing
+    // to hold for, and the keys down stay down. What the keyboards typed
+    // meanwhile goes on, a release among it for a key down since before.
+    char down[32];
+    XQueryKeymap(dpy_, down);
+    for (unsigned code = 8; code < 256; ++code)
+      if (down[code / 8] & (1 << (code % 8))) coreDown_.set(code);
+    ReleaseUserKeys();
+    return kTypedPastErasing;
+  }
   // Keys still down would meet what we type: Shift would turn the erasing
   // into a selection, a letter of the text the same as one held would never
   // come. What another program's synthesis holds we let go; its own release,
@@ -1082,7 +1094,7 @@ int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
     const std::optional<unsigned char> c = charOf(k.Code, 0);
     if (!c || *c < 0x20 || *c == 0x7F) {
       typedBeforeHold_.clear();
-      return 0;
+      return -1;
     }
     ++chars;
   }
@@ -1126,6 +1138,12 @@ void X11Input::PassHeldKeysOn() {
       } else if (it != pressed.end()) {
         FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
         pressed.erase(it);
+      } else if (coreDown_.test(k.Code)) {
+        // Down on the core keyboard since before the hold, which takes no
+        // second press of it and takes the release.
+        FakeKey(static_cast<KeyCode>(k.Code), true, 0, user);
+        FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
+        coreDown_.reset(k.Code);
       }
     }
   };
@@ -1134,6 +1152,7 @@ void X11Input::PassHeldKeysOn() {
   for (const unsigned code : pressed) FakeKey(static_cast<KeyCode>(code), false, 0, true);
   typedBeforeHold_.clear();
   heldKeys_.clear();
+  coreDown_.reset();
 }
 
 void X11Input::ReleaseUserKeys() {

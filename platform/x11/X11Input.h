@@ -232,12 +232,15 @@ class X11Input final : public InputService {
   std::vector<HeldKey> typedBeforeHold_;
   // The characters the user typed after the key of `afterChar` at
   // `afterTick` that reached a window; those keys go into typedBeforeHold_.
-  // 0, and none, for keys that cannot be taken back (Enter, a chord).
+  // -1, and none, when one cannot be taken back (Enter, a chord).
   int TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar);
   std::unique_ptr<ServerGrab> serverHeld_;
   std::unique_ptr<HoldWatch> holdWatch_;
   std::vector<int> heldKeyboards_;
   std::vector<HeldKey> heldKeys_;
+  // Keys the core keyboard has down from before a hold that did not let
+  // them go: a keyboard's release of one, held meanwhile, goes on.
+  std::bitset<256> coreDown_;
   // A key event of a grabbed keyboard (an XI device event): kept for the
   // end of the hold.
   void TakeHeldKey(int type, const void* deviceEvent);

@@ -56,6 +56,64 @@ class SnipwordE2E : public LoomRunE2E {
     return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
   }
 
+  // LoomRun started with `snipwords` in front of a terminal whose program
+  // writes every byte it receives to `file` as it comes (raw mode, no echo):
+  // what the window received, each erasing as a byte, no line editing
+  // between. Ready once the Snipword "zqj" typed there has become "END".
+  void StartInRawTerminal(const std::string& snipwords, const std::string& file) {
+    ASSERT_NO_FATAL_FAILURE(StartWith(snipwords));
+    const std::string title = "Keyloom E2E Raw " + std::to_string(::getpid());
+    ASSERT_GT(Spawn({"xterm", "-T", title, "-e", "sh", "-c", "stty raw -echo && exec cat > '" + file + "'"}), 0);
+    const platform::Hwnd term = WindowNamed("^" + title + "$");
+    ASSERT_NE(term, platform::kNoWindow);
+    Activate(term);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(file); }, kWaitMs));
+    TypeAtPace("zqj", 40);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "END"; }, kWaitMs)) << ReadText(file);
+  }
+  // What the terminal of StartInRawTerminal shows: each Backspace takes back
+  // the character before it, but never a line break (as "\n"), which it
+  // cannot take back.
+  static std::string Shown(const std::string& file) {
+    std::string shown;
+    for (const char c : ReadText(file)) {
+      const bool erase = c == '\b' || c == 0x7F;
+      if (erase && !shown.empty() && shown.back() != '\n' && shown.back() != '\b')
+        shown.pop_back();
+      else
+        shown += erase ? '\b' : c == '\r' ? '\n' : c;
+    }
+    return shown;
+  }
+  // Types " zqj" at a steady pace and returns what the terminal shows once
+  // its "END" has come: LoomRun has then been through every key typed before.
+  static std::string ShownAfterwards(const std::string& file) {
+    const std::size_t ends = Ends(Shown(file));
+    TypeAtPace(" zqj", 40);
+    testing_x11::WaitFor([&] { return Ends(Shown(file)) > ends; }, kWaitMs);
+    return Shown(file);
+  }
+  static std::size_t Ends(const std::string& shown) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = shown.find("END", at)) != std::string::npos; at += 3) ++n;
+    return n;
+  }
+  // LoomRun stopped where it is until Resume, as on a machine too busy to
+  // run it: the keys typed meanwhile reach the window before LoomRun hears them.
+  void Pause() {
+    ASSERT_EQ(::kill(running_, SIGSTOP), 0);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return State(running_) == 'T'; }, kWaitMs));
+  }
+  void Resume() { ASSERT_EQ(::kill(running_, SIGCONT), 0); }
+  static char State(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  }
+  static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
+
   pid_t running_ = 0;
 };
 
@@ -152,6 +210,38 @@ TEST_F(SnipwordE2E, TheSnipwordsOwnCapitalMakesItsTextsFirstLetterACapital) {
     Type(c.Typed);
     EXPECT_EQ(TextAfterwards(c.Arrives), c.Arrives);
   }
+}
+
+// Enter or Tab typed right after a Snipword's last letter: when it reached
+// the window before LoomRun came to the Snipword (the machine busy), nothing
+// is erased across it, a line break or a field left that no Backspace takes
+// back, and the Snipword stays as typed; in time, its text goes in before the key.
+TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  ASSERT_NO_FATAL_FAILURE(StartInRawTerminal("", file));
+  for (const char* key : {"\n", "\t"}) {
+    for (const bool late : {true, false}) {
+      SCOPED_TRACE(std::string(key[0] == '\n' ? "Enter" : "Tab") + (late ? ", LoomRun late" : ", typed quickly"));
+      const std::string before = Shown(file);
+      if (late) {
+        ASSERT_NO_FATAL_FAILURE(Pause());
+      }
+      TypeAtPace(std::string("abc qfx") + key + "def", 3);
+      if (late) {
+        ASSERT_NO_FATAL_FAILURE(Resume());
+      }
+      const std::string shown = ShownAfterwards(file).substr(before.size());
+      const std::string kept = "abc qfx" + std::string(key) + "def END";
+      const std::string replaced = "abc fancy" + std::string(key) + "def END";
+      if (late)
+        EXPECT_EQ(shown, kept);
+      else
+        EXPECT_TRUE(shown == kept || shown == replaced) << shown;
+    }
+  }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
 }
 
 }  // namespace
