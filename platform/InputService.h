@@ -197,6 +197,8 @@ class InputService {
   // all of that. Keys down when the hold begins are let go first (those of
   // another program's synthesis) or count as up from then on, so nothing the
   // program types meets a key still held; nothing typed is lost or doubled.
+  // The modifiers among them (Shift, Ctrl, Alt, AltGr) are down again for the
+  // keys that follow the hold, as they were when the user typed them.
   // `afterTick` and `afterChar` name the key the hold answers (the low 24
   // bits of its InputEvent::TimeMs, and what it typed): keys the user typed after it that reached a window
   // before the hold began are typed again when it ends, ahead of the keys

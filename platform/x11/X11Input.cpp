@@ -772,6 +772,14 @@ void X11Input::HandleRaw(int type, const void* data) {
       if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !Keymap().Roles().ScrollLock)
         scrollLock_ = !scrollLock_;
       if (detail < streamDown_.size()) streamDown_[detail] = !e.Up;
+      if (e.Up && !e.Injected && detail < keptDown_.size() && keptDown_.test(detail)) {
+        // The keyboard let go of a modifier that a hold pressed again for
+        // it: so does XTest's keyboard, which would otherwise take no
+        // further press of it from anyone.
+        keptDown_.reset(detail);
+        FakeKey(static_cast<KeyCode>(detail), false);
+        XFlush(dpy_);
+      }
       if (!e.Mine) {
         recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
         while (recentUserKeys_.size() > kRecentUserKeys) recentUserKeys_.pop_front();
@@ -1007,6 +1015,8 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   holdWatch_->Arm();
   heldKeys_.clear();
   coreDown_.reset();
+  downAgain_.clear();
+  modifiersOnKeyboard_.reset();
   // A keyboard grabbed is parted from the core keyboard while the grab lasts:
   // its keys reach no window and come to us. XTest's keyboard stays, our
   // own synthesis goes through it.
@@ -1053,16 +1063,47 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   char down[32];
   XQueryKeymap(dpy_, down);
   const auto isDown = [&down](unsigned code) { return (down[code / 8] & (1 << (code % 8))) != 0; };
+  std::bitset<256> modifiers;
   for (unsigned code = 8; code < 256; ++code)
-    if (isDown(code)) FakeKey(static_cast<KeyCode>(code), false);
+    if (isDown(code)) {
+      if (IsHeldModifier(code)) modifiers.set(code);
+      FakeKey(static_cast<KeyCode>(code), false);
+    }
   XQueryKeymap(dpy_, down);
   for (unsigned code = 8; code < 256; ++code)
     if (isDown(code)) {
       FakeKey(static_cast<KeyCode>(code), true);
       FakeKey(static_cast<KeyCode>(code), false);
+      if (modifiers.test(code)) modifiersOnKeyboard_.set(code);
     }
   XFlush(dpy_);
+  // The modifiers down when the Snipword's key was typed go down again for
+  // the keys after it (PassHeldKeysOn): Shift held through a word types the
+  // next letters as capitals. Those down now, unless a key typed since
+  // pressed them, and those a key typed since let go of.
+  std::bitset<256> seen;
+  for (const HeldKey& k : typedBeforeHold_) {
+    if (seen.test(k.Code)) continue;
+    seen.set(k.Code);
+    if (k.Up && IsHeldModifier(k.Code)) downAgain_.push_back(k.Code);
+  }
+  for (unsigned code = 8; code < 256; ++code)
+    if (modifiers.test(code) && !seen.test(code)) downAgain_.push_back(code);
   return typedAfter;
+}
+
+bool X11Input::IsHeldModifier(unsigned code) {
+  // Shift, Ctrl, Alt, AltGr and the like; not the lock keys, whose press
+  // turns their lock over.
+  const auto sym = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, 0);
+  if (sym == XK_Caps_Lock || sym == XK_Shift_Lock || sym == XK_Num_Lock || sym == XK_Scroll_Lock) return false;
+  const X11Keymap& map = Keymap();
+  for (int bit = 0; bit < 8; ++bit) {
+    if (bit == 1) continue;  // Lock
+    const std::vector<KeyCode>& keys = map.KeysOfModifier(bit);
+    if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
+  }
+  return false;
 }
 
 int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
@@ -1122,13 +1163,22 @@ void X11Input::CollectHeldKeys() {
 
 void X11Input::PassHeldKeysOn() {
   // As typed, through XTest, after everything we typed during the hold:
-  // first the keys that reached the window before it (the caller erased
-  // what they typed; the listeners have them already, so they go as ours),
-  // then those held (the user's). A release counts only for a press passed
-  // on (the keys down at the start are up already); a key still held at the
-  // end goes up with the rest: the keyboard's own repeats and release,
-  // reaching the core keyboard from now on, press it again and let it go.
+  // the modifiers down at the Snipword's key, the keys that
+  // reached the window before the hold (the caller erased what they typed;
+  // the listeners have them already, so they go as ours), then those held
+  // (the user's). A release counts only for a press passed on (the keys
+  // down at the start are up already). A modifier still held at the end
+  // stays down for the keys that follow: another program's synthesis lets
+  // go of its own, and a keyboard's release reaches the core keyboard from
+  // now on (ours goes with it, see HandleRaw). Another key still held goes
+  // up with the rest: the keyboard's own repeats and release press it again
+  // and let it go.
   std::vector<unsigned> pressed;
+  std::bitset<256> onKeyboard = modifiersOnKeyboard_;
+  for (const unsigned code : downAgain_) {
+    FakeKey(static_cast<KeyCode>(code), true);
+    pressed.push_back(code);
+  }
   const auto pass = [&](const std::vector<HeldKey>& keys, bool user) {
     for (const HeldKey& k : keys) {
       const auto it = std::find(pressed.begin(), pressed.end(), k.Code);
@@ -1148,11 +1198,20 @@ void X11Input::PassHeldKeysOn() {
     }
   };
   pass(typedBeforeHold_, false);
+  for (const HeldKey& k : heldKeys_)
+    if (!k.Up) onKeyboard.set(k.Code);
   pass(heldKeys_, true);
-  for (const unsigned code : pressed) FakeKey(static_cast<KeyCode>(code), false, 0, true);
+  for (const unsigned code : pressed) {
+    if (!IsHeldModifier(code))
+      FakeKey(static_cast<KeyCode>(code), false, 0, true);
+    else if (onKeyboard.test(code))
+      keptDown_.set(code);
+  }
   typedBeforeHold_.clear();
   heldKeys_.clear();
   coreDown_.reset();
+  downAgain_.clear();
+  modifiersOnKeyboard_.reset();
 }
 
 void X11Input::ReleaseUserKeys() {

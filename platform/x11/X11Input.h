@@ -241,6 +241,15 @@ class X11Input final : public InputService {
   // Keys the core keyboard has down from before a hold that did not let
   // them go: a keyboard's release of one, held meanwhile, goes on.
   std::bitset<256> coreDown_;
+  // The modifiers to press again when the keys go on (Shift held through a
+  // Snipword), those of them a keyboard held when the hold began, and those
+  // we pressed again for a keyboard that still holds them.
+  std::vector<unsigned> downAgain_;
+  std::bitset<256> modifiersOnKeyboard_;
+  std::bitset<256> keptDown_;
+  // Whether the key sets a modifier for the keys typed with it (Shift,
+  // Ctrl, Alt, AltGr …), a lock key not.
+  bool IsHeldModifier(unsigned code);
   // A key event of a grabbed keyboard (an XI device event): kept for the
   // end of the hold.
   void TakeHeldKey(int type, const void* deviceEvent);

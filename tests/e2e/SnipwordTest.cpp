@@ -244,4 +244,35 @@ TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
   EXPECT_FALSE(KeyboardGrabbed());
 }
 
+// Shift held through a Snipword and the letters after it: the Snipword's
+// text goes in, the letters typed with Shift down come as capitals, those
+// after it went up as small letters; whether LoomRun came to the Snipword in
+// time, or late with Shift still down, or late with Shift up again.
+TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterASnipword) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  ASSERT_NO_FATAL_FAILURE(StartInRawTerminal("", file));
+  enum class Until { Never, ShiftUp, Def };  // LoomRun stopped until just before
+  for (const Until until : {Until::Never, Until::ShiftUp, Until::Def}) {
+    SCOPED_TRACE(until == Until::Never ? "in time" : until == Until::ShiftUp ? "late, Shift down" : "late, Shift up");
+    const std::string before = Shown(file);
+    if (until != Until::Never) {
+      ASSERT_NO_FATAL_FAILURE(Pause());
+    }
+    Xdotool({"keydown", "shift"});
+    Xdotool({"key", "--delay", "3", "q", "f", "x", "a", "space", "b", "space", "c"});
+    if (until == Until::ShiftUp) {
+      ASSERT_NO_FATAL_FAILURE(Resume());
+    }
+    Xdotool({"keyup", "shift"});
+    if (until == Until::Def) {
+      ASSERT_NO_FATAL_FAILURE(Resume());
+    }
+    TypeAtPace("def", 3);
+    EXPECT_EQ(ShownAfterwards(file).substr(before.size()), "fancyA B Cdef END");
+  }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
 }  // namespace
