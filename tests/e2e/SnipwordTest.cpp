@@ -56,22 +56,24 @@ class SnipwordE2E : public LoomRunE2E {
     return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
   }
 
-  // LoomRun started with `snipwords` in front of a terminal whose program
-  // writes every byte it receives to `file` as it comes (raw mode, no echo):
-  // what the window received, each erasing as a byte, no line editing
-  // between. Ready once the Snipword "zqj" typed there has become "END".
-  void StartInRawTerminal(const std::string& snipwords, const std::string& file) {
-    ASSERT_NO_FATAL_FAILURE(StartWith(snipwords));
+  // A terminal whose program writes every byte it receives to `file` as it
+  // comes (raw mode, no echo): what the window received, each erasing as a
+  // byte, no line editing between.
+  platform::Hwnd RawTerminal(const std::string& file) {
     const std::string title = "Keyloom E2E Raw " + std::to_string(::getpid());
-    ASSERT_GT(Spawn({"xterm", "-T", title, "-e", "sh", "-c", "stty raw -echo && exec cat > '" + file + "'"}), 0);
+    if (Spawn({"xterm", "-T", title, "-e", "sh", "-c", "stty raw -echo && exec cat > '" + file + "'"}) <= 0)
+      return platform::kNoWindow;
     const platform::Hwnd term = WindowNamed("^" + title + "$");
-    ASSERT_NE(term, platform::kNoWindow);
-    Activate(term);
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(file); }, kWaitMs));
-    TypeAtPace("zqj", 40);
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "END"; }, kWaitMs)) << ReadText(file);
+    if (!testing_x11::WaitFor([&] { return std::filesystem::exists(file); }, kWaitMs)) return platform::kNoWindow;
+    return term;
   }
-  // What the terminal of StartInRawTerminal shows: each Backspace takes back
+  // LoomRun started afresh, so that nothing an earlier case typed is in its
+  // stream, and `term` in front.
+  void FreshLoomRunIn(platform::Hwnd term) {
+    ASSERT_NO_FATAL_FAILURE(StartWith(""));
+    Activate(term);
+  }
+  // What the terminal of RawTerminal shows: each Backspace takes back
   // the character before it, but never a line break (as "\n"), which it
   // cannot take back.
   static std::string Shown(const std::string& file) {
@@ -217,23 +219,26 @@ TEST_F(SnipwordE2E, TheSnipwordsOwnCapitalMakesItsTextsFirstLetterACapital) {
 // is erased across it, a line break or a field left that no Backspace takes
 // back, and the Snipword stays as typed; in time, its text goes in before the key.
 TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3),
+               SnipwordMacro("zqj", "END", 3)});
   const std::string file = home_.File("raw.txt");
-  ASSERT_NO_FATAL_FAILURE(StartInRawTerminal("", file));
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
   for (const char* key : {"\n", "\t"}) {
     for (const bool late : {true, false}) {
       SCOPED_TRACE(std::string(key[0] == '\n' ? "Enter" : "Tab") + (late ? ", LoomRun late" : ", typed quickly"));
+      ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
       const std::string before = Shown(file);
       if (late) {
         ASSERT_NO_FATAL_FAILURE(Pause());
       }
-      TypeAtPace(std::string("abc qfx") + key + "def", 3);
+      TypeAtPace(std::string(" abc qfx") + key + "def", 3);
       if (late) {
         ASSERT_NO_FATAL_FAILURE(Resume());
       }
       const std::string shown = ShownAfterwards(file).substr(before.size());
-      const std::string kept = "abc qfx" + std::string(key) + "def END";
-      const std::string replaced = "abc fancy" + std::string(key) + "def END";
+      const std::string kept = " abc qfx" + std::string(key) + "def END";
+      const std::string replaced = " abc fancy" + std::string(key) + "def END";
       if (late)
         EXPECT_EQ(shown, kept);
       else
@@ -249,13 +254,17 @@ TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
 // after it went up as small letters; whether LoomRun came to the Snipword in
 // time, or late with Shift still down, or late with Shift up again.
 TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterASnipword) {
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3),
+               SnipwordMacro("zqj", "END", 3)});
   const std::string file = home_.File("raw.txt");
-  ASSERT_NO_FATAL_FAILURE(StartInRawTerminal("", file));
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
   enum class Until { Never, ShiftUp, Def };  // LoomRun stopped until just before
   for (const Until until : {Until::Never, Until::ShiftUp, Until::Def}) {
     SCOPED_TRACE(until == Until::Never ? "in time" : until == Until::ShiftUp ? "late, Shift down" : "late, Shift up");
+    ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
     const std::string before = Shown(file);
+    TypeAtPace(" ", 3);
     if (until != Until::Never) {
       ASSERT_NO_FATAL_FAILURE(Pause());
     }
@@ -269,7 +278,7 @@ TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterASnipword) {
       ASSERT_NO_FATAL_FAILURE(Resume());
     }
     TypeAtPace("def", 3);
-    EXPECT_EQ(ShownAfterwards(file).substr(before.size()), "fancyA B Cdef END");
+    EXPECT_EQ(ShownAfterwards(file).substr(before.size()), " fancyA B Cdef END");
   }
   EXPECT_FALSE(AnyKeyDown());
   EXPECT_FALSE(KeyboardGrabbed());
