@@ -4,7 +4,10 @@
 // the input stream from XInput 2 raw events, grabs with XGrabKey and
 // XGrabButton, lock keys through XKB, idle time from MIT-SCREEN-SAVER.
 //
-// Runs on the program's thread with its own connection to the display.
+// Runs on the program's thread with its own connection to the display. A
+// connection that breaks under it (HoldWatch shut it, the server dropped
+// it) is followed by a new one at the next call that needs it, with the
+// grabs, the remap and the stream as they were.
 // Events are read by Dispatch: on the Qt event loop when an application
 // exists (the connection is watched), and from every pump of the windows
 // service, which should call Dispatch too. Listeners and grab messages run
@@ -24,12 +27,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/InputService.h"
 #include "platform/Types.h"
 
 class QObject;
+class QSocketNotifier;
 class QTimer;
 typedef struct _XDisplay Display;
 
@@ -99,7 +104,21 @@ class X11Input final : public InputService {
   void ReleaseUserKeys() override;
 
  private:
-  X11Input(Display* dpy, TickSource ticks, MessagePoster post);
+  X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post);
+  // What a connection carries for us: the event selections, the XTest
+  // devices, the server's clock, our spare-keycode list (with our bindings;
+  // the keycodes a dead program of ours left bound freed), the remap (the one
+  // of `oldOwner`, our connection before this one, made ours; one of a dead
+  // program undone).
+  void Attach(unsigned long oldOwner, unsigned long oldMark);
+  // A new connection when the one we had broke, with our grabs taken again
+  // (those another client took meanwhile are lost: TakeLostGrabs).
+  void Live();
+  void Reconnect();
+  // Xlib's word that the connection broke (XSetIOErrorExitHandler).
+  static void ServerLost(Display* dpy, void* input);
+  void ConnectionBroke();
+  void WatchConnection();
 
   // What we sent, waiting to come back through the stream.
   enum class Sent { KeyDown, KeyUp, ButtonDown, ButtonUp, Motion };
@@ -182,6 +201,9 @@ class X11Input final : public InputService {
   void Deliver();
 
   Display* dpy_;
+  const std::string display_;  // as given to Open
+  bool broken_ = false;        // the connection ended under us
+  bool lost_ = false;          // and no new one could be had
   unsigned long root_;
   TickSource ticks_;
   MessagePoster post_;
@@ -262,6 +284,7 @@ class X11Input final : public InputService {
   void Restore(const SavedLayout& saved);
 
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
+  QSocketNotifier* notifier_ = nullptr;  // the connection's watcher (a child of qt_)
   QTimer* bindingsTimer_ = nullptr;  // ends the bindings (a child of qt_)
   bool dispatchScheduled_ = false;
 };

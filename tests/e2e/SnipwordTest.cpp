@@ -2,6 +2,7 @@
 // the Snipword settings of each case, keys typed with xdotool into a
 // terminal at a steady pace, and what the terminal received.
 #include "E2EFixture.h"
+#include "ThreadTrap.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -280,6 +281,34 @@ TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterASnipword) {
     TypeAtPace("def", 3);
     EXPECT_EQ(ShownAfterwards(file).substr(before.size()), " fancyA B Cdef END");
   }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// LoomRun's main thread hung in the hold of a Snipword (stopped where the
+// hold would end, its other threads running on): the watch frees the
+// desktop, and the keys typed meanwhile reach the window. Once the thread
+// goes on, LoomRun lives on: its Snipwords and hot keys work as before, and
+// no key stays down, no keyboard grabbed.
+TEST_F(SnipwordE2E, LoomRunLivesOnAfterItsWatchEndedAHungHold) {
+  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap hang(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input15ReleaseUserKeysEv");
+    ASSERT_TRUE(hang.Armed()) << "no trap for LoomRun's main thread";
+    TypeAtPace("abc qfx", 40);
+    ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never came to the end of the hold";
+    // xdotool's keys wait in the server until the watch frees it.
+    TypeAtPace(" def", 20);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "abc fancy def"; }, kWaitMs)) << Shown(file);
+  }
+  EXPECT_EQ(ShownAfterwards(file), "abc fancy def END");
+  Key("ctrl+alt+h");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "abc fancy def END hot"; }, kWaitMs)) << Shown(file);
+  EXPECT_FALSE(WaitExit(running_, 0)) << "LoomRun ended";
   EXPECT_FALSE(AnyKeyDown());
   EXPECT_FALSE(KeyboardGrabbed());
 }
