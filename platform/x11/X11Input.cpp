@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/x11/PressedKeys.h"
 #include "platform/x11/SavedLayout.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keymap.h"
@@ -216,6 +217,7 @@ std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, c
 X11Input::X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post)
     : dpy_(dpy), display_(std::move(display)), root_(DefaultRootWindow(dpy)), ticks_(std::move(ticks)),
       post_(std::move(post)) {
+  pressed_ = PressedKeysRecord();
   Attach(0, 0);
   // Scroll Lock has no modifier in most maps: its light says where it starts.
   Bool lit = False;
@@ -348,6 +350,13 @@ void X11Input::Reconnect() {
 
 X11Input::~X11Input() {
   ReleaseUserKeys();
+  // What our synthesis still holds down goes up with us.
+  if (pressed_) {
+    for (unsigned code = 8; code < 256; ++code)
+      if (pressed_->Keys[code].load(std::memory_order_relaxed) != 0) FakeKey(static_cast<KeyCode>(code), false);
+    for (unsigned button = 1; button < 32; ++button)
+      if (pressed_->Buttons[button].load(std::memory_order_relaxed) != 0) FakeButton(button, false);
+  }
   holdWatch_.reset();
   XSetIOErrorExitHandler(dpy_, ServerLost, nullptr);  // its watcher goes now
   qt_.reset();
@@ -361,6 +370,7 @@ X11Input::~X11Input() {
   RestoreBindings();
   spares_.reset();
   XSync(dpy_, False);
+  KeptUp();
   CloseConnection(dpy_);
 }
 
@@ -399,7 +409,32 @@ void X11Input::ScheduleDispatch() {
 
 void X11Input::Flush() {
   XFlush(dpy_);
+  KeptUp();
   ScheduleDispatch();
+}
+
+void X11Input::Keep(unsigned index, bool down) {
+  if (!pressed_) return;
+  std::atomic<std::uint8_t>& held = index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256];
+  if (down) {
+    // Before the press goes: a kill right after it must find it kept.
+    held.store(1, std::memory_order_relaxed);
+    goingUp_.reset(index);
+  } else if (held.load(std::memory_order_relaxed) != 0 && !goingUp_.test(index)) {
+    goingUp_.set(index);
+    goneUp_.push_back(index);
+  }
+}
+
+void X11Input::KeptUp() {
+  // Only once its release has gone: until then the press may be all the
+  // server has.
+  for (const unsigned index : goneUp_)
+    if (goingUp_.test(index)) {
+      (index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256]).store(0, std::memory_order_relaxed);
+      goingUp_.reset(index);
+    }
+  goneUp_.clear();
 }
 
 bool X11Input::OnlyFreeKeycodes(int first, int count) {
@@ -452,6 +487,7 @@ std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}
 
 void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   if (!code) return;
+  Keep(code, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
@@ -459,6 +495,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
+  if (button < 32) Keep(256 + button, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
   if (!XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime))
@@ -919,7 +956,7 @@ void X11Input::HandleRaw(int type, const void* data) {
         // further press of it from anyone.
         keptDown_.reset(detail);
         FakeKey(static_cast<KeyCode>(detail), false);
-        XFlush(dpy_);
+        Flush();
       }
       if (!e.Mine) {
         recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
@@ -1349,6 +1386,8 @@ void X11Input::PassHeldKeysOn() {
       FakeKey(static_cast<KeyCode>(code), false, 0, true);
     else if (onKeyboard.test(code))
       keptDown_.set(code);
+    else if (pressed_)
+      pressed_->Keys[code].store(0, std::memory_order_relaxed);  // its program lets go of it, not we
   }
   typedBeforeHold_.clear();
   heldKeys_.clear();

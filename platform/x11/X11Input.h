@@ -42,6 +42,7 @@ namespace platform::x11 {
 
 class X11Keymap;
 class SpareKeyList;
+struct PressedRecord;
 class ServerGrab;
 class HoldWatch;
 struct SavedLayout;
@@ -282,6 +283,16 @@ class X11Input final : public InputService {
   bool remapped_ = false;  // this program installed the remap table
   // Puts back the keysyms a remap replaced, and drops their record.
   void Restore(const SavedLayout& saved);
+
+  // The keys and buttons our synthesis holds down, for the process that
+  // lets go of them should the program end without doing so (PressedKeys.h;
+  // null without one). Keep marks a press before it goes and a release;
+  // KeptUp, once the releases went to the server, unmarks them.
+  PressedRecord* pressed_ = nullptr;
+  std::bitset<288> goingUp_;     // keys 0 … 255, then buttons
+  std::vector<unsigned> goneUp_;
+  void Keep(unsigned index, bool down);
+  void KeptUp();
 
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
   QSocketNotifier* notifier_ = nullptr;  // the connection's watcher (a child of qt_)

@@ -1,6 +1,7 @@
 // Snipwords on a real X server as a user types them: LoomRun started with
 // the Snipword settings of each case, keys typed with xdotool into a
-// terminal at a steady pace, and what the terminal received.
+// terminal at a steady pace, and what the terminal received. Also what a
+// LoomRun hung in a Snipword's hold, or killed as it types, leaves behind.
 #include "E2EFixture.h"
 #include "ThreadTrap.h"
 
@@ -114,6 +115,26 @@ class SnipwordE2E : public LoomRunE2E {
     std::getline(stat, line);
     const std::size_t close = line.rfind(')');
     return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  }
+  bool KeyIsDown(KeySym key) {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+  }
+  // Whether a LoomRun of this test's, or the keeper of one (a process of its
+  // own that outlives it), still runs.
+  bool OursRunning() const {
+    const std::string home = "KEYLOOM_HOME=" + home_.Path();
+    std::error_code ec;
+    for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = proc.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos || Ended(std::stoi(name))) continue;
+      std::ifstream in(proc.path() / "environ", std::ios::binary);
+      const std::string env(std::istreambuf_iterator<char>(in), {});
+      if (env.find(home + '\0') != std::string::npos && ProgramOf(std::stoi(name)) == KEYLOOM_LOOMRUN) return true;
+    }
+    return false;
   }
   static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
@@ -311,6 +332,58 @@ TEST_F(SnipwordE2E, LoomRunLivesOnAfterItsWatchEndedAHungHold) {
   EXPECT_FALSE(WaitExit(running_, 0)) << "LoomRun ended";
   EXPECT_FALSE(AnyKeyDown());
   EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// LoomRun killed in the middle of a text it types, between a key's press
+// and its release: SIGKILL, which no program can catch (a crash or a second
+// quit signal ends it the same way). Its keeper lets go of the key, which
+// would otherwise stay down and repeat into the window, and of Shift. A key
+// the user holds (Shift, by another program) is no key of LoomRun's: it
+// stays down.
+TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
+  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll"), Macro("Capital", "Ctrl+Alt+J", "LLLL")});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  struct Case {
+    const char* Name;
+    const char* Chord;
+    int Call;                      // of KeybdEvent, where LoomRun is stopped
+    std::vector<KeySym> Down;      // then
+  };
+  const Case cases[] = {
+      {"a letter down", "ctrl+alt+h", 2, {XK_l}},                      // l down, l up
+      {"Shift and a letter down", "ctrl+alt+j", 3, {XK_Shift_L, XK_l}},  // Shift down, l down, l up
+  };
+  const auto anyDown = [&](const std::vector<KeySym>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](KeySym k) { return KeyIsDown(k); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+    {
+      testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
+      ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
+      Key(c.Chord);
+      ASSERT_TRUE(stop.Caught(kWaitMs, c.Call)) << "LoomRun never typed";
+      ASSERT_TRUE(testing_x11::WaitFor([&] { return std::all_of(c.Down.begin(), c.Down.end(), [&](KeySym k) {
+                                                  return KeyIsDown(k);
+                                                }); }, kWaitMs));
+      ASSERT_EQ(::kill(running_, SIGKILL), 0);
+    }
+    ASSERT_TRUE(WaitExit(running_));
+    running_ = 0;
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return !anyDown(c.Down); }, kWaitMs)) << "a key LoomRun pressed stays down";
+    Xdotool({"keyup", "l", "shift"});
+  }
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  Xdotool({"keydown", "shift"});
+  ASSERT_EQ(::kill(running_, SIGKILL), 0);
+  ASSERT_TRUE(WaitExit(running_));
+  running_ = 0;
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !OursRunning(); }, kWaitMs));
+  EXPECT_TRUE(KeyIsDown(XK_Shift_L)) << "the user's Shift was let go of";
+  Xdotool({"keyup", "shift"});
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ class ThreadTrap {
   ThreadTrap& operator=(const ThreadTrap&) = delete;
 
   bool Armed() const { return armed_; }
-  // Whether the thread came to the function within `ms`; it stays there.
-  bool Caught(int ms) {
+  // Whether the thread came to the function `calls` times within `ms`; it
+  // stays at the start of the last call.
+  bool Caught(int ms, int calls = 1) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (armed_ && !stopped_ && !exited_ && std::chrono::steady_clock::now() < end) {
       int status = 0;
@@ -73,6 +74,7 @@ class ThreadTrap {
       }
       const int sig = WSTOPSIG(status);
       if (sig == SIGTRAP && (status >> 16) == 0) {
+        if (--calls > 0 && PassOver()) continue;
         stopped_ = true;
         break;
       }
@@ -104,6 +106,26 @@ class ThreadTrap {
   bool Exited() const { return exited_; }
 
  private:
+  // On from a call the thread stopped at: the function's first instruction
+  // run as it is, the trap set again behind it.
+  bool PassOver() {
+#if defined(__x86_64__)
+    user_regs_struct regs{};
+    if (::ptrace(PTRACE_GETREGS, pid_, nullptr, &regs) != 0) return false;
+    regs.rip = at_;
+    const long trap = (code_ & ~0xFFL) | 0xCC;
+    int status = 0;
+    if (::ptrace(PTRACE_SETREGS, pid_, nullptr, &regs) != 0 ||
+        ::ptrace(PTRACE_POKETEXT, pid_, reinterpret_cast<void*>(at_), reinterpret_cast<void*>(code_)) != 0 ||
+        ::ptrace(PTRACE_SINGLESTEP, pid_, nullptr, nullptr) != 0 || ::waitpid(pid_, &status, __WALL) != pid_ ||
+        !WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_POKETEXT, pid_, reinterpret_cast<void*>(at_), reinterpret_cast<void*>(trap)) != 0)
+      return false;
+    return ::ptrace(PTRACE_CONT, pid_, nullptr, nullptr) == 0;
+#else
+    return false;
+#endif
+  }
   bool Interrupt() {
     if (::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0) return false;
     int status = 0;
