@@ -5,9 +5,13 @@
 #include "apps/ProgramStart.h"
 #include "foundation/CommandCodes.h"
 #include "monitor/MainWin.h"
+#include "platform/x11/PressedKeys.h"
 #include "platform/x11/QuitSignals.h"
 
 int main(int argc, char** argv) {
+  // Before any thread: a key our synthesis holds down when we end, however
+  // we end, is let go of by the keeper this starts.
+  platform::x11::StartPressedKeysKeeper();
   int exitCode = 0;
   const std::optional<std::string> progDir = apps::ProgDirForStart("LoomRun", exitCode);
   if (!progDir) return exitCode;

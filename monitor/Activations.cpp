@@ -121,6 +121,14 @@ void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::st
     ~LetGo() { Player.LetUserKeysGo(); }
   } letGo{player_};
   const int typedSince = player_.HoldUserKeys(SnipwordKeyTime, SnipwordKeyChar);
+  if (typedSince == platform::InputService::kTypedPastErasing) {
+    // The user typed on past a key that no Backspace takes back (Enter, Tab)
+    // before we came to the Snipword: erasing would eat it, or keys on the
+    // other side of it. The Snipword stays as typed.
+    SetMacroInUse(false);
+    Snipwords.Clear();
+    return;
+  }
   if (typedSince < 0) {
     // The user lets go of the keys first: of Shift, or the backspaces would
     // select, and of the Snipword's last key, which the desktop does not

@@ -197,14 +197,20 @@ class InputService {
   // all of that. Keys down when the hold begins are let go first (those of
   // another program's synthesis) or count as up from then on, so nothing the
   // program types meets a key still held; nothing typed is lost or doubled.
+  // The modifiers among them (Shift, Ctrl, Alt, AltGr) are down again for the
+  // keys that follow the hold, as they were when the user typed them.
   // `afterTick` and `afterChar` name the key the hold answers (the low 24
   // bits of its InputEvent::TimeMs, and what it typed): keys the user typed after it that reached a window
   // before the hold began are typed again when it ends, ahead of the keys
   // held, and the number of characters they typed comes back, for the caller
-  // to erase them first. -1, and no hold, where the desktop cannot hold keys.
+  // to erase them first. -1, and no hold, where the desktop cannot hold keys;
+  // kTypedPastErasing, and no hold, when one of those keys cannot be taken
+  // back by erasing (Enter, Tab, Backspace, a chord): everything typed before
+  // it stays as it is.
   // A hold is short, and while it lasts the program asks the desktop for
   // nothing but this service's synthesis: on X11 the server is grabbed, and
   // a reply awaited on another connection would never come.
+  static constexpr int kTypedPastErasing = -2;
   virtual int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
     (void)afterTick, (void)afterChar;
     return -1;

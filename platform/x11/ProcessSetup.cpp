@@ -17,6 +17,8 @@ namespace platform::x11 {
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+void IgnoreBrokenPipeSignal() { ::signal(SIGPIPE, SIG_IGN); }
+
 std::optional<std::string> DisplayProblem(std::string_view program) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0')
@@ -30,6 +32,7 @@ std::optional<std::string> DisplayProblem(std::string_view program) {
 
 std::optional<int> SetUpProcess(std::string_view program) {
   IgnoreFileSizeSignal();
+  IgnoreBrokenPipeSignal();
   if (const std::optional<std::string> problem = DisplayProblem(program)) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 2;

@@ -12,13 +12,18 @@ class X11Desktop;
 // A write past the file-size limit (`ulimit -f`) fails with its error, which
 // the programs report, instead of ending the program with SIGXFSZ.
 void IgnoreFileSizeSignal();
+// A write to a connection whose other end went fails with EPIPE, which its
+// caller handles, instead of ending the program with SIGPIPE: the input
+// connection a hold's watch shut is opened again (X11Input), a peer gone is
+// dropped. The programs we start get the signal's default back.
+void IgnoreBrokenPipeSignal();
 
 // Whether the X display of $DISPLAY answers. When it is not set or cannot be
 // opened, the one line to print instead (naming the display), since Qt
 // would end the program with a message of its own.
 std::optional<std::string> DisplayProblem(std::string_view program);
 
-// Both of the above, then the runtime folder shared with Qt
+// All of the above, then the runtime folder shared with Qt
 // (ShareRuntimeFolder): nothing when the program can go on, else the exit
 // code (the reason is printed on stderr).
 std::optional<int> SetUpProcess(std::string_view program);

@@ -19,6 +19,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/x11/PressedKeys.h"
 #include "platform/x11/SavedLayout.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keymap.h"
@@ -68,24 +70,89 @@ constexpr ButtonMap kButtons[] = {
 bool IsLockVk(std::uint8_t key) { return key == vk::CAPITAL || key == vk::NUMLOCK || key == vk::SCROLL; }
 bool Down(const KeyboardState& keys, std::uint8_t key) { return (keys[key] & 0x80) != 0; }
 
-// The X server gone: Xlib would end the process inside the call that met it.
-// The call returns instead; the window service's own connection sees the
-// same loss and ends the program through its loop. The watcher of our
-// socket (`watcher`, when there is one) goes quiet, or the closed socket
-// would wake the loop for ever.
-void ServerLost(Display*, void* watcher) {
-  qCWarning(platform::LogX11, "the input connection to the X server broke");
-  if (watcher) static_cast<QSocketNotifier*>(watcher)->setEnabled(false);
+// Xlib has one handler of a broken connection for the whole process, and
+// Qt's ends the process. Ours passes over our input connections (their
+// exit handler, X11Input::ServerLost, takes over: the program goes on) and
+// leaves every other connection to the handler there was before.
+std::mutex ioErrorMutex;
+std::set<Display*> inputConnections;
+XIOErrorHandler otherIOErrors = nullptr;
+
+int OnIOError(Display* dpy) {
+  XIOErrorHandler other = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(ioErrorMutex);
+    if (inputConnections.count(dpy) != 0) return 0;
+    other = otherIOErrors;
+  }
+  return other ? other(dpy) : 0;
+}
+
+// Ours before any other: Qt sets its own when its application starts.
+void HandleIOErrors() {
+  std::lock_guard<std::mutex> lock(ioErrorMutex);
+  const XIOErrorHandler before = XSetIOErrorHandler(OnIOError);
+  if (before != OnIOError) otherIOErrors = before;
+}
+
+// A connection to `display` (null: $DISPLAY) with XTest, XInput 2.2 and XKB,
+// or null.
+Display* OpenConnection(const char* display) {
+  int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+  if (!XkbLibraryVersion(&xkbMajor, &xkbMinor)) return nullptr;
+  Display* dpy = XkbOpenDisplay(const_cast<char*>(display), nullptr, nullptr, &xkbMajor, &xkbMinor, nullptr);
+  if (!dpy) return nullptr;
+  int event = 0, error = 0, major = 0, minor = 0;
+  int xiOpcode = 0;
+  int xiMajor = 2, xiMinor = 2;
+  if (!XTestQueryExtension(dpy, &event, &error, &major, &minor) ||
+      !XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error) ||
+      XIQueryVersion(dpy, &xiMajor, &xiMinor) != Success || xiMajor * 100 + xiMinor < 202) {
+    XCloseDisplay(dpy);
+    return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(ioErrorMutex);
+    inputConnections.insert(dpy);
+  }
+  HandleIOErrors();
+  return dpy;
+}
+
+void CloseConnection(Display* dpy) {
+  XCloseDisplay(dpy);
+  std::lock_guard<std::mutex> lock(ioErrorMutex);
+  inputConnections.erase(dpy);
 }
 
 }  // namespace
+
+void X11Input::ServerLost(Display*, void* input) {
+  if (input) static_cast<X11Input*>(input)->ConnectionBroke();
+}
+
+void X11Input::ConnectionBroke() {
+  // Xlib would end the process inside the call that met the end of the
+  // connection; the call returns instead, and our next call opens a new one
+  // (Live). The watcher of the old socket goes quiet, or the closed socket
+  // would wake the loop for ever; the loop comes back to open the new one
+  // should nothing of ours call first. When the X server is gone, no new
+  // connection comes, and the window service's own connection sees the same
+  // loss and ends the program through its loop.
+  if (broken_) return;
+  qCWarning(LogX11, "the input connection to the X server broke");
+  broken_ = true;
+  if (notifier_) notifier_->setEnabled(false);
+  if (qt_) QTimer::singleShot(0, qt_.get(), [this] { Dispatch(); });
+}
 
 // The last resort of a hold of the user's keys. While the server is grabbed
 // for it, a wait of the program for the desktop on another of its
 // connections (Qt's, the windows service's) would never end, and the whole
 // desktop would stand still with it. Should a hold outlast its limit, this
 // thread shuts our connection, whose end makes the server drop its grabs:
-// the desktop goes on, the program without its input connection.
+// the desktop goes on, and the program, once it goes on, on a new
+// connection (X11Input::Live).
 class HoldWatch {
  public:
   explicit HoldWatch(int fd) : fd_(fd), thread_([this] { Run(); }) {}
@@ -112,6 +179,8 @@ class HoldWatch {
     std::lock_guard<std::mutex> lock(mutex_);
     armed_ = false;
   }
+  // Whether it shut the connection.
+  bool Fired() const { return fired_.load(std::memory_order_acquire); }
 
  private:
   void Run() {
@@ -124,6 +193,7 @@ class HoldWatch {
         armed_ = false;
         qCWarning(LogX11, "a hold of the user's keys outlasted its limit: the input connection is closed to end it");
         ::shutdown(fd_, SHUT_RDWR);
+        fired_.store(true, std::memory_order_release);
       }
     }
   }
@@ -133,30 +203,31 @@ class HoldWatch {
   std::condition_variable wake_;
   bool armed_ = false;
   bool quit_ = false;
+  std::atomic<bool> fired_{false};
   std::chrono::steady_clock::time_point deadline_{};
   std::thread thread_;  // last: it starts running at once
 };
 
 std::unique_ptr<X11Input> X11Input::Open(TickSource ticks, MessagePoster post, const char* display) {
-  int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
-  if (!XkbLibraryVersion(&xkbMajor, &xkbMinor)) return nullptr;
-  Display* dpy = XkbOpenDisplay(const_cast<char*>(display), nullptr, nullptr, &xkbMajor, &xkbMinor, nullptr);
+  Display* dpy = OpenConnection(display);
   if (!dpy) return nullptr;
-  XSetIOErrorExitHandler(dpy, ServerLost, nullptr);
-  int event = 0, error = 0, major = 0, minor = 0;
-  int xiOpcode = 0;
-  int xiMajor = 2, xiMinor = 2;
-  if (!XTestQueryExtension(dpy, &event, &error, &major, &minor) ||
-      !XQueryExtension(dpy, "XInputExtension", &xiOpcode, &event, &error) ||
-      XIQueryVersion(dpy, &xiMajor, &xiMinor) != Success || xiMajor * 100 + xiMinor < 202) {
-    XCloseDisplay(dpy);
-    return nullptr;
-  }
-  return std::unique_ptr<X11Input>(new X11Input(dpy, std::move(ticks), std::move(post)));
+  return std::unique_ptr<X11Input>(new X11Input(dpy, display ? display : "", std::move(ticks), std::move(post)));
 }
 
-X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
-    : dpy_(dpy), root_(DefaultRootWindow(dpy)), ticks_(std::move(ticks)), post_(std::move(post)) {
+X11Input::X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post)
+    : dpy_(dpy), display_(std::move(display)), root_(DefaultRootWindow(dpy)), ticks_(std::move(ticks)),
+      post_(std::move(post)) {
+  pressed_ = PressedKeysRecord();
+  Attach(0, 0);
+  // Scroll Lock has no modifier in most maps: its light says where it starts.
+  Bool lit = False;
+  if (XkbGetNamedIndicator(dpy_, XInternAtom(dpy_, "Scroll Lock", False), nullptr, &lit, nullptr, nullptr))
+    scrollLock_ = lit;
+  WatchWithQt();
+}
+
+void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
+  XSetIOErrorExitHandler(dpy_, ServerLost, this);
   int event = 0, error = 0;
   XQueryExtension(dpy_, "XInputExtension", &xiOpcode_, &event, &error);
   int opcode = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -192,30 +263,104 @@ X11Input::X11Input(Display* dpy, TickSource ticks, MessagePoster post)
   serverTimeOffset_ = static_cast<std::int64_t>(ticks_()) - static_cast<std::int64_t>(ev.xproperty.time);
   XDestroyWindow(dpy_, w);
 
-  // Scroll Lock has no modifier in most maps: its light says where it starts.
-  Bool lit = False;
-  if (XkbGetNamedIndicator(dpy_, XInternAtom(dpy_, "Scroll Lock", False), nullptr, &lit, nullptr, nullptr))
-    scrollLock_ = lit;
   // Spare keycodes that a program of ours left bound when it was killed are
-  // free again, or the spares would run out over a session's restarts.
+  // free again, or the spares would run out over a session's restarts. Ours,
+  // bound on the connection before this one, stay ours.
   spares_ = std::make_unique<SpareKeyList>(dpy_);
+  for (const Binding& b : bindings_) spares_->Add(b.Code, b.Sym);
   spares_->FreeAbandoned();
   // So is a remap that a killed program left on the keys: nobody else would
   // put them back, and a table set now would be taken on top of it.
+  // Our own table, set on the connection before this one, stays ours.
   {
     ServerGrab grab(dpy_);
     std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_);
-    if (saved && !spares_->Lives(saved->Owner, saved->Mark)) Restore(*saved);
+    if (saved && oldOwner != 0 && saved->Owner == oldOwner && saved->Mark == oldMark) {
+      saved->Owner = spares_->Owner();
+      saved->Mark = spares_->Mark();
+      WriteSavedLayout(dpy_, root_, *saved);
+    } else if (saved && !spares_->Lives(saved->Owner, saved->Mark)) {
+      Restore(*saved);
+    }
   }
   XFlush(dpy_);
-  WatchWithQt();
+}
+
+void X11Input::Live() {
+  if (lost_ || !(broken_ || (holdWatch_ && holdWatch_->Fired()))) return;
+  Reconnect();
+}
+
+void X11Input::Reconnect() {
+  Display* fresh = OpenConnection(display_.empty() ? nullptr : display_.c_str());
+  if (!fresh) {
+    qCWarning(LogX11, "the input connection could not be opened again: no input from here on");
+    lost_ = true;
+    return;
+  }
+  // What the old connection held ended with it: a hold's grabs of the
+  // server and the keyboards, our owner's window (the keycodes we bound stay
+  // bound: Attach lists them again), the grabs of hot keys, what it sent and
+  // never saw back.
+  holdWatch_.reset();
+  serverHeld_.reset();
+  heldKeyboards_.clear();
+  if (holding_) {
+    // The other programs' keys went on meanwhile, their releases among
+    // them: none of theirs is pressed again. What the hold took in before
+    // still goes on when it ends.
+    downAgain_.clear();
+    modifiersOnKeyboard_.reset();
+    coreDown_.reset();
+  }
+  const unsigned long oldOwner = spares_->Owner(), oldMark = spares_->Mark();
+  spares_.reset();
+  keymap_.reset();
+  expected_.clear();
+  if (notifier_) {
+    // Later: we may be in its own signal.
+    notifier_->setEnabled(false);
+    notifier_->deleteLater();
+    notifier_ = nullptr;
+  }
+  XSetIOErrorExitHandler(dpy_, ServerLost, nullptr);
+  CloseConnection(dpy_);
+  dpy_ = fresh;
+  root_ = DefaultRootWindow(dpy_);
+  broken_ = false;
+  Attach(oldOwner, oldMark);
+  WatchConnection();
+  for (auto it = grabs_.begin(); it != grabs_.end();) {
+    if (Take(it->second)) {
+      ++it;
+      continue;
+    }
+    qCWarning(LogX11, "grab %d lost: another client took its key while our input connection was down", it->first);
+    lostGrabs_.push_back(it->first);
+    it = grabs_.erase(it);
+  }
+  // Keys the listeners hold that went up while no connection told them.
+  char down[32];
+  XQueryKeymap(dpy_, down);
+  keysAfterGrab_.emplace();
+  std::copy(std::begin(down), std::end(down), keysAfterGrab_->begin());
+  LetGoKeysUpDuringGrab(ticks_());
+  qCInfo(LogX11, "the input connection is open again");
 }
 
 X11Input::~X11Input() {
   ReleaseUserKeys();
+  // What our synthesis still holds down goes up with us.
+  if (pressed_) {
+    for (unsigned code = 8; code < 256; ++code)
+      if (pressed_->Keys[code].load(std::memory_order_relaxed) != 0) FakeKey(static_cast<KeyCode>(code), false);
+    for (unsigned button = 1; button < 32; ++button)
+      if (pressed_->Buttons[button].load(std::memory_order_relaxed) != 0) FakeButton(button, false);
+  }
   holdWatch_.reset();
   XSetIOErrorExitHandler(dpy_, ServerLost, nullptr);  // its watcher goes now
   qt_.reset();
+  notifier_ = nullptr;
   for (auto& [id, g] : grabs_) Release(g);
   // Our table goes with us; another program's stays.
   if (remapped_) {
@@ -225,7 +370,8 @@ X11Input::~X11Input() {
   RestoreBindings();
   spares_.reset();
   XSync(dpy_, False);
-  XCloseDisplay(dpy_);
+  KeptUp();
+  CloseConnection(dpy_);
 }
 
 int X11Input::ConnectionFd() const { return ConnectionNumber(dpy_); }
@@ -233,9 +379,7 @@ int X11Input::ConnectionFd() const { return ConnectionNumber(dpy_); }
 void X11Input::WatchWithQt() {
   if (!QCoreApplication::instance()) return;
   qt_ = std::make_unique<QObject>();
-  auto* notifier = new QSocketNotifier(ConnectionNumber(dpy_), QSocketNotifier::Read, qt_.get());
-  QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
-  XSetIOErrorExitHandler(dpy_, ServerLost, notifier);
+  WatchConnection();
   // Precise: a coarse timer may come a little early, and the bindings would
   // then wait for the next event of the server, which is mostly the next
   // macro's first key.
@@ -243,6 +387,13 @@ void X11Input::WatchWithQt() {
   bindingsTimer_->setSingleShot(true);
   bindingsTimer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(bindingsTimer_, &QTimer::timeout, qt_.get(), [this] { Dispatch(); });
+}
+
+void X11Input::WatchConnection() {
+  HandleIOErrors();
+  if (!qt_) return;
+  notifier_ = new QSocketNotifier(ConnectionNumber(dpy_), QSocketNotifier::Read, qt_.get());
+  QObject::connect(notifier_, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
 }
 
 void X11Input::ScheduleDispatch() {
@@ -258,7 +409,32 @@ void X11Input::ScheduleDispatch() {
 
 void X11Input::Flush() {
   XFlush(dpy_);
+  KeptUp();
   ScheduleDispatch();
+}
+
+void X11Input::Keep(unsigned index, bool down) {
+  if (!pressed_) return;
+  std::atomic<std::uint8_t>& held = index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256];
+  if (down) {
+    // Before the press goes: a kill right after it must find it kept.
+    held.store(1, std::memory_order_relaxed);
+    goingUp_.reset(index);
+  } else if (held.load(std::memory_order_relaxed) != 0 && !goingUp_.test(index)) {
+    goingUp_.set(index);
+    goneUp_.push_back(index);
+  }
+}
+
+void X11Input::KeptUp() {
+  // Only once its release has gone: until then the press may be all the
+  // server has.
+  for (const unsigned index : goneUp_)
+    if (goingUp_.test(index)) {
+      (index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256]).store(0, std::memory_order_relaxed);
+      goingUp_.reset(index);
+    }
+  goneUp_.clear();
 }
 
 bool X11Input::OnlyFreeKeycodes(int first, int count) {
@@ -311,6 +487,7 @@ std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}
 
 void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   if (!code) return;
+  Keep(code, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
@@ -318,6 +495,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
+  if (button < 32) Keep(256 + button, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
   if (!XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime))
@@ -772,6 +950,14 @@ void X11Input::HandleRaw(int type, const void* data) {
       if (e.Vk == vk::SCROLL && !e.Up && !(raw->flags & XIKeyRepeat) && !Keymap().Roles().ScrollLock)
         scrollLock_ = !scrollLock_;
       if (detail < streamDown_.size()) streamDown_[detail] = !e.Up;
+      if (e.Up && !e.Injected && detail < keptDown_.size() && keptDown_.test(detail)) {
+        // The keyboard let go of a modifier that a hold pressed again for
+        // it: so does XTest's keyboard, which would otherwise take no
+        // further press of it from anyone.
+        keptDown_.reset(detail);
+        FakeKey(static_cast<KeyCode>(detail), false);
+        Flush();
+      }
       if (!e.Mine) {
         recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
         while (recentUserKeys_.size() > kRecentUserKeys) recentUserKeys_.pop_front();
@@ -931,6 +1117,7 @@ void X11Input::ReleaseChord(unsigned key, unsigned mods) {
 }
 
 void X11Input::Dispatch() {
+  Live();
   bool mapChanged = false;
   while (XPending(dpy_)) {
     XEvent ev;
@@ -999,6 +1186,7 @@ void X11Input::Deliver() {
 // --- holding the user's keys ---
 
 int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
+  Live();
   if (holding_) return 0;
   if (!holdWatch_) holdWatch_ = std::make_unique<HoldWatch>(ConnectionNumber(dpy_));
   // Other programs' requests wait from here, the keys synthesised among them.
@@ -1006,6 +1194,9 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   holding_ = true;
   holdWatch_->Arm();
   heldKeys_.clear();
+  coreDown_.reset();
+  downAgain_.clear();
+  modifiersOnKeyboard_.reset();
   // A keyboard grabbed is parted from the core keyboard while the grab lasts:
   // its keys reach no window and come to us. XTest's keyboard stays, our
   // own synthesis goes through it.
@@ -1030,6 +1221,17 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   // is with us now, and goes into the stream (told to the listeners later).
   Dispatch();
   const int typedAfter = TypedAfter(afterTick, afterChar);
+  if (typedAfter < 0) {
+    // Erasing would go across a key that no Backspace takes back: nothing
+    // to hold for, and the keys down stay down. What the keyboards typed
+    // meanwhile goes on, a release among it for a key down since before.
+    char down[32];
+    XQueryKeymap(dpy_, down);
+    for (unsigned code = 8; code < 256; ++code)
+      if (down[code / 8] & (1 << (code % 8))) coreDown_.set(code);
+    ReleaseUserKeys();
+    return kTypedPastErasing;
+  }
   // Keys still down would meet what we type: Shift would turn the erasing
   // into a selection, a letter of the text the same as one held would never
   // come. What another program's synthesis holds we let go; its own release,
@@ -1041,16 +1243,47 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   char down[32];
   XQueryKeymap(dpy_, down);
   const auto isDown = [&down](unsigned code) { return (down[code / 8] & (1 << (code % 8))) != 0; };
+  std::bitset<256> modifiers;
   for (unsigned code = 8; code < 256; ++code)
-    if (isDown(code)) FakeKey(static_cast<KeyCode>(code), false);
+    if (isDown(code)) {
+      if (IsHeldModifier(code)) modifiers.set(code);
+      FakeKey(static_cast<KeyCode>(code), false);
+    }
   XQueryKeymap(dpy_, down);
   for (unsigned code = 8; code < 256; ++code)
     if (isDown(code)) {
       FakeKey(static_cast<KeyCode>(code), true);
       FakeKey(static_cast<KeyCode>(code), false);
+      if (modifiers.test(code)) modifiersOnKeyboard_.set(code);
     }
   XFlush(dpy_);
+  // The modifiers down when the Snipword's key was typed go down again for
+  // the keys after it (PassHeldKeysOn): Shift held through a word types the
+  // next letters as capitals. Those down now, unless a key typed since
+  // pressed them, and those a key typed since let go of.
+  std::bitset<256> seen;
+  for (const HeldKey& k : typedBeforeHold_) {
+    if (seen.test(k.Code)) continue;
+    seen.set(k.Code);
+    if (k.Up && IsHeldModifier(k.Code)) downAgain_.push_back(k.Code);
+  }
+  for (unsigned code = 8; code < 256; ++code)
+    if (modifiers.test(code) && !seen.test(code)) downAgain_.push_back(code);
   return typedAfter;
+}
+
+bool X11Input::IsHeldModifier(unsigned code) {
+  // Shift, Ctrl, Alt, AltGr and the like; not the lock keys, whose press
+  // turns their lock over.
+  const auto sym = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, 0);
+  if (sym == XK_Caps_Lock || sym == XK_Shift_Lock || sym == XK_Num_Lock || sym == XK_Scroll_Lock) return false;
+  const X11Keymap& map = Keymap();
+  for (int bit = 0; bit < 8; ++bit) {
+    if (bit == 1) continue;  // Lock
+    const std::vector<KeyCode>& keys = map.KeysOfModifier(bit);
+    if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
+  }
+  return false;
 }
 
 int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
@@ -1082,7 +1315,7 @@ int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {
     const std::optional<unsigned char> c = charOf(k.Code, 0);
     if (!c || *c < 0x20 || *c == 0x7F) {
       typedBeforeHold_.clear();
-      return 0;
+      return -1;
     }
     ++chars;
   }
@@ -1110,13 +1343,22 @@ void X11Input::CollectHeldKeys() {
 
 void X11Input::PassHeldKeysOn() {
   // As typed, through XTest, after everything we typed during the hold:
-  // first the keys that reached the window before it (the caller erased
-  // what they typed; the listeners have them already, so they go as ours),
-  // then those held (the user's). A release counts only for a press passed
-  // on (the keys down at the start are up already); a key still held at the
-  // end goes up with the rest: the keyboard's own repeats and release,
-  // reaching the core keyboard from now on, press it again and let it go.
+  // the modifiers down at the Snipword's key, the keys that
+  // reached the window before the hold (the caller erased what they typed;
+  // the listeners have them already, so they go as ours), then those held
+  // (the user's). A release counts only for a press passed on (the keys
+  // down at the start are up already). A modifier still held at the end
+  // stays down for the keys that follow: another program's synthesis lets
+  // go of its own, and a keyboard's release reaches the core keyboard from
+  // now on (ours goes with it, see HandleRaw). Another key still held goes
+  // up with the rest: the keyboard's own repeats and release press it again
+  // and let it go.
   std::vector<unsigned> pressed;
+  std::bitset<256> onKeyboard = modifiersOnKeyboard_;
+  for (const unsigned code : downAgain_) {
+    FakeKey(static_cast<KeyCode>(code), true);
+    pressed.push_back(code);
+  }
   const auto pass = [&](const std::vector<HeldKey>& keys, bool user) {
     for (const HeldKey& k : keys) {
       const auto it = std::find(pressed.begin(), pressed.end(), k.Code);
@@ -1126,17 +1368,37 @@ void X11Input::PassHeldKeysOn() {
       } else if (it != pressed.end()) {
         FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
         pressed.erase(it);
+      } else if (coreDown_.test(k.Code)) {
+        // Down on the core keyboard since before the hold, which takes no
+        // second press of it and takes the release.
+        FakeKey(static_cast<KeyCode>(k.Code), true, 0, user);
+        FakeKey(static_cast<KeyCode>(k.Code), false, 0, user);
+        coreDown_.reset(k.Code);
       }
     }
   };
   pass(typedBeforeHold_, false);
+  for (const HeldKey& k : heldKeys_)
+    if (!k.Up) onKeyboard.set(k.Code);
   pass(heldKeys_, true);
-  for (const unsigned code : pressed) FakeKey(static_cast<KeyCode>(code), false, 0, true);
+  for (const unsigned code : pressed) {
+    if (!IsHeldModifier(code))
+      FakeKey(static_cast<KeyCode>(code), false, 0, true);
+    else if (onKeyboard.test(code))
+      keptDown_.set(code);
+    else if (pressed_)
+      pressed_->Keys[code].store(0, std::memory_order_relaxed);  // its program lets go of it, not we
+  }
   typedBeforeHold_.clear();
   heldKeys_.clear();
+  coreDown_.reset();
+  downAgain_.clear();
+  modifiersOnKeyboard_.reset();
 }
 
 void X11Input::ReleaseUserKeys() {
+  // After a hold the watch had to end, on a new connection.
+  Live();
   if (!holding_) return;
   // What we typed is with the server and what the keyboards typed
   // meanwhile with us once the round trip is back; what they type until

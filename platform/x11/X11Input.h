@@ -4,7 +4,10 @@
 // the input stream from XInput 2 raw events, grabs with XGrabKey and
 // XGrabButton, lock keys through XKB, idle time from MIT-SCREEN-SAVER.
 //
-// Runs on the program's thread with its own connection to the display.
+// Runs on the program's thread with its own connection to the display. A
+// connection that breaks under it (HoldWatch shut it, the server dropped
+// it) is followed by a new one at the next call that needs it, with the
+// grabs, the remap and the stream as they were.
 // Events are read by Dispatch: on the Qt event loop when an application
 // exists (the connection is watched), and from every pump of the windows
 // service, which should call Dispatch too. Listeners and grab messages run
@@ -24,12 +27,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/InputService.h"
 #include "platform/Types.h"
 
 class QObject;
+class QSocketNotifier;
 class QTimer;
 typedef struct _XDisplay Display;
 
@@ -37,6 +42,7 @@ namespace platform::x11 {
 
 class X11Keymap;
 class SpareKeyList;
+struct PressedRecord;
 class ServerGrab;
 class HoldWatch;
 struct SavedLayout;
@@ -99,7 +105,21 @@ class X11Input final : public InputService {
   void ReleaseUserKeys() override;
 
  private:
-  X11Input(Display* dpy, TickSource ticks, MessagePoster post);
+  X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post);
+  // What a connection carries for us: the event selections, the XTest
+  // devices, the server's clock, our spare-keycode list (with our bindings;
+  // the keycodes a dead program of ours left bound freed), the remap (the one
+  // of `oldOwner`, our connection before this one, made ours; one of a dead
+  // program undone).
+  void Attach(unsigned long oldOwner, unsigned long oldMark);
+  // A new connection when the one we had broke, with our grabs taken again
+  // (those another client took meanwhile are lost: TakeLostGrabs).
+  void Live();
+  void Reconnect();
+  // Xlib's word that the connection broke (XSetIOErrorExitHandler).
+  static void ServerLost(Display* dpy, void* input);
+  void ConnectionBroke();
+  void WatchConnection();
 
   // What we sent, waiting to come back through the stream.
   enum class Sent { KeyDown, KeyUp, ButtonDown, ButtonUp, Motion };
@@ -182,6 +202,9 @@ class X11Input final : public InputService {
   void Deliver();
 
   Display* dpy_;
+  const std::string display_;  // as given to Open
+  bool broken_ = false;        // the connection ended under us
+  bool lost_ = false;          // and no new one could be had
   unsigned long root_;
   TickSource ticks_;
   MessagePoster post_;
@@ -232,12 +255,24 @@ class X11Input final : public InputService {
   std::vector<HeldKey> typedBeforeHold_;
   // The characters the user typed after the key of `afterChar` at
   // `afterTick` that reached a window; those keys go into typedBeforeHold_.
-  // 0, and none, for keys that cannot be taken back (Enter, a chord).
+  // -1, and none, when one cannot be taken back (Enter, a chord).
   int TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar);
   std::unique_ptr<ServerGrab> serverHeld_;
   std::unique_ptr<HoldWatch> holdWatch_;
   std::vector<int> heldKeyboards_;
   std::vector<HeldKey> heldKeys_;
+  // Keys the core keyboard has down from before a hold that did not let
+  // them go: a keyboard's release of one, held meanwhile, goes on.
+  std::bitset<256> coreDown_;
+  // The modifiers to press again when the keys go on (Shift held through a
+  // Snipword), those of them a keyboard held when the hold began, and those
+  // we pressed again for a keyboard that still holds them.
+  std::vector<unsigned> downAgain_;
+  std::bitset<256> modifiersOnKeyboard_;
+  std::bitset<256> keptDown_;
+  // Whether the key sets a modifier for the keys typed with it (Shift,
+  // Ctrl, Alt, AltGr …), a lock key not.
+  bool IsHeldModifier(unsigned code);
   // A key event of a grabbed keyboard (an XI device event): kept for the
   // end of the hold.
   void TakeHeldKey(int type, const void* deviceEvent);
@@ -249,7 +284,18 @@ class X11Input final : public InputService {
   // Puts back the keysyms a remap replaced, and drops their record.
   void Restore(const SavedLayout& saved);
 
+  // The keys and buttons our synthesis holds down, for the process that
+  // lets go of them should the program end without doing so (PressedKeys.h;
+  // null without one). Keep marks a press before it goes and a release;
+  // KeptUp, once the releases went to the server, unmarks them.
+  PressedRecord* pressed_ = nullptr;
+  std::bitset<288> goingUp_;     // keys 0 … 255, then buttons
+  std::vector<unsigned> goneUp_;
+  void Keep(unsigned index, bool down);
+  void KeptUp();
+
   std::unique_ptr<QObject> qt_;  // the connection's watcher and timers
+  QSocketNotifier* notifier_ = nullptr;  // the connection's watcher (a child of qt_)
   QTimer* bindingsTimer_ = nullptr;  // ends the bindings (a child of qt_)
   bool dispatchScheduled_ = false;
 };

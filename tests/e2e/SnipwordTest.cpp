@@ -1,7 +1,9 @@
 // Snipwords on a real X server as a user types them: LoomRun started with
 // the Snipword settings of each case, keys typed with xdotool into a
-// terminal at a steady pace, and what the terminal received.
+// terminal at a steady pace, and what the terminal received. Also what a
+// LoomRun hung in a Snipword's hold, or killed as it types, leaves behind.
 #include "E2EFixture.h"
+#include "ThreadTrap.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -55,6 +57,86 @@ class SnipwordE2E : public LoomRunE2E {
     XQueryKeymap(display_, keys);
     return std::any_of(std::begin(keys), std::end(keys), [](char k) { return k != 0; });
   }
+
+  // A terminal whose program writes every byte it receives to `file` as it
+  // comes (raw mode, no echo): what the window received, each erasing as a
+  // byte, no line editing between.
+  platform::Hwnd RawTerminal(const std::string& file) {
+    const std::string title = "Keyloom E2E Raw " + std::to_string(::getpid());
+    if (Spawn({"xterm", "-T", title, "-e", "sh", "-c", "stty raw -echo && exec cat > '" + file + "'"}) <= 0)
+      return platform::kNoWindow;
+    const platform::Hwnd term = WindowNamed("^" + title + "$");
+    if (!testing_x11::WaitFor([&] { return std::filesystem::exists(file); }, kWaitMs)) return platform::kNoWindow;
+    return term;
+  }
+  // LoomRun started afresh, so that nothing an earlier case typed is in its
+  // stream, and `term` in front.
+  void FreshLoomRunIn(platform::Hwnd term) {
+    ASSERT_NO_FATAL_FAILURE(StartWith(""));
+    Activate(term);
+  }
+  // What the terminal of RawTerminal shows: each Backspace takes back
+  // the character before it, but never a line break (as "\n"), which it
+  // cannot take back.
+  static std::string Shown(const std::string& file) {
+    std::string shown;
+    for (const char c : ReadText(file)) {
+      const bool erase = c == '\b' || c == 0x7F;
+      if (erase && !shown.empty() && shown.back() != '\n' && shown.back() != '\b')
+        shown.pop_back();
+      else
+        shown += erase ? '\b' : c == '\r' ? '\n' : c;
+    }
+    return shown;
+  }
+  // Types " zqj" at a steady pace and returns what the terminal shows once
+  // its "END" has come: LoomRun has then been through every key typed before.
+  static std::string ShownAfterwards(const std::string& file) {
+    const std::size_t ends = Ends(Shown(file));
+    TypeAtPace(" zqj", 40);
+    testing_x11::WaitFor([&] { return Ends(Shown(file)) > ends; }, kWaitMs);
+    return Shown(file);
+  }
+  static std::size_t Ends(const std::string& shown) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = shown.find("END", at)) != std::string::npos; at += 3) ++n;
+    return n;
+  }
+  // LoomRun stopped where it is until Resume, as on a machine too busy to
+  // run it: the keys typed meanwhile reach the window before LoomRun hears them.
+  void Pause() {
+    ASSERT_EQ(::kill(running_, SIGSTOP), 0);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return State(running_) == 'T'; }, kWaitMs));
+  }
+  void Resume() { ASSERT_EQ(::kill(running_, SIGCONT), 0); }
+  static char State(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+  }
+  bool KeyIsDown(KeySym key) {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+  }
+  // Whether a LoomRun of this test's, or the keeper of one (a process of its
+  // own that outlives it), still runs.
+  bool OursRunning() const {
+    const std::string home = "KEYLOOM_HOME=" + home_.Path();
+    std::error_code ec;
+    for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = proc.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos || Ended(std::stoi(name))) continue;
+      std::ifstream in(proc.path() / "environ", std::ios::binary);
+      const std::string env(std::istreambuf_iterator<char>(in), {});
+      if (env.find(home + '\0') != std::string::npos && ProgramOf(std::stoi(name)) == KEYLOOM_LOOMRUN) return true;
+    }
+    return false;
+  }
+  static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
   pid_t running_ = 0;
 };
@@ -152,6 +234,156 @@ TEST_F(SnipwordE2E, TheSnipwordsOwnCapitalMakesItsTextsFirstLetterACapital) {
     Type(c.Typed);
     EXPECT_EQ(TextAfterwards(c.Arrives), c.Arrives);
   }
+}
+
+// Enter or Tab typed right after a Snipword's last letter: when it reached
+// the window before LoomRun came to the Snipword (the machine busy), nothing
+// is erased across it, a line break or a field left that no Backspace takes
+// back, and the Snipword stays as typed; in time, its text goes in before the key.
+TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3),
+               SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  for (const char* key : {"\n", "\t"}) {
+    for (const bool late : {true, false}) {
+      SCOPED_TRACE(std::string(key[0] == '\n' ? "Enter" : "Tab") + (late ? ", LoomRun late" : ", typed quickly"));
+      ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+      const std::string before = Shown(file);
+      if (late) {
+        ASSERT_NO_FATAL_FAILURE(Pause());
+      }
+      TypeAtPace(std::string(" abc qfx") + key + "def", 3);
+      if (late) {
+        ASSERT_NO_FATAL_FAILURE(Resume());
+      }
+      const std::string shown = ShownAfterwards(file).substr(before.size());
+      const std::string kept = " abc qfx" + std::string(key) + "def END";
+      const std::string replaced = " abc fancy" + std::string(key) + "def END";
+      if (late)
+        EXPECT_EQ(shown, kept);
+      else
+        EXPECT_TRUE(shown == kept || shown == replaced) << shown;
+    }
+  }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// Shift held through a Snipword and the letters after it: the Snipword's
+// text goes in, the letters typed with Shift down come as capitals, those
+// after it went up as small letters; whether LoomRun came to the Snipword in
+// time, or late with Shift still down, or late with Shift up again.
+TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterASnipword) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), SnipwordMacro("qfx", "fancy", 3),
+               SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  enum class Until { Never, ShiftUp, Def };  // LoomRun stopped until just before
+  for (const Until until : {Until::Never, Until::ShiftUp, Until::Def}) {
+    SCOPED_TRACE(until == Until::Never ? "in time" : until == Until::ShiftUp ? "late, Shift down" : "late, Shift up");
+    ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+    const std::string before = Shown(file);
+    TypeAtPace(" ", 3);
+    if (until != Until::Never) {
+      ASSERT_NO_FATAL_FAILURE(Pause());
+    }
+    Xdotool({"keydown", "shift"});
+    Xdotool({"key", "--delay", "3", "q", "f", "x", "a", "space", "b", "space", "c"});
+    if (until == Until::ShiftUp) {
+      ASSERT_NO_FATAL_FAILURE(Resume());
+    }
+    Xdotool({"keyup", "shift"});
+    if (until == Until::Def) {
+      ASSERT_NO_FATAL_FAILURE(Resume());
+    }
+    TypeAtPace("def", 3);
+    EXPECT_EQ(ShownAfterwards(file).substr(before.size()), " fancyA B Cdef END");
+  }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// LoomRun's main thread hung in the hold of a Snipword (stopped where the
+// hold would end, its other threads running on): the watch frees the
+// desktop, and the keys typed meanwhile reach the window. Once the thread
+// goes on, LoomRun lives on: its Snipwords and hot keys work as before, and
+// no key stays down, no keyboard grabbed.
+TEST_F(SnipwordE2E, LoomRunLivesOnAfterItsWatchEndedAHungHold) {
+  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("qfx", "fancy", 3), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap hang(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input15ReleaseUserKeysEv");
+    ASSERT_TRUE(hang.Armed()) << "no trap for LoomRun's main thread";
+    TypeAtPace("abc qfx", 40);
+    ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never came to the end of the hold";
+    // xdotool's keys wait in the server until the watch frees it.
+    TypeAtPace(" def", 20);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "abc fancy def"; }, kWaitMs)) << Shown(file);
+  }
+  EXPECT_EQ(ShownAfterwards(file), "abc fancy def END");
+  Key("ctrl+alt+h");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "abc fancy def END hot"; }, kWaitMs)) << Shown(file);
+  EXPECT_FALSE(WaitExit(running_, 0)) << "LoomRun ended";
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// LoomRun killed in the middle of a text it types, between a key's press
+// and its release: SIGKILL, which no program can catch (a crash or a second
+// quit signal ends it the same way). Its keeper lets go of the key, which
+// would otherwise stay down and repeat into the window, and of Shift. A key
+// the user holds (Shift, by another program) is no key of LoomRun's: it
+// stays down.
+TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
+  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll"), Macro("Capital", "Ctrl+Alt+J", "LLLL")});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  struct Case {
+    const char* Name;
+    const char* Chord;
+    int Call;                      // of KeybdEvent, where LoomRun is stopped
+    std::vector<KeySym> Down;      // then
+  };
+  const Case cases[] = {
+      {"a letter down", "ctrl+alt+h", 2, {XK_l}},                      // l down, l up
+      {"Shift and a letter down", "ctrl+alt+j", 3, {XK_Shift_L, XK_l}},  // Shift down, l down, l up
+  };
+  const auto anyDown = [&](const std::vector<KeySym>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](KeySym k) { return KeyIsDown(k); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+    {
+      testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
+      ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
+      Key(c.Chord);
+      ASSERT_TRUE(stop.Caught(kWaitMs, c.Call)) << "LoomRun never typed";
+      ASSERT_TRUE(testing_x11::WaitFor([&] { return std::all_of(c.Down.begin(), c.Down.end(), [&](KeySym k) {
+                                                  return KeyIsDown(k);
+                                                }); }, kWaitMs));
+      ASSERT_EQ(::kill(running_, SIGKILL), 0);
+    }
+    ASSERT_TRUE(WaitExit(running_));
+    running_ = 0;
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return !anyDown(c.Down); }, kWaitMs)) << "a key LoomRun pressed stays down";
+    Xdotool({"keyup", "l", "shift"});
+  }
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  Xdotool({"keydown", "shift"});
+  ASSERT_EQ(::kill(running_, SIGKILL), 0);
+  ASSERT_TRUE(WaitExit(running_));
+  running_ = 0;
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !OursRunning(); }, kWaitMs));
+  EXPECT_TRUE(KeyIsDown(XK_Shift_L)) << "the user's Shift was let go of";
+  Xdotool({"keyup", "shift"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,25 @@ TEST(ProcessSetup, AWritePastTheFileSizeLimitFailsInsteadOfKilling) {
     const char bytes[64] = {};
     if (fd < 0 || ::write(fd, bytes, sizeof bytes) != 16) ::_exit(3);
     ::_exit(::write(fd, bytes, sizeof bytes) < 0 && errno == EFBIG ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A write to a connection whose other end went (the input connection a
+// hold's watch shut) must fail with EPIPE instead of ending the process.
+TEST(ProcessSetup, AWriteToAConnectionWhoseOtherEndWentFailsInsteadOfKilling) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IgnoreBrokenPipeSignal();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) ::_exit(3);
+    ::close(fds[1]);
+    const char byte = 0;
+    ::_exit(::write(fds[0], &byte, 1) < 0 && errno == EPIPE ? 0 : 4);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
