@@ -315,6 +315,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
     qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
+  expected_.back().Serial = XNextRequest(dpy_) - 1;
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
@@ -322,6 +323,7 @@ void X11Input::FakeButton(unsigned button, bool down) {
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
   if (!XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime))
     qCWarning(LogX11, "button %u %s not made: the server refused it", button, down ? "down" : "up");
+  expected_.back().Serial = XNextRequest(dpy_) - 1;
 }
 
 void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags) {
@@ -370,6 +372,7 @@ void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
     } else {
       XTestFakeRelativeMotionEvent(dpy_, dx, dy, CurrentTime);
     }
+    expected_.back().Serial = XNextRequest(dpy_) - 1;
   }
   for (const ButtonMap& b : kButtons) {
     if (b.Down && (flags & b.Down)) FakeButton(b.X, true);
@@ -717,20 +720,42 @@ void X11Input::ForgetExpired() {
   while (!expected_.empty() && now - expected_.front().Tick > kExpectedLifeMs) expected_.pop_front();
 }
 
-bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch, bool* user) {
+bool X11Input::MatchMine(Sent what, unsigned detail, unsigned long serial, std::uint8_t* ch, bool* user) {
   ForgetExpired();
-  // Ours come back in the order we sent them; a motion that moved nothing
-  // never comes back, so motions may be skipped.
-  for (auto it = expected_.begin(); it != expected_.end(); ++it) {
-    if (it->What == what && it->Detail == detail) {
-      *ch = it->Char;
-      if (user) *user = it->User;
-      expected_.erase(expected_.begin(), it + 1);
-      return true;
+  // An event of ours comes numbered with the request that sent it: the
+  // server makes it while it carries the request out. Another program's
+  // event comes numbered with our last request carried out before it, whose
+  // own event came first; so one of ours numbered alike has come already or
+  // never comes. Never: a release of a key that was up already, or that a
+  // grab of ours took (the grab's keyboard gives the stream no raw release),
+  // a motion to where the pointer is. Such a one must not stand in the way
+  // of those after it, nor take another program's key for ours.
+  //
+  // A device that another client's grab froze gives its events later, in
+  // order, numbered with a later request: a press of ours, which always
+  // comes back, may come so, as the first of its device still awaited.
+  const auto onPointer = [](Sent s) { return s == Sent::ButtonDown || s == Sent::ButtonUp || s == Sent::Motion; };
+  const bool pointer = onPointer(what);
+  auto found = expected_.end();
+  for (auto it = expected_.begin(); it != expected_.end() && found == expected_.end(); ++it)
+    if (it->Serial == serial && it->What == what && it->Detail == detail) found = it;
+  if (found == expected_.end() && (what == Sent::KeyDown || what == Sent::ButtonDown)) {
+    for (auto it = expected_.begin(); it != expected_.end(); ++it) {
+      if (onPointer(it->What) != pointer || (it->What != Sent::KeyDown && it->What != Sent::ButtonDown)) continue;
+      if (it->Serial < serial && it->What == what && it->Detail == detail) found = it;
+      break;
     }
-    if (it->What != Sent::Motion) return false;
   }
-  return false;
+  if (found == expected_.end()) return false;
+  *ch = found->Char;
+  if (user) *user = found->User;
+  // Those of the same device sent before it never came back.
+  const unsigned long sent = found->Serial;
+  const auto end = std::remove_if(expected_.begin(), found + 1, [&](const Expected& x) {
+    return onPointer(x.What) == pointer && x.Serial <= sent;
+  });
+  expected_.erase(end, found + 1);
+  return true;
 }
 
 void X11Input::HandleRaw(int type, const void* data) {
@@ -747,7 +772,7 @@ void X11Input::HandleRaw(int type, const void* data) {
       e.Up = type == XI_RawKeyRelease;
       // A key of the user's that we passed on after a hold is the user's.
       bool user = false;
-      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch, &user) && !user;
+      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, raw->serial, &ch, &user) && !user;
       // The listeners may play a macro on this very press, before the grab's
       // own event comes: the chord goes up first. Only a grabbed key costs
       // the round trip that reads the modifiers. By its answer, the grab's
@@ -784,7 +809,7 @@ void X11Input::HandleRaw(int type, const void* data) {
     case XI_RawButtonRelease: {
       const bool up = type == XI_RawButtonRelease;
       e.Type = InputEvent::Kind::Mouse;
-      e.Mine = e.Injected && MatchMine(up ? Sent::ButtonUp : Sent::ButtonDown, detail, &ch);
+      e.Mine = e.Injected && MatchMine(up ? Sent::ButtonUp : Sent::ButtonDown, detail, raw->serial, &ch);
       if (detail == 4 || detail == 5) {
         if (up) return;  // a notch is one press
         e.MouseFlags = MOUSEEVENTF_WHEEL;
@@ -798,7 +823,7 @@ void X11Input::HandleRaw(int type, const void* data) {
     }
     case XI_RawMotion:
       e.Type = InputEvent::Kind::Mouse;
-      e.Mine = e.Injected && MatchMine(Sent::Motion, 0, &ch);
+      e.Mine = e.Injected && MatchMine(Sent::Motion, 0, raw->serial, &ch);
       e.MouseFlags = MOUSEEVENTF_MOVE;
       break;
     default: return;
