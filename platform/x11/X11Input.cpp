@@ -36,13 +36,12 @@
 namespace platform::x11 {
 namespace {
 
-// How long a character stays bound to a free keycode after its last use.
-// The client that receives the key looks the keycode up when it reads the
-// event, which may be well after we sent it; taking the binding away sooner
-// would make it read the restored map.
+// How long a character stays bound to a spare keycode after the last press
+// of it could be read. The client that receives the key looks the keycode up
+// when it reads the event, which may be well after we sent it (on a busy
+// machine; while the user's keys are held, not before the hold ends): bound
+// to another character or given back sooner, the key would be read as that.
 constexpr std::uint32_t kBindingLifeMs = 2000;
-// Rebinding a keycode used this recently waits this long first, for the same reason.
-constexpr std::uint32_t kRebindSettleMs = 100;
 // What we sent and never saw come back (a motion to where the pointer is)
 // is forgotten after this long.
 constexpr std::uint32_t kExpectedLifeMs = 5000;
@@ -430,30 +429,33 @@ bool X11Input::TypeChar(std::uint8_t c) {
 }
 
 KeyCode X11Input::BindFree(KeySym sym) {
-  const std::uint32_t now = ticks_();
-  lastBindingUse_ = now;
+  lastBindingUse_ = ticks_();
   for (Binding& b : bindings_)
     if (b.Sym == sym) {
-      b.LastUse = now;
+      b.LastUse = lastBindingUse_;
       return b.Code;
     }
   Binding* slot = nullptr;
   for (KeyCode code : Keymap().FreeKeycodes())
     if (std::none_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; })) {
-      bindings_.push_back({code, NoSymbol, now});
+      bindings_.push_back({code, NoSymbol, lastBindingUse_});
       slot = &bindings_.back();
       break;
     }
   if (!slot) {
     if (bindings_.empty()) return 0;
-    // A keycode bound again would reach the clients only after the hold,
-    // as its last character: the user's keys go first.
+    // Every spare keycode carries a character: the one pressed longest ago
+    // takes this one once the clients have had their time to read its last
+    // press. While the user's keys are held they read nothing, so the hold
+    // ends first (the user's keys go before the rest of the text) and their
+    // time starts with its end.
     ReleaseUserKeys();
     slot = &*std::min_element(bindings_.begin(), bindings_.end(),
                               [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
-    if (now - slot->LastUse < kRebindSettleMs) {
+    const std::uint32_t age = ticks_() - slot->LastUse;
+    if (age < kBindingLifeMs) {
       XSync(dpy_, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kRebindSettleMs - (now - slot->LastUse)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - age));
     }
   }
   // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
@@ -464,12 +466,18 @@ KeyCode X11Input::BindFree(KeySym sym) {
     return 0;
   }
   slot->Sym = sym;
-  slot->LastUse = now;
+  slot->LastUse = lastBindingUse_ = ticks_();
   return slot->Code;
 }
 
-void X11Input::EndBindingsInTime() {
+void X11Input::BindingsReadFromNow() {
   if (bindings_.empty()) return;
+  lastBindingUse_ = ticks_();
+  for (Binding& b : bindings_) b.LastUse = lastBindingUse_;
+}
+
+void X11Input::EndBindingsInTime() {
+  if (bindings_.empty() || holding_) return;
   const std::uint32_t age = ticks_() - lastBindingUse_;
   if (age >= kBindingLifeMs) {
     RestoreBindings();
@@ -1175,6 +1183,7 @@ void X11Input::ReleaseUserKeys() {
   PassHeldKeysOn();
   holding_ = false;
   serverHeld_.reset();
+  BindingsReadFromNow();
   if (holdWatch_) holdWatch_->Disarm();
   Flush();
 }

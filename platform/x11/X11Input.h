@@ -144,6 +144,9 @@ class X11Input final : public InputService {
   // Gives the bindings back once they have lived their time, or sets the
   // timer for the moment they will have.
   void EndBindingsInTime();
+  // The clients can read the presses of every binding only from now (a
+  // hold of the user's keys ended): their time starts again.
+  void BindingsReadFromNow();
   void WatchWithQt();
   void ScheduleDispatch();
 
