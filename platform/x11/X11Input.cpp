@@ -474,6 +474,7 @@ void X11Input::BindingsReadFromNow() {
   if (bindings_.empty()) return;
   lastBindingUse_ = ticks_();
   for (Binding& b : bindings_) b.LastUse = lastBindingUse_;
+  EndBindingsInTime();
 }
 
 void X11Input::EndBindingsInTime() {
