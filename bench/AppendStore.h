@@ -1,9 +1,11 @@
 #pragma once
-// The editor's macro store on a fresh file of 499 macros of 4000 characters,
-// for benchmarks that append a new macro: each run appends macro 500 and
-// Undo brings the file back to 499, outside the timing.
+// The editor's macro store on a fresh file of 499 macros (494 of 4000
+// characters and the five system macros, which the load would otherwise add
+// and so fill the file), for benchmarks that append a new macro: each run
+// appends macro 500 and Undo brings the file back to 499, outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,19 +26,30 @@ struct AppendStore : EditorLink {
     std::filesystem::create_directories(folder + "/Icons");
     const std::string file = folder + "/MACROS.KLX";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const auto& systemNames = SystemMacroNames(TStoreRole::Editor);
+    const int users = kMacros - static_cast<int>(systemNames.size());
     for (int n = 1; n <= kMacros; ++n) {
       TMacroRec r;
-      r.Nickname = "Macro number " + std::to_string(n);
-      r.Scope = scGlobal;
-      r.Activation = static_cast<TActivationCode>(n % 721);
       r.Active = 1;
-      r.IconName = "MAIN";
-      r.Script = std::string(4000, 'x');
+      if (n <= users) {
+        r.Nickname = "Macro number " + std::to_string(n);
+        r.Scope = scGlobal;
+        r.Activation = static_cast<TActivationCode>(n % 721);
+        r.IconName = "MAIN";
+        r.Script = std::string(4000, 'x');
+      } else {
+        const auto i = static_cast<std::size_t>(n - users - 1);
+        r.Nickname = systemNames[i];
+        r.Title = std::string(1, static_cast<char>('1' + i));
+        r.Scope = scSystem;
+        r.Activation = static_cast<TActivationCode>(kSystemMacroHotKeys[i]);
+      }
       const TMacroRecBytes b = r.Encode();
       out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     out.close();
     OpenStore(folder, file);
+    if (glob->Get(hook::gd::MacroCount) != kMacros) std::fprintf(stderr, "the store did not load the file as written\n");
   }
   AppendStore(const AppendStore&) = delete;
   AppendStore& operator=(const AppendStore&) = delete;

@@ -3,8 +3,9 @@
 // - Typing 2000 characters (mostly ASCII, 45 Windows-1252 letters) into a
 //   window of ours through the input service, and played by a running
 //   LoomRun from a hot-key macro, against `xdotool type --delay 0` of the
-//   same text into the same window. Reports characters per second and the
-//   wrong, dropped and extra characters of each, and the ratios of the speeds.
+//   same text into the same window. Reports characters per second, the time
+//   to the first character, the wrong, dropped and extra characters of each,
+//   LoomRun's processor time for the text, and the ratios of the speeds.
 // - Hot-key latency: from the XTest press of the hot key to the first key
 //   its macro types arriving in the window, p50 and p99 over 200 presses,
 //   against the floor: a minimal program (this one with --floor) that grabs
@@ -110,6 +111,7 @@ std::string BenchText() {
 struct Received {
   std::string Text;
   double Seconds = 0;
+  double FirstSeconds = 0;  // until the first character
 };
 
 struct Peer {
@@ -129,6 +131,7 @@ Received Collect(Clock::time_point start, std::size_t want) {
     char buf[4096];
     const ssize_t n = read(g_recorder.Fd, buf, sizeof buf);
     if (n <= 0) break;
+    if (r.Text.empty()) r.FirstSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.Text.append(buf, static_cast<std::size_t>(n));
     last = Clock::now();
   }
@@ -170,6 +173,7 @@ void Report(benchmark::State& state, const Received& r, const std::string& text,
   *rate = r.Seconds > 0 ? static_cast<double>(r.Text.size()) / r.Seconds : 0;
   state.SetIterationTime(r.Seconds);
   state.counters["chars_per_s"] = *rate;
+  state.counters["first_ms"] = r.FirstSeconds * 1000;
   state.counters["wrong"] = errors->Wrong;
   state.counters["dropped"] = errors->Dropped;
   state.counters["extra"] = errors->Extra;
@@ -213,12 +217,54 @@ void BM_TypeXdotool(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeXdotool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+Display* g_display = nullptr;
+
+// A window's property of 32-bit values (window ids, a process id); empty
+// when it has none or the window has gone.
+std::vector<unsigned long> ValuesOf(Window w, const char* name) {
+  std::vector<unsigned long> values;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  platform::x11::ErrorTrap trap(g_display);
+  if (XGetWindowProperty(g_display, w, XInternAtom(g_display, name, False), 0, 4096, False, AnyPropertyType, &type,
+                         &format, &n, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* first = reinterpret_cast<const unsigned long*>(data);
+    values.assign(first, first + n);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+// The windows the window manager manages for process `pid`.
+std::vector<unsigned long> ManagedWindowsOf(pid_t pid) {
+  std::vector<unsigned long> found;
+  if (!g_display) return found;
+  for (const unsigned long w : ValuesOf(DefaultRootWindow(g_display), "_NET_CLIENT_LIST")) {
+    const std::vector<unsigned long> owner = ValuesOf(w, "_NET_WM_PID");
+    if (!owner.empty() && static_cast<pid_t>(owner[0]) == pid) found.push_back(w);
+  }
+  return found;
+}
+
 void StopRecorder() {
   if (g_recorder.Pid <= 0) return;
+  const std::vector<unsigned long> windows = ManagedWindowsOf(g_recorder.Pid);
   kill(g_recorder.Pid, SIGTERM);
   waitpid(g_recorder.Pid, nullptr, 0);
   close(g_recorder.Fd);
   g_recorder = {};
+  // The next recorder may get the same window id from the server; should it
+  // map its window before the window manager has let go of this one, the
+  // window manager takes the new window for the old one and never shows it.
+  const auto managed = [&windows] {
+    for (const unsigned long w : ValuesOf(DefaultRootWindow(g_display), "_NET_CLIENT_LIST"))
+      if (std::find(windows.begin(), windows.end(), w) != windows.end()) return true;
+    return false;
+  };
+  for (int i = 0; i < 500 && !windows.empty() && managed(); ++i) usleep(10000);
 }
 
 bool StartRecorder(bool keys = false) {
@@ -254,7 +300,6 @@ struct LoomRunProcess {
   std::string Home, Config, Runtime;
 };
 LoomRunProcess g_loomRun;
-Display* g_display = nullptr;
 bool g_keysRecorder = false;
 
 std::string TempDir() {
@@ -415,13 +460,41 @@ void MeasurePresses(benchmark::State& state, Latency* out) {
 
 bool LoomRunReady(benchmark::State& state, bool keys);
 
+// Resident memory (kB) and processor time (s) of a process, from /proc.
+struct Footprint {
+  double RssMb = 0, CpuSeconds = 0;
+};
+Footprint FootprintOf(pid_t pid) {
+  Footprint f;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) f.RssMb = std::atof(line.c_str() + 6) / 1024.0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th of the line.
+  std::istringstream rest(all.substr(all.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  f.CpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return f;
+}
+double g_loomRunTypingCpu = 0;
+
 void BM_TypeLoomRun(benchmark::State& state) {
   const std::string text = BenchText();
   if (!LoomRunReady(state, false)) return;
   for (auto _ : state) {
+    const double cpuBefore = FootprintOf(g_loomRun.Pid).CpuSeconds;
     const Clock::time_point start = PressChord(XK_t, true);
     PressChord(XK_t, false);
     Report(state, Collect(start, text.size()), text, &g_loomRunRate, &g_loomRunErrors);
+    // LoomRun's processor time for the whole text (the quiet wait at the end costs it nothing).
+    g_loomRunTypingCpu = FootprintOf(g_loomRun.Pid).CpuSeconds - cpuBefore;
+    state.counters["cpu_s"] = g_loomRunTypingCpu;
   }
 }
 
@@ -464,28 +537,6 @@ void BM_HotKeyFloor(benchmark::State& state) {
   waitpid(floor, nullptr, 0);
 }
 
-// Resident memory (kB) and processor time (s) of a process, from /proc.
-struct Footprint {
-  double RssMb = 0, CpuSeconds = 0;
-};
-Footprint FootprintOf(pid_t pid) {
-  Footprint f;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) f.RssMb = std::atof(line.c_str() + 6) / 1024.0;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th of the line.
-  std::istringstream rest(all.substr(all.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  f.CpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  return f;
-}
 Footprint g_idle;
 
 void BM_IdleLoomRun(benchmark::State& state) {
@@ -540,9 +591,10 @@ int main(int argc, char** argv) {
   StopLoomRun();
   StopRecorder();
   if (g_peerRate > 0 && g_loomRunRate > 0)
-    std::printf("typing: LoomRun macro %.0f chars/s (wrong %d, dropped %d, extra %d); ratio to xdotool %.2f\n",
+    std::printf("typing: LoomRun macro %.0f chars/s (wrong %d, dropped %d, extra %d), %.3f s processor time; ratio "
+                "to xdotool %.2f\n",
                 g_loomRunRate, g_loomRunErrors.Wrong, g_loomRunErrors.Dropped, g_loomRunErrors.Extra,
-                g_loomRunRate / g_peerRate);
+                g_loomRunTypingCpu, g_loomRunRate / g_peerRate);
   if (g_oursLatency.P99 > 0 && g_floorLatency.P99 > 0)
     std::printf("hot key: LoomRun p50 %.2f ms, p99 %.2f ms; floor p50 %.2f ms, p99 %.2f ms; p99 ratio %.2f (target "
                 "<= 2); played nothing: LoomRun %d/%d held, %d/%d released at once; floor %d/%d, %d/%d\n",

@@ -38,13 +38,12 @@
 namespace platform::x11 {
 namespace {
 
-// How long a character stays bound to a free keycode after its last use.
-// The client that receives the key looks the keycode up when it reads the
-// event, which may be well after we sent it; taking the binding away sooner
-// would make it read the restored map.
+// How long a character stays bound to a spare keycode after the last press
+// of it could be read. The client that receives the key looks the keycode up
+// when it reads the event, which may be well after we sent it (on a busy
+// machine; while the user's keys are held, not before the hold ends): bound
+// to another character or given back sooner, the key would be read as that.
 constexpr std::uint32_t kBindingLifeMs = 2000;
-// Rebinding a keycode used this recently waits this long first, for the same reason.
-constexpr std::uint32_t kRebindSettleMs = 100;
 // What we sent and never saw come back (a motion to where the pointer is)
 // is forgotten after this long.
 constexpr std::uint32_t kExpectedLifeMs = 5000;
@@ -492,6 +491,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
     qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
+  expected_.back().Serial = XNextRequest(dpy_) - 1;
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
@@ -500,6 +500,7 @@ void X11Input::FakeButton(unsigned button, bool down) {
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
   if (!XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime))
     qCWarning(LogX11, "button %u %s not made: the server refused it", button, down ? "down" : "up");
+  expected_.back().Serial = XNextRequest(dpy_) - 1;
 }
 
 void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags) {
@@ -548,6 +549,7 @@ void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
     } else {
       XTestFakeRelativeMotionEvent(dpy_, dx, dy, CurrentTime);
     }
+    expected_.back().Serial = XNextRequest(dpy_) - 1;
   }
   for (const ButtonMap& b : kButtons) {
     if (b.Down && (flags & b.Down)) FakeButton(b.X, true);
@@ -605,30 +607,33 @@ bool X11Input::TypeChar(std::uint8_t c) {
 }
 
 KeyCode X11Input::BindFree(KeySym sym) {
-  const std::uint32_t now = ticks_();
-  lastBindingUse_ = now;
+  lastBindingUse_ = ticks_();
   for (Binding& b : bindings_)
     if (b.Sym == sym) {
-      b.LastUse = now;
+      b.LastUse = lastBindingUse_;
       return b.Code;
     }
   Binding* slot = nullptr;
   for (KeyCode code : Keymap().FreeKeycodes())
     if (std::none_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; })) {
-      bindings_.push_back({code, NoSymbol, now});
+      bindings_.push_back({code, NoSymbol, lastBindingUse_});
       slot = &bindings_.back();
       break;
     }
   if (!slot) {
     if (bindings_.empty()) return 0;
-    // A keycode bound again would reach the clients only after the hold,
-    // as its last character: the user's keys go first.
+    // Every spare keycode carries a character: the one pressed longest ago
+    // takes this one once the clients have had their time to read its last
+    // press. While the user's keys are held they read nothing, so the hold
+    // ends first (the user's keys go before the rest of the text) and their
+    // time starts with its end.
     ReleaseUserKeys();
     slot = &*std::min_element(bindings_.begin(), bindings_.end(),
                               [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
-    if (now - slot->LastUse < kRebindSettleMs) {
+    const std::uint32_t age = ticks_() - slot->LastUse;
+    if (age < kBindingLifeMs) {
       XSync(dpy_, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kRebindSettleMs - (now - slot->LastUse)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - age));
     }
   }
   // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
@@ -639,12 +644,19 @@ KeyCode X11Input::BindFree(KeySym sym) {
     return 0;
   }
   slot->Sym = sym;
-  slot->LastUse = now;
+  slot->LastUse = lastBindingUse_ = ticks_();
   return slot->Code;
 }
 
-void X11Input::EndBindingsInTime() {
+void X11Input::BindingsReadFromNow() {
   if (bindings_.empty()) return;
+  lastBindingUse_ = ticks_();
+  for (Binding& b : bindings_) b.LastUse = lastBindingUse_;
+  EndBindingsInTime();
+}
+
+void X11Input::EndBindingsInTime() {
+  if (bindings_.empty() || holding_) return;
   const std::uint32_t age = ticks_() - lastBindingUse_;
   if (age >= kBindingLifeMs) {
     RestoreBindings();
@@ -895,20 +907,42 @@ void X11Input::ForgetExpired() {
   while (!expected_.empty() && now - expected_.front().Tick > kExpectedLifeMs) expected_.pop_front();
 }
 
-bool X11Input::MatchMine(Sent what, unsigned detail, std::uint8_t* ch, bool* user) {
+bool X11Input::MatchMine(Sent what, unsigned detail, unsigned long serial, std::uint8_t* ch, bool* user) {
   ForgetExpired();
-  // Ours come back in the order we sent them; a motion that moved nothing
-  // never comes back, so motions may be skipped.
-  for (auto it = expected_.begin(); it != expected_.end(); ++it) {
-    if (it->What == what && it->Detail == detail) {
-      *ch = it->Char;
-      if (user) *user = it->User;
-      expected_.erase(expected_.begin(), it + 1);
-      return true;
+  // An event of ours comes numbered with the request that sent it: the
+  // server makes it while it carries the request out. Another program's
+  // event comes numbered with our last request carried out before it, whose
+  // own event came first; so one of ours numbered alike has come already or
+  // never comes. Never: a release of a key that was up already, or that a
+  // grab of ours took (the grab's keyboard gives the stream no raw release),
+  // a motion to where the pointer is. Such a one must not stand in the way
+  // of those after it, nor take another program's key for ours.
+  //
+  // A device that another client's grab froze gives its events later, in
+  // order, numbered with a later request: a press of ours, which always
+  // comes back, may come so, as the first of its device still awaited.
+  const auto onPointer = [](Sent s) { return s == Sent::ButtonDown || s == Sent::ButtonUp || s == Sent::Motion; };
+  const bool pointer = onPointer(what);
+  auto found = expected_.end();
+  for (auto it = expected_.begin(); it != expected_.end() && found == expected_.end(); ++it)
+    if (it->Serial == serial && it->What == what && it->Detail == detail) found = it;
+  if (found == expected_.end() && (what == Sent::KeyDown || what == Sent::ButtonDown)) {
+    for (auto it = expected_.begin(); it != expected_.end(); ++it) {
+      if (onPointer(it->What) != pointer || (it->What != Sent::KeyDown && it->What != Sent::ButtonDown)) continue;
+      if (it->Serial < serial && it->What == what && it->Detail == detail) found = it;
+      break;
     }
-    if (it->What != Sent::Motion) return false;
   }
-  return false;
+  if (found == expected_.end()) return false;
+  *ch = found->Char;
+  if (user) *user = found->User;
+  // Those of the same device sent before it never came back.
+  const unsigned long sent = found->Serial;
+  const auto end = std::remove_if(expected_.begin(), found + 1, [&](const Expected& x) {
+    return onPointer(x.What) == pointer && x.Serial <= sent;
+  });
+  expected_.erase(end, found + 1);
+  return true;
 }
 
 void X11Input::HandleRaw(int type, const void* data) {
@@ -925,7 +959,7 @@ void X11Input::HandleRaw(int type, const void* data) {
       e.Up = type == XI_RawKeyRelease;
       // A key of the user's that we passed on after a hold is the user's.
       bool user = false;
-      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, &ch, &user) && !user;
+      e.Mine = e.Injected && MatchMine(e.Up ? Sent::KeyUp : Sent::KeyDown, detail, raw->serial, &ch, &user) && !user;
       // The listeners may play a macro on this very press, before the grab's
       // own event comes: the chord goes up first. Only a grabbed key costs
       // the round trip that reads the modifiers. By its answer, the grab's
@@ -970,7 +1004,7 @@ void X11Input::HandleRaw(int type, const void* data) {
     case XI_RawButtonRelease: {
       const bool up = type == XI_RawButtonRelease;
       e.Type = InputEvent::Kind::Mouse;
-      e.Mine = e.Injected && MatchMine(up ? Sent::ButtonUp : Sent::ButtonDown, detail, &ch);
+      e.Mine = e.Injected && MatchMine(up ? Sent::ButtonUp : Sent::ButtonDown, detail, raw->serial, &ch);
       if (detail == 4 || detail == 5) {
         if (up) return;  // a notch is one press
         e.MouseFlags = MOUSEEVENTF_WHEEL;
@@ -984,7 +1018,7 @@ void X11Input::HandleRaw(int type, const void* data) {
     }
     case XI_RawMotion:
       e.Type = InputEvent::Kind::Mouse;
-      e.Mine = e.Injected && MatchMine(Sent::Motion, 0, &ch);
+      e.Mine = e.Injected && MatchMine(Sent::Motion, 0, raw->serial, &ch);
       e.MouseFlags = MOUSEEVENTF_MOVE;
       break;
     default: return;
@@ -1412,6 +1446,7 @@ void X11Input::ReleaseUserKeys() {
   PassHeldKeysOn();
   holding_ = false;
   serverHeld_.reset();
+  BindingsReadFromNow();
   if (holdWatch_) holdWatch_->Disarm();
   Flush();
 }

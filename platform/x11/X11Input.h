@@ -15,9 +15,12 @@
 //
 // How events are told apart: the X server marks everything that XTest
 // synthesised with the XTest device as its source (Injected). Which of those
-// this program sent (Mine) we know by matching them, in order, against what
-// we sent; the server keeps every client's requests in order, so ours come
-// back as we sent them, whatever other programs inject between them.
+// this program sent (Mine) we know by the number of the request that made
+// them: the server makes an XTest event while it carries out the request,
+// and numbers each event it sends us with our last request carried out, so
+// an event of ours carries the number of the request that sent it and one
+// that another program injected between ours carries the number of a
+// request whose own event came before it (see MatchMine).
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -129,6 +132,7 @@ class X11Input final : public InputService {
     std::uint8_t Char;     // the character typed by TypeChar
     std::uint32_t Tick;
     bool User = false;     // a key of the user's passed on after a hold
+    unsigned long Serial = 0;  // the request that sent it
   };
   struct Grab {
     bool Button = false;
@@ -160,6 +164,9 @@ class X11Input final : public InputService {
   // Gives the bindings back once they have lived their time, or sets the
   // timer for the moment they will have.
   void EndBindingsInTime();
+  // The clients can read the presses of every binding only from now (a
+  // hold of the user's keys ended): their time starts again.
+  void BindingsReadFromNow();
   void WatchWithQt();
   void ScheduleDispatch();
 
@@ -196,8 +203,9 @@ class X11Input final : public InputService {
   // The stream.
   void HandleRaw(int type, const void* raw);
   void RefreshXTestDevices();
-  // Whether the event is one we sent; `user` tells one we passed on for the user.
-  bool MatchMine(Sent what, unsigned detail, std::uint8_t* ch, bool* user = nullptr);
+  // Whether the event that came numbered `serial` is one we sent; `user`
+  // tells one we passed on for the user.
+  bool MatchMine(Sent what, unsigned detail, unsigned long serial, std::uint8_t* ch, bool* user = nullptr);
   void ForgetExpired();
   void Deliver();
 

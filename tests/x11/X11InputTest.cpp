@@ -20,6 +20,7 @@
 #include "tests/x11/PeerSupport.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
@@ -323,6 +324,54 @@ TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
   }
   EXPECT_EQ(events[0].Scan, 0x10);
   EXPECT_EQ(window.Text, "q\xE9w");
+}
+
+// What we send is ours and nothing else is. The marker key that follows a
+// play is grabbed by us, so its release never reaches the stream: the keys
+// we send next are ours all the same. And another program's key that the
+// server carries out after we sent ours, but before it carries ours out (a
+// client holding the server lets it inject meanwhile), is its own, though
+// it is the same key: it reaches the listeners as someone else's, ours
+// after it as ours.
+TEST_F(X11InputFixture, OurKeysAreOursAndAnotherProgramsSameKeyAmidThemIsNot) {
+  std::vector<InputEvent> events;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key && e.Vk == 'Q') events.push_back(e);
+  });
+  ASSERT_TRUE(input->GrabKey(9, vk::EXECUTE, 0, 1));
+  AtEnd ungrab{[&] { input->UngrabKey(9); }};
+  input->KeybdEvent(vk::EXECUTE, 0, 0);
+  input->KeybdEvent(vk::EXECUTE, 0, KEYEVENTF_KEYUP);
+  input->KeybdEvent('Q', 0, 0);
+  input->KeybdEvent('Q', 0, KEYEVENTF_KEYUP);
+  ASSERT_TRUE(WaitFor([&] { return events.size() >= 2; }, 3000));
+  for (const InputEvent& e : events) EXPECT_TRUE(e.Mine) << (e.Up ? "release" : "press");
+
+  events.clear();
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  AtEnd close{[&] { XCloseDisplay(other); }};
+  const KeyCode q = XKeysymToKeycode(other, XK_q);
+  XGrabServer(other);
+  XSync(other, False);
+  // Sent, but the server carries it out only once the other client lets go.
+  input->KeybdEvent('Q', 0, 0);
+  input->KeybdEvent('Q', 0, KEYEVENTF_KEYUP);
+  XTestFakeKeyEvent(other, q, True, CurrentTime);
+  XTestFakeKeyEvent(other, q, False, CurrentTime);
+  XUngrabServer(other);
+  XSync(other, False);
+  ASSERT_TRUE(WaitFor([&] { return events.size() >= 4; }, 3000));
+  ASSERT_EQ(events.size(), 4u);
+  const bool mine[] = {false, false, true, true};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].Up, i % 2 == 1);
+    EXPECT_TRUE(events[i].Injected);
+    EXPECT_EQ(events[i].Mine, mine[i]);
+  }
+  WaitFor([&] { return window.Text.size() >= 3; }, 3000);
+  EXPECT_EQ(window.Text, "qqq");
 }
 
 // A program of ours killed while its spare keycodes are bound leaves them

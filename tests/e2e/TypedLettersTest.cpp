@@ -1,0 +1,153 @@
+// What LoomRun types on a real X server: letters the keyboard's layout lacks
+// (typed on spare keycodes bound for the moment) arrive in a terminal exactly
+// however many different ones a text holds, from a hot key and from a
+// Snipword, also when the terminal reads its keys late; and LoomRun's own
+// keys are told from the keys of another XTest program.
+#include "E2EFixture.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+
+#include "base/Text1252.h"
+
+namespace {
+
+// The 60 accented letters of Windows-1252, small ones first: more different
+// characters than the keyboard has spare keycodes.
+std::string AccentedLetters() {
+  std::string letters;
+  for (const int first : {0xE0, 0xC0})
+    for (int c = first; c <= first + 0x1E; ++c)
+      if (c != 0xF7 && c != 0xD7) letters += static_cast<char>(c);
+  return letters;
+}
+
+foundation::TMacroRec SnipwordMacro(const char* word, const std::string& script) {
+  foundation::TMacroRec m = Activated(word, foundation::acSnipword, script);
+  m.Snipword = word;
+  m.SnipCase = 3;
+  return m;
+}
+
+class TypedLettersE2E : public LoomRunE2E {
+ protected:
+  TypedLettersE2E() {
+    // Snipwords on, with their defaults.
+    std::ofstream(config_.File("KLOOM.INI"), std::ios::app) << "[Snipwords]\n";
+  }
+  // LoomRun started, its start-up done: from here it hears the keys as they come.
+  void StartHearing() {
+    StartReady();
+    ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr))
+        << "LoomRun does not answer";
+  }
+  // A terminal that writes what it receives, in UTF-8 whatever the test's
+  // locale, in front once LoomRun has taken its coming to the front in.
+  platform::Hwnd Terminal(const std::string& file) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const platform::Hwnd term = CatTerminal(file);
+    if (before) ::setenv("LC_ALL", saved.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return table && table->Get(hook::gd::TopProgram).View() == "XTERM";
+        },
+        kWaitMs))
+        << "LoomRun never saw the terminal come to the front";
+    return term;
+  }
+  // Whether the window manager lists `window` among its clients.
+  bool Managed(platform::Hwnd window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_NET_CLIENT_LIST", False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data && format == 32) {
+      const auto* clients = reinterpret_cast<const unsigned long*>(data);
+      found = std::find(clients, clients + n, static_cast<unsigned long>(window)) != clients + n;
+    }
+    if (data) XFree(data);
+    return found;
+  }
+  // The terminal's lines as Windows-1252, once `lines` have come.
+  static std::string LinesOf(const std::string& file, std::size_t lines) {
+    const auto text = [&] { return base::Utf8ToCp1252(ReadText(file)); };
+    testing_x11::WaitFor([&] { return std::ranges::count(text(), '\n') >= static_cast<std::ptrdiff_t>(lines); },
+                         kWaitMs);
+    return text();
+  }
+};
+
+// Sixty different letters off the layout, from a hot key and from a
+// Snipword (whose text goes out while the user's keys are held, when the
+// terminal reads nothing), into a terminal that reads at once and into one
+// stopped for a moment while they are typed, as on a busy machine: each
+// line arrives whole. (Each character bound is a change of the keyboard map
+// that every client takes in; the window manager is given the time to.)
+TEST_F(TypedLettersE2E, EveryLetterOffTheLayoutArrivesAsTyped) {
+  const std::string letters = AccentedLetters();
+  ASSERT_EQ(letters.size(), 60u);
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+               SnipwordMacro("qzx", letters + "<ENTER>")});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = Terminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  const pid_t termPid = PidOf(term);
+  ASSERT_GT(termPid, 0);
+  struct Case {
+    bool Snipword, Late;
+  };
+  std::string expected;
+  for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.Snipword ? "Snipword" : "hot key") + (c.Late ? ", the terminal reading late" : ""));
+    if (c.Late) ::kill(termPid, SIGSTOP);
+    if (c.Snipword) Type("qzx");
+    else Key("ctrl+alt+l");
+    if (c.Late) {
+      testing_x11::WaitFor([] { return false; }, 1000);
+      ::kill(termPid, SIGCONT);
+    }
+    expected += letters + "\n";
+    EXPECT_EQ(LinesOf(file, std::ranges::count(expected, '\n')), expected);
+    expected = LinesOf(file, 0);
+  }
+  ::kill(termPid, SIGKILL);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !Managed(term); }, kStartWaitMs));
+}
+
+// LoomRun's own letters are never the user's: a text it types twice that
+// holds a Snipword plays no Snipword (the marker key after each play, which
+// LoomRun's own grab takes, once made the keys of the next few seconds
+// count as the user's). And another program's letters are never LoomRun's:
+// the same Snipword typed with xdotool seconds later, when what LoomRun
+// typed has long come back, fires.
+TEST_F(TypedLettersE2E, LoomRunsOwnKeysAndAnotherProgramsAreToldApart) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Word", "Ctrl+Alt+L", "qfx "),
+               SnipwordMacro("qfx", "fired")});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  ASSERT_TRUE(Focused());
+  const auto started = std::chrono::steady_clock::now();
+  for (const std::string& text : {std::string("qfx "), std::string("qfx qfx ")}) {
+    Key("ctrl+alt+l");
+    EXPECT_EQ(TextAfterwards(text), text);
+    testing_x11::WaitFor([] { return false; }, 1500);
+  }
+  // Later than what LoomRun sent is kept for, sooner than the second play's.
+  testing_x11::WaitFor([&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(5500); },
+                       kWaitMs);
+  Type("qfx");
+  const std::string fired = "qfx qfx qfx\b\b\bfired";
+  EXPECT_EQ(TextAfterwards(fired), fired);
+}
+
+}  // namespace
