@@ -202,6 +202,27 @@ class TMacroFile {
 
 namespace {
 
+// The stamp of the file the path names now, read without opening it;
+// nullopt when it cannot be told.
+std::optional<TMacroFileStamp> PathStamp(std::string_view path) {
+  const std::string os = base::ToOsPath(path);
+  struct stat now {};
+  if (::stat(os.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return std::nullopt;
+  std::uint8_t bytes[8];
+  const std::uint64_t writes = ::getxattr(os.c_str(), kWritesAttribute, bytes, sizeof bytes) ==
+                                       static_cast<ssize_t>(sizeof bytes)
+                                   ? base::GetU64(bytes, 0)
+                                   : 0;
+  return TMacroFileStamp{static_cast<std::uint64_t>(now.st_dev),
+                         static_cast<std::uint64_t>(now.st_ino),
+                         now.st_size,
+                         now.st_mtim.tv_sec,
+                         now.st_mtim.tv_nsec,
+                         now.st_ctim.tv_sec,
+                         now.st_ctim.tv_nsec,
+                         writes};
+}
+
 bool CreateEmptyFile(std::string_view path) {
   // Only a file that does not exist is made: one that exists must never be emptied.
   const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -771,17 +792,43 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) {
 }
 
 bool TMacroStore::FileMoved() {
-  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
-  if (!f.Open() || Unwritten(f)) return false;
+  // The records the view names, each switched as the table has it.
+  const auto asView = [this](const TFileRecords& file) {
+    if (!AsRead(file.Prints)) return false;
+    const int records = static_cast<int>(file.Prints.size());
+    for (int n = 1; n <= records; ++n)
+      if ((file.Bytes[MacroRecOffset(n) + kMacroActiveOffset] != 0) != (glob_.Get(MacroEnabled, n) != 0)) return false;
+    return true;
+  };
+  // Nobody wrote the file since: told by its stamp without opening it. Our
+  // programs raise the count before they write, and a removal puts a new
+  // file in its place, so a look that finds the stamp it knows is true for
+  // the moment it was taken, lock or none.
+  if (stamp_ && stamp_->Writes != 0 && PathStamp(ctx_.Settings.CurrentFile.View()) == stamp_) return false;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
+    if (!f.Open() || Unwritten(f)) return false;
+    const std::optional<TFileRecords> file = ReadRecords(f);
+    if (!file) return false;
+    // A macro the other program switched on or off without a word is the
+    // file's way, not the table's.
+    if (!asView(*file)) return true;
+    if (f.Records() > kMaxMacros) return false;
+    StampAsRead(f, static_cast<int>(file->Prints.size()));
+    if (stamp_->Writes != 0) return false;
+  }
+  // A file no program of ours wrote yet keeps no count, and without one
+  // every look would read it whole: the count starts now, under the lock,
+  // once the file is seen to be as it was.
+  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+  if (!f.Open()) return false;
   const std::optional<TFileRecords> file = ReadRecords(f);
   if (!file) return false;
-  if (!AsRead(file->Prints)) return true;
-  // A macro the other program switched on or off without a word is the
-  // file's way, not the table's.
-  const int records = static_cast<int>(file->Prints.size());
-  for (int n = 1; n <= records; ++n)
-    if ((file->Bytes[MacroRecOffset(n) + kMacroActiveOffset] != 0) != (glob_.Get(MacroEnabled, n) != 0)) return true;
-  if (f.Records() <= kMaxMacros) StampAsRead(f, records);
+  if (!asView(*file)) {
+    stamp_.reset();
+    return true;
+  }
+  if (f.CountWrite()) StampAsRead(f, static_cast<int>(file->Prints.size()));
   return false;
 }
 
