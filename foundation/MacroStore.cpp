@@ -488,7 +488,8 @@ bool TMacroStore::RereadMacroRec(int n) {
       if (!file) return false;
       const int records = static_cast<int>(file->Prints.size());
       std::vector<std::uint64_t> expected(seen_.begin(), seen_.begin() + MacroCount());
-      if (records == MacroCount()) expected[static_cast<std::size_t>(n - 1)] = file->Prints[static_cast<std::size_t>(n - 1)];
+      const auto index = static_cast<std::size_t>(n - 1);
+      if (records == MacroCount()) expected[index] = file->Prints[index];
       // Each other macro switched as the table has it, too: what the other
       // program told of a switch was pulled in under its numbers.
       bool same = std::equal(file->Prints.begin(), file->Prints.end(), expected.begin(), expected.end());
@@ -752,14 +753,12 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
 }
 
 bool TMacroStore::GetMacroRec(int n, TMacroRec& out) {
-  const auto failed = [this] {
-    refusal_ = TRefusal::None;
-    refusedAt_ = 0;
-    return false;
-  };
-  if (!InMacroRange(n)) return failed();
+  // A read says only whether it was refused itself.
+  refusal_ = TRefusal::None;
+  refusedAt_ = 0;
+  if (!InMacroRange(n)) return false;
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
-  if (!f.Open()) return failed();
+  if (!f.Open()) return false;
   TMacroRecBytes bytes;
   const auto readAt = [&](int at) {
     return at <= f.Records() && f.ReadAt(static_cast<off_t>(MacroRecOffset(at)), bytes.data(), bytes.size());
@@ -768,23 +767,21 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) {
   // A record never read here is taken where it is named; nobody wrote the
   // file since this program read it: record n is the one.
   if (meant == 0 || (n <= stampRecords_ && Unwritten(f))) {
-    if (!readAt(n)) return failed();
+    if (!readAt(n)) return false;
   } else if (!readAt(n) || PrintOf(bytes.data()) != meant) {
     // Moved by the other program, changed or removed: the whole file tells,
     // by the rule a change goes by. Never the record that now stands at n.
     const std::optional<TFileRecords> file = ReadRecords(f);
-    if (!file) return failed();
+    if (!file) return false;
     const int at = Locate(n, file->Prints);
     if (at == 0) {
-      failed();
       Refuse(n, file->Prints, file->Bytes.get());
       return false;
     }
     std::memcpy(bytes.data(), file->Bytes.get() + MacroRecOffset(at), bytes.size());
   }
-  // Otherwise record n holds the very bytes this program knows as n: the
-  // macro, or a copy of it alike in every byte.
-  failed();
+  // (Else record n holds the very bytes this program knows as n: the macro,
+  // or a copy of it alike in every byte.)
   out = TMacroRec::Decode(bytes.data());
   // Menus always show at least one icon per row, and never more than 20.
   if (out.IsMenu() && (out.MenuPerRow == 0 || out.MenuPerRow > 20)) out.MenuPerRow = 9;
@@ -797,7 +794,8 @@ bool TMacroStore::FileMoved() {
     if (!AsRead(file.Prints)) return false;
     const int records = static_cast<int>(file.Prints.size());
     for (int n = 1; n <= records; ++n)
-      if ((file.Bytes[MacroRecOffset(n) + kMacroActiveOffset] != 0) != (glob_.Get(MacroEnabled, n) != 0)) return false;
+      if ((file.Bytes[MacroRecOffset(n) + kMacroActiveOffset] != 0) != (glob_.Get(MacroEnabled, n) != 0))
+        return false;
     return true;
   };
   // Nobody wrote the file since: told by its stamp without opening it. Our

@@ -103,7 +103,8 @@ bool TMainWin::TestIt() {
         for (std::size_t i = 0; i < entries.size(); ++i)
           if (std::find(words.begin(), words.end(), entries[i].Word) != words.end()) now.push_back(static_cast<int>(i));
         macro = hook::ChooseSnipwordMacro(entries, now, title, program);
-        const auto it = std::find_if(now.begin(), now.end(), [&](int i) { return entries[static_cast<std::size_t>(i)].Macro == macro; });
+        const auto it = std::find_if(now.begin(), now.end(),
+                                     [&](int i) { return entries[static_cast<std::size_t>(i)].Macro == macro; });
         if (macro == 0 || it == now.end()) return false;
         entry = entries[static_cast<std::size_t>(*it)];
       }

@@ -583,7 +583,9 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       RefreshList();
       break;
     case static_cast<std::uint32_t>(TEditorCommand::ReadRecord):
-      if (!inRange || !store_->RereadMacroRec(static_cast<int>(arg))) break;
+      // The record's place in the file, which may hold more macros than the
+      // editor knows: the store then reads the whole file.
+      if (arg < 1 || arg > hook::kMaxMacros || !store_->RereadMacroRec(static_cast<int>(arg))) break;
       // LoomRun's numbers were not the editor's: the store read the whole file.
       if (store_->ReadAgain()) {
         FollowFileReadAgain();

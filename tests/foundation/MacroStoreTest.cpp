@@ -926,8 +926,10 @@ TEST_F(MacroStoreTest, AReadFindsItsMacroOrNoneByTheRuleAChangeGoesBy) {
     std::vector<Read> Reads;
   };
   // The user's macros first, the system macros behind them.
-  std::vector<TMacroRec> three = {Macro("Alpha", scGlobal, 10), Macro("Beta", scGlobal, 11), Macro("Delta", scGlobal, 12)};
-  std::vector<TMacroRec> twins = {Macro("Twin", scGlobal, 20), Macro("Twin", scGlobal, 20), Macro("After", scGlobal, 21)};
+  std::vector<TMacroRec> three = {Macro("Alpha", scGlobal, 10), Macro("Beta", scGlobal, 11),
+                                  Macro("Delta", scGlobal, 12)};
+  std::vector<TMacroRec> twins = {Macro("Twin", scGlobal, 20), Macro("Twin", scGlobal, 20),
+                                  Macro("After", scGlobal, 21)};
   for (std::vector<TMacroRec>* recs : {&three, &twins})
     for (const TMacroRec& r : FiveSystemMacros()) recs->push_back(r);
   const auto remove = [](int n) { return [n](TMacroStore& o) { ASSERT_TRUE(o.RemoveMacroRec(n)); }; };
@@ -988,9 +990,8 @@ TEST_F(MacroStoreTest, AReadFindsItsMacroOrNoneByTheRuleAChangeGoesBy) {
       TMacroStore::TCallerTells quiet(store);
       TMacroRec r;
       ASSERT_FALSE(store.GetMacroRec(c.Reads[0].N, r));
-      EXPECT_EQ(store.RefusalText(), "The macro \"" +
-                                         ctx.Settings.Macros[static_cast<std::size_t>(c.Reads[0].N - 1)].Nickname.Str() +
-                                         "\" has been removed by another program.");
+      const std::string name = ctx.Settings.Macros[static_cast<std::size_t>(c.Reads[0].N - 1)].Nickname.Str();
+      EXPECT_EQ(store.RefusalText(), "The macro \"" + name + "\" has been removed by another program.");
     }
   }
 }
@@ -1021,8 +1022,8 @@ TEST_F(MacroStoreTest, AChangeThatMeetsAMovedFileLeavesEveryTableAsTheFileHolds)
          std::filesystem::rename(temp.File("copy.KLX"), file);
        },
        kBeta},
-      {"the other pair's editor removed Beta", [](OtherProgram& pair) { ASSERT_TRUE(pair.store.RemoveMacroRec(kBeta)); },
-       kGamma - 1},
+      {"the other pair's editor removed Beta",
+       [](OtherProgram& pair) { ASSERT_TRUE(pair.store.RemoveMacroRec(kBeta)); }, kGamma - 1},
   };
   struct Change {
     const char* Name;
@@ -1046,7 +1047,9 @@ TEST_F(MacroStoreTest, AChangeThatMeetsAMovedFileLeavesEveryTableAsTheFileHolds)
        },
        true},
       {"add two macros together",
-       [](TMacroStore& s) { return s.AppendMacroRecs({Macro("New", scGlobal, 14), Macro("Newer", scGlobal, 15)}, true) == 2; },
+       [](TMacroStore& s) {
+         return s.AppendMacroRecs({Macro("New", scGlobal, 14), Macro("Newer", scGlobal, 15)}, true) == 2;
+       },
        true},
   };
   for (const Move& m : moves)
@@ -1067,7 +1070,9 @@ TEST_F(MacroStoreTest, AChangeThatMeetsAMovedFileLeavesEveryTableAsTheFileHolds)
       EXPECT_TRUE(reports.empty());
       EXPECT_TRUE(store.ReadAgain());
       const int records = static_cast<int>(now.size() / kMacroRecSize);
-      EXPECT_EQ(store.WrittenAt(), c.Appends ? records - (std::string_view(c.Name) == "add a macro" ? 0 : 1) : m.GammaAt);
+      // An append's first record, where the file holds it; else Gamma's place.
+      const int first = std::string_view(c.Name) == "add a macro" ? records : records - 1;
+      EXPECT_EQ(store.WrittenAt(), c.Appends ? first : m.GammaAt);
       if (!c.Appends) {
         EXPECT_EQ(FileRecord(m.GammaAt).Nickname, "Gamma");
         EXPECT_EQ(FileRecord(m.GammaAt).Script == "<TYPE:gamma saved>", std::string_view(c.Name) == "save Gamma");

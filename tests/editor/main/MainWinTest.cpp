@@ -652,7 +652,8 @@ class EditorBesideLoomRunTest : public EditorMainWinTest {
     editor->ScriptButton.Click();
     desktop.RunFor(100);
 
-    const auto gammaIn = std::find_if(theirs.begin(), theirs.end(), [](const TMacroRec& r) { return r.Nickname == "gamma"; });
+    const auto gammaIn =
+        std::find_if(theirs.begin(), theirs.end(), [](const TMacroRec& r) { return r.Nickname == "gamma"; });
     const int gammaAt = 6 + static_cast<int>(gammaIn - theirs.begin());
     ASSERT_EQ(Records(), 5 + theirs.size());
     EXPECT_EQ(Record(gammaAt).Script, "gamma<ENTER><REM:g>");
