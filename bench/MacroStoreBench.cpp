@@ -8,6 +8,10 @@
 // the lock that it names the macro meant, and that check must cost no read
 // of the whole file while nobody else wrote it, so that the loops of writes
 // stay within a few times the loop of reads, not its square.
+//
+// Last, the look LoomRun takes at the file before each play, against the
+// read of the macro alone, and what the other program does when it is told
+// of a write.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -180,5 +184,55 @@ void BM_WriteOneMacro(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteOneMacro)->Unit(benchmark::kMicrosecond);
+
+// What LoomRun's store does for each hot key, Snipword, click or schedule
+// that plays: its macro read. Then the same with the look before it that
+// tells whether the file moved since LoomRun read it (the count of writes
+// and the file's identity, size and times): the ratio of the two is what
+// that look adds to a play.
+void BM_ReadOneMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  TMacroRec rec;
+  for (auto _ : state)
+    if (!s.store.GetMacroRec(kMaxMacros / 2, rec)) return state.SkipWithError("the macro was not read");
+}
+BENCHMARK(BM_ReadOneMacro)->Unit(benchmark::kMicrosecond);
+
+void BM_LookAtTheFileAndReadOneMacro(benchmark::State& state) {
+  LoadedStore s(state);
+  TMacroRec rec;
+  for (auto _ : state)
+    if (s.store.FileMoved() || !s.store.GetMacroRec(kMaxMacros / 2, rec))
+      return state.SkipWithError("the macro was not read");
+}
+BENCHMARK(BM_LookAtTheFileAndReadOneMacro)->Unit(benchmark::kMicrosecond);
+
+// One write of one macro, and the other program reading it where it is told
+// to (code 20): the other program reads the whole file once to see that
+// its numbers still name the file's records, against the write alone
+// (BM_WriteOneMacro) and reading the file into memory.
+void BM_WriteOneMacroAndTheOtherProgramReadsIt(benchmark::State& state) {
+  LoadedStore s(state);
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomRun");
+  TScreenMetrics screen{};
+  TProgramContext ctx(program.Profile(), File().folder, screen);
+  ctx.Settings.CurrentFile = s.file;
+  auto glob = std::make_unique<hook::TGlobData>();
+  auto klx = hook::THookLibrary::Open(program.Kernel());
+  TMacroStore other(ctx, *glob, *klx, program.Clock(), TStoreRole::Tray);
+  other.Tell = [](std::uint32_t, std::int32_t) {};
+  other.LoadMacroFile(s.file);
+  TMacroRec rec;
+  if (!s.store.GetMacroRec(kMaxMacros / 2, rec)) state.SkipWithError("the macro was not read");
+  for (auto _ : state) {
+    rec.Category = 3 - rec.Category;
+    if (!s.store.PutMacroRec(kMaxMacros / 2, rec, true) || !other.RereadMacroRec(kMaxMacros / 2) || other.ReadAgain()) {
+      state.SkipWithError("the macro was not written and read");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_WriteOneMacroAndTheOtherProgramReadsIt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

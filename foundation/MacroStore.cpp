@@ -202,6 +202,27 @@ class TMacroFile {
 
 namespace {
 
+// The stamp of the file the path names now, read without opening it;
+// nullopt when it cannot be told.
+std::optional<TMacroFileStamp> PathStamp(std::string_view path) {
+  const std::string os = base::ToOsPath(path);
+  struct stat now {};
+  if (::stat(os.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return std::nullopt;
+  std::uint8_t bytes[8];
+  const std::uint64_t writes = ::getxattr(os.c_str(), kWritesAttribute, bytes, sizeof bytes) ==
+                                       static_cast<ssize_t>(sizeof bytes)
+                                   ? base::GetU64(bytes, 0)
+                                   : 0;
+  return TMacroFileStamp{static_cast<std::uint64_t>(now.st_dev),
+                         static_cast<std::uint64_t>(now.st_ino),
+                         now.st_size,
+                         now.st_mtim.tv_sec,
+                         now.st_mtim.tv_nsec,
+                         now.st_ctim.tv_sec,
+                         now.st_ctim.tv_nsec,
+                         writes};
+}
+
 bool CreateEmptyFile(std::string_view path) {
   // Only a file that does not exist is made: one that exists must never be emptied.
   const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -450,16 +471,43 @@ int TMacroStore::Finish(int at) {
 }
 
 bool TMacroStore::RereadMacroRec(int n) {
+  readAgain_ = false;
   // The other program names the record by its place in the file as it is.
   if (!InMacroRange(n)) return false;
   TMacroRecBytes bytes;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
-    if (!f.Open() || n > f.Records() ||
-        !f.ReadAt(static_cast<off_t>(MacroRecOffset(n)), bytes.data(), bytes.size()))
-      return false;
-    // The other program wrote: the rest of the file may differ from the view too.
-    if (!Unwritten(f)) stamp_.reset();
+    if (!f.Open() || n > f.Records()) return false;
+    if (Unwritten(f)) {
+      // Read already, with the rest of the file.
+      if (!f.ReadAt(static_cast<off_t>(MacroRecOffset(n)), bytes.data(), bytes.size())) return false;
+    } else {
+      // The other program wrote: whether the rest of the file is still as
+      // this program's numbers say is told by reading it too.
+      const std::optional<TFileRecords> file = ReadRecords(f);
+      if (!file) return false;
+      const int records = static_cast<int>(file->Prints.size());
+      std::vector<std::uint64_t> expected(seen_.begin(), seen_.begin() + MacroCount());
+      const auto index = static_cast<std::size_t>(n - 1);
+      if (records == MacroCount()) expected[index] = file->Prints[index];
+      // Each other macro switched as the table has it, too: what the other
+      // program told of a switch was pulled in under its numbers.
+      bool same = std::equal(file->Prints.begin(), file->Prints.end(), expected.begin(), expected.end());
+      for (int m = 1; same && m <= records; ++m)
+        same = m == n ||
+               (file->Bytes[MacroRecOffset(m) + kMacroActiveOffset] != 0) == (glob_.Get(MacroEnabled, m) != 0);
+      if (!same) {
+        Adopt(file->Bytes.get(), records, false, false);
+        readAgain_ = true;
+      } else {
+        std::memcpy(bytes.data(), file->Bytes.get() + MacroRecOffset(n), bytes.size());
+        // Now the view holds every record of the file.
+        Remember(n, bytes.data());
+      }
+      if (f.Records() <= kMaxMacros) StampAsRead(f, records);
+      else stamp_.reset();
+      if (readAgain_) return true;
+    }
   }
   Remember(n, bytes.data());
   TMacroRec rec = TMacroRec::Decode(bytes.data());
@@ -500,23 +548,49 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
     if (records <= kMaxMacros) StampAsRead(f, loaded);
   }
 
+  Adopt(bytes.get(), loaded, true, notify);
+  if (records > kMaxMacros) Report(kTooManyMacrosText);
+  if (records <= kMaxMacros && size % kRecSize != 0) Report(kPartialRecordText);
+  AddSystemMacros();
+}
+
+void TMacroStore::Adopt(const std::uint8_t* bytes, int records, bool tell, bool notify) {
+  glob_.Set(hook::gd::MacroCount, 0);
+  icons_.fill({});
+  seen_.fill(0);
   // A file names few icon files, each for many macros.
   TIconLookups seen;
-  for (int n = 1; n <= loaded; ++n) {
-    TMacroRec rec = TMacroRec::Decode(bytes.get() + MacroRecOffset(n));
-    Remember(n, bytes.get() + MacroRecOffset(n));
+  for (int n = 1; n <= records; ++n) {
+    TMacroRec rec = TMacroRec::Decode(bytes + MacroRecOffset(n));
+    Remember(n, bytes + MacroRecOffset(n));
     glob_.Set(hook::gd::MacroCount, n);
     icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope, &seen);
     // The tray program plays a macro with no case of its own by the global setting.
     if (role_ == TStoreRole::Tray && (rec.SnipCase < 1 || rec.SnipCase > 3))
       rec.SnipCase = static_cast<std::uint16_t>(ctx_.Settings.CaseSensative);
     Mirror(n, rec);
-    if (Telling(notify)) Tell(kCodeReadItem, n);
+    if (tell && Telling(notify)) Tell(kCodeReadItem, n);
   }
-  SetMacroCount(loaded, notify);
-  if (records > kMaxMacros) Report(kTooManyMacrosText);
-  if (records <= kMaxMacros && size % kRecSize != 0) Report(kPartialRecordText);
-  AddSystemMacros();
+  if (tell) return SetMacroCount(records, notify);
+  glob_.Set(hook::gd::MacroCount, records);
+  klx_.KlxUpNumKeys(glob_);
+}
+
+bool TMacroStore::AdoptFile(const TMacroFile& f) {
+  const std::optional<TFileRecords> file = ReadRecords(f);
+  if (!file) {
+    stamp_.reset();
+    return false;
+  }
+  const int records = static_cast<int>(file->Prints.size());
+  // The change itself may have been all that differed: the numbers hold.
+  if (!AsRead(file->Prints)) {
+    Adopt(file->Bytes.get(), records, false, false);
+    readAgain_ = true;
+  }
+  if (f.Records() <= kMaxMacros) StampAsRead(f, records);
+  else stamp_.reset();
+  return true;
 }
 
 void TMacroStore::ReloadMacroFile(bool notify) { LoadMacroFile(ctx_.Settings.CurrentFile.View(), notify); }
@@ -570,11 +644,17 @@ int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
     if (offset + kRecSize > size) f.Truncate(std::min(size, offset) / kRecSize * kRecSize);
     return failed();
   }
-  // The program keeps its numbers until it reads the file again.
   icons_[static_cast<std::size_t>(n - 1)] = icon;
   Remember(n, bytes.data());
-  if (asRead && records <= kMaxMacros) StampAsRead(f, std::max(records, at));
-  else stamp_.reset();
+  if (asRead) {
+    if (records <= kMaxMacros) StampAsRead(f, std::max(records, at));
+    else stamp_.reset();
+    return at;
+  }
+  // The file was not as this program's numbers say: the record went where
+  // the file holds the macro, and the whole file, read now under the same
+  // lock, gives every number, mirror and pushed entry.
+  AdoptFile(f);
   return at;
 }
 
@@ -584,8 +664,9 @@ bool TMacroStore::PutMacroRec(int n, TMacroRec rec, bool notify) {
   if (append) n = glob_.Get(hook::gd::MacroCount);
   const int at = Finish(WriteRecord(n, append, rec));
   if (at == 0) return false;
-  Mirror(n, rec);
-  // The other program reads the record where the file holds it.
+  if (!readAgain_) Mirror(n, rec);
+  // The other program reads the record where the file holds it, and the
+  // whole file when its own numbers no longer name the file's records.
   if (Telling(notify)) Tell(kCodeReadRecord, at);
   return true;
 }
@@ -641,20 +722,26 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
       f.Truncate(offset + static_cast<off_t>(kept) * kRecSize);
       for (std::size_t i = kept; i < take; ++i) seen_[static_cast<std::size_t>(count) + i] = 0;
     }
-    // The view numbers them as the file does when it held the view's records.
+    // The view numbers them as the file does when it held the view's records;
+    // otherwise the file, read again now, gives the numbers.
     if (unwritten && written && base == count && stampRecords_ == count)
       StampAsRead(f, count + static_cast<int>(kept));
+    else if (kept > 0) {
+      glob_.Set(hook::gd::MacroCount, count + static_cast<int>(kept));
+      AdoptFile(f);
+    }
   }
-  // The program numbers them after its own last macro until it reads the
-  // file again; the other program reads them where the file holds them.
-  for (std::size_t i = 0; i < kept; ++i) {
-    const int n = count + 1 + static_cast<int>(i);
-    icons_[static_cast<std::size_t>(n - 1)] = std::move(icons[i]);
-    Mirror(n, recs[i]);
+  // The other program reads them where the file holds them.
+  if (!readAgain_) {
+    for (std::size_t i = 0; i < kept; ++i) {
+      const int n = count + 1 + static_cast<int>(i);
+      icons_[static_cast<std::size_t>(n - 1)] = std::move(icons[i]);
+      Mirror(n, recs[i]);
+    }
+    // The items are in the hook library before the count that takes them in.
+    glob_.Set(hook::gd::MacroCount, count + static_cast<int>(kept));
+    klx_.KlxUpNumKeys(glob_);
   }
-  // The items are in the hook library before the count that takes them in.
-  glob_.Set(hook::gd::MacroCount, count + static_cast<int>(kept));
-  klx_.KlxUpNumKeys(glob_);
   if (Telling(notify))
     for (std::size_t i = 0; i < kept; ++i) {
       Tell(kCodeReadGroup, hook::ggMacroCount);
@@ -665,7 +752,10 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
   return static_cast<int>(kept);
 }
 
-bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
+bool TMacroStore::GetMacroRec(int n, TMacroRec& out) {
+  // A read says only whether it was refused itself.
+  refusal_ = TRefusal::None;
+  refusedAt_ = 0;
   if (!InMacroRange(n)) return false;
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
   if (!f.Open()) return false;
@@ -673,18 +763,71 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) const {
   const auto readAt = [&](int at) {
     return at <= f.Records() && f.ReadAt(static_cast<off_t>(MacroRecOffset(at)), bytes.data(), bytes.size());
   };
-  bool read = readAt(n);
   const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
-  if (meant != 0 && (!read || PrintOf(bytes.data()) != meant)) {
-    // Moved by the other program, or changed in place: the whole file tells.
-    if (const auto file = ReadRecords(f))
-      if (const int at = Locate(n, file->Prints); at != 0 && at != n) read = readAt(at);
+  // A record never read here is taken where it is named; nobody wrote the
+  // file since this program read it: record n is the one.
+  if (meant == 0 || (n <= stampRecords_ && Unwritten(f))) {
+    if (!readAt(n)) return false;
+  } else if (!readAt(n) || PrintOf(bytes.data()) != meant) {
+    // Moved by the other program, changed or removed: the whole file tells,
+    // by the rule a change goes by. Never the record that now stands at n.
+    const std::optional<TFileRecords> file = ReadRecords(f);
+    if (!file) return false;
+    const int at = Locate(n, file->Prints);
+    if (at == 0) {
+      Refuse(n, file->Prints, file->Bytes.get());
+      return false;
+    }
+    std::memcpy(bytes.data(), file->Bytes.get() + MacroRecOffset(at), bytes.size());
   }
-  if (!read) return false;
+  // (Else record n holds the very bytes this program knows as n: the macro,
+  // or a copy of it alike in every byte.)
   out = TMacroRec::Decode(bytes.data());
   // Menus always show at least one icon per row, and never more than 20.
   if (out.IsMenu() && (out.MenuPerRow == 0 || out.MenuPerRow > 20)) out.MenuPerRow = 9;
   return true;
+}
+
+bool TMacroStore::FileMoved() {
+  // The records the view names, each switched as the table has it.
+  const auto asView = [this](const TFileRecords& file) {
+    if (!AsRead(file.Prints)) return false;
+    const int records = static_cast<int>(file.Prints.size());
+    for (int n = 1; n <= records; ++n)
+      if ((file.Bytes[MacroRecOffset(n) + kMacroActiveOffset] != 0) != (glob_.Get(MacroEnabled, n) != 0))
+        return false;
+    return true;
+  };
+  // Nobody wrote the file since: told by its stamp without opening it. Our
+  // programs raise the count before they write, and a removal puts a new
+  // file in its place, so a look that finds the stamp it knows is true for
+  // the moment it was taken, lock or none.
+  if (stamp_ && stamp_->Writes != 0 && PathStamp(ctx_.Settings.CurrentFile.View()) == stamp_) return false;
+  {
+    TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Read);
+    if (!f.Open() || Unwritten(f)) return false;
+    const std::optional<TFileRecords> file = ReadRecords(f);
+    if (!file) return false;
+    // A macro the other program switched on or off without a word is the
+    // file's way, not the table's.
+    if (!asView(*file)) return true;
+    if (f.Records() > kMaxMacros) return false;
+    StampAsRead(f, static_cast<int>(file->Prints.size()));
+    if (stamp_->Writes != 0) return false;
+  }
+  // A file no program of ours wrote yet keeps no count, and without one
+  // every look would read it whole: the count starts now, under the lock,
+  // once the file is seen to be as it was.
+  TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+  if (!f.Open()) return false;
+  const std::optional<TFileRecords> file = ReadRecords(f);
+  if (!file) return false;
+  if (!asView(*file)) {
+    stamp_.reset();
+    return true;
+  }
+  if (f.CountWrite()) StampAsRead(f, static_cast<int>(file->Prints.size()));
+  return false;
 }
 
 bool TMacroStore::DeleteMacroRec(int n) {
@@ -795,7 +938,9 @@ bool TMacroStore::SetMacroActive(int n, bool active) {
     if (at == 0 || at > f.Records() || !f.CountWrite() ||
         !f.WriteAt(static_cast<off_t>(MacroRecOffset(at) + kMacroActiveOffset), &flag, 1))
       at = 0;
+    // A file that was not as the view becomes the view, as after a write.
     if (at != 0 && asRead && f.Records() <= kMaxMacros) StampAsRead(f, f.Records());
+    else if (at != 0 && !asRead) AdoptFile(f);
   }
   return Finish(at) != 0;
 }
@@ -831,10 +976,15 @@ void TMacroStore::AddSystemMacros() {
     // The record is in the file before the count that announces it. It goes
     // after the file's last record: one the other program added since the
     // load is never overwritten.
+    readAgain_ = false;
     const int at = WriteRecord(n, true, rec);
     if (at == 0) return;
-    SetMacroCount(n, true);
-    Mirror(n, rec);
+    if (!readAgain_) {
+      SetMacroCount(n, true);
+      Mirror(n, rec);
+    } else if (Telling(true)) {
+      Tell(kCodeReadGroup, hook::ggMacroCount);
+    }
     if (Telling(true)) Tell(kCodeReadRecord, at);
   }
 }

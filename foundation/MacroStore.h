@@ -25,9 +25,15 @@
 // program read, and be the only one in the file now) and changes it there,
 // or refuses and says why (changed, removed, or no longer told apart from
 // its copy); it never changes another macro. Reads find a record the same
-// way, so what a command reads is what it later writes. The program keeps
-// its numbers until it reads the file again (the other program tells it to
-// after a removal; a caller whose change was refused does so at once).
+// way, and fail where a change would be refused, so what a command reads is
+// what it later writes. A change that found the file other than this
+// program's numbers say reads the whole file, as a load does, once it is
+// made: from then on the numbers, the mirrors and the hook library's table
+// are the file's (ReadAgain()). So does the other program when it hears of
+// the change and finds the file other than its own numbers say. Otherwise
+// the program keeps its numbers until it reads the file again (the other
+// program tells it to after a removal; a caller whose change was refused
+// does so at once).
 //
 // Whether the file changed is told without reading it: every write of our
 // programs raises a count kept with the file (an extended attribute) under
@@ -149,7 +155,10 @@ class TMacroStore {
   // Writes record n (1 … 500) in place, or appends it when n is -1 (callers
   // raise the table's macro count first; the new record takes that number).
   // Then updates the mirrors, pushes the macro to the hook library and tells
-  // the other program (code 20). A file that cannot be opened or written is
+  // the other program (code 20 with the record's place in the file). When
+  // the file was not as this program's numbers say, the whole file is read
+  // after the write (ReadAgain(); the macro is then WrittenAt()). A file
+  // that cannot be opened or written is
   // reported; an append that fails leaves the file at its whole records. The
   // record's icon name is corrected as it is written. A record written in
   // place keeps the Active byte the file holds now: the other program may
@@ -166,14 +175,27 @@ class TMacroStore {
   // were appended.
   int AppendMacroRecs(std::vector<TMacroRec> recs, bool notify = false);
   // Reads macro n: the record this program knows as n, wherever the other
-  // program's changes have moved it; record n itself when that record cannot
-  // be told apart (changed in place, or found twice). False (out unchanged)
-  // when the file cannot be read or has no such record.
-  bool GetMacroRec(int n, TMacroRec& out) const;
-  // Brings the mirrors of macro n in step with its record in the file, as a
-  // write does, without pushing to the hook library or telling anyone: the
-  // program that wrote it did both. False when the record cannot be read.
+  // program's changes have moved it, found as a change finds it. False (out
+  // unchanged) when the file cannot be read, or when a change of the macro
+  // would be refused: the other program changed or removed it, or it can no
+  // longer be told apart from its copy (Refused(), RefusalText(),
+  // RefusedAt() say which; a record that holds the very bytes this program
+  // knows is read, whichever copy it is). Nothing is reported: a caller
+  // that opens the macro for the user tells the refusal.
+  bool GetMacroRec(int n, TMacroRec& out);
+  // Brings the mirrors of record n (its place in the file, as the other
+  // program names it after its write) in step with the file, without
+  // pushing to the hook library or telling anyone: the program that wrote
+  // it did both. When the rest of the file is not as this program's numbers
+  // say, the whole file is read instead, as a load does, and pushed
+  // (ReadAgain()): the caller then rebuilds what it built from the macros.
+  // False when the record cannot be read.
   bool RereadMacroRec(int n);
+  // Whether the file no longer holds the records this program's numbers
+  // name, each switched as the table has it: told without reading it while
+  // nobody else wrote it, else by reading it. False also when it cannot be
+  // read (a read then fails by itself).
+  bool FileMoved();
   // Removes record n from the file; the later records move down by one. The
   // caller reloads the file to bring the mirrors along. False when the file
   // cannot be changed or has no record n.
@@ -194,12 +216,19 @@ class TMacroStore {
   int MacroOfPrint(std::uint64_t print) const;
 
   // The record of the file where the last write, activation or removal
-  // found its macro: n itself, another when the other program had moved it
-  // (the mirrors keep calling it n), 0 when it was not done.
+  // found its macro (the first of an append together): n itself, another
+  // when the other program had moved it, 0 when it was not done. After a
+  // write or activation that is the macro's number in this program too:
+  // one that found the file moved read it again.
   int WrittenAt() const { return writtenAt_; }
+  // The last write, activation, append or re-read found the file's records
+  // other than this program's numbers said, and read the whole file: every
+  // number this program held before may name another macro now.
+  bool ReadAgain() const { return readAgain_; }
   // The last write, activation or removal was refused because its macro
   // could not be found for sure in the changed file; the user has been told
-  // (unless a TCallerTells was alive).
+  // (unless a TCallerTells was alive). After a read: whether it was
+  // refused so; nobody has been told.
   bool Refused() const { return refusal_ != TRefusal::None; }
   TRefusal Refusal() const { return refusal_; }
   // What happened to the macro of the last refusal, in a sentence that names it.
@@ -272,7 +301,16 @@ class TMacroStore {
     writtenAt_ = 0;
     refusal_ = TRefusal::None;
     refusedAt_ = 0;
+    readAgain_ = false;
   }
+  // Makes the first `records` records of `bytes` the view: the prints, the
+  // icons, the mirrors and the hook library's table and count. `tell` as a
+  // load tells (code 8 per macro, then the count); false tells nothing.
+  void Adopt(const std::uint8_t* bytes, int records, bool tell, bool notify);
+  // After a change made under the lock of `f` on a file that was not as
+  // the view: the file as it is now becomes the view (ReadAgain()). False
+  // when it cannot be read.
+  bool AdoptFile(const TMacroFile& f);
   // Macro n cannot be found for sure in the file whose records (`bytes`)
   // have the prints `file`: says why.
   void Refuse(int n, std::span<const std::uint64_t> file, const std::uint8_t* bytes);
@@ -300,6 +338,7 @@ class TMacroStore {
   int writtenAt_ = 0;
   TRefusal refusal_ = TRefusal::None;
   int refusedAt_ = 0;
+  bool readAgain_ = false;
   // The nickname of the macro of the last refusal, for its text.
   std::string refusedName_;
   bool callerTells_ = false;

@@ -86,13 +86,29 @@ bool TMainWin::TestIt() {
   platform::WindowService& windows = platform_.Windows();
   const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
-  const int macro = hook::ChooseSnipwordMacro(Snipwords.Entries(), matches, title, program);
+  int macro = hook::ChooseSnipwordMacro(Snipwords.Entries(), matches, title, program);
   if (macro == 0) return false;
   for (const int e : matches)
     if (Snipwords.Entries()[static_cast<std::size_t>(e)].Macro == macro) {
       // Copies: the list may be rebuilt while the macro plays.
-      const hook::TSnipwordEntry entry = Snipwords.Entries()[static_cast<std::size_t>(e)];
-      RunSnipwordMacro(entry, std::string(Snipwords.TypedWord(e)));
+      hook::TSnipwordEntry entry = Snipwords.Entries()[static_cast<std::size_t>(e)];
+      const std::string typed(Snipwords.TypedWord(e));
+      // The file moved since LoomRun read it: the word plays the macro that
+      // holds it in the file now, or none.
+      std::vector<std::string> words;
+      for (const int m : matches) words.push_back(Snipwords.Entries()[static_cast<std::size_t>(m)].Word);
+      if (ReadFileAgainIfMoved()) {
+        std::vector<int> now;
+        const std::vector<hook::TSnipwordEntry>& entries = Snipwords.Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+          if (std::find(words.begin(), words.end(), entries[i].Word) != words.end()) now.push_back(static_cast<int>(i));
+        macro = hook::ChooseSnipwordMacro(entries, now, title, program);
+        const auto it = std::find_if(now.begin(), now.end(),
+                                     [&](int i) { return entries[static_cast<std::size_t>(i)].Macro == macro; });
+        if (macro == 0 || it == now.end()) return false;
+        entry = entries[static_cast<std::size_t>(*it)];
+      }
+      RunSnipwordMacro(entry, typed);
       return true;
     }
   return false;
@@ -158,6 +174,7 @@ void TMainWin::RunSnipwordMacro(const hook::TSnipwordEntry& entry, const std::st
 // ---- window titles and programs ------------------------------------------------
 
 void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
+  if (!player_.State.MacroRunning) ReadFileAgainIfMoved();
   const int count = MacrosInTable();
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   const auto play = [&](int n, const foundation::TMacroRec& rec) {
@@ -215,6 +232,7 @@ void TMainWin::LoadUpMouse() {
 
 void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
   if (player_.State.MacroRunning) return;
+  ReadFileAgainIfMoved();
   platform::WindowService& windows = platform_.Windows();
   const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
@@ -307,7 +325,17 @@ void TMainWin::CheckOutTimerMacros() {
     }
     due.push_back(e.Macro);
   }
-  for (const int n : due) PlayTimedMacro(n);
+  // The file moved since LoomRun read it: each macro due is found again by
+  // what it held (the schedules are rebuilt with their times kept), or none
+  // plays.
+  if (!due.empty()) {
+    std::vector<std::uint64_t> prints;
+    for (const int n : due) prints.push_back(store_->PrintOfMacro(n));
+    if (ReadFileAgainIfMoved())
+      for (std::size_t i = 0; i < due.size(); ++i) due[i] = store_->MacroOfPrint(prints[i]);
+  }
+  for (const int n : due)
+    if (n != 0) PlayTimedMacro(n);
   LastCheck = now;
   CheckingTimers = false;
 }

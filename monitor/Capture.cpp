@@ -43,6 +43,12 @@ void TMainWin::StartACapture() {
   rec.Activation = foundation::acSnipword;
   rec.IconName = "MAIN";
   store_->PutMacroRec(-1, rec);
+  // A file that moved since LoomRun read it was read again: the capture's
+  // record has the number the file gives it.
+  if (store_->ReadAgain()) {
+    CaptureMacro = store_->WrittenAt();
+    FollowFileReadAgain();
+  }
   capturePrint_ = store_->PrintOfMacro(CaptureMacro);
   CaptureSpeed = s.CaptureSpeed;
   CaptureProgram = std::string(glob_->Get(TopProgram).View());
@@ -126,7 +132,11 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
     return false;
   };
   foundation::TMacroRec rec;
-  if (captured() && store_->GetMacroRec(CurrentMacro, rec)) {
+  const bool read = captured() && store_->GetMacroRec(CurrentMacro, rec);
+  // The editor changed or removed the record meanwhile: said as a save of it would be.
+  if (!read && store_->Refused() && program_.ReportError)
+    program_.ReportError(store_->RefusalText() + std::string(foundation::kNothingChangedText));
+  if (read) {
     rec.LastModified = platform_.Clock().Now();
     std::string script;
     if (CaptureFile.Finish(script)) rec.Script = script;
@@ -137,7 +147,10 @@ void TMainWin::WMCaptureDone(platform::WParam wp) {
                                           CurrentMacro);
     form.DefaultGlobal = program_.Settings.CaptureGlobal;
     form.ShowModal();
-    if (captured()) store_->PutMacroRec(CurrentMacro, rec);
+    if (captured() && store_->PutMacroRec(CurrentMacro, rec) && store_->ReadAgain()) {
+      CurrentMacro = store_->WrittenAt();
+      FollowFileReadAgain();
+    }
   }
   SetHotKeys();
   lock_->ReleaseSyncFile(1);

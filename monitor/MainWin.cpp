@@ -605,6 +605,33 @@ void TMainWin::ReloadEverything() {
   LoadUpMouse();
 }
 
+bool TMainWin::ReadFileAgainIfMoved() {
+  if (!store_->FileMoved()) return false;
+  ClearMenuTaskIcon();
+  ClearMenuOnTop();
+  ClearMouse();
+  store_->ReloadMacroFile();
+  SetHotKeys();
+  CheckAndSetTime();
+  DoMenuTaskIcon();
+  LoadUpFloaters();
+  LoadUpMouse();
+  // The editor knew the file as LoomRun did: it reads it too.
+  TellEditor(TEditorCommand::ReloadAll, 0);
+  return true;
+}
+
+void TMainWin::FollowFileReadAgain() {
+  ClearMenuTaskIcon();
+  ClearMenuOnTop();
+  ClearMouse();
+  SetHotKeys();
+  CheckAndSetTime();
+  DoMenuTaskIcon();
+  LoadUpFloaters();
+  LoadUpMouse();
+}
+
 // ---- hooks ------------------------------------------------------------------
 
 void TMainWin::ReportHookFailure(int which, std::string_view name) {

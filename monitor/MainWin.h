@@ -208,6 +208,15 @@ class TMainWin final : public player::TMonitorLink {
   void GetSwapFile() override;
   // Reloads the macro file and everything built from it.
   void ReloadEverything();
+  // The macro file moved since LoomRun read it (an outside program, or an
+  // editor that does not tell this one, changed it): it is read again with
+  // everything built from it, and the editor is told to read it too. Asked
+  // before an activation chooses its macro, so that the macro that now
+  // holds the activation plays, or none. True when it was read again.
+  bool ReadFileAgainIfMoved() override;
+  // The store read the whole file again (ReadAgain()): what was built from
+  // the macros by their numbers is built again.
+  void FollowFileReadAgain() override;
 
   // --- macro menus ---
   // The "Choose A Macro" window for the menu in the macro buffer, modally;

@@ -241,11 +241,15 @@ void TMainWin::FloatCloseAsked(int macro) {
   glob_->Set(MacroEnabled, macro, 0);
   klx_->KlxUpItem(*glob_, macro);
   // A macro the editor changed or removed meanwhile is refused (and told):
-  // the table then shows the file as it is.
-  if (!store_->SetMacroActive(macro, false) && store_->Refused()) store_->ReloadMacroFile();
+  // the table then shows the file as it is. One the file had moved is
+  // switched where it stands, and the file read again.
+  const bool switched = store_->SetMacroActive(macro, false);
+  if (!switched && store_->Refused()) store_->ReloadMacroFile();
+  if (switched && store_->ReadAgain()) FollowFileReadAgain();
   SetHotKeys();
   lock_->ReleaseSyncFile(1);
-  TellSelf(static_cast<std::uint32_t>(foundation::TRunCommand::RefreshFloatingMenus), macro);
+  if (!switched || !store_->ReadAgain())
+    TellSelf(static_cast<std::uint32_t>(foundation::TRunCommand::RefreshFloatingMenus), macro);
 }
 
 // ---- the tray --------------------------------------------------------------------

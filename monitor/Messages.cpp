@@ -176,7 +176,9 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       // The store also learns what the record now holds, so that our own
       // later writes know it for the same macro.
       if (arg < 1 || arg > hook::kMaxMacros || !store_->RereadMacroRec(static_cast<int>(arg))) break;
-      LoadSnipwords();
+      // The editor's numbers were not LoomRun's: the store read the whole file.
+      if (store_->ReadAgain()) FollowFileReadAgain();
+      else LoadSnipwords();
       break;
     }
     case TRunCommand::MacroRemoved:
@@ -221,6 +223,7 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       if (PopupMenuShown) return Warn(kPopupShownText);
       if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText);
       if (player_.State.MacroRunning) return;
+      ReadFileAgainIfMoved();
       const int count = MacrosInTable();
       for (int n = 1; n <= count; ++n) {
         if (UpperAscii(program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View()) != wanted) continue;
@@ -340,8 +343,12 @@ void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
   const int count = MacrosInTable();
   if (code & kMacroNumberBit) {
     // A macro number from another program: only one of the table's.
-    const int n = static_cast<int>(code & 0x3FFF);
+    int n = static_cast<int>(code & 0x3FFF);
     if (n < 1 || n > count || player_.State.MacroRunning) return;
+    // Numbered as LoomRun read the file: read again, the same macro is
+    // found by what it held, or none plays.
+    const std::uint64_t print = store_->PrintOfMacro(n);
+    if (ReadFileAgainIfMoved() && (n = store_->MacroOfPrint(print)) == 0) return;
     CurrentMacro = n;
     RunHotKeyMacro();
     return;
@@ -367,6 +374,8 @@ void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
   }
   // While a macro plays, a hot key neither disturbs its state nor sends a key.
   if (player_.State.MacroRunning) return;
+  // The key plays the macro that holds it in the file now, or none.
+  ReadFileAgainIfMoved();
   const bool inUse = glob_->Get(MacroInUse) != 0;
   CurrentMacro = static_cast<std::int32_t>(code & ~hook::kCapsLockBit & 0xFFFF);
   if (!inUse) player_.State.CapsWasOn = (code & hook::kCapsLockBit) != 0;
@@ -510,6 +519,10 @@ void TMainWin::RunHotKeyMacro() {
 
 void TMainWin::RunMacroNumber() {
   if (CurrentMacro <= 0 || player_.State.MacroRunning) return;
+  // A number chosen from a menu names the macro as LoomRun read the file:
+  // read again, the same macro is found by what it held, or none plays.
+  const std::uint64_t print = store_->PrintOfMacro(CurrentMacro);
+  if (ReadFileAgainIfMoved() && (CurrentMacro = store_->MacroOfPrint(print)) == 0) return;
   foundation::TMacroRec rec;
   if (!store_->GetMacroRec(CurrentMacro, rec)) return;
   // System macros do not play from menus and outside commands; "4" shows

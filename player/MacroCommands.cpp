@@ -23,6 +23,7 @@ namespace gd = hook::gd;
 constexpr std::uint32_t kCodeRepaint = 1;
 constexpr std::uint32_t kCodeReopenFile = 3;
 constexpr std::uint32_t kCodeReadItem = 8;
+constexpr std::uint32_t kCodeReadRecord = 20;
 constexpr std::uint32_t kCodeReloadAll = 21;
 constexpr std::uint32_t kCodeDeactivated = 26;
 
@@ -60,6 +61,8 @@ std::size_t TPlayer::RunMacroToken(std::string_view text, std::size_t pos, const
 
   switch (match.Id()) {
     case TokenId::MacRun: {
+      // The macro that bears the name in the file now, or none.
+      if (Links.Monitor) Links.Monitor->ReadFileAgainIfMoved();
       const int n = MacroOfNickname(ExpandedField(f.Field("nickname"), 255));
       foundation::TMacroRec rec;
       if (n == 0 || !Links.Store || !Links.Store->GetMacroRec(n, rec)) break;
@@ -99,8 +102,10 @@ std::size_t TPlayer::RunMacroToken(std::string_view text, std::size_t pos, const
 void TPlayer::DeleteMacro(std::string_view nickname) {
   if (!Links.Store || !Links.Lock || !Links.Glob || !Links.Monitor) return;
   hook::TGlobData& glob = *Links.Glob;
-  // A look at the lock first reloads a file that another user changed.
+  // A look at the lock first reloads a file that another user changed; a
+  // file changed without a word is read again.
   if (!Links.Lock->FileInUse()) Links.Lock->ReleaseSyncFile(0);
+  Links.Monitor->ReadFileAgainIfMoved();
   const int n = MacroOfNickname(nickname);
   if (n == 0) return;
   if (Links.Lock->FileInUse()) {
@@ -143,6 +148,7 @@ void TPlayer::ActivateMacro(std::string_view nickname, bool on) {
   hook::TGlobData& glob = *Links.Glob;
   TMonitorLink& monitor = *Links.Monitor;
   if (!Links.Lock->FileInUse()) Links.Lock->ReleaseSyncFile(0);
+  monitor.ReadFileAgainIfMoved();
   const int count = std::clamp(glob.Get(gd::MacroCount), 0, foundation::kMaxMacros);
   for (int n = 1; n <= count; ++n) {
     if (program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.View() != nickname) continue;
@@ -162,12 +168,23 @@ void TPlayer::ActivateMacro(std::string_view nickname, bool on) {
       return !Links.Store->SetMacroActive(n, active) && Links.Store->Refused();
     };
     const bool kept = !on && refused(false);
-    if (!kept) monitor.TellEditor(kCodeReadItem, n);
+    if (!kept && !(!on && Links.Store->ReadAgain())) monitor.TellEditor(kCodeReadItem, n);
     if (kept || (on && refused(true))) {
       Links.Store->ReloadMacroFile();
       if (on) monitor.TellEditor(kCodeReadItem, n);
       monitor.SetHotKeys();
       Links.Lock->ReleaseSyncFile(0);
+      return;
+    }
+    // The file had moved since LoomRun read it: the store read it again, and
+    // the macro switched has the number the file gives it. The editor reads
+    // the record there, and the file too when its numbers were LoomRun's.
+    if (Links.Store->ReadAgain()) {
+      const int at = Links.Store->WrittenAt();
+      monitor.FollowFileReadAgain();
+      monitor.TellEditor(kCodeReadRecord, at);
+      if (!on) monitor.TellSelf(kCodeDeactivated, at);
+      Links.Lock->ReleaseSyncFile(1);
       return;
     }
     if (glob.Get(gd::MacroActivation, n) == foundation::acTimedMacro) monitor.CheckAndSetTime();

@@ -71,6 +71,12 @@ class TMonitorLink {
   virtual void TellEditor(std::uint32_t code, std::int32_t arg) = 0;
   // WM_USER+11 with a code and its argument to the tray program's own window.
   virtual void TellSelf(std::uint32_t code, std::int32_t arg) = 0;
+  // The macro file read again when it moved since it was read, with
+  // everything built from it; true when it was.
+  virtual bool ReadFileAgainIfMoved() { return false; }
+  // Everything built from the macros built again after the store read the
+  // whole file (TMacroStore::ReadAgain()).
+  virtual void FollowFileReadAgain() {}
 };
 
 // What the commands on macros, the macro file and the hooks work on; the

@@ -395,7 +395,8 @@ void DoAdd(forms::Form& main, MainLink& link, const std::function<void(TAddNewHo
     link.RefillList();
     return link.ReleaseSyncFile(0);
   }
-  const int n = count + 1;
+  // The new macro is the file's last (a file that had moved was read again).
+  const int n = link.MacroCount();
   link.RefillList();
   link.SelectMacro(n);
   link.SetHotKeys();

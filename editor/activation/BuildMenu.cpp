@@ -447,6 +447,11 @@ void EditMenu(MacroOpener& opener, int n) {
   dialog.MenuNumber = n;
   dialog.ShowModal();
   if (dialog.Saved != 1 || !link.Store().PutMacroRec(n, rec, true)) return opener.EndCommand(0);
+  // A file that had moved was read again: the menu has the number the file gives it.
+  if (link.Store().ReadAgain()) {
+    n = link.Store().WrittenAt();
+    opener.ApplyHotKeys();
+  }
   opener.ShowMacro(n);
   opener.EndCommand(1);
   if (dialog.TrayChanged) link.PostToPlayer(foundation::TRunCommand::RebuildTrayMenus);

@@ -307,7 +307,12 @@ void DoCapture(TMainWin& main) {
     AbandonCapture(main);
     return frame.EndCommand(0);
   }
-  frame.ShowMacro(n);
+  // A file that had moved was read again: the macro has the number the file gives it.
+  if (main.Store().ReadAgain()) {
+    StateOf(main).CaptureMacro = main.Store().WrittenAt();
+    frame.ApplyHotKeys();
+  }
+  frame.ShowMacro(StateOf(main).CaptureMacro);
   StateOf(main).ReleaseLock = [&main](int changed) { OpenerOf<TMainWin>(main).EndCommand(changed); };
   BeginRecording(main, ChosenWindow(dialog));
 }
@@ -331,6 +336,8 @@ bool CaptureWizardMacro(TMainWin& main, CaptureRequest request, std::function<vo
     AbandonCapture(main);
     return false;
   }
+  // The new macro is the file's last (a file that had moved was read again).
+  state.CaptureMacro = main.MacroCount();
   state.ReleaseLock = std::move(release);
   BeginRecording(main, request.Window);
   return true;
@@ -381,6 +388,7 @@ void CaptureDoneMsg(TMainWin& main, platform::WParam) {
     }
   }
   const bool written = main.Store().PutMacroRec(state.CaptureMacro, cur, true);
+  if (written && main.Store().ReadAgain()) state.CaptureMacro = main.Store().WrittenAt();
   main.SetHotKeys();
   restore();
   if (release) release(written ? 1 : 0);

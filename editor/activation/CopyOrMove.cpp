@@ -269,7 +269,7 @@ void DoCopy(MacroOpener& opener) {
 }
 
 void DoMove(MacroOpener& opener) {
-  const int n = opener.BeginCommand();
+  int n = opener.BeginCommand();
   if (n == 0) return;
   TMacroRec& rec = opener.Current();
   // The system keys have their own dialog.
@@ -279,6 +279,8 @@ void DoMove(MacroOpener& opener) {
   if (!ChooseActivation(opener, 1, CopyOrMoveHeading(rec, "MOVE"))) return opener.EndCommand(0);
   MainLink& link = opener.Link();
   if (!link.Store().PutMacroRec(n, rec, true)) return opener.EndCommand(0);
+  // A file that had moved was read again: the macro has the number the file gives it.
+  if (link.Store().ReadAgain()) n = link.Store().WrittenAt();
   opener.ShowMacro(n);
   const auto was = [&](foundation::TActivationCode code) { return rec.Activation == code || oldActivation == code; };
   if (was(foundation::acTimedMacro)) link.PostToPlayer(TRunCommand::RecomputeTimed);

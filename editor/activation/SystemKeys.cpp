@@ -138,10 +138,23 @@ void TSystemKeys::OkButtonClick() {
     const std::size_t i = IndexOf(command);
     if (MacroNumbers[i] == 0 || KeyCodes[i] == OldKeyCodes[i]) continue;
     foundation::TMacroRec rec;
-    // The store reports a file it cannot read or write.
-    if (!store.GetMacroRec(MacroNumbers[i], rec)) continue;
+    // The store reports a file it cannot write; one it cannot read, or a
+    // macro another program changed, leaves the key as the file has it.
+    if (!store.GetMacroRec(MacroNumbers[i], rec) || rec.Scope != foundation::scSystem) continue;
     rec.Activation = static_cast<foundation::TActivationCode>(KeyCodes[i]);
-    if (store.PutMacroRec(MacroNumbers[i], rec, true)) Changed = 1;
+    if (!store.PutMacroRec(MacroNumbers[i], rec, true)) continue;
+    Changed = 1;
+    // A file that had moved was read again: the other system macros are
+    // found where it holds them now.
+    if (!store.ReadAgain()) continue;
+    link_.FollowFileReadAgain();
+    const hook::TGlobData& table = link_.Table();
+    const int count = std::clamp(link_.MacroCount(), 0, hook::kMaxMacros);
+    MacroNumbers.fill(0);
+    for (int n = 1; n <= count; ++n)
+      if (table.Get(hook::gd::MacroScope, n) == foundation::scSystem)
+        if (const int c = CommandOfTitle(table.Get(hook::gd::MacroScopeText, n).View()); c != 0)
+          MacroNumbers[IndexOf(c)] = n;
   }
   foundation::TProgramContext& program = link_.Program();
   program.Settings.SystemMenu = ShowText.Checked() ? 1 : ShowIcon.Checked() ? 2 : 3;

@@ -99,12 +99,15 @@ bool CategoryPane::UserEntrySelected(std::string_view action) {
 
 bool CategoryPane::FileMacro(int n, std::int32_t category) {
   foundation::TMacroRec rec;
-  if (!link_.Store().GetMacroRec(n, rec)) {
-    Box(foundation::kSavingFailedText, "Error");
+  if (!link_.ReadMacro(n, rec)) {
+    if (!link_.Store().Refused()) Box(foundation::kSavingFailedText, "Error");
     return false;
   }
   rec.Category = category;
-  return link_.Store().PutMacroRec(n, rec, true);
+  if (!link_.Store().PutMacroRec(n, rec, true)) return false;
+  // A file that had moved was read again: the list follows it.
+  if (link_.Store().ReadAgain()) link_.FollowFileReadAgain();
+  return true;
 }
 
 void CategoryPane::CatListClick(int index) {
@@ -150,9 +153,14 @@ void CategoryPane::CatRemoveClick() {
 
   bool changed = false;
   const auto& macros = link_.Program().Settings.Macros;
-  const int count = std::clamp(link_.MacroCount(), 0, static_cast<int>(macros.size()));
-  for (int n = 1; n <= count; ++n)
-    if (macros[static_cast<std::size_t>(n - 1)].Category == id) changed = FileMacro(n, 0) || changed;
+  for (int n = 1; n <= std::clamp(link_.MacroCount(), 0, static_cast<int>(macros.size())); ++n) {
+    if (macros[static_cast<std::size_t>(n - 1)].Category != id) continue;
+    const bool filed = FileMacro(n, 0);
+    changed = filed || changed;
+    // Read again, the file numbers the macros afresh: the walk starts over,
+    // and those filed already are passed by.
+    if (filed ? link_.Store().ReadAgain() : link_.Store().Refused()) n = 0;
+  }
 
   List.Items.erase(List.Items.begin() + ItemIndex);
   ItemIndex = std::min(ItemIndex, static_cast<int>(List.Items.size()) - 1);

@@ -35,7 +35,10 @@ void DoTheLink(forms::Owner owner, MainLink& link, std::string_view nickname, in
     ctx.MessageBox(text, caption, forms::MessageButtons::Ok, forms::MessageIcon::None, owner.OwnerForm());
   };
   foundation::TMacroRec rec;
-  if (!link.Store().GetMacroRec(n, rec)) return box("The macro could not be read from the macro file.", "Error");
+  if (!link.ReadMacro(n, rec)) {
+    if (!link.Store().Refused()) box("The macro could not be read from the macro file.", "Error");
+    return;
+  }
 
   const foundation::TProgramContext& program = link.Program();
   // The macro's own picture, or the program's where it has none.

@@ -184,7 +184,10 @@ void TMyExport::SaveFileClick() {
   bytes.reserve(chosen.size() * kMacroRecSize);
   for (int n : chosen) {
     TMacroRec rec;
-    if (!link_.Store().GetMacroRec(n, rec)) return void(MessageBox(kExportReadText, "Error"));
+    if (!link_.ReadMacro(n, rec)) {
+      if (!link_.Store().Refused()) MessageBox(kExportReadText, "Error");
+      return;
+    }
     // The new file holds the chosen macros in list order, so a menu's items
     // become their places there; items left behind leave the menu.
     if (rec.IsMenu()) RenumberExportedMenu(rec, chosen);

@@ -14,13 +14,13 @@
 #include "editor/main/IconFiles.h"
 #include "foundation/CommandCodes.h"
 #include "foundation/MacroRec.h"
+#include "foundation/MacroStore.h"
 #include "platform/Types.h"
 
 class QPixmap;
 
 namespace foundation {
 class TProgramContext;
-class TMacroStore;
 }  // namespace foundation
 namespace hook {
 class TGlobData;
@@ -50,6 +50,16 @@ class MainLink {
 
   // The open macro file.
   virtual foundation::TMacroStore& Store() = 0;
+  // Reads macro n for a command the user gave on it. A macro the file no
+  // longer holds as the editor knows it (another program changed or removed
+  // it, or it can no longer be told from its copy) is refused with the words
+  // a change of it meets, and the list then shows the file as it is
+  // (Store().Refused() says so). False when it was not read.
+  virtual bool ReadMacro(int n, foundation::TMacroRec& rec) { return Store().GetMacroRec(n, rec); }
+  // A change of the editor's met the file moved and the store read it again
+  // (TMacroStore::ReadAgain()): the list and the hot keys follow the file,
+  // the chosen macro kept by what it held.
+  virtual void FollowFileReadAgain() {}
   virtual int MacroCount() = 0;
   // The network lock: false when it is ours to change the file (a refusal
   // has been shown); given back with 1 after a change, 0 without one.

@@ -604,7 +604,14 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       break;
     }
     case static_cast<std::uint32_t>(TEditorCommand::ReadRecord):
-      if (!inRange || !store_->RereadMacroRec(static_cast<int>(arg))) break;
+      // The record's place in the file, which may hold more macros than the
+      // editor knows: the store then reads the whole file.
+      if (arg < 1 || arg > hook::kMaxMacros || !store_->RereadMacroRec(static_cast<int>(arg))) break;
+      // LoomRun's numbers were not the editor's: the store read the whole file.
+      if (store_->ReadAgain()) {
+        FollowFileReadAgain();
+        break;
+      }
       FillList();
       SelectMacro(static_cast<int>(arg));
       break;
@@ -1035,10 +1042,24 @@ int TMainWin::BeginMacroCommand() {
   const int n = ChosenMacro();
   if (n == 0 || lock_->FileInUse()) return 0;
   ++commandDepth_;
-  if (store_->GetMacroRec(n, CurMacro)) return n;
-  MessageBox(foundation::kSavingFailedText, "Error");
+  if (ReadMacro(n, CurMacro)) return n;
+  if (!store_->Refused()) MessageBox(foundation::kSavingFailedText, "Error");
   EndMacroCommand(0);
   return 0;
+}
+
+bool TMainWin::ReadMacro(int n, foundation::TMacroRec& rec) {
+  if (store_->GetMacroRec(n, rec)) return true;
+  if (!store_->Refused()) return false;
+  MessageBox(store_->RefusalText() + std::string(foundation::kNothingChangedText), "Error");
+  ShowFileAgain();
+  return false;
+}
+
+void TMainWin::FollowFileReadAgain() {
+  FillList();
+  SetHotKeys();
+  if (!list_.ListEmpty()) CheckTimeItem(MyGrid.Row());
 }
 
 void TMainWin::EndMacroCommand(int changed) {
@@ -1106,7 +1127,7 @@ void TMainWin::ShowFileAgain() {
 }
 
 void TMainWin::DoActivate() {
-  const int n = ChosenMacro();
+  int n = ChosenMacro();
   if (n == 0 || lock_->FileInUse()) return;
   const bool active = glob_->Get(hook::gd::MacroEnabled, n) == 0;
   // The file first: LoomRun and the table follow only a change that was saved.
@@ -1116,10 +1137,15 @@ void TMainWin::DoActivate() {
     MessageBox(foundation::kSavingFailedText, "Error");
     return;
   }
+  // A file that had moved was read again: the macro has the number the file
+  // gives it, and LoomRun reads its record there (the whole file when its
+  // numbers were the editor's).
+  const bool moved = store_->ReadAgain();
+  if (moved) n = store_->WrittenAt();
   glob_->Set(hook::gd::MacroEnabled, n, std::uint8_t{active ? std::uint8_t{1} : std::uint8_t{0}});
   SetActivateCaption(active);
   klx_->KlxUpItem(*glob_, n);
-  PostToPlayer(TRunCommand::ReadItem, n);
+  PostToPlayer(moved ? TRunCommand::ReadRecord : TRunCommand::ReadItem, n);
   const auto activation = glob_->Get(hook::gd::MacroActivation, n);
   if (activation == foundation::acTimedMacro) PostToPlayer(TRunCommand::RecomputeTimed);
   if (activation == foundation::acFloatingMenu) PostToPlayer(TRunCommand::RefreshFloatingMenus);
@@ -1127,7 +1153,8 @@ void TMainWin::DoActivate() {
       program_.Settings.Macros[static_cast<std::size_t>(n - 1)].Snipword.View().starts_with('Y'))
     PostToPlayer(TRunCommand::RebuildTrayMenus);
   SetHotKeys();
-  RefreshList();
+  if (moved) FillList();
+  else RefreshList();
   lock_->ReleaseSyncFile(1);
 }
 
@@ -1228,22 +1255,25 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
     written = store_->PutMacroRec(n, CurMacro, true);
   }
   if (!written) return done(store_->Refused() && KeepRefusedEdit() ? 1 : 0);
+  // A file that had moved was read again: the macro has the number the file gives it.
+  const bool moved = store_->ReadAgain();
+  const int at = moved ? store_->WrittenAt() : n;
   FillList();
-  SelectMacro(n);
+  SelectMacro(at);
   CheckTimeItem(MyGrid.Row());
   const auto was = [&](foundation::TActivationCode code) {
     return CurMacro.Activation == code || oldActivation == code;
   };
   if (was(foundation::acTimedMacro)) PostToPlayer(TRunCommand::RecomputeTimed);
   if (was(foundation::acMouseClick)) PostToPlayer(TRunCommand::MouseClicksChanged);
-  if (CurMacro.Activation != oldActivation) SetHotKeys();
+  if (CurMacro.Activation != oldActivation || moved) SetHotKeys();
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int m = 1; m <= count; ++m) {
     if (glob_->Get(hook::gd::MacroScope, m) != foundation::scFloatingMenu) continue;
     foundation::TMacroRec menu;
     if (!store_->GetMacroRec(m, menu)) continue;
     const auto items = std::span(menu.MenuItems).first(std::min<std::size_t>(menu.MenuCount, menu.MenuItems.size()));
-    if (std::find(items.begin(), items.end(), n) != items.end()) PostToPlayer(TRunCommand::RefreshFloatingMenus, m);
+    if (std::find(items.begin(), items.end(), at) != items.end()) PostToPlayer(TRunCommand::RefreshFloatingMenus, m);
   }
   done(1);
 }

@@ -199,6 +199,11 @@ class TMainWin : public forms::Form, public MainLink {
   void ShowMailLog() override;
   void ShowSettings() override;
   foundation::TMacroStore& Store() override { return *store_; }
+  bool ReadMacro(int n, foundation::TMacroRec& rec) override;
+  // The store read the whole file again (TMacroStore::ReadAgain()): the list
+  // follows the file, its chosen macro found by what it held, and the hot
+  // keys are pushed from the table as the file gives it.
+  void FollowFileReadAgain() override;
   int MacroCount() override;
   bool FileInUse() override;
   void ReleaseSyncFile(int changed) override;

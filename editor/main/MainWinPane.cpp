@@ -205,7 +205,10 @@ void TMainWin::DoInfo(int row) {
   if (list_.ListEmpty()) return;
   const int n = list_.MacroAt(row);
   if (n <= 0) return;
-  if (!store_->GetMacroRec(n, CurMacro)) return void(MessageBox(foundation::kSavingFailedText, "Error"));
+  if (!ReadMacro(n, CurMacro)) {
+    if (!store_->Refused()) MessageBox(foundation::kSavingFailedText, "Error");
+    return;
+  }
   TQuickInfo info(*this, *this, CurMacro);
   info.ShowModal();
 }
@@ -222,7 +225,10 @@ void TMainWin::MenuExportSingleClick() {
   const int n = ChosenMacro();
   if (n == 0) return;
   foundation::TMacroRec rec;
-  if (!store_->GetMacroRec(n, rec)) return void(MessageBox(foundation::kSavingFailedText, "Error"));
+  if (!ReadMacro(n, rec)) {
+    if (!store_->Refused()) MessageBox(foundation::kSavingFailedText, "Error");
+    return;
+  }
   // The file holds the script in the clear: a guarded macro's password first.
   if (!PasswordGiven(*this, program_.Settings, rec.Script)) return;
   forms::FileDialog dialog;
@@ -302,9 +308,14 @@ bool TMainWin::TryDeactivate(int n) {
     else MessageBox(foundation::kSavingFailedText, "Error");
     return true;
   }
+  // A file that had moved was read again: LoomRun reads the record where
+  // the file holds it (the whole file when its numbers were the editor's).
+  const bool moved = store_->ReadAgain();
+  if (moved) PostToPlayer(foundation::TRunCommand::ReadRecord, store_->WrittenAt());
   PostToPlayer(foundation::TRunCommand::RefreshFloatingMenus);
   SetHotKeys();
-  RefreshList();
+  if (moved) FillList();
+  else RefreshList();
   lock_->ReleaseSyncFile(1);
   return true;
 }

@@ -218,7 +218,8 @@ void TMainWin::DoQuickWiz(int kind) {
   }
   // A macro the file did not take is not announced (the append said why).
   if (!AppendNewMacro()) return EndMacroCommand(0);
-  const int n = count + 1;
+  // The new macro is the file's last (a file that had moved was read again).
+  const int n = MacroCount();
   FillList();
   SetButtons(true);
   SelectMacro(n);

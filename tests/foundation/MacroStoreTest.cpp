@@ -646,6 +646,30 @@ void ExpectRecords(const std::string& file, const std::vector<TMacroRec>& expect
   }
 }
 
+// Every table a program keeps of the macros holds what `file` holds, number
+// for number: its image of the activation table, the hook library's table
+// it pushes to, its nicknames, and what its store reads by each number.
+void ExpectTablesHoldTheFile(const std::string& file, TMacroStore& store, const hook::TGlobData& glob,
+                             const hook::TGlobData& library, const TProgramContext& ctx) {
+  const int records = static_cast<int>(file.size() / kMacroRecSize);
+  EXPECT_EQ(glob.Get(MacroCount), records);
+  EXPECT_EQ(library.Get(MacroCount), records);
+  for (int n = 1; n <= records; ++n) {
+    SCOPED_TRACE("macro " + std::to_string(n));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data()) + MacroRecOffset(n);
+    const TMacroRec rec = TMacroRec::Decode(bytes);
+    for (const hook::TGlobData* table : {&glob, &library}) {
+      EXPECT_EQ(table->Get(MacroActivation, n), rec.Activation);
+      EXPECT_EQ(table->Get(MacroScopeText, n), rec.Title.View().substr(0, 20));
+      EXPECT_EQ(table->Get(MacroEnabled, n), rec.Active);
+    }
+    EXPECT_EQ(ctx.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname, rec.Nickname.View());
+    TMacroRec read;
+    EXPECT_TRUE(store.GetMacroRec(n, read));
+    EXPECT_EQ(read.Encode(), rec.Encode());
+  }
+}
+
 // The file without macro 1 and with the change to macro 7.
 std::vector<TMacroRec> AfterRemoval(std::vector<TMacroRec> recs, const MacroChange& c) {
   std::optional<TMacroRec> m7 = c.Expected(recs[kM7 - 1]);
@@ -673,8 +697,17 @@ TEST_F(MacroStoreTest, AChangeAfterTheOtherProgramsRemovalReachesTheMacroItMeans
     EXPECT_TRUE(c.Change(store, rec));
     EXPECT_EQ(store.WrittenAt(), kM7 - 1);
     ExpectRecords(FileBytes(), AfterRemoval(start, c));
-    EXPECT_EQ(ctx.Settings.Macros[kM7 - 1].Nickname, "M7");
     EXPECT_TRUE(reports.empty());
+    // A change that met the moved file reads it at once: the program then
+    // numbers every macro as the file does. A removal leaves that to the
+    // reload its caller makes.
+    if (std::string_view(c.Name) == "remove") {
+      EXPECT_FALSE(store.ReadAgain());
+      continue;
+    }
+    EXPECT_TRUE(store.ReadAgain());
+    EXPECT_EQ(ctx.Settings.Macros[kM7 - 2].Nickname, "M7");
+    ExpectTablesHoldTheFile(FileBytes(), store, *glob, Library(), ctx);
   }
 }
 
@@ -716,10 +749,16 @@ TEST_F(MacroStoreTest, AMacroThatCannotBeFoundAgainIsRefusedWithAMessage) {
 
       EXPECT_FALSE(c.Change(store, rec));
       EXPECT_EQ(FileBytes(), bytes);
-      // A capture whose record is gone has nothing to read back, so nothing to save.
-      if (std::string_view(c.Name) == "capture's save" && std::string_view(other.Name) == "removed it") continue;
       EXPECT_EQ(store.Refusal(), other.Refusal);
       EXPECT_EQ(store.RefusedAt(), other.At);
+      // A capture's save reads its record first: that read is refused as the
+      // write would be, and tells nothing; the capture tells. (Where the
+      // record holds the very bytes of its copy, the read takes them and
+      // the write is refused.)
+      if (std::string_view(c.Name) == "capture's save" && other.Refusal != TRefusal::Alike) {
+        EXPECT_TRUE(reports.empty());
+        continue;
+      }
       EXPECT_EQ(reports, std::vector<std::string>{other.Told + "  Nothing has been changed."});
     }
 
@@ -866,6 +905,258 @@ TEST_F(MacroStoreTest, OfTwoMacrosAlikeNeitherIsChangedOnceTheOtherProgramChange
                                "The macro file has been changed by another program, and the macro \"Twin\" can no "
                                "longer be told apart from an identical copy of it.  Nothing has been changed."});
       }
+}
+
+// What a read of a macro gives once the other program changed the file
+// without a word: the macro this program knows by that number, wherever it
+// stands now, or nothing, with the refusal a change of it would meet. Never
+// the record that now stands at its number, and of two copies alike, the
+// copy that is left or nothing.
+TEST_F(MacroStoreTest, AReadFindsItsMacroOrNoneByTheRuleAChangeGoesBy) {
+  struct Read {
+    int N;
+    const char* Nickname;  // nullptr: none
+    TRefusal Refusal;
+    int At;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TMacroRec> Start;
+    std::function<void(TMacroStore& other)> Theirs;
+    std::vector<Read> Reads;
+  };
+  // The user's macros first, the system macros behind them.
+  std::vector<TMacroRec> three = {Macro("Alpha", scGlobal, 10), Macro("Beta", scGlobal, 11),
+                                  Macro("Delta", scGlobal, 12)};
+  std::vector<TMacroRec> twins = {Macro("Twin", scGlobal, 20), Macro("Twin", scGlobal, 20),
+                                  Macro("After", scGlobal, 21)};
+  for (std::vector<TMacroRec>* recs : {&three, &twins})
+    for (const TMacroRec& r : FiveSystemMacros()) recs->push_back(r);
+  const auto remove = [](int n) { return [n](TMacroStore& o) { ASSERT_TRUE(o.RemoveMacroRec(n)); }; };
+  const auto change = [](int n) {
+    return [n](TMacroStore& o) {
+      TMacroRec r;
+      ASSERT_TRUE(o.GetMacroRec(n, r));
+      r.Script = "<TYPE:theirs>";
+      ASSERT_TRUE(o.PutMacroRec(n, r));
+    };
+  };
+  const Case cases[] = {
+      {"nothing", three, [](TMacroStore&) {}, {{2, "Beta", TRefusal::None, 0}}},
+      {"removed an earlier macro", three, remove(1), {{2, "Beta", TRefusal::None, 0}, {3, "Delta", TRefusal::None, 0}}},
+      {"removed it", three, remove(2), {{2, nullptr, TRefusal::Removed, 0}, {3, "Delta", TRefusal::None, 0}}},
+      {"removed the last of the user's macros", three, remove(3), {{3, nullptr, TRefusal::Removed, 0}}},
+      {"removed the file's last record", three, remove(8), {{8, nullptr, TRefusal::Removed, 0}}},
+      {"changed it", three, change(2), {{2, nullptr, TRefusal::Changed, 2}, {1, "Alpha", TRefusal::None, 0}}},
+      {"removed the first of two copies", twins, remove(1),
+       {{1, "Twin", TRefusal::None, 0}, {2, nullptr, TRefusal::Alike, 1}, {3, "After", TRefusal::None, 0}}},
+      {"removed the second of two copies", twins, remove(2),
+       {{1, "Twin", TRefusal::None, 0}, {2, nullptr, TRefusal::Alike, 1}, {3, "After", TRefusal::None, 0}}},
+      {"changed the first of two copies", twins, change(1),
+       {{1, nullptr, TRefusal::Alike, 2}, {2, "Twin", TRefusal::None, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("the other program ") + c.Name);
+    WriteMacroFile(file, MacroFileBytes(c.Start));
+    store.LoadMacroFile(file);
+    OtherProgram other(temp.Path(), file);
+    other.store.LoadMacroFile(file);
+    c.Theirs(other.store);
+    const std::string theirs = FileBytes();
+    reports.clear();
+    for (const Read& r : c.Reads) {
+      SCOPED_TRACE("read " + std::to_string(r.N));
+      TMacroRec read = Macro("untouched");
+      const bool found = store.GetMacroRec(r.N, read);
+      EXPECT_EQ(found, r.Nickname != nullptr);
+      EXPECT_EQ(read.Nickname, r.Nickname ? r.Nickname : "untouched");
+      if (r.Nickname && std::string_view(r.Nickname) != "Twin") {
+        EXPECT_EQ(read.Script, "<TYPE:" + read.Nickname.Str() + ">");
+      }
+      EXPECT_EQ(store.Refused(), r.Refusal != TRefusal::None);
+      EXPECT_EQ(store.Refusal(), r.Refusal);
+      EXPECT_EQ(store.RefusedAt(), r.At);
+      // A change of the same macro meets the same refusal.
+      if (!found) {
+        const TMacroStore::TCallerTells quiet(store);
+        EXPECT_FALSE(store.SetMacroActive(r.N, false));
+        EXPECT_EQ(store.Refusal(), r.Refusal);
+      }
+    }
+    // A read tells nobody and changes nothing.
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(FileBytes(), theirs);
+    if (c.Reads.size() > 0 && c.Reads[0].Refusal == TRefusal::Removed) {
+      TMacroStore::TCallerTells quiet(store);
+      TMacroRec r;
+      ASSERT_FALSE(store.GetMacroRec(c.Reads[0].N, r));
+      const std::string name = ctx.Settings.Macros[static_cast<std::size_t>(c.Reads[0].N - 1)].Nickname.Str();
+      EXPECT_EQ(store.RefusalText(), "The macro \"" + name + "\" has been removed by another program.");
+    }
+  }
+}
+
+// A change by a number this program read before the other program, or an
+// outside program, moved the macros: the record lands where the file holds
+// its macro, and then every table of both programs holds what the file
+// holds, number for number. The writer reads the moved file at once; the
+// other program, told the record's place in the file (code 20), finds that
+// its own numbers no longer name the file's records and reads it too.
+TEST_F(MacroStoreTest, AChangeThatMeetsAMovedFileLeavesEveryTableAsTheFileHolds) {
+  // Beta is macro 2 and Gamma macro 4; the system macros stand behind them.
+  std::vector<TMacroRec> start = {Macro("Alpha", scGlobal, 10), Macro("Beta", scGlobal, 11), Macro("Mid", scGlobal, 13),
+                                  Macro("Gamma", scGlobal, 12)};
+  for (const TMacroRec& r : FiveSystemMacros()) start.push_back(r);
+  constexpr int kBeta = 2, kGamma = 4;
+  struct Move {
+    const char* Name;
+    std::function<void(OtherProgram& pair)> Do;
+    int GammaAt;  // where the file holds Gamma then
+  };
+  const Move moves[] = {
+      {"a reordered copy put over the file",
+       [&](OtherProgram&) {
+         std::vector<TMacroRec> swapped = start;
+         std::swap(swapped[kBeta - 1], swapped[kGamma - 1]);
+         temp.Write("copy.KLX", MacroFileBytes(swapped));
+         std::filesystem::rename(temp.File("copy.KLX"), file);
+       },
+       kBeta},
+      {"the other pair's editor removed Beta",
+       [](OtherProgram& pair) { ASSERT_TRUE(pair.store.RemoveMacroRec(kBeta)); }, kGamma - 1},
+  };
+  struct Change {
+    const char* Name;
+    std::function<bool(TMacroStore&)> Do;
+    bool Appends;
+  };
+  const Change changes[] = {
+      {"save Gamma",
+       [](TMacroStore& s) {
+         TMacroRec r;
+         if (!s.GetMacroRec(kGamma, r)) return false;
+         r.Script = "<TYPE:gamma saved>";
+         return s.PutMacroRec(kGamma, r, true);
+       },
+       false},
+      {"switch Gamma off", [](TMacroStore& s) { return s.SetMacroActive(kGamma, false); }, false},
+      {"add a macro",
+       [this](TMacroStore& s) {
+         glob->Set(MacroCount, glob->Get(MacroCount) + 1);
+         return s.PutMacroRec(-1, Macro("New", scGlobal, 14), true);
+       },
+       true},
+      {"add two macros together",
+       [](TMacroStore& s) {
+         return s.AppendMacroRecs({Macro("New", scGlobal, 14), Macro("Newer", scGlobal, 15)}, true) == 2;
+       },
+       true},
+  };
+  for (const Move& m : moves)
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.Name) + " after " + m.Name);
+      WriteMacroFile(file, MacroFileBytes(start));
+      store.LoadMacroFile(file);
+      // This editor's LoomRun, and the other pair on the same file.
+      OtherProgram loomRun(temp.Path(), file), pair(temp.Path(), file);
+      loomRun.store.LoadMacroFile(file);
+      pair.store.LoadMacroFile(file);
+      m.Do(pair);
+      told.clear();
+      reports.clear();
+
+      ASSERT_TRUE(c.Do(store));
+      const std::string now = FileBytes();
+      EXPECT_TRUE(reports.empty());
+      EXPECT_TRUE(store.ReadAgain());
+      const int records = static_cast<int>(now.size() / kMacroRecSize);
+      // An append's first record, where the file holds it; else Gamma's place.
+      const int first = std::string_view(c.Name) == "add a macro" ? records : records - 1;
+      EXPECT_EQ(store.WrittenAt(), c.Appends ? first : m.GammaAt);
+      if (!c.Appends) {
+        EXPECT_EQ(FileRecord(m.GammaAt).Nickname, "Gamma");
+        EXPECT_EQ(FileRecord(m.GammaAt).Script == "<TYPE:gamma saved>", std::string_view(c.Name) == "save Gamma");
+      }
+      ExpectTablesHoldTheFile(now, store, *glob, Library(), ctx);
+
+      // LoomRun hears of the record by its place in the file; what it is
+      // told of the count comes first. (A switch is told by its caller, with
+      // the same code once the file was read again.)
+      if (std::string_view(c.Name) == "switch Gamma off") told.push_back({kCodeReadRecord, store.WrittenAt()});
+      ASSERT_FALSE(told.empty());
+      for (const Told& t : told) {
+        if (t.Code == kCodeReadGroup) loomRun.glob->Set(MacroCount, Library().Get(MacroCount));
+        if (t.Code == kCodeReadRecord) {
+          EXPECT_TRUE(loomRun.store.RereadMacroRec(t.Arg));
+        }
+      }
+      hook::TGlobData loomRunLibrary;
+      loomRun.klx->KlxGetGlob(loomRunLibrary);
+      ExpectTablesHoldTheFile(now, loomRun.store, *loomRun.glob, loomRunLibrary, loomRun.ctx);
+      EXPECT_TRUE(loomRun.reports.empty());
+    }
+}
+
+// Before a play, LoomRun asks whether the file still holds what its numbers
+// name: while nobody wrote it that is told without reading it; a change it
+// was told of (and read) leaves it so; any other change, even a macro
+// switched off without a word, says the file moved.
+TEST_F(TrayStoreTest, AMovedFileIsToldBeforeAPlay) {
+  const std::vector<TMacroRec> start = EightMacros();
+  struct Case {
+    const char* Name;
+    std::function<void(OtherProgram& editor)> Do;
+    bool Moved;
+  };
+  const Case cases[] = {
+      {"nothing", [](OtherProgram&) {}, false},
+      {"the editor saved a macro and said so",
+       [this](OtherProgram& e) {
+         TMacroRec r;
+         ASSERT_TRUE(e.store.GetMacroRec(kM7, r));
+         r.Script = "<TYPE:saved>";
+         ASSERT_TRUE(e.store.PutMacroRec(kM7, r));
+         ASSERT_TRUE(store.RereadMacroRec(kM7));
+       },
+       false},
+      {"the same bytes put over the file",
+       [&](OtherProgram&) {
+         temp.Write("copy.KLX", MacroFileBytes(start));
+         std::filesystem::rename(temp.File("copy.KLX"), file);
+       },
+       false},
+      {"a macro removed without a word", [](OtherProgram& e) { ASSERT_TRUE(e.store.RemoveMacroRec(6)); }, true},
+      {"a macro changed without a word",
+       [](OtherProgram& e) {
+         TMacroRec r;
+         ASSERT_TRUE(e.store.GetMacroRec(kM7, r));
+         r.Activation = 99;
+         ASSERT_TRUE(e.store.PutMacroRec(kM7, r));
+       },
+       true},
+      {"a macro switched off without a word", [](OtherProgram& e) { ASSERT_TRUE(e.store.SetMacroActive(kM7, false)); },
+       true},
+      {"a reordered copy put over the file",
+       [&](OtherProgram&) {
+         std::vector<TMacroRec> swapped = start;
+         std::swap(swapped[6], swapped[kM7 - 1]);
+         temp.Write("copy.KLX", MacroFileBytes(swapped));
+         std::filesystem::rename(temp.File("copy.KLX"), file);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteMacroFile(file, MacroFileBytes(start));
+    store.LoadMacroFile(file);
+    OtherProgram editor(temp.Path(), file);
+    editor.store.LoadMacroFile(file);
+    c.Do(editor);
+    EXPECT_EQ(store.FileMoved(), c.Moved);
+    // Read again, the file is what the numbers name.
+    if (c.Moved) store.LoadMacroFile(file);
+    EXPECT_FALSE(store.FileMoved());
+  }
 }
 
 // A window had macro 7 open (read at its start) while the other program

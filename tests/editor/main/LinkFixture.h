@@ -42,7 +42,7 @@ class LinkFixture : public ::testing::Test, public MainLink {
     store.LoadMacroFile(ctx.Settings.CurrentFile.View());
     Posts.clear();
   }
-  foundation::TMacroRec FileRecord(int n) const {
+  foundation::TMacroRec FileRecord(int n) {
     foundation::TMacroRec rec;
     EXPECT_TRUE(store.GetMacroRec(n, rec));
     return rec;

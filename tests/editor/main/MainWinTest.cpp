@@ -567,8 +567,9 @@ TEST_F(EditorListTest, ARenumberingWhileTheQuestionIsOpenRefusesTheRemove) {
 }
 
 // LoomRun removed "zebra" (macro 6) and the editor has not read the file
-// since: the macro chosen in the list is changed where it stands now; one
-// that LoomRun changed as well is refused with a message, and the list then
+// since: the macro chosen in the list is changed where it stands now, and
+// the editor then numbers and lists the macros as the file does; one that
+// LoomRun changed as well is refused with a message, and the list then
 // shows the file as it is.
 TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefused) {
   Start();
@@ -576,13 +577,23 @@ TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefuse
   WriteMacros({Macro("Apple", acSnip, "BTW"), Macro("mid", Key("Ctrl+A"), {}, false),
                Macro("apple", foundation::acTimedMacro)});
   host.ClearMessages();
+  Heard();
   editor->ActivateButton.Click();
   EXPECT_EQ(Record(6).Nickname.View(), "Apple");
   EXPECT_EQ(Record(6).Active, 0);
   EXPECT_EQ(Record(7).Nickname.View(), "mid");
   EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(editor->List().Rows(), 8);
+  EXPECT_EQ(editor->SelectedMacro(), 6);
+  EXPECT_TRUE(editor->List().Inactive(editor->MyGrid.Row()));
+  EXPECT_EQ(library->Table().Get(hook::gd::MacroCount), 8);
+  EXPECT_EQ(library->Table().Get(hook::gd::MacroEnabled, 6), 0);
+  EXPECT_EQ(library->Table().Get(hook::gd::MacroActivation, 7), Key("Ctrl+A"));
+  // LoomRun reads the record where the file holds it.
+  const Told told = Heard();
+  EXPECT_NE(std::find(told.begin(), told.end(), Code(foundation::TRunCommand::ReadRecord, 6)), told.end());
 
-  editor->SelectMacro(9);  // "apple", which LoomRun gives a hot key meanwhile
+  editor->SelectMacro(8);  // "apple", which LoomRun gives a hot key meanwhile
   WriteMacros({Macro("Apple", acSnip, "BTW", false), Macro("mid", Key("Ctrl+A"), {}, false),
                Macro("apple", Key("Ctrl+Q"))});
   const std::string theirs = folder.Read("MY MACROS.KLX");
@@ -594,6 +605,153 @@ TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefuse
             "changed.");
   EXPECT_EQ(host.Messages().back().Caption, "Error");
   EXPECT_EQ(editor->List().Rows(), 8);
+}
+
+// Another program removed or changed the macro the list still shows, and
+// the editor has not read the file since: every command that opens it says
+// so with the words a save of it would meet, opens nothing, and the list
+// then shows the file as it is. Never the macro that now stands at its
+// number.
+TEST_F(EditorListTest, AMacroTheFileNoLongerHoldsOpensNothingAndTheListShowsTheFile) {
+  struct Opener {
+    const char* Name;
+    std::function<void(TMainWin&)> Open;
+  };
+  const Opener openers[] = {
+      {"Scripting Editor", [](TMainWin& e) { e.ScriptButton.Click(); }},
+      {"Modify Directly", [](TMainWin& e) { e.ModifyButton.Click(); }},
+      {"Copy Macro", [](TMainWin& e) { e.CopyButton.Click(); }},
+      {"Change Activation", [](TMainWin& e) { e.MoveButton.Click(); }},
+      {"Quick Info", [](TMainWin& e) { e.DoInfo(e.MyGrid.Row()); }},
+  };
+  const TMacroRec zebra = Macro("zebra", Key("Ctrl+B")), mid = Macro("mid", Key("Ctrl+A"), {}, false),
+                  apple = Macro("apple", foundation::acTimedMacro);
+  TMacroRec changed = Macro("Apple", acSnip, "BTW");
+  changed.Script = "<REM:theirs>";
+  struct Theirs {
+    const char* Name;
+    std::vector<TMacroRec> Macros;
+    std::string Box;
+  };
+  const Theirs theirs[] = {
+      {"removed it", {zebra, mid, apple},
+       "The macro \"Apple\" has been removed by another program.  Nothing has been changed."},
+      {"changed it", {zebra, changed, mid, apple},
+       "The macro \"Apple\" has been changed by another program since it was read here.  Nothing has been changed."},
+  };
+  for (const Theirs& t : theirs)
+    for (const Opener& o : openers) {
+      SCOPED_TRACE(std::string(o.Name) + " after the other program " + t.Name);
+      WriteMacros({zebra, Macro("Apple", acSnip, "BTW"), mid, apple});
+      Start();
+      editor->SelectMacro(7);
+      WriteMacros(t.Macros);
+      const std::string left = folder.Read("MY MACROS.KLX");
+      std::vector<std::string> opened;
+      host.OnAnyModal([&](forms::Form& f) {
+        opened.push_back(f.Caption());
+        f.SetModalResult(forms::mrCancel);
+      });
+      host.ClearMessages();
+      o.Open(*editor);
+      EXPECT_EQ(opened, std::vector<std::string>{});
+      std::vector<std::string> boxes;
+      for (const forms::MessageBoxRequest& m : host.Messages()) boxes.push_back(m.Caption + ": " + m.Text);
+      EXPECT_EQ(boxes, std::vector<std::string>{"Error: " + t.Box});
+      EXPECT_EQ(folder.Read("MY MACROS.KLX"), left);
+      // The list shows the file: a changed macro chosen as it is now.
+      EXPECT_EQ(editor->List().Rows(), static_cast<int>(5 + t.Macros.size()));
+      const std::vector<std::string> names = Column(colNickname);
+      EXPECT_EQ(std::count(names.begin(), names.end(), "Apple"), t.Macros.size() == 4 ? 1 : 0);
+      if (t.Macros.size() == 4) {
+        EXPECT_EQ(editor->SelectedMacro(), 7);
+      }
+      host.OnAnyModal(nullptr);
+      editor.reset();
+    }
+}
+
+// A macro open in the script editor while another program moved the
+// macros: a reordered copy put over the file, or the other pair on a shared
+// file removing an earlier macro; neither tells this pair. The save lands on
+// the macro where the file holds it; then the editor's list, LoomRun and the
+// hook library all hold what the file holds, and each hot key plays its own
+// macro, the real LoomRun playing on the same desktop.
+class EditorBesideLoomRunTest : public EditorMainWinTest {
+ protected:
+  void SaveAfterTheFileMoved(const std::vector<TMacroRec>& theirs) {
+    run.Windows().DestroyWindow(player);
+    library.reset();
+    WriteMacros({beta, mid, gamma});
+    Setting("Misc", "Start Editor", "No");
+    forms::TestHost runHost;
+    monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
+    ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+    desktop.RunFor(100);
+    Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+    editor->SelectMacro(8);
+    MoveTheLastLineUpAndSave([&](script::TDoScripting&) {
+      std::vector<TMacroRec> all;
+      for (int n = 1; n <= 5; ++n) all.push_back(Record(n));
+      all.insert(all.end(), theirs.begin(), theirs.end());
+      folder.Write("copy.KLX", testsupport::MacroFileBytes(all));
+      std::filesystem::rename(folder.File("copy.KLX"), folder.File("MY MACROS.KLX"));
+    });
+    editor->ScriptButton.Click();
+    desktop.RunFor(100);
+
+    const auto gammaIn =
+        std::find_if(theirs.begin(), theirs.end(), [](const TMacroRec& r) { return r.Nickname == "gamma"; });
+    const int gammaAt = 6 + static_cast<int>(gammaIn - theirs.begin());
+    ASSERT_EQ(Records(), 5 + theirs.size());
+    EXPECT_EQ(Record(gammaAt).Script, "gamma<ENTER><REM:g>");
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      if (theirs[i].Nickname != "gamma") {
+        EXPECT_EQ(Record(static_cast<int>(6 + i)).Encode(), theirs[i].Encode());
+      }
+    }
+    EXPECT_TRUE(host.Messages().empty());
+    // The editor lists the file, the saved macro chosen.
+    EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
+    EXPECT_EQ(editor->SelectedMacro(), gammaAt);
+    // The hook library's table is the file's.
+    const auto shared = hook::TGlobTable::Open(run.Kernel());
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->Get(hook::gd::MacroCount), static_cast<std::int32_t>(Records()));
+    for (int n = 6; n <= static_cast<int>(Records()); ++n)
+      EXPECT_EQ(shared->Get(hook::gd::MacroActivation, n), Record(n).Activation) << "macro " << n;
+
+    platform::WindowSpec spec;
+    spec.Title = "Untitled - Notepad";
+    spec.Visible = true;
+    spec.Bounds = {100, 50, 600, 450};
+    const platform::Hwnd notepad = desktop.CreateWindow(desktop.AddProcess("notepad.exe"), spec);
+    desktop.RunFor(100);
+    namespace vk = platform::vk;
+    for (const std::uint8_t key : {'G', 'B', 'M'}) {
+      for (std::uint8_t k : {std::uint8_t{vk::CONTROL}, std::uint8_t{vk::MENU}, key}) desktop.UserKey(k, true);
+      for (std::uint8_t k : {key, std::uint8_t{vk::MENU}, std::uint8_t{vk::CONTROL}}) desktop.UserKey(k, false);
+      desktop.RunFor(1000);
+    }
+    const bool betaKept = theirs.size() == 3;
+    EXPECT_EQ(desktop.Windows().Received(notepad).Text, std::string("gamma\r") + (betaKept ? "beta" : "") + "mid");
+    editor.reset();
+  }
+  TMacroRec Scripted(std::string_view nickname, std::string_view key, std::string script) {
+    TMacroRec r = Macro(nickname, Key(key));
+    r.Script = std::move(script);
+    return r;
+  }
+  const TMacroRec beta = Scripted("beta", "Ctrl+Alt+B", "beta"), mid = Scripted("mid", "Ctrl+Alt+M", "mid"),
+                  gamma = Scripted("gamma", "Ctrl+Alt+G", "<REM:g>gamma<ENTER>");
+};
+
+TEST_F(EditorBesideLoomRunTest, ASaveAfterAReorderedCopyWasPutOverTheFileLeavesBothProgramsWithTheFile) {
+  SaveAfterTheFileMoved({gamma, mid, beta});
+}
+
+TEST_F(EditorBesideLoomRunTest, ASaveAfterTheOtherPairRemovedAnEarlierMacroLeavesBothProgramsWithTheFile) {
+  SaveAfterTheFileMoved({mid, gamma});
 }
 
 // Two macros alike (imported twice), macros 6 and 7: once LoomRun changed

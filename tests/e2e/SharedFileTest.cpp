@@ -1,0 +1,192 @@
+// Two programs on one macro file, and a third that changes it without a
+// word to them: an outside program putting a reordered copy over the file,
+// or the editor of another pair on a shared file removing a macro. LoomRun
+// and the editor run for real; the keys are pressed with XTest, and what a
+// window or a terminal receives is read back.
+// Before the fixture's X11 headers, whose macros take some of our names.
+#include "foundation/MacroStore.h"
+#include "foundation/ProgramContext.h"
+#include "hook/HookLibrary.h"
+#include "platform/sim/SimDesktop.h"
+
+#include "E2EFixture.h"
+
+namespace {
+
+// The editor of another pair: a store of its own on the same file, which
+// tells nobody here what it does.
+struct OtherPair {
+  explicit OtherPair(const testsupport::TempFolder& home) : ctx(program.Profile(), home.Path(), screen) {
+    ctx.Settings.CurrentFile = home.File("KLOOM.KLX");
+    store.LoadMacroFile(ctx.Settings.CurrentFile.View());
+  }
+  platform::sim::Desktop desktop;
+  platform::sim::Program& program = desktop.AddProgram("LoomEdit");
+  foundation::TScreenMetrics screen{};
+  foundation::TProgramContext ctx;
+  std::unique_ptr<hook::TGlobData> glob = std::make_unique<hook::TGlobData>();
+  std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(program.Kernel());
+  foundation::TMacroStore store{ctx, *glob, *klx, program.Clock(), foundation::TStoreRole::Editor};
+};
+
+class SharedFileE2E : public LoomRunE2E {
+ protected:
+  // Macros 1 … 4; LoomRun puts the system macros behind them.
+  static constexpr int kBeta = 2, kGamma = 4;
+  void WriteFour() {
+    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Beta", "Ctrl+Alt+B", "beta<ENTER>"),
+                 Macro("Mid", "Ctrl+Alt+M", "mid<ENTER>"), Macro("Gamma", "Ctrl+Alt+G", "<REM:g>gamma<ENTER>")});
+  }
+  // A copy of the file with Beta and Gamma swapped put over it, as a sync
+  // tool or a restore from a backup does: same size, a new file.
+  void PutReorderedCopy() {
+    std::string bytes = ReadText(home_.File("KLOOM.KLX"));
+    const std::size_t size = foundation::kMacroRecSize;
+    std::string beta = bytes.substr(foundation::MacroRecOffset(kBeta), size);
+    bytes.replace(foundation::MacroRecOffset(kBeta), size, bytes, foundation::MacroRecOffset(kGamma), size);
+    bytes.replace(foundation::MacroRecOffset(kGamma), size, beta);
+    std::ofstream(home_.File("copy.KLX"), std::ios::binary) << bytes;
+    std::filesystem::rename(home_.File("copy.KLX"), home_.File("KLOOM.KLX"));
+  }
+  // Gamma open in the editor's Scripting Editor; `move` changes the file
+  // meanwhile; then Save. The window once it is open, kNoWindow when not.
+  void SaveGammaAfter(platform::Hwnd editor, const std::function<void()>& move) {
+    const char* const scripting = "^Macro Scripting Editor";
+    platform::Hwnd dialog = platform::kNoWindow;
+    for (int attempt = 0; attempt < 3 && dialog == platform::kNoWindow; ++attempt)
+      dialog = OpenFromEditor(editor, "ctrl+alt+g", "alt+s", scripting);
+    ASSERT_NE(dialog, platform::kNoWindow) << "the Scripting Editor did not open";
+    move();
+    // A press the window manager gave no window is made again.
+    for (int attempt = 0; attempt < 3 && WindowNamed(scripting, 0) != platform::kNoWindow; ++attempt) {
+      Activate(dialog);
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return WindowNamed(scripting, 0) == platform::kNoWindow; }, 3000);
+    }
+    ASSERT_EQ(WindowNamed(scripting, 0), platform::kNoWindow) << "the Scripting Editor was not saved";
+  }
+  // LoomRun has heard that a window of `program` came to the front and has
+  // done all it does then (it looks at the file, and reads it again when it
+  // moved): its table names the program, and it answers a message sent after.
+  bool LoomRunSawInFront(const std::string& program) {
+    const bool seen = testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return table && std::string(table->Get(hook::gd::TopProgram).View()).find(program) != std::string::npos;
+        },
+        kWaitMs);
+    return seen && desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr);
+  }
+  // The hot keys pressed in turn in a terminal, each once the one before
+  // has typed its line (a key pressed while a macro plays plays nothing);
+  // what the terminal received then, and a moment more, so that anything
+  // extra shows.
+  std::string TypedInTerminal(const std::vector<std::pair<const char*, std::string>>& chords) {
+    const std::string file = home_.File("cat.txt");
+    if (CatTerminal(file) == platform::kNoWindow) return "no terminal";
+    std::string text;
+    for (const auto& [chord, line] : chords) {
+      text += line;
+      Key(chord);
+      testing_x11::WaitFor([&] { return ReadText(file).size() >= text.size(); }, kWaitMs);
+    }
+    testing_x11::WaitFor([] { return false; }, 500);
+    return ReadText(file);
+  }
+};
+
+// Another pair's editor removed Beta; LoomRun has not read the file since.
+// Beta's key plays nothing (never the macro that now stands at Beta's
+// number), and LoomRun lets go of it; the next key plays its own macro.
+TEST_F(SharedFileE2E, AHotKeyPlaysTheMacroThatHoldsItInTheFileNowOrNone) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Beta", "Ctrl+Alt+B", "beta"),
+               Macro("Delta", "Ctrl+Alt+D", "delta")});
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_b, true));
+  // The window first: LoomRun looks at the file when a window comes to the
+  // front too, and would let go of Beta's key before it is pressed.
+  ASSERT_TRUE(Focused());
+  ASSERT_TRUE(LoomRunSawInFront("E2E_SHARED"));
+  OtherPair other(home_);
+  ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
+  ASSERT_EQ(RecordOf(kBeta).Nickname, "Delta");
+
+  Key("ctrl+alt+b");
+  // LoomRun handles its keys in turn: once the next key's macro has typed,
+  // Beta's key has done all it does.
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(SawHotKey());
+  EXPECT_TRUE(WaitHeld(XK_b, false)) << "LoomRun kept Ctrl+Alt+B";
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+d", "delta"), "delta");
+}
+
+// Another pair's editor removed Beta; this editor's list still shows it.
+// Choosing it and "Scripting Editor" opens nothing: a box says why, as a
+// save would, and the file stays as it is.
+TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  // The editor in front, and LoomRun done with that before the other pair
+  // removes Beta: a window coming to the front makes LoomRun look at the
+  // file, read it again and tell the editor, whose list would then not show
+  // Beta at all.
+  Activate(editor);
+  ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  OtherPair other(home_);
+  ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
+  const std::string left = ReadText(home_.File("KLOOM.KLX"));
+
+  Key("Escape");
+  Type("ctrl+alt+b");
+  Key("alt+s");
+  const platform::Hwnd box = WindowNamed("^Error$");
+  EXPECT_EQ(WindowNamed("^Macro Scripting Editor", 0), platform::kNoWindow) << "another macro was opened";
+  ASSERT_NE(box, platform::kNoWindow) << "no box said why nothing opened";
+  Shot("removed-macro-refused");
+  Activate(box);
+  Key("Return");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  EXPECT_EQ(WindowNamed("^Macro Scripting Editor", 0), platform::kNoWindow);
+  EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), left);
+}
+
+// Gamma open in the Scripting Editor while a reordered copy (Beta and Gamma
+// swapped) is put over the file. The save lands on Gamma where the file
+// holds it now; then both programs hold the file as it is: Gamma's key
+// types Gamma, Beta's types Beta.
+TEST_F(SharedFileE2E, ASaveAfterAReorderedCopyWasPutOverTheFileLeavesEachKeyItsMacro) {
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  SaveGammaAfter(editor, [&] { PutReorderedCopy(); });
+  EXPECT_EQ(RecordOf(kBeta).Nickname, "Gamma");
+  EXPECT_NE(RecordOf(kBeta).LastModified, 0.0) << "the save did not land on Gamma";
+  EXPECT_EQ(RecordOf(kGamma).Nickname, "Beta");
+  EXPECT_EQ(RecordOf(kGamma).LastModified, 0.0) << "the save landed on Beta";
+  EXPECT_EQ(TypedInTerminal({{"ctrl+alt+g", "gamma\n"}, {"ctrl+alt+b", "beta\n"}, {"ctrl+alt+m", "mid\n"}}),
+            "gamma\nbeta\nmid\n");
+}
+
+// Two pairs on one file: Gamma open in this pair's Scripting Editor while
+// the other pair's editor removes Beta. The save lands on Gamma; then this
+// pair's LoomRun holds the file as it is: Gamma's key types Gamma, Beta's
+// key is let go, and the others type their own macros.
+TEST_F(SharedFileE2E, ASaveAfterTheOtherPairRemovedAMacroLeavesEachKeyItsMacro) {
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  SaveGammaAfter(editor, [&] {
+    OtherPair other(home_);
+    ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
+  });
+  EXPECT_EQ(RecordOf(kGamma - 1).Nickname, "Gamma");
+  EXPECT_NE(RecordOf(kGamma - 1).LastModified, 0.0) << "the save did not land on Gamma";
+  EXPECT_EQ(RecordOf(kBeta).Nickname, "Mid");
+  EXPECT_EQ(RecordOf(kBeta).LastModified, 0.0) << "the save landed on another macro";
+  EXPECT_TRUE(WaitHeld(XK_b, false)) << "LoomRun kept Ctrl+Alt+B";
+  EXPECT_EQ(TypedInTerminal({{"ctrl+alt+g", "gamma\n"}, {"ctrl+alt+m", "mid\n"}}), "gamma\nmid\n");
+}
+
+}  // namespace
