@@ -37,14 +37,6 @@ class DirectEditorE2E : public LoomRunE2E {
     Key("ctrl+alt+j");
     return testing_x11::WaitFor(done, kWaitMs);
   }
-  // The records of the file that have `nickname`.
-  std::vector<foundation::TMacroRec> Named(std::string_view nickname) {
-    std::vector<foundation::TMacroRec> found;
-    for (std::size_t n = 1; n <= Records(); ++n)
-      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n)); r.Nickname.View() == nickname)
-        found.push_back(r);
-    return found;
-  }
   // The editor's box about a refused save, answered with `chord`.
   bool AnswerRefusal(const char* chord) {
     const platform::Hwnd box = WindowNamed("^Warning$");

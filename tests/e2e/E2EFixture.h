@@ -502,6 +502,14 @@ class LoomRunE2E : public ::testing::Test {
   }
   std::string ScriptOf(int n) { return RecordOf(n).Script; }
   std::size_t Records() { return ReadText(home_.File("KLOOM.KLX")).size() / foundation::kMacroRecSize; }
+  // The records of the file that have `nickname`.
+  std::vector<foundation::TMacroRec> Named(std::string_view nickname) {
+    std::vector<foundation::TMacroRec> found;
+    for (std::size_t n = 1; n <= Records(); ++n)
+      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n)); r.Nickname.View() == nickname)
+        found.push_back(r);
+    return found;
+  }
   // In the editor, the row found by typing `hotKey`'s name, then `command`
   // (an Alt chord) and the window titled `pattern` it opens, in front; kNoWindow
   // when none came.

@@ -79,14 +79,6 @@ class MainWindowE2E : public LoomRunE2E {
     p.Row = rows.boundingRect("ZZYyjkla").height();
     return p;
   }
-  // The records of the file with `nickname`.
-  std::vector<foundation::TMacroRec> Named(std::string_view nickname) {
-    std::vector<foundation::TMacroRec> found;
-    for (std::size_t n = 1; n <= Records(); ++n)
-      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n)); r.Nickname.View() == nickname)
-        found.push_back(r);
-    return found;
-  }
   std::vector<std::int32_t> Categories() {
     std::vector<std::int32_t> categories;
     for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
