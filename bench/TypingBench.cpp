@@ -5,7 +5,9 @@
 //   LoomRun from a hot-key macro, against `xdotool type --delay 0` of the
 //   same text into the same window. Reports characters per second, the time
 //   to the first character, the wrong, dropped and extra characters of each,
-//   LoomRun's processor time for the text, and the ratios of the speeds.
+//   the processor time of each for the text, and the ratios of the speeds
+//   and of the processor times. Another build's LoomRun can be measured by
+//   the same bench (bench/ab-typing-bench).
 // - Hot-key latency: from the XTest press of the hot key to the first key
 //   its macro types arriving in the window, p50 and p99 over 200 presses,
 //   against the floor: a minimal program (this one with --floor) that grabs
@@ -38,6 +40,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -199,6 +202,8 @@ void BM_TypeKeyloom(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeKeyloom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double g_peerTypingCpu = 0;
+
 void BM_TypeXdotool(benchmark::State& state) {
   const std::string text = BenchText();
   const std::string utf8 = base::Cp1252ToUtf8(text);
@@ -211,8 +216,13 @@ void BM_TypeXdotool(benchmark::State& state) {
       return;
     }
     Received r = Collect(start, text.size());
-    waitpid(pid, nullptr, 0);
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
     Report(state, r, text, &g_peerRate, &g_peerErrors);
+    // Its processor time for the whole text, the peer of LoomRun's.
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    g_peerTypingCpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    state.counters["cpu_s"] = g_peerTypingCpu;
   }
 }
 BENCHMARK(BM_TypeXdotool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -369,7 +379,10 @@ bool StartLoomRun() {
   // started ("/EN"): nothing of the editor takes the focus from the window
   // the keys are typed into, and nothing is left running after the run.
   std::ofstream(g_loomRun.Config + "/KLOOM.INI") << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n";
-  g_loomRun.Pid = Spawn({KEYLOOM_LOOMRUN, "/EN"});
+  // KEYLOOM_BENCH_LOOMRUN: another build's LoomRun, measured by this same
+  // bench (bench/ab-typing-bench).
+  const char* other = std::getenv("KEYLOOM_BENCH_LOOMRUN");
+  g_loomRun.Pid = Spawn({other && *other ? other : KEYLOOM_LOOMRUN, "/EN"});
   // Our probe of a key is a grab of it, which would make LoomRun's own grab
   // fail if both came at once: its start-up gets time to end first.
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -480,6 +493,20 @@ Footprint FootprintOf(pid_t pid) {
     if (i == 15) stime = std::stoull(field);
   }
   f.CpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  // The scheduler's own count, in nanoseconds for each thread, where the
+  // kernel keeps it: clock ticks are a twentieth of a text's whole time. A
+  // thread that ends between two readings takes its count with it.
+  double scheduled = 0;
+  bool counted = false;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (!(schedstat >> ns)) continue;
+    scheduled += static_cast<double>(ns) / 1e9;
+    counted = true;
+  }
+  if (counted) f.CpuSeconds = scheduled;
   return f;
 }
 double g_loomRunTypingCpu = 0;
@@ -592,9 +619,10 @@ int main(int argc, char** argv) {
   StopRecorder();
   if (g_peerRate > 0 && g_loomRunRate > 0)
     std::printf("typing: LoomRun macro %.0f chars/s (wrong %d, dropped %d, extra %d), %.3f s processor time; ratio "
-                "to xdotool %.2f\n",
+                "to xdotool %.2f, processor time %.2f of xdotool's\n",
                 g_loomRunRate, g_loomRunErrors.Wrong, g_loomRunErrors.Dropped, g_loomRunErrors.Extra,
-                g_loomRunTypingCpu, g_loomRunRate / g_peerRate);
+                g_loomRunTypingCpu, g_loomRunRate / g_peerRate,
+                g_peerTypingCpu > 0 ? g_loomRunTypingCpu / g_peerTypingCpu : 0.0);
   if (g_oursLatency.P99 > 0 && g_floorLatency.P99 > 0)
     std::printf("hot key: LoomRun p50 %.2f ms, p99 %.2f ms; floor p50 %.2f ms, p99 %.2f ms; p99 ratio %.2f (target "
                 "<= 2); played nothing: LoomRun %d/%d held, %d/%d released at once; floor %d/%d, %d/%d\n",
