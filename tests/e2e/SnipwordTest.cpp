@@ -325,6 +325,10 @@ TEST_F(SnipwordE2E, LoomRunLivesOnAfterItsWatchEndedAHungHold) {
     // xdotool's keys wait in the server until the watch frees it.
     TypeAtPace(" def", 20);
     EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == "abc fancy def"; }, kWaitMs)) << Shown(file);
+    // Let go: LoomRun opens its input connection again and ends the hold.
+    // The next keys come once it has (the keys the hold took in passed on).
+    ASSERT_TRUE(hang.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input19BindingsReadFromNowEv"));
+    ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never came back to the end of the hold";
   }
   EXPECT_EQ(ShownAfterwards(file), "abc fancy def END");
   Key("ctrl+alt+h");

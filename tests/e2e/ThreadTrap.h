@@ -102,6 +102,34 @@ class ThreadTrap {
     ::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
     attached_ = armed_ = stopped_ = false;
   }
+  // From where the thread stands, on to the start of the function whose
+  // symbol is `symbol` (called later on the same thread): the first
+  // function's code put back, the trap set at the other. Caught() then tells
+  // whether the thread came to it.
+  bool MoveTo(const std::string& exe, const std::string& symbol) {
+#if defined(__x86_64__)
+    const std::optional<std::uintptr_t> next = Address(exe, symbol);
+    if (!next || !armed_ || exited_ || !stopped_) return false;
+    user_regs_struct regs{};
+    if (::ptrace(PTRACE_GETREGS, pid_, nullptr, &regs) != 0) return false;
+    regs.rip = at_;
+    if (::ptrace(PTRACE_SETREGS, pid_, nullptr, &regs) != 0 ||
+        ::ptrace(PTRACE_POKETEXT, pid_, reinterpret_cast<void*>(at_), reinterpret_cast<void*>(code_)) != 0)
+      return false;
+    errno = 0;
+    const long word = ::ptrace(PTRACE_PEEKTEXT, pid_, reinterpret_cast<void*>(*next), nullptr);
+    if (errno != 0) return false;
+    at_ = *next;
+    code_ = word;
+    const long trap = (word & ~0xFFL) | 0xCC;
+    if (::ptrace(PTRACE_POKETEXT, pid_, reinterpret_cast<void*>(at_), reinterpret_cast<void*>(trap)) != 0) return false;
+    stopped_ = false;
+    return ::ptrace(PTRACE_CONT, pid_, nullptr, nullptr) == 0;
+#else
+    (void)exe, (void)symbol;
+    return false;
+#endif
+  }
   // The program ended while trapped: its status was taken here.
   bool Exited() const { return exited_; }
 
