@@ -52,8 +52,18 @@ TEST_F(ImportE2E, AKeyquillMacroSentThroughTheClipboardPastesItsText) {
   Activate(files);
   Type(home_.File("OLD.KQ2").c_str());
   Key("Return");
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed("^Import Keyloom Files$", 0) == platform::kNoWindow; },
-                                   kWaitMs));
+  const auto closed = [&] {
+    return testing_x11::WaitFor([&] { return WindowNamed("^Import Keyloom Files$", 0) == platform::kNoWindow; },
+                                kWaitMs);
+  };
+  if (!closed()) {
+    // On a busy machine the file dialog's completer, shown late, can take
+    // the Return for the folder it completed: the dialog then shows that
+    // folder with the name field empty, and the user types the name again.
+    Type("OLD.KQ2");
+    Key("Return");
+    ASSERT_TRUE(closed()) << "the file dialog took neither the path nor the name";
+  }
   Activate(dialog);
   Key("alt+a");
   Shot("import-listed");
