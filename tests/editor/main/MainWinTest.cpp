@@ -671,24 +671,36 @@ TEST_F(EditorListTest, AMacroTheFileNoLongerHoldsOpensNothingAndTheListShowsTheF
     }
 }
 
+// The real LoomRun in place of the stand-in player, on the same desktop and
+// the file as it stands, starting no editor of its own: the test starts it.
+class EditorWithLoomRunTest : public EditorMainWinTest {
+ protected:
+  std::unique_ptr<monitor::TMainWin> StartLoomRun() {
+    run.Windows().DestroyWindow(player);
+    library.reset();
+    Setting("Misc", "Start Editor", "No");
+    auto loomRun =
+        std::make_unique<monitor::TMainWin>(run, runHost, folder.Path(), std::vector<std::string>{"LoomRun"});
+    if (loomRun->Start() != monitor::TMainWin::TStart::Running) return nullptr;
+    return loomRun;
+  }
+  forms::TestHost runHost;
+};
+
 // A macro open in the script editor while another program moved the
 // macros: a reordered copy put over the file, or the other pair on a shared
 // file removing an earlier macro; neither tells this pair. The save lands on
 // the macro where the file holds it; then the editor's list, LoomRun and the
 // hook library all hold what the file holds, and each hot key plays its own
 // macro, the real LoomRun playing on the same desktop.
-class EditorBesideLoomRunTest : public EditorMainWinTest {
+class EditorBesideLoomRunTest : public EditorWithLoomRunTest {
  protected:
   void SaveAfterTheFileMoved(const std::vector<TMacroRec>& theirs) {
-    run.Windows().DestroyWindow(player);
-    library.reset();
     WriteMacros({beta, mid, gamma});
-    Setting("Misc", "Start Editor", "No");
-    forms::TestHost runHost;
-    monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
-    ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+    const auto loomRun = StartLoomRun();
+    ASSERT_TRUE(loomRun);
     desktop.RunFor(100);
-    Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+    Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun->Handle())});
     editor->SelectMacro(8);
     MoveTheLastLineUpAndSave([&](script::TDoScripting&) {
       std::vector<TMacroRec> all;
@@ -1260,21 +1272,17 @@ TEST_F(EditorMainWinTest, TheScriptingEditorWritesTheMovedLinesAndTellsLoomRun) 
   EXPECT_FALSE(editor->ScriptButton.Enabled());
 }
 
-TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
+TEST_F(EditorWithLoomRunTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
   // The real LoomRun in place of the stand-in, on the same desktop: it reads
   // the record the editor saved and its hot key plays the new order, the
   // end of the repeat moved above the second line.
-  run.Windows().DestroyWindow(player);
-  library.reset();
   TMacroRec hello = Macro("hello", Key("Ctrl+Alt+H"));
   hello.Script = "one<ENTER><REP3:01:000001:000001:0002:0:00:>two<ENTER><ENDREP>";
   WriteMacros({hello});
-  Setting("Misc", "Start Editor", "No");
-  forms::TestHost runHost;
-  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
-  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  const auto loomRun = StartLoomRun();
+  ASSERT_TRUE(loomRun);
   desktop.RunFor(100);
-  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun->Handle())});
   editor->SelectMacro(6);
   MoveTheLastLineUpAndSave();
   editor->ScriptButton.Click();
@@ -1300,7 +1308,7 @@ TEST_F(EditorMainWinTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
 // the records where they were. The editor ends as its own Remove ends: the
 // highlight in the row the macro stood in, with that row's own commands; a
 // macro above the chosen one going keeps the choice; the category shown stays.
-TEST_F(EditorMainWinTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemove) {
+TEST_F(EditorWithLoomRunTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemove) {
   // Jay sorts in row 8 with the system macros' Ctrl+Alt+Shift keys after it;
   // after the removal Twin holds Jay's number.
   std::vector<TMacroRec> macros;
@@ -1373,16 +1381,12 @@ TEST_F(EditorMainWinTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemo
   }
 
   // The real LoomRun plays Killer by its hot key.
-  run.Windows().DestroyWindow(player);
-  library.reset();
-  Setting("Misc", "Start Editor", "No");
-  forms::TestHost runHost;
-  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
-  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  const auto loomRun = StartLoomRun();
+  ASSERT_TRUE(loomRun);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.Name);
-    begin(c, {"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+    begin(c, {"LoomEdit", "KLED", "/RH" + std::to_string(loomRun->Handle())});
     // LoomRun reads the case's file too.
     editor->PostToPlayer(foundation::TRunCommand::ReloadAll);
     desktop.RunFor(100);
@@ -1399,26 +1403,22 @@ TEST_F(EditorMainWinTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemo
   }
 }
 
-TEST_F(EditorMainWinTest, LoomRunsEndKeepsWhatTheEditorSavedAtItsClose) {
+TEST_F(EditorWithLoomRunTest, LoomRunsEndKeepsWhatTheEditorSavedAtItsClose) {
   // LoomRun starts first and ends last, saving every section from what it
   // read at its start; the user's answer to the sample question and the
   // editor's size, saved when the editor closed, still stand after it.
-  run.Windows().DestroyWindow(player);
-  library.reset();
-  Setting("Misc", "Start Editor", "No");
   Setting("Misc", "First Time", "Yes");
-  forms::TestHost runHost;
-  monitor::TMainWin loomRun(run, runHost, folder.Path(), {"LoomRun"});
-  ASSERT_EQ(loomRun.Start(), monitor::TMainWin::TStart::Running);
+  const auto loomRun = StartLoomRun();
+  ASSERT_TRUE(loomRun);
   desktop.RunFor(100);
   host.QueueAnswer(forms::mrNo);
-  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun.Handle())});
+  Start({"LoomEdit", "KLED", "/RH" + std::to_string(loomRun->Handle())});
   editor->SetClientSize(700, 500);
   editor->Close();
   ASSERT_TRUE(edit.Windows().PumpUntil([&] { return edit.Windows().QuitReceived(); }, 1000));
   ASSERT_EQ(Ini("Misc", "First Time"), "No");
   ASSERT_EQ(Ini("Main Window", "Width"), "700");
-  loomRun.Close();
+  loomRun->Close();
   EXPECT_EQ(Ini("Misc", "First Time"), "No");
   EXPECT_EQ(Ini("Main Window", "Width"), "700");
   EXPECT_EQ(Ini("Main Window", "Height"), "500");
