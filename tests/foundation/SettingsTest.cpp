@@ -385,6 +385,7 @@ TEST_F(SettingsTest, ALoadedRecordSavesAndLoadsAsItIs) {
   const char* cases[] = {
       "[Misc]\nLast File 1=a\rb\n[EMail]\nSMTP Host=mail\n",
       "[Misc]\nActivation Sort=123456 x\n",
+      "[Misc]\nActivation Sort=142356\tx\n",
       "[Misc]\nScope Sort=1234 x\nPrimary Sort=12 x\n",
       "[Misc]\nEMail Path=\"/tmp/mail \"\n",
       "[Misc]\nIE5 Version=  \"123456789012345678 x\"\n",
