@@ -486,6 +486,7 @@ std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}
 
 void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   if (!code) return;
+  SendHeldMarkerPress();
   Keep(code, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
@@ -495,6 +496,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
+  SendHeldMarkerPress();
   if (button < 32) Keep(256 + button, down);
   ForgetExpired();
   expected_.push_back({down ? Sent::ButtonDown : Sent::ButtonUp, button, 0, ticks_()});
@@ -508,8 +510,36 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
   KeyCode code = map.KeycodeOfVk(key);
   if (!code && !key && scan) code = map.KeycodeOfVk(map.VkOfScan(scan));
   if (!code) return;
-  FakeKey(code, (flags & KEYEVENTF_KEYUP) == 0);
+  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+  if (code == map.KeycodeOfVk(vk::EXECUTE)) {
+    // The marker key is grabbed: from its press to its release the grab
+    // takes every key, and another program's key typed in between would
+    // reach no window, nor our stream (a core grab takes no raw events).
+    // So its press waits for its release, and both go with the server held:
+    // no other client's key comes between them.
+    if (down) {
+      SendHeldMarkerPress();
+      markerPressHeld_ = true;
+      return;
+    }
+    if (std::exchange(markerPressHeld_, false)) {
+      const ServerGrab alone(dpy_);
+      FakeKey(code, true);
+      FakeKey(code, false);
+    } else {
+      FakeKey(code, false);
+    }
+    Flush();
+    return;
+  }
+  FakeKey(code, down);
   Flush();
+}
+
+void X11Input::SendHeldMarkerPress() {
+  // Anything else sent before the marker's release goes after its press.
+  if (!std::exchange(markerPressHeld_, false)) return;
+  if (const KeyCode code = Keymap().KeycodeOfVk(vk::EXECUTE)) FakeKey(code, true);
 }
 
 Rect X11Input::PrimaryOutput() {
@@ -539,6 +569,7 @@ Rect X11Input::PrimaryOutput() {
 }
 
 void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data) {
+  SendHeldMarkerPress();
   if (flags & MOUSEEVENTF_MOVE) {
     expected_.push_back({Sent::Motion, 0, 0, ticks_()});
     if (flags & MOUSEEVENTF_ABSOLUTE) {

@@ -156,6 +156,7 @@ class X11Input final : public InputService {
   void KeymapChanged();
   void FakeKey(unsigned char code, bool down, std::uint8_t ch = 0, bool user = false);
   void FakeButton(unsigned button, bool down);
+  void SendHeldMarkerPress();
   void Flush();
   unsigned char BindFree(unsigned long sym);
   bool Bind(unsigned char code, unsigned long sym);
@@ -257,6 +258,8 @@ class X11Input final : public InputService {
     std::uint32_t TimeMs = 0;
   };
   bool holding_ = false;
+  // The marker key's press, sent with its release (KeybdEvent).
+  bool markerPressHeld_ = false;
   // The user's last keys as the stream had them, and of them those that
   // reached a window after the key a hold answers: typed again at its end.
   std::deque<HeldKey> recentUserKeys_;

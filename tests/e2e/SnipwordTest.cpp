@@ -247,10 +247,7 @@ TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
   for (const char* key : {"\n", "\t"}) {
-    // Typed quickly, with LoomRun on time, the key after the Snipword is now
-    // and then lost on a busy machine (an Enter, about one run in six): that
-    // case is left out here until it is mended.
-    for (const bool late : {true}) {
+    for (const bool late : {true, false}) {
       SCOPED_TRACE(std::string(key[0] == '\n' ? "Enter" : "Tab") + (late ? ", LoomRun late" : ", typed quickly"));
       ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
       const std::string before = Shown(file);
@@ -270,6 +267,31 @@ TEST_F(SnipwordE2E, AKeyThatCannotBeTakenBackIsNeverErasedAcross) {
         EXPECT_TRUE(shown == kept || shown == replaced) << shown;
     }
   }
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// Every play ends with the marker key, which LoomRun grabs so that no
+// window sees it: from its press to its release the grab would take any
+// key. LoomRun stopped between the two, the keys another program types
+// then reach the window, and the marker none; LoomRun goes on as before.
+TEST_F(SnipwordE2E, KeysTypedWhileAPlayEndsReachTheWindow) {
+  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap trap(running_, KEYLOOM_LOOMRUN, "_ZN7monitor8TMainWin14PressMarkerKeyEv");
+    ASSERT_TRUE(trap.Armed()) << "no trap for LoomRun's main thread";
+    Key("ctrl+alt+h");
+    ASSERT_TRUE(trap.Caught(kWaitMs)) << "LoomRun never came to the end of the play";
+    ASSERT_TRUE(trap.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj"));
+    ASSERT_TRUE(trap.Caught(kWaitMs, 2)) << "LoomRun never came to the marker's release";
+    TypeAtPace("ab\t", 3);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Shown(file) == " hotab\t"; }, kWaitMs)) << Shown(file);
+  }
+  EXPECT_EQ(ShownAfterwards(file), " hotab\t END");
   EXPECT_FALSE(AnyKeyDown());
   EXPECT_FALSE(KeyboardGrabbed());
 }
