@@ -523,14 +523,14 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
       return;
     }
     if (std::exchange(markerPressHeld_, false)) {
-      const ServerGrab alone(dpy_);
-      FakeKey(code, true);
-      FakeKey(code, false);
-    } else {
-      FakeKey(code, false);
+      {
+        const ServerGrab alone(dpy_);
+        FakeKey(code, true);
+        FakeKey(code, false);
+      }
+      Flush();
+      return;
     }
-    Flush();
-    return;
   }
   FakeKey(code, down);
   Flush();
