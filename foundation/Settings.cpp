@@ -77,12 +77,7 @@ class Reader {
     read_.insert(std::move(k));
     std::string value = text_.GetString(section_, key, def, cap);
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
-    // The file's reader trims tabs as well as spaces.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!value.empty() && blank(value.back())) value.pop_back();
-    const auto first = std::find_if_not(value.begin(), value.end(), blank);
-    value.erase(value.begin(), first);
-    return value;
+    return std::string(platform::ProfileText::Trimmed(value));
   }
 
   TProgramContext& ctx_;

@@ -93,6 +93,8 @@ std::optional<std::string> ProfileText::Find(std::string_view section, std::stri
   return std::string(v);
 }
 
+std::string_view ProfileText::Trimmed(std::string_view text) { return Trim(text); }
+
 std::string ProfileText::GetString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                    std::size_t capacity) const {
   std::string result = Find(section, key).value_or(std::string(defaultValue));

@@ -25,6 +25,9 @@ class ProfileText {
                         std::size_t capacity) const;
   // The value a read finds, whole; none when the file has no such key.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  // What a read keeps of a name or value: without the blanks (spaces, tabs)
+  // at either end.
+  static std::string_view Trimmed(std::string_view text);
   // Writes or replaces the key; a missing value removes every copy of it.
   // False, and nothing changed, when the entry would not read back as
   // written (a line break, "=" in a key, "]" in a section name, …).

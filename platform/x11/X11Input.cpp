@@ -519,13 +519,13 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
     // no other client's key comes between them.
     if (down) {
       SendHeldMarkerPress();
-      markerPressHeld_ = true;
+      heldMarkerPress_ = code;
       return;
     }
-    if (std::exchange(markerPressHeld_, false)) {
+    if (const KeyCode held = std::exchange(heldMarkerPress_, 0)) {
       {
         const ServerGrab alone(dpy_);
-        FakeKey(code, true);
+        FakeKey(held, true);
         FakeKey(code, false);
       }
       Flush();
@@ -538,8 +538,7 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
 
 void X11Input::SendHeldMarkerPress() {
   // Anything else sent before the marker's release goes after its press.
-  if (!std::exchange(markerPressHeld_, false)) return;
-  if (const KeyCode code = Keymap().KeycodeOfVk(vk::EXECUTE)) FakeKey(code, true);
+  if (const KeyCode code = std::exchange(heldMarkerPress_, 0)) FakeKey(code, true);
 }
 
 Rect X11Input::PrimaryOutput() {

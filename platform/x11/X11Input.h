@@ -258,8 +258,8 @@ class X11Input final : public InputService {
     std::uint32_t TimeMs = 0;
   };
   bool holding_ = false;
-  // The marker key's press, sent with its release (KeybdEvent).
-  bool markerPressHeld_ = false;
+  // The marker key whose press waits to go with its release (KeybdEvent).
+  unsigned char heldMarkerPress_ = 0;
   // The user's last keys as the stream had them, and of them those that
   // reached a window after the key a hold answers: typed again at its end.
   std::deque<HeldKey> recentUserKeys_;
