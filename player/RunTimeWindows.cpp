@@ -42,6 +42,18 @@ void TRunTimeWindow::FormShow() {
   CenterOnScreen();
 }
 
+forms::ModalResult TPlayer::ShowOverPlay(forms::Form& form) {
+  auto& windows = platform_.Windows();
+  const platform::Hwnd before = windows.GetForegroundWindow();
+  const forms::ModalResult result = form.ShowModal();
+  // The window manager hands the focus on in its own time once the window
+  // has gone, if at all (a close box's click may leave it nowhere): the
+  // window before is asked back and waited for.
+  if (before != platform::kNoWindow && windows.GetForegroundWindow() != before && windows.IsWindow(before))
+    windows.SetForegroundWindow(before);
+  return result;
+}
+
 TOnTopMessage::TOnTopMessage(forms::Owner owner) : TRunTimeWindow(owner, 235, 130) {
   TheMessage.SetWordWrap(true);
   TheMessage.SetShowAccelChar(false);
@@ -81,7 +93,7 @@ void TPlayer::ShowOnTopMessage(std::string_view caption, std::string_view text) 
       TOnTopMessage box(forms_);
       box.SetCaption(message.first);
       box.TheMessage.SetCaption(message.second);
-      box.ShowModal();
+      ShowOverPlay(box);
     }
     // Those that came while the box was open, one after the other; what
     // comes while one of them is open waits behind them.
@@ -99,7 +111,7 @@ void TPlayer::MyMessage(std::string_view caption, std::string_view text) {
     TDoMyMessage box(forms_);
     box.SetCaption(caption);
     box.TheMessage.SetText(text);
-    box.ShowModal();
+    ShowOverPlay(box);
   }
   PauseForNoSpeed(0.3);
 }
