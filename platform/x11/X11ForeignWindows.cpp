@@ -585,8 +585,9 @@ bool X11Windows::SetFocus(Hwnd w) {
 std::optional<Point> X11Windows::GetCaretScreenPos() { return std::nullopt; }
 
 Hwnd X11Windows::WindowFromPoint(Point p) {
+  const auto hidden = HiddenWindows();
   for (Hwnd w : EnumWindows()) {
-    if (IconicX(w)) continue;
+    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end() || IconicX(w)) continue;
     auto r = FrameRect(w);
     if (r && r->Contains(p)) return w;
   }
@@ -597,8 +598,9 @@ int X11Windows::WindowPartFromPoint(Point p) {
   // The click lands on the window manager's frame; the frame's widths tell
   // the title bar and the border from the client. Buttons, menus and scroll
   // bars are drawn by the window manager or the client: no part of ours.
+  const auto hidden = HiddenWindows();
   for (Hwnd w : EnumWindows()) {
-    if (IconicX(w)) continue;
+    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end() || IconicX(w)) continue;
     const auto f = FrameOf(w);
     if (f && f->Frame().Contains(p)) return FramePartAt(f->Client, f->Left, f->Right, f->Top, f->Bottom, p);
   }

@@ -203,7 +203,6 @@ TEST_F(PlayerDesktopE2E, TheScreenSaverAPlayStartsStaysOnUntilTheUserActs) {
   XSetScreenSaver(display_, 600, interval, blanking, exposures);
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Saver", "Ctrl+Alt+S", "<SSON>")});
   StartReady();
-  ASSERT_TRUE(WaitHeld(XK_s, true));
   ASSERT_FALSE(SaverOn());
 
   // Every key the server takes in, whoever sends it, whatever grabs it.
@@ -233,7 +232,9 @@ TEST_F(PlayerDesktopE2E, TheScreenSaverAPlayStartsStaysOnUntilTheUserActs) {
     return false;
   };
 
-  Key("ctrl+alt+s");
+  // Played from the command line: no key of the user's comes after it.
+  const pid_t second = Start({"/A", "Saver"});
+  EXPECT_EQ(WaitExit(second), 0);
   EXPECT_TRUE(testing_x11::WaitFor([&] { return SaverOn(); }, kWaitMs)) << "the saver never came on";
   EXPECT_TRUE(testing_x11::WaitFor(markerReleased, kWaitMs)) << "no key after the play";
   XSync(display_, False);
