@@ -8,6 +8,10 @@
 namespace player {
 namespace {
 
+// How long a play waits for the user to let go of the keys that closed a
+// run-time window before it goes on regardless.
+constexpr std::uint32_t kUserKeysUpWaitMs = 2000;
+
 // An open flag that is set for as long as its window lives.
 class OpenFlag {
  public:
@@ -51,6 +55,21 @@ forms::ModalResult TPlayer::ShowOverPlay(forms::Form& form) {
   // window before is asked back and waited for.
   if (before != platform::kNoWindow && windows.GetForegroundWindow() != before && windows.IsWindow(before))
     windows.SetForegroundWindow(before);
+  // The keys or the button that closed it (Alt+F4, the close box) are the
+  // user's, and may be held a moment longer: while they are, the play's keys
+  // would go out as chords with them, or to the window manager that took
+  // the keyboard for its own key.
+  auto& input = platform_.Input();
+  auto& clock = platform_.Clock();
+  const auto userHolds = [&] {
+    const platform::KeyboardState keys = input.GetKeyboardState();
+    return std::any_of(keys.begin() + 1, keys.end(), [](std::uint8_t k) { return (k & 0x80) != 0; });
+  };
+  const std::uint32_t since = clock.TickCount();
+  while (userHolds() && clock.TickCount() - since < kUserKeysUpWaitMs && !State.AbortFlag) {
+    windows.ProcessMessages();
+    windows.WaitMessage(20);
+  }
   return result;
 }
 

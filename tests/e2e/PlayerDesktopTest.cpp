@@ -166,23 +166,32 @@ TEST_F(PlayerDesktopE2E, APromptClosedAnyWayGivesTheKeysBackToTheWindowBefore) {
         [&] { return desktop_->Windows().GetForegroundWindow() == box && HasKeyboard(box); }, kWaitMs));
     switch (c.How) {
       case Close::CloseBox: {
-        // The close button sits at the right end of the title bar, as high as the bar.
-        const platform::Rect frame = desktop_->Windows().GetWindowRect(box).value_or(platform::Rect{});
-        int top = 0;
-        {
+        // The close button sits at the right end of the title bar, as high
+        // as the bar. The box may still move once its frame has come (it
+        // places itself with it): a click that closed nothing is made again
+        // where the box is then.
+        const auto titleHeight = [&] {
           const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
           Atom type = 0;
           int format = 0;
           unsigned long count = 0, after = 0;
           unsigned char* data = nullptr;
+          int top = 0;
           if (XGetWindowProperty(display_, box, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
                                  &data) == Success &&
               data && count == 4)
             top = static_cast<int>(reinterpret_cast<const long*>(data)[2]);
           if (data) XFree(data);
+          return top;
+        };
+        ASSERT_TRUE(testing_x11::WaitFor([&] { return titleHeight() > 0; }, kWaitMs))
+            << "the window manager gave the box no title bar";
+        for (int attempt = 0; attempt < 3 && OnScreen(box); ++attempt) {
+          const platform::Rect frame = desktop_->Windows().GetWindowRect(box).value_or(platform::Rect{});
+          const int top = titleHeight();
+          Click({frame.Right - top / 2 - 1, frame.Top + top / 2});
+          testing_x11::WaitFor([&] { return !OnScreen(box); }, 3000);
         }
-        ASSERT_GT(top, 0) << "the window manager gave the box a title bar";
-        Click({frame.Right - top / 2 - 1, frame.Top + top / 2});
         break;
       }
       case Close::AltF4: Key("alt+F4"); break;
