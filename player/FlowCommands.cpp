@@ -222,7 +222,7 @@ std::size_t TPlayer::ConditionBlock(std::string_view text, std::size_t pos, cons
         question.OkButton.SetCaption(ExpandedField(f.Field("firstButton"), 255));
         question.CancelButton.SetCaption(ExpandedField(f.Field("secondButton"), 255));
       }
-      question.ShowModal();
+      ShowOverPlay(question);
       holds = question.QuestionOk;
       break;
     }

@@ -322,6 +322,10 @@ class TPlayer {
   // Dispatches messages and sleeps until `ms` have passed.
   void PumpFor(std::int64_t ms);
   void ShowOnTopMessage(std::string_view caption, std::string_view text);
+  // A run-time window shown modally over the play. However it is closed
+  // (its buttons, its close box, Alt+F4), the window that had the focus
+  // before it has it again when this returns: the play's next keys go there.
+  forms::ModalResult ShowOverPlay(forms::Form& form);
   void ReadLockStates();
   void StartOfPlay();
   void EndOfPlay();

@@ -38,7 +38,7 @@ bool TPlayer::PauseDialog(int top, int left, std::string_view message) {
   pause.WantedLeft = left;
   pause.WantedTop = top;
   pause.FocusBackTo = State.LastActivatedWindow;
-  pause.ShowModal();
+  ShowOverPlay(pause);
   State.OpenPauseWindow = nullptr;
   return pause.ResumeChosen;
 }
@@ -47,7 +47,7 @@ std::uint16_t TPlayer::DoRepPrompt() {
   PauseForNoSpeed(0.3);
   TRepeatPrompt prompt(forms_);
   // The window closes only on a valid count, by its button or its close box.
-  prompt.ShowModal();
+  ShowOverPlay(prompt);
   return static_cast<std::uint16_t>(prompt.RepeatCount);
 }
 
@@ -56,7 +56,7 @@ std::string TPlayer::InputValue(int kind, std::string_view prompt) {
   TInputAValue input(forms_);
   input.ValueKind = kind;
   input.PromptText = std::string(prompt.substr(0, 255));
-  input.ShowModal();
+  ShowOverPlay(input);
   return input.EnteredValue;
 }
 
@@ -72,7 +72,7 @@ bool TPlayer::ShowChoiceMenu(int kind, std::int64_t variable, std::string_view t
   menu.MenuTitle = std::string(title.substr(0, 255));
   menu.PromptText = std::string(prompt.substr(0, 255));
   menu.MenuItemText = std::string(items.substr(0, 255));
-  menu.ShowModal();
+  ShowOverPlay(menu);
   *Banks().TextSlot(variable) = menu.MenuChoice;
   return true;
 }
@@ -84,7 +84,7 @@ bool TPlayer::AskMacroPassword(std::string_view password) {
   ask.OnWrongPassword = [this] {
     if (State.LogErrors) LogError("Password attempt made with incorrect password.");
   };
-  ask.ShowModal();
+  ShowOverPlay(ask);
   return ask.PasswordOk;
 }
 

@@ -8,6 +8,10 @@
 namespace player {
 namespace {
 
+// How long a play waits for the user to let go of the keys that closed a
+// run-time window before it goes on regardless.
+constexpr std::uint32_t kUserKeysUpWaitMs = 2000;
+
 // An open flag that is set for as long as its window lives.
 class OpenFlag {
  public:
@@ -40,6 +44,33 @@ void TRunTimeWindow::FormShow() {
   SetStayOnTop(true);
   SetClientSize(clientWidth_, clientHeight_);
   CenterOnScreen();
+}
+
+forms::ModalResult TPlayer::ShowOverPlay(forms::Form& form) {
+  auto& windows = platform_.Windows();
+  const platform::Hwnd before = windows.GetForegroundWindow();
+  const forms::ModalResult result = form.ShowModal();
+  // The window manager hands the focus on in its own time once the window
+  // has gone, if at all (a close box's click may leave it nowhere): the
+  // window before is asked back and waited for.
+  if (before != platform::kNoWindow && windows.GetForegroundWindow() != before && windows.IsWindow(before))
+    windows.SetForegroundWindow(before);
+  // The keys or the button that closed it (Alt+F4, the close box) are the
+  // user's, and may be held a moment longer: while they are, the play's keys
+  // would go out as chords with them, or to the window manager that took
+  // the keyboard for its own key.
+  auto& input = platform_.Input();
+  auto& clock = platform_.Clock();
+  const auto userHolds = [&] {
+    const platform::KeyboardState keys = input.GetKeyboardState();
+    return std::any_of(keys.begin() + 1, keys.end(), [](std::uint8_t k) { return (k & 0x80) != 0; });
+  };
+  const std::uint32_t since = clock.TickCount();
+  while (userHolds() && clock.TickCount() - since < kUserKeysUpWaitMs && !State.AbortFlag) {
+    windows.ProcessMessages();
+    windows.WaitMessage(20);
+  }
+  return result;
 }
 
 TOnTopMessage::TOnTopMessage(forms::Owner owner) : TRunTimeWindow(owner, 235, 130) {
@@ -81,7 +112,7 @@ void TPlayer::ShowOnTopMessage(std::string_view caption, std::string_view text) 
       TOnTopMessage box(forms_);
       box.SetCaption(message.first);
       box.TheMessage.SetCaption(message.second);
-      box.ShowModal();
+      ShowOverPlay(box);
     }
     // Those that came while the box was open, one after the other; what
     // comes while one of them is open waits behind them.
@@ -99,7 +130,7 @@ void TPlayer::MyMessage(std::string_view caption, std::string_view text) {
     TDoMyMessage box(forms_);
     box.SetCaption(caption);
     box.TheMessage.SetText(text);
-    box.ShowModal();
+    ShowOverPlay(box);
   }
   PauseForNoSpeed(0.3);
 }

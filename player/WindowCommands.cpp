@@ -128,7 +128,10 @@ bool TPlayer::WaitForActivate(std::string_view title, std::int64_t seconds) {
 bool TPlayer::LaunchProgram(std::string_view text, std::int64_t delay, std::int64_t timeout, bool waitForWindow) {
   const foundation::LaunchProgram parts = foundation::SplitLaunchProgram(text);
   const StartPlan plan = PlanStart(parts.File, parts.Params, PathVariable());
-  const bool minimized = parts.Style == '1', maximized = parts.Style == '2';
+  // A launch that waits for its window activates it, which restores a
+  // minimised one at once: that start is asked for in the normal state, so
+  // that the window never goes down after it was activated.
+  const bool minimized = parts.Style == '1' && !waitForWindow, maximized = parts.Style == '2';
   // The opener answers in its own time, when the play has gone on: its
   // failure is reported then, and the macro is not stopped by it. Every
   // launch failure gets its box, in turn with any box still open.

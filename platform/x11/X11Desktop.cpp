@@ -1,6 +1,9 @@
 #include "platform/x11/X11Desktop.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "base/OsPath.h"
 #include "platform/smtp/SmtpMail.h"
@@ -35,6 +38,49 @@ std::string DefaultSettingsDir() {
 }
 
 }  // namespace
+
+// A program started to run minimised or maximised gets that state on its
+// first window, once the window manager lists the window (then it has a
+// state to change). A program that shows no window within a minute is
+// forgotten.
+class X11Desktop::LaunchStyles {
+ public:
+  explicit LaunchStyles(WindowService& windows) : windows_(windows) {}
+  ~LaunchStyles() {
+    if (listener_) windows_.RemoveWindowListener(listener_);
+  }
+  LaunchStyles(const LaunchStyles&) = delete;
+  LaunchStyles& operator=(const LaunchStyles&) = delete;
+
+  void Add(std::uint32_t pid, bool minimized) {
+    pending_[pid] = Pending{minimized, std::chrono::steady_clock::now() + kForgetAfter};
+    if (!listener_) listener_ = windows_.AddWindowListener([this](const WindowEvent& e) { Heard(e); });
+  }
+
+ private:
+  static constexpr std::chrono::seconds kForgetAfter{60};
+  struct Pending {
+    bool Minimized = false;
+    std::chrono::steady_clock::time_point Until;
+  };
+
+  void Heard(const WindowEvent& e) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(pending_, [&](const auto& p) { return p.second.Until < now; });
+    if (e.Type == WindowEvent::Kind::Created && e.Pid != 0) {
+      if (auto it = pending_.find(e.Pid); it != pending_.end()) {
+        const bool minimized = it->second.Minimized;
+        pending_.erase(it);
+        windows_.ShowWindow(e.Window, minimized ? ShowCommand::Minimize : ShowCommand::Maximize);
+      }
+    }
+    if (pending_.empty() && listener_) windows_.RemoveWindowListener(std::exchange(listener_, 0));
+  }
+
+  WindowService& windows_;
+  std::map<std::uint32_t, Pending> pending_;  // by pid
+  int listener_ = 0;
+};
 
 X11Desktop::X11Desktop(X11DesktopOptions options)
     : runtimeDir_(RuntimeFolder()),
@@ -71,6 +117,9 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
     for (Hwnd w : windows.EnumWindows())
       if (windows.GetWindowProcessId(w) == pid && windows.IsWindowVisible(w)) return w;
     return kNoWindow;
+  }, [this](std::uint32_t pid, bool minimized) {
+    if (!launchStyles_) launchStyles_ = std::make_unique<LaunchStyles>(Windows());
+    launchStyles_->Add(pid, minimized);
   });
   shell_ = std::make_unique<X11Shell>(*processes_);
   clipboard_ = std::make_unique<X11Clipboard>();
@@ -84,6 +133,7 @@ X11Desktop::X11Desktop(X11DesktopOptions options)
 X11Desktop::~X11Desktop() {
   // The services that wait through the window service's pump go first, the clock last.
   tray_.reset();
+  launchStyles_.reset();
   sound_.reset();
   mail_.reset();
   mixer_.reset();

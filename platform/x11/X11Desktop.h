@@ -72,6 +72,9 @@ class X11Desktop final : public Platform {
   std::unique_ptr<MailService> mail_;
   std::unique_ptr<X11Sound> sound_;
   std::unique_ptr<X11Tray> tray_;
+  // The run style of launched programs, waiting for their first window.
+  class LaunchStyles;
+  std::unique_ptr<LaunchStyles> launchStyles_;
 };
 
 }  // namespace platform::x11

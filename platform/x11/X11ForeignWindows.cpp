@@ -266,6 +266,68 @@ bool X11Windows::ToForeign(Hwnd w, std::uint32_t msg, WParam wp) {
   return false;
 }
 
+std::vector<unsigned long> X11Windows::HiddenWindows() {
+  std::vector<unsigned long> out;
+  Display* d = D(display_);
+  for (unsigned long w : LongsProperty(d, root_, atoms_->HiddenWindows, XA_WINDOW)) {
+    ErrorTrap trap(d);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && !trap.Failed() && a.map_state == IsUnmapped) out.push_back(w);
+  }
+  return out;
+}
+
+void X11Windows::SetHiddenWindows(const std::vector<unsigned long>& windows) {
+  Display* d = D(display_);
+  if (windows.empty()) {
+    XDeleteProperty(d, root_, atoms_->HiddenWindows);
+  } else {
+    std::vector<long> values(windows.begin(), windows.end());
+    XChangeProperty(d, root_, atoms_->HiddenWindows, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+  }
+}
+
+bool X11Windows::HideForeign(unsigned long w) {
+  Display* d = D(display_);
+  // On the list before it goes: a program looking meanwhile still finds it.
+  std::vector<unsigned long> hidden = HiddenWindows();
+  if (std::find(hidden.begin(), hidden.end(), w) == hidden.end()) hidden.push_back(w);
+  SetHiddenWindows(hidden);
+  {
+    ErrorTrap trap(d);
+    XWithdrawWindow(d, w, DefaultScreen(d));
+  }
+  XFlush(d);
+  // Gone once the window manager has let it go: off its list, unmapped.
+  return WaitForWindowManager([&] {
+    const auto clients = ClientList();
+    if (std::find(clients.begin(), clients.end(), w) != clients.end()) return false;
+    ErrorTrap trap(d);
+    XWindowAttributes a;
+    return !XGetWindowAttributes(d, w, &a) || trap.Failed() || a.map_state == IsUnmapped;
+  });
+}
+
+bool X11Windows::ShowForeign(unsigned long w) {
+  Display* d = D(display_);
+  std::vector<unsigned long> hidden = HiddenWindows();
+  const bool wasHidden = std::erase(hidden, w) > 0;
+  SetHiddenWindows(hidden);
+  // A window on the screen or minimised is shown already.
+  if (!wasHidden && IsWindowVisible(w)) return true;
+  {
+    ErrorTrap trap(d);
+    XMapWindow(d, w);
+  }
+  XFlush(d);
+  return WaitForWindowManager([&] {
+    ErrorTrap trap(d);
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && !trap.Failed() && a.map_state == IsViewable;
+  });
+}
+
 // ---------------------------------------------------------------- every window
 
 std::vector<Hwnd> X11Windows::EnumWindows() {
@@ -276,6 +338,9 @@ std::vector<Hwnd> X11Windows::EnumWindows() {
     out.push_back(static_cast<Hwnd>(active));
   for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
     if (*it != active) out.push_back(static_cast<Hwnd>(*it));
+  // Then the windows we hid, as a hidden window is still a window.
+  for (unsigned long w : HiddenWindows())
+    if (std::find(stacking.begin(), stacking.end(), w) == stacking.end()) out.push_back(static_cast<Hwnd>(w));
   return out;
 }
 
@@ -455,13 +520,13 @@ bool X11Windows::ShowWindow(Hwnd w, ShowCommand cmd) {
   const bool ours = own != windows_.end();
   switch (cmd) {
     case ShowCommand::Hide:
-      if (!ours) return false;  // hiding has no meaning for a foreign window
+      if (!ours) return HideForeign(w);
       XWithdrawWindow(d, w, DefaultScreen(d));
       XFlush(d);
       own->second.Spec.Visible = false;
       return true;
     case ShowCommand::Show:
-      if (!ours) return IsWindowVisible(w);
+      if (!ours) return ShowForeign(w);
       XMapWindow(d, w);
       XFlush(d);
       own->second.Spec.Visible = true;
@@ -520,8 +585,9 @@ bool X11Windows::SetFocus(Hwnd w) {
 std::optional<Point> X11Windows::GetCaretScreenPos() { return std::nullopt; }
 
 Hwnd X11Windows::WindowFromPoint(Point p) {
+  const auto hidden = HiddenWindows();
   for (Hwnd w : EnumWindows()) {
-    if (IconicX(w)) continue;
+    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end() || IconicX(w)) continue;
     auto r = FrameRect(w);
     if (r && r->Contains(p)) return w;
   }
@@ -532,8 +598,9 @@ int X11Windows::WindowPartFromPoint(Point p) {
   // The click lands on the window manager's frame; the frame's widths tell
   // the title bar and the border from the client. Buttons, menus and scroll
   // bars are drawn by the window manager or the client: no part of ours.
+  const auto hidden = HiddenWindows();
   for (Hwnd w : EnumWindows()) {
-    if (IconicX(w)) continue;
+    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end() || IconicX(w)) continue;
     const auto f = FrameOf(w);
     if (f && f->Frame().Contains(p)) return FramePartAt(f->Client, f->Left, f->Right, f->Top, f->Bottom, p);
   }

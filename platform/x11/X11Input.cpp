@@ -525,8 +525,15 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
     if (const KeyCode held = std::exchange(heldMarkerPress_, 0)) {
       {
         const ServerGrab alone(dpy_);
+        // The marker is no user's doing: a screen saver that is on (a play
+        // may have just started it) stays on.
+        const bool saverOn = SaverShown();
         FakeKey(held, true);
         FakeKey(code, false);
+        if (saverOn) {
+          XSync(dpy_, False);
+          XForceScreenSaver(dpy_, ScreenSaverActive);
+        }
       }
       Flush();
       return;
@@ -896,6 +903,14 @@ bool X11Input::MouseButtonsSwapped() {
   unsigned char map[16] = {};
   const int n = XGetPointerMapping(dpy_, map, sizeof map);
   return n >= 3 && map[0] == 3;
+}
+
+bool X11Input::SaverShown() {
+  if (!hasScreenSaver_) return false;
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  const bool on = info && XScreenSaverQueryInfo(dpy_, root_, info) && info->state == ScreenSaverOn;
+  XFree(info);
+  return on;
 }
 
 std::uint32_t X11Input::LastInputTick() {

@@ -157,6 +157,8 @@ class X11Input final : public InputService {
   void FakeKey(unsigned char code, bool down, std::uint8_t ch = 0, bool user = false);
   void FakeButton(unsigned button, bool down);
   void SendHeldMarkerPress();
+  // The X screen saver is on (shown) now.
+  bool SaverShown();
   void Flush();
   unsigned char BindFree(unsigned long sym);
   bool Bind(unsigned char code, unsigned long sym);

@@ -168,8 +168,9 @@ std::string FindProgram(const std::string& program, const std::string& workDir) 
   return {};
 }
 
-X11Processes::X11Processes(Pump pump, std::function<Hwnd(std::uint32_t)> firstWindow)
-    : pump_(std::move(pump)), firstWindow_(std::move(firstWindow)) {}
+X11Processes::X11Processes(Pump pump, std::function<Hwnd(std::uint32_t)> firstWindow,
+                           StyleFirstWindow styleFirstWindow)
+    : pump_(std::move(pump)), firstWindow_(std::move(firstWindow)), styleFirstWindow_(std::move(styleFirstWindow)) {}
 
 X11Processes::~X11Processes() {
   openers_.clear();  // nobody is told any more
@@ -296,6 +297,8 @@ LaunchResult X11Processes::Launch(const LaunchRequest& request) {
     if (pid > 0) {
       result.What = LaunchResult::Outcome::Started;
       result.Pid = static_cast<std::uint32_t>(pid);
+      if ((request.Minimized || request.Maximized) && styleFirstWindow_)
+        styleFirstWindow_(result.Pid, request.Minimized);
       return result;
     }
     if (errno != ENOEXEC) return result;

@@ -43,8 +43,11 @@ class X11Processes final : public ProcessService {
  public:
   // `firstWindow`: the first visible top-level window of a process, or
   // kNoWindow (asked while WaitForFirstWindow waits); `pump`: the program's
-  // responsive wait.
-  X11Processes(Pump pump, std::function<Hwnd(std::uint32_t pid)> firstWindow);
+  // responsive wait; `styleFirstWindow`: told of a program started to run
+  // minimised (true) or maximised (false), whose first window is to be so.
+  using StyleFirstWindow = std::function<void(std::uint32_t pid, bool minimized)>;
+  X11Processes(Pump pump, std::function<Hwnd(std::uint32_t pid)> firstWindow,
+               StyleFirstWindow styleFirstWindow = {});
   ~X11Processes() override;
   X11Processes(const X11Processes&) = delete;
   X11Processes& operator=(const X11Processes&) = delete;
@@ -58,8 +61,8 @@ class X11Processes final : public ProcessService {
   std::string ExecutableDir() override;
   // A program (a path, a name found on PATH, or a file in WorkDir) is
   // started; a document, folder or address is handed to xdg-open (Opened
-  // once it runs). Minimized and Maximized are not passed on: an X program
-  // chooses its own first state.
+  // once it runs). A program started Minimized or Maximized is named to
+  // `styleFirstWindow`; a document's program chooses its own first state.
   LaunchResult Launch(const LaunchRequest& request) override;
   // The opener's failure is told from the event loop after the pump that
   // reaped it, never inside another call of this service.
@@ -104,6 +107,7 @@ class X11Processes final : public ProcessService {
   // The context of the queued calls that tell failures: they go with us.
   std::unique_ptr<QObject> teller_;
   std::function<Hwnd(std::uint32_t)> firstWindow_;
+  StyleFirstWindow styleFirstWindow_;
   std::map<int, Child> children_;  // launched and not yet reaped, by pid
   std::map<int, ProcessListener> listeners_;
   int nextListener_ = 1;

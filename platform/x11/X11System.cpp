@@ -12,6 +12,7 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -148,18 +149,52 @@ DisplayChange X11System::ChangeDisplayMode(const DisplayMode& mode, bool testOnl
   XRRCrtcInfo* crtc = XRRGetCrtcInfo(x_->Dpy, out.Res, out.Info->crtc);
   if (!crtc) return DisplayChange::Failed;
   ::Display* dpy = x_->Dpy;
-  int screen = DefaultScreen(dpy);
-  // A larger mode needs a larger screen first.
-  int width = std::max(DisplayWidth(dpy, screen), static_cast<int>(crtc->x) + mode.Width);
-  int height = std::max(DisplayHeight(dpy, screen), static_cast<int>(crtc->y) + mode.Height);
-  if (width != DisplayWidth(dpy, screen) || height != DisplayHeight(dpy, screen)) {
-    double mmPerPixel = static_cast<double>(DisplayWidthMM(dpy, screen)) / std::max(1, DisplayWidth(dpy, screen));
-    XRRSetScreenSize(dpy, DefaultRootWindow(dpy), width, height, static_cast<int>(width * mmPerPixel),
-                     static_cast<int>(height * mmPerPixel));
+  const Window root = DefaultRootWindow(dpy);
+  const int screen = DefaultScreen(dpy);
+  // The screen is the box around every lit CRTC, this one at the new mode
+  // (turned a quarter, its sides swap), as a display settings program sets it.
+  const bool sideways = (crtc->rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+  int width = crtc->x + (sideways ? mode.Height : mode.Width);
+  int height = crtc->y + (sideways ? mode.Width : mode.Height);
+  for (int i = 0; i < out.Res->ncrtc; ++i) {
+    if (out.Res->crtcs[i] == out.Info->crtc) continue;
+    if (XRRCrtcInfo* other = XRRGetCrtcInfo(dpy, out.Res, out.Res->crtcs[i])) {
+      if (other->mode) {
+        width = std::max(width, other->x + static_cast<int>(other->width));
+        height = std::max(height, other->y + static_cast<int>(other->height));
+      }
+      XRRFreeCrtcInfo(other);
+    }
   }
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  if (XRRGetScreenSizeRange(dpy, root, &minWidth, &minHeight, &maxWidth, &maxHeight)) {
+    width = std::clamp(width, minWidth, maxWidth);
+    height = std::clamp(height, minHeight, maxHeight);
+  }
+  // The size the server has now (the connection's own idea of it is not
+  // kept up to date), and the millimetres to go with a new one.
+  unsigned nowWidth = 0, nowHeight = 0;
+  {
+    Window r = 0;
+    int x = 0, y = 0;
+    unsigned border = 0, depth = 0;
+    XGetGeometry(dpy, root, &r, &x, &y, &nowWidth, &nowHeight, &border, &depth);
+  }
+  const double mmPerPixel = static_cast<double>(DisplayWidthMM(dpy, screen)) / std::max(1, DisplayWidth(dpy, screen));
+  auto setSize = [&](int w, int h) {
+    XRRSetScreenSize(dpy, root, w, h, static_cast<int>(std::lround(w * mmPerPixel)),
+                     static_cast<int>(std::lround(h * mmPerPixel)));
+  };
+  // A larger mode needs a larger screen first; a smaller one shrinks the
+  // screen once the CRTC fits inside it.
+  const int bothWidth = std::max(width, static_cast<int>(nowWidth));
+  const int bothHeight = std::max(height, static_cast<int>(nowHeight));
+  if (bothWidth != static_cast<int>(nowWidth) || bothHeight != static_cast<int>(nowHeight))
+    setSize(bothWidth, bothHeight);
   Status s = XRRSetCrtcConfig(dpy, out.Res, out.Info->crtc, CurrentTime, crtc->x, crtc->y, chosen, crtc->rotation,
                               crtc->outputs, crtc->noutput);
   XRRFreeCrtcInfo(crtc);
+  if (s == RRSetConfigSuccess && (width != bothWidth || height != bothHeight)) setSize(width, height);
   XSync(dpy, False);
   return s == RRSetConfigSuccess ? DisplayChange::Done : DisplayChange::Failed;
 }

@@ -198,6 +198,13 @@ class X11Windows final : public WindowService {
   unsigned long ServerTime();
   void SendClientMessage(unsigned long w, unsigned long type, long l0, long l1, long l2, long l3, long l4);
   bool WaitForWindowManager(const std::function<bool()>& confirmed);
+  // Other programs' windows we took off the screen: withdrawn from the
+  // window manager, kept on the root window's list for every program of
+  // ours to find (and show) again. Those still there and still hidden.
+  std::vector<unsigned long> HiddenWindows();
+  void SetHiddenWindows(const std::vector<unsigned long>& windows);
+  bool HideForeign(unsigned long w);
+  bool ShowForeign(unsigned long w);
   bool ToForeign(Hwnd w, std::uint32_t msg, WParam wp);
   void SetXTitle(unsigned long w, std::string_view text1252);
 

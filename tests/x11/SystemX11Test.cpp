@@ -4,6 +4,11 @@
 
 #include <QApplication>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
+
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Sound.h"
 #include "platform/x11/X11System.h"
@@ -58,6 +63,89 @@ TEST_F(SystemX11Test, DisplayModesComeFromTheServer) {
   DisplayMode none = modes[0];
   none.Width = 12345;
   EXPECT_EQ(desktop.System().ChangeDisplayMode(none, true), DisplayChange::BadMode);
+}
+
+// The screen follows the mode both ways: a smaller mode leaves no band of
+// screen beyond the output, and the larger one gets its room back. The test
+// gives the output a smaller mode of its own (a virtual server has one) and
+// takes it away again.
+TEST_F(SystemX11Test, TheScreenTakesTheSizeOfTheModeChosen) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const Window root = DefaultRootWindow(d);
+  auto screenSize = [&] {
+    Window r = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XGetGeometry(d, root, &r, &x, &y, &w, &h, &border, &depth);
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+  };
+  XRRScreenResources* res = XRRGetScreenResourcesCurrent(d, root);
+  ASSERT_NE(res, nullptr);
+  XRROutputInfo* output = nullptr;
+  RROutput outputId = 0;
+  for (int i = 0; i < res->noutput && !output; ++i) {
+    XRROutputInfo* o = XRRGetOutputInfo(d, res, res->outputs[i]);
+    if (o && o->crtc) {
+      output = o;
+      outputId = res->outputs[i];
+    } else if (o) {
+      XRRFreeOutputInfo(o);
+    }
+  }
+  if (!output) GTEST_SKIP() << "this X server has no lit output";
+  XRRCrtcInfo* crtc = XRRGetCrtcInfo(d, res, output->crtc);
+  ASSERT_NE(crtc, nullptr);
+  const auto large = screenSize();
+  const DisplayMode largeMode{static_cast<int>(crtc->width), static_cast<int>(crtc->height),
+                              DefaultDepth(d, DefaultScreen(d)), 0};
+  ASSERT_EQ(large, std::make_pair(largeMode.Width, largeMode.Height));
+  // 640x480 at 60 Hz.
+  char name[] = "keyloom-640x480";
+  XRRModeInfo info{};
+  info.width = 640;
+  info.height = 480;
+  info.dotClock = 25175000;
+  info.hSyncStart = 656;
+  info.hSyncEnd = 752;
+  info.hTotal = 800;
+  info.vSyncStart = 490;
+  info.vSyncEnd = 492;
+  info.vTotal = 525;
+  info.name = name;
+  info.nameLength = static_cast<unsigned>(std::strlen(name));
+  const RRMode small = XRRCreateMode(d, root, &info);
+  XRRAddOutputMode(d, outputId, small);
+  XSync(d, False);
+  // Whatever happens, the server is left as it was found.
+  const RRMode original = crtc->mode;
+  const auto restore = [&] {
+    XRRScreenResources* now = XRRGetScreenResourcesCurrent(d, root);
+    XRRSetCrtcConfig(d, now, output->crtc, CurrentTime, crtc->x, crtc->y, original, crtc->rotation, crtc->outputs,
+                     crtc->noutput);
+    XRRSetScreenSize(d, root, large.first, large.second, DisplayWidthMM(d, DefaultScreen(d)),
+                     DisplayHeightMM(d, DefaultScreen(d)));
+    XRRDeleteOutputMode(d, outputId, small);
+    XRRDestroyMode(d, small);
+    XSync(d, False);
+    XRRFreeScreenResources(now);
+  };
+
+  const struct {
+    DisplayMode Mode;
+    const char* What;
+  } cases[] = {{{640, 480, largeMode.BitsPerPixel, 0}, "smaller"}, {largeMode, "back to the larger"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(desktop.System().ChangeDisplayMode(c.Mode, false), DisplayChange::Done);
+    EXPECT_EQ(screenSize(), std::make_pair(c.Mode.Width, c.Mode.Height));
+  }
+  restore();
+  EXPECT_EQ(screenSize(), large);
+  XRRFreeCrtcInfo(crtc);
+  XRRFreeOutputInfo(output);
+  XRRFreeScreenResources(res);
+  XCloseDisplay(d);
 }
 
 TEST_F(SystemX11Test, WhatLinuxLacksIsRefused) {

@@ -88,9 +88,20 @@ TEST_F(X11WindowsXterm, ListedNamedActivatedMovedMinimisedRestoredAndClosed) {
   // The state changes first, the frame follows.
   EXPECT_TRUE(windows_.PumpUntil([&] { return windows_.GetWindowRect(term) == moved; }, 2000));
 
+  // Hidden, it leaves the screen and the window manager's list, yet is still
+  // a window to enumerate and find by its title; shown, it is back as it was.
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Hide));
+  EXPECT_FALSE(windows_.IsWindowVisible(term));
+  EXPECT_NE(windows_.WindowFromPoint({300, 300}), term);
+  EXPECT_EQ(windows_.FindWindow("", "Caf\xE9 \x80 Keyloom"), term);
+  ASSERT_TRUE(windows_.ShowWindow(term, ShowCommand::Show));
+  EXPECT_TRUE(windows_.IsWindowVisible(term));
+  EXPECT_FALSE(windows_.IsIconic(term));
+  const auto listed = windows_.EnumWindows();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), term), 1);
+
   // Only what has a meaning for a foreign window reaches it.
   EXPECT_FALSE(windows_.PostMessage(term, WM_USER, 0, 0));
-  EXPECT_FALSE(windows_.ShowWindow(term, ShowCommand::Hide));
   EXPECT_TRUE(windows_.PostMessage(term, WM_CLOSE, 0, 0));
   EXPECT_TRUE(Gone(term));
 }
