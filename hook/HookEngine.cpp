@@ -34,11 +34,7 @@ THookEngine::THookEngine(THookLibrary& klx, platform::Platform& desktop) : klx_(
   state_.NumLock = (input.GetKeyState(vk::NUMLOCK) & 1) != 0;
   state_.ScrollLock = (input.GetKeyState(vk::SCROLL) & 1) != 0;
   Listen();
-  klx_.OnChange = [this] {
-    ownPush_ = true;
-    Sync();
-    ownPush_ = false;
-  };
+  klx_.OnChange = [this] { Sync(); };
   klx_.CanInstall = [this](THookKind kind) { return CanInstall(kind); };
   Sync();
 }
@@ -129,12 +125,15 @@ void THookEngine::SyncCapture() {
   const bool on = klx_.Table().Get(gd::CaptureOn) != 0;
   if (on && !captureOn_) {
     const platform::Point at = desktop_.Input().GetCursorPos();
-    // Switched on by this program's own push, the capture begins at this
-    // moment, and what the desktop stamped before it was done before it,
-    // however late it is heard (the click that closed the box announcing the
-    // capture). Switched on by another program, the capture is heard of later
-    // (by a message, or at the next event): all that comes counts.
-    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), ownPush_);
+    // The capture begins at the moment it is heard of, and what the desktop
+    // stamped before it was done before it, however late it is handled: the
+    // click that closed the box announcing the capture, or the click on the
+    // editor's button that switched it on. This program's own push is heard
+    // at once; another program's is announced by a message that follows it
+    // within a moment, or noticed at the next event, which is then the
+    // switching click itself (the user's own actions come later).
+    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), true);
+    front_ = desktop_.Windows().GetForegroundWindow();
   }
   captureOn_ = on;
 }
@@ -149,7 +148,10 @@ bool THookEngine::Capture(const TEngineEvent& e) {
   ce.Event = e;
   ce.TimeMs = eventTime_;
   platform::WindowService& windows = desktop_.Windows();
-  ce.Foreground = windows.GetForegroundWindow();
+  // The window in front as the event was done: a click that brings another
+  // window forward counts from the one in front before it, as a play of it
+  // does. Asked now, the desktop may already name the window it activated.
+  ce.Foreground = front_ != platform::kNoWindow && windows.IsWindow(front_) ? front_ : windows.GetForegroundWindow();
   if (const auto r = windows.GetWindowRect(ce.Foreground)) {
     ce.WindowLeft = r->Left, ce.WindowTop = r->Top, ce.WindowWidth = r->Width(), ce.WindowHeight = r->Height();
   }
@@ -211,6 +213,19 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     return;
   }
   if (!klx_.Hooked(THookKind::Mouse)) return;
+  if (e.MouseFlags & (platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_WHEEL)) {
+    // Moves and the wheel decide nothing: only a capture hears them.
+    if (klx_.Table().Get(gd::CaptureOn) == 0 && !captureOn_) return;
+    ev.Kind = (e.MouseFlags & platform::MOUSEEVENTF_WHEEL) ? TEngineEvent::Wheel : TEngineEvent::Motion;
+    ev.X = static_cast<std::int16_t>(e.Pos.X);
+    ev.Y = static_cast<std::int16_t>(e.Pos.Y);
+    ev.WheelDelta = static_cast<std::int16_t>(e.WheelDelta);
+    eventTime_ = e.TimeMs;
+    DropDeadWindows();
+    Sync();
+    Capture(ev);
+    return;
+  }
   for (const TButtonFlags& b : kButtons) {
     if ((e.MouseFlags & (b.Down | b.Up)) == 0) continue;
     ev.Kind = (e.MouseFlags & b.Down) ? TEngineEvent::ButtonDown : TEngineEvent::ButtonUp;
@@ -227,6 +242,7 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
   // A program that ended took its windows along: its registrations go now,
   // so that its hot keys are taken before the next key is pressed.
   if (e.Type == platform::WindowEvent::Kind::Destroyed) DropDeadWindows();
+  if (e.Type == platform::WindowEvent::Kind::Activated && captureOn_) front_ = e.Window;
   if (!klx_.Hooked(THookKind::CBT)) return;
   TEngineEvent ev;
   switch (e.Type) {

@@ -86,7 +86,9 @@ class THookEngine {
   bool Capture(const TEngineEvent& e);
   TCaptureEngine capture_;
   bool captureOn_ = false;
-  bool ownPush_ = false;  // Sync runs for a push of this program's own
+  // While a capture runs: the window in front as the window notices tell it,
+  // which come after the input that changed it.
+  platform::Hwnd front_ = platform::kNoWindow;
   std::uint32_t eventTime_ = 0;
 };
 
