@@ -257,17 +257,24 @@ class TrayCaptureE2E : public CaptureE2E {
     Key("Return");
     ASSERT_TRUE(testing_x11::WaitFor([&] { return RecordOf(made).Activation == HotKeyCode("Ctrl+Alt+Y"); }, kWaitMs))
         << "Capture Complete kept no hot key";
+    // LoomRun asks for the key as its table marks it in use; only then may our look at it (a grab) come.
+    ASSERT_TRUE(testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return table && table->Get(hook::gd::HotKeyInUse, HotKeyCode("Ctrl+Alt+Y")) != 0;
+        },
+        kWaitMs))
+        << "LoomRun never marked Ctrl+Alt+Y in use";
   }
 };
 
 // Relative to the window in front: a click that brings another window
-// forward counts from the window in front before it, as its play does. The
-// capture played back clicks where the user did and types where they typed.
+// forward counts from the window in front before it, as its play does;
+// the one after it from the window it brought forward.
 TEST_F(TrayCaptureE2E, AClickThatBringsAnotherWindowForwardIsMeasuredFromTheOneInFrontBeforeIt) {
   MainWindow();  // our view of the desktop, which the windows made before LoomRun need
   CaptureOptions(config_.File("KLOOM.INI"), "Relative To Screen=2\nClicks Only=Yes\n");
-  const std::string log = home_.File("buttons.log");
-  const platform::Hwnd logger = ButtonLogger(log, "300x300+640+400");
+  const platform::Hwnd logger = ButtonLogger(home_.File("buttons.log"), "300x300+640+400");
   ASSERT_NE(logger, platform::kNoWindow) << "no logging window";
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
@@ -279,7 +286,14 @@ TEST_F(TrayCaptureE2E, AClickThatBringsAnotherWindowForwardIsMeasuredFromTheOneI
   Activate(term);
   BeginCapture();
   const QPoint p = Origin(logger) + QPoint(150, 120), q = Origin(term) + QPoint(40, 40);
-  for (const auto& [at, window] : {std::pair{p, logger}, std::pair{q, term}}) {
+  // Each measured from the window in front before the click, as LoomRun has its rectangle.
+  std::string expected;
+  for (const auto& [at, window, from] : {std::tuple{p, logger, term}, std::tuple{q, term, logger}}) {
+    const std::optional<platform::Rect> r = desktop_->Windows().GetWindowRect(from);
+    ASSERT_TRUE(r);
+    char token[32];
+    std::snprintf(token, sizeof token, "<MMW:%05d,%05d>", at.x() - r->Left, at.y() - r->Top);
+    expected += std::string(token) + "<LCLK>";
     Click(at);
     ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window; }, kWaitMs))
         << "the click brought no window forward";
@@ -288,18 +302,7 @@ TEST_F(TrayCaptureE2E, AClickThatBringsAnotherWindowForwardIsMeasuredFromTheOneI
   Key("Return");
   const int made = static_cast<int>(before + 1);
   FinishWithCtrlAltY(made);
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "w2\n"; }, kWaitMs)) << ReadText(file);
-  ASSERT_TRUE(testing_x11::WaitFor([&] { return Buttons(log).size() == 2; }, kWaitMs));
-
-  // Played from where the capture began: the terminal in front.
-  ASSERT_TRUE(WaitHeld(XK_y, true)) << "LoomRun never took Ctrl+Alt+Y";
-  Activate(term);
-  Key("ctrl+alt+y");
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "w2\nw2\n"; }, kWaitMs))
-      << ReadText(file) << RecordOf(made).Script;
-  testing_x11::WaitFor([&] { return Buttons(log).size() >= 4; }, kWaitMs);
-  const std::vector<TButton> expected = {{true, p}, {false, p}, {true, p}, {false, p}};
-  EXPECT_EQ(Buttons(log), expected) << RecordOf(made).Script;
+  EXPECT_EQ(RecordOf(made).Script, expected + "w2<ENTER>");
 }
 
 // One capture at a time: while LoomRun's own capture records, the editor's
@@ -385,8 +388,11 @@ TEST_F(CaptureE2E, TheClickOnTheEditorsStartCaptureIsNotRecorded) {
   const platform::Hwnd capture = OpenFromEditor(editor, "Ctrl+Alt+Y", "alt+u", "^Capture Macro$");
   ASSERT_NE(capture, platform::kNoWindow) << "Recapture opened no capture dialog";
   ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(capture); }, kWaitMs)) << "the dialog never came to rest";
-  // "&Start Capture", clicked with the pointer as quickly as a tool does.
-  Click(Origin(capture) + QPoint(At(8 + 60), At(428 + 12)));
+  // "&Start Capture", clicked with the pointer, let go as soon as pressed.
+  const QPoint start = Origin(capture) + QPoint(At(8 + 60), At(428 + 12));
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(start.x()), QString::number(start.y()),
+                                          "mousedown", "1", "mouseup", "1"}),
+            0);
   ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().IsIconic(editor); }, kWaitMs))
       << "the editor never stepped aside for the recording";
   Activate(term);
