@@ -133,9 +133,22 @@ void THookEngine::SyncCapture() {
     // within a moment, or noticed at the next event, which is then the
     // switching click itself (the user's own actions come later).
     capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), true);
-    front_ = desktop_.Windows().GetForegroundWindow();
+    // In front from before any event of the capture.
+    fronts_ = {{desktop_.Clock().TickCount() - 2 * kActivationMs, desktop_.Windows().GetForegroundWindow()}};
   }
   captureOn_ = on;
+}
+
+// The window in front when the event stamped `timeMs` was done. A notice of
+// the window in front comes on its own way, and may be heard before the
+// click that caused it: an activation heard less than a moment before the
+// event (or after it) came with it or after it. No one brings a window
+// forward and clicks within that moment.
+platform::Hwnd THookEngine::FrontAt(std::uint32_t timeMs) const {
+  platform::Hwnd front = fronts_.empty() ? platform::kNoWindow : fronts_.front().Window;
+  for (const TFront& f : fronts_)
+    if (static_cast<std::int32_t>(timeMs - kActivationMs - f.HeardMs) >= 0) front = f.Window;
+  return front;
 }
 
 // The event as captured: its script text to the capture window, one
@@ -151,7 +164,8 @@ bool THookEngine::Capture(const TEngineEvent& e) {
   // The window in front as the event was done: a click that brings another
   // window forward counts from the one in front before it, as a play of it
   // does. Asked now, the desktop may already name the window it activated.
-  ce.Foreground = front_ != platform::kNoWindow && windows.IsWindow(front_) ? front_ : windows.GetForegroundWindow();
+  const platform::Hwnd front = FrontAt(eventTime_);
+  ce.Foreground = front != platform::kNoWindow && windows.IsWindow(front) ? front : windows.GetForegroundWindow();
   if (const auto r = windows.GetWindowRect(ce.Foreground)) {
     ce.WindowLeft = r->Left, ce.WindowTop = r->Top, ce.WindowWidth = r->Width(), ce.WindowHeight = r->Height();
   }
@@ -242,7 +256,10 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
   // A program that ended took its windows along: its registrations go now,
   // so that its hot keys are taken before the next key is pressed.
   if (e.Type == platform::WindowEvent::Kind::Destroyed) DropDeadWindows();
-  if (e.Type == platform::WindowEvent::Kind::Activated && captureOn_) front_ = e.Window;
+  if (e.Type == platform::WindowEvent::Kind::Activated && captureOn_) {
+    fronts_.push_back({desktop_.Clock().TickCount(), e.Window});
+    if (fronts_.size() > 16) fronts_.pop_front();
+  }
   if (!klx_.Hooked(THookKind::CBT)) return;
   TEngineEvent ev;
   switch (e.Type) {
