@@ -37,6 +37,11 @@ THotKeyEdit::~THotKeyEdit() {
 
 bool THotKeyEdit::FilterEvent(QEvent* event) {
   const auto type = event->type();
+  // The entry lasts while the field has the keyboard: another window coming
+  // to the front ends it as a move within the form does (the keys pressed
+  // there are the hot keys they are), and coming back starts it again.
+  if (type == QEvent::FocusOut) StopEntry();
+  if (type == QEvent::FocusIn) StartEntry();
   if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool chord = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;

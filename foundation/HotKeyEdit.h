@@ -1,6 +1,6 @@
 #pragma once
 // The field in which the user picks a hot key by pressing it. While it has
-// the focus, its own message window is the hook library's hot-key entry
+// the focus (and its window is in front), its own message window is the hook library's hot-key entry
 // window: the library takes no key away from the desktop then and sends the
 // code of every combination pressed (WM_USER+1), which the field shows by
 // its name. The form registers the window with the library through

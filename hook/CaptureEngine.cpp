@@ -1,6 +1,7 @@
 #include "hook/CaptureEngine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "base/Number.h"
@@ -122,6 +123,8 @@ void TCaptureEngine::Move(const TCaptureEvent& e, std::string& out) {
   }
   lastX_ = x;
   lastY_ = y;
+  lastFront_ = e.Foreground;
+  moved_ = true;
 }
 
 TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
@@ -171,6 +174,16 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
     case TEngineEvent::ButtonUp:
       if (mouse_) Button(e, false, step.Text);
       break;
+    case TEngineEvent::Motion:
+      // With clicks only, the place of each press and release is all.
+      if (mouse_ && !clicksOnly_ && (ev.X != lastX_ || ev.Y != lastY_)) {
+        Timing(e.TimeMs, step.Text);
+        Move(e, step.Text);
+      }
+      break;
+    case TEngineEvent::Wheel:
+      if (mouse_) Wheel(e, step.Text);
+      break;
     default:
       break;
   }
@@ -181,6 +194,7 @@ void TCaptureEngine::Key(const TCaptureEvent& e, std::string& out) {
   const TEngineEvent& ev = e.Event;
   const std::uint8_t m = mods_.Modifiers;
   std::string text;
+  bool shift = false;
   // With Ctrl, Alt or Win a key is a command: the key itself, not what it typed.
   if ((m & (mCtrl | mAlt | mWin)) != 0) {
     if (ev.Vk >= 'A' && ev.Vk <= 'Z')
@@ -189,7 +203,9 @@ void TCaptureEngine::Key(const TCaptureEvent& e, std::string& out) {
       text = std::string(1, static_cast<char>(ev.Vk));
     else
       text = std::string(KeyToken(ev.Vk));
+    // A named key says its Shift itself; a letter or digit is pressed with Shift held.
     if (!text.empty() && (m & mShift) != 0 && !KeyToken(ev.Vk).empty()) text = "<SHIFT>" + text;
+    else shift = true;
   } else if (ev.Char >= 32) {
     text = std::string(1, static_cast<char>(ev.Char));
   } else if (const std::string_view token = KeyToken(ev.Vk); !token.empty()) {
@@ -197,20 +213,26 @@ void TCaptureEngine::Key(const TCaptureEvent& e, std::string& out) {
   }
   if (text.empty()) return;
   Timing(e.TimeMs, out);
-  HeldModifiers(out);
+  HeldModifiers(out, shift);
   out += text;
 }
 
-// The held modifiers go down once, before the first key or click done with them.
-void TCaptureEngine::HeldModifiers(std::string& out) {
+// The held modifiers go down once, before the first key or click done with
+// them; Shift only where it is not part of what is written (a typed "A", a
+// "<SHIFT><TAB>").
+void TCaptureEngine::HeldModifiers(std::string& out, bool shift) {
   const std::uint8_t m = mods_.Modifiers;
   if ((m & mCtrl) && !ctrlOut_) out += "<CTLD>", ctrlOut_ = true;
   if ((m & mAlt) && !altOut_) out += "<ALTD>", altOut_ = true;
   if ((m & mWin) && !winOut_) out += "<WIND>", winOut_ = true;
+  if (shift && (m & mShift) && !shiftOut_) out += "<SHFD>", shiftOut_ = true;
 }
 
 void TCaptureEngine::KeyUp(const TCaptureEvent& e, std::string& out) {
   switch (ModOf(e.Event.Vk)) {
+    case mShift:
+      if (shiftOut_) out += "<SHFU>", shiftOut_ = false;
+      break;
     case mCtrl:
       if (ctrlOut_) out += "<CTLU>", ctrlOut_ = false;
       break;
@@ -247,15 +269,34 @@ void TCaptureEngine::Button(const TCaptureEvent& e, bool down, std::string& out)
     if (downButton_ != b) return;
     downButton_ = 0;
     Timing(downEvent_.TimeMs, out);
-    HeldModifiers(out);
+    HeldModifiers(out, true);
     Move(downEvent_, out);
-    out += kClick[b];
+    if (e.Event.X == downEvent_.Event.X && e.Event.Y == downEvent_.Event.Y) {
+      out += kClick[b];
+      return;
+    }
+    // Let go elsewhere: a drag, whose drop is where the release was.
+    out += kDown[b];
+    Timing(e.TimeMs, out);
+    Move(e, out);
+    out += kUp[b];
     return;
   }
   Timing(e.TimeMs, out);
-  HeldModifiers(out);
-  Move(e, out);
+  HeldModifiers(out, true);
+  // Where the moves before it took the pointer already, the button needs none.
+  if (!moved_ || e.Event.X != lastX_ || e.Event.Y != lastY_ || e.Foreground != lastFront_) Move(e, out);
   out += down ? kDown[b] : kUp[b];
+}
+
+void TCaptureEngine::Wheel(const TCaptureEvent& e, std::string& out) {
+  const int notches = e.Event.WheelDelta / platform::kWheelDelta;
+  if (notches == 0) return;
+  Timing(e.TimeMs, out);
+  HeldModifiers(out, true);
+  // The wheel turns what is under the pointer.
+  if (e.Event.X != lastX_ || e.Event.Y != lastY_) Move(e, out);
+  out += (notches > 0 ? "<WFW:" : "<WBW:") + Field(std::abs(notches), 3) + ">";
 }
 
 }  // namespace hook

@@ -10,12 +10,16 @@
 // What is recorded, as the table's options ask:
 // - keys: characters as typed; other keys as their tokens ("<ENTER>",
 //   "<F5>"), after "<SHIFT>" when Shift is held; Ctrl, Alt and Win around the
-//   keys pressed with them ("<CTLD>c<CTLU>"); a lone Alt press, when double
-//   Alt is on, as "<ALT><ALT>" (which opens a menu bar);
+//   keys pressed with them ("<CTLD>c<CTLU>"), and Shift too where the key
+//   written does not carry it ("<CTLD><SHFD>d<SHFU><CTLU>", a Shift+click);
+//   a lone Alt press, when double Alt is on, as "<ALT><ALT>" (which opens a
+//   menu bar);
 // - the mouse: the pointer's place at each press and release as a move to the
 //   screen point, to the point in the window in front, or from the last
-//   captured point; with "clicks only" a press and release become one click;
-//   with the window size on, the size of the window in front is set whenever
+//   captured point; without "clicks only" every move between; with it, a
+//   press and its release at one place become one click, and at two places
+//   a drag (press, move, release); a wheel turn as its notches, after a move
+//   to where the pointer was; with the window size on, the size of the window in front is set whenever
 //   a click lands in another window than the last;
 // - timing: a "<DELAY:" before an action that came at least a tenth of a
 //   second after the one before.
@@ -66,7 +70,8 @@ class TCaptureEngine {
   void KeyUp(const TCaptureEvent& e, std::string& out);
   void Button(const TCaptureEvent& e, bool down, std::string& out);
   void Move(const TCaptureEvent& e, std::string& out);
-  void HeldModifiers(std::string& out);
+  void Wheel(const TCaptureEvent& e, std::string& out);
+  void HeldModifiers(std::string& out, bool shift);
 
   bool running_ = false;
   TCombo stop_, own_;
@@ -74,12 +79,14 @@ class TCaptureEngine {
   int relativeTo_ = 1;
   TEngineState mods_;
   // Modifiers whose down token was written, so their up token follows.
-  bool ctrlOut_ = false, altOut_ = false, winOut_ = false;
+  bool shiftOut_ = false, ctrlOut_ = false, altOut_ = false, winOut_ = false;
   bool altAlone_ = false;
   std::uint32_t lastTime_ = 0;
   std::uint32_t startTime_ = 0;
   bool fromNow_ = false;
   std::int32_t lastX_ = 0, lastY_ = 0;
+  std::uint32_t lastFront_ = 0;  // the window in front at the last move written
+  bool moved_ = false;           // a move was written
   std::uint32_t lastWindow_ = 0;
   std::uint8_t downButton_ = 0;
   TCaptureEvent downEvent_;

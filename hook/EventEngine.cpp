@@ -170,6 +170,9 @@ TDecision DecideEvent(const std::uint8_t* table, const TEngineEvent& e, TEngineS
       WindowChange(g, e, state, d);
       input = false;
       break;
+    case TEngineEvent::Motion:
+    case TEngineEvent::Wheel:
+      break;
   }
   // Only what the user does counts as activity; the marker is ours.
   if (input && !e.Injected && e.Vk != kMarkerVk) {

@@ -54,6 +54,9 @@ struct TEngineEvent {
     WindowActivated,
     WindowCreated,
     WindowDestroyed,
+    // Heard by a capture only.
+    Motion,
+    Wheel,
   };
   TKind Kind = KeyDown;
   std::uint8_t Vk = 0;      // keys
@@ -62,7 +65,8 @@ struct TEngineEvent {
   bool Injected = false;    // synthesised by a program, not done by the user
   bool Mine = false;        // synthesised by the program the engine runs in (a macro playing)
   bool Grabbed = false;     // key presses: a grab of ours took it, so the focused window never saw it
-  std::int16_t X = 0, Y = 0;  // buttons: the screen position
+  std::int16_t X = 0, Y = 0;  // buttons, motions and wheel turns: the screen position
+  std::int16_t WheelDelta = 0;  // wheel turns: 120 a notch, forward positive
   std::uint8_t HitTest = 0;   // buttons: the part of the window under the cursor
   std::uint32_t Window = 0;   // keys and buttons: the focused window; windows: the window
   std::uint32_t Pid = 0;      // windows: the window's process

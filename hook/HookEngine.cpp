@@ -34,11 +34,7 @@ THookEngine::THookEngine(THookLibrary& klx, platform::Platform& desktop) : klx_(
   state_.NumLock = (input.GetKeyState(vk::NUMLOCK) & 1) != 0;
   state_.ScrollLock = (input.GetKeyState(vk::SCROLL) & 1) != 0;
   Listen();
-  klx_.OnChange = [this] {
-    ownPush_ = true;
-    Sync();
-    ownPush_ = false;
-  };
+  klx_.OnChange = [this] { Sync(); };
   klx_.CanInstall = [this](THookKind kind) { return CanInstall(kind); };
   Sync();
 }
@@ -129,14 +125,30 @@ void THookEngine::SyncCapture() {
   const bool on = klx_.Table().Get(gd::CaptureOn) != 0;
   if (on && !captureOn_) {
     const platform::Point at = desktop_.Input().GetCursorPos();
-    // Switched on by this program's own push, the capture begins at this
-    // moment, and what the desktop stamped before it was done before it,
-    // however late it is heard (the click that closed the box announcing the
-    // capture). Switched on by another program, the capture is heard of later
-    // (by a message, or at the next event): all that comes counts.
-    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), ownPush_);
+    // The capture begins at the moment it is heard of, and what the desktop
+    // stamped before it was done before it, however late it is handled: the
+    // click that closed the box announcing the capture, or the click on the
+    // editor's button that switched it on. This program's own push is heard
+    // at once; another program's is announced by a message that follows it
+    // within a moment, or noticed at the next event, which is then the
+    // switching click itself (the user's own actions come later).
+    capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), true);
+    // In front from before any event of the capture.
+    fronts_ = {{desktop_.Clock().TickCount() - 2 * kActivationMs, desktop_.Windows().GetForegroundWindow()}};
   }
   captureOn_ = on;
+}
+
+// The window in front when the event stamped `timeMs` was done. A notice of
+// the window in front comes on its own way, and may be heard before the
+// click that caused it: an activation heard less than a moment before the
+// event (or after it) came with it or after it. No one brings a window
+// forward and clicks within that moment.
+platform::Hwnd THookEngine::FrontAt(std::uint32_t timeMs) const {
+  platform::Hwnd front = fronts_.empty() ? platform::kNoWindow : fronts_.front().Window;
+  for (const TFront& f : fronts_)
+    if (static_cast<std::int32_t>(timeMs - kActivationMs - f.HeardMs) >= 0) front = f.Window;
+  return front;
 }
 
 // The event as captured: its script text to the capture window, one
@@ -149,7 +161,11 @@ bool THookEngine::Capture(const TEngineEvent& e) {
   ce.Event = e;
   ce.TimeMs = eventTime_;
   platform::WindowService& windows = desktop_.Windows();
-  ce.Foreground = windows.GetForegroundWindow();
+  // The window in front as the event was done: a click that brings another
+  // window forward counts from the one in front before it, as a play of it
+  // does. Asked now, the desktop may already name the window it activated.
+  const platform::Hwnd front = FrontAt(eventTime_);
+  ce.Foreground = front != platform::kNoWindow && windows.IsWindow(front) ? front : windows.GetForegroundWindow();
   if (const auto r = windows.GetWindowRect(ce.Foreground)) {
     ce.WindowLeft = r->Left, ce.WindowTop = r->Top, ce.WindowWidth = r->Width(), ce.WindowHeight = r->Height();
   }
@@ -211,6 +227,19 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     return;
   }
   if (!klx_.Hooked(THookKind::Mouse)) return;
+  if (e.MouseFlags & (platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_WHEEL)) {
+    // Moves and the wheel decide nothing: only a capture hears them.
+    if (klx_.Table().Get(gd::CaptureOn) == 0 && !captureOn_) return;
+    ev.Kind = (e.MouseFlags & platform::MOUSEEVENTF_WHEEL) ? TEngineEvent::Wheel : TEngineEvent::Motion;
+    ev.X = static_cast<std::int16_t>(e.Pos.X);
+    ev.Y = static_cast<std::int16_t>(e.Pos.Y);
+    ev.WheelDelta = static_cast<std::int16_t>(e.WheelDelta);
+    eventTime_ = e.TimeMs;
+    DropDeadWindows();
+    Sync();
+    Capture(ev);
+    return;
+  }
   for (const TButtonFlags& b : kButtons) {
     if ((e.MouseFlags & (b.Down | b.Up)) == 0) continue;
     ev.Kind = (e.MouseFlags & b.Down) ? TEngineEvent::ButtonDown : TEngineEvent::ButtonUp;
@@ -227,6 +256,10 @@ void THookEngine::OnWindow(const platform::WindowEvent& e) {
   // A program that ended took its windows along: its registrations go now,
   // so that its hot keys are taken before the next key is pressed.
   if (e.Type == platform::WindowEvent::Kind::Destroyed) DropDeadWindows();
+  if (e.Type == platform::WindowEvent::Kind::Activated && captureOn_) {
+    fronts_.push_back({desktop_.Clock().TickCount(), e.Window});
+    if (fronts_.size() > 16) fronts_.pop_front();
+  }
   if (!klx_.Hooked(THookKind::CBT)) return;
   TEngineEvent ev;
   switch (e.Type) {

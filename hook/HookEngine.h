@@ -15,6 +15,7 @@
 // refused is asked for again only when the program says so (after it rebuilt
 // its hot keys), so that a key another program gave up can be had later.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,7 +87,15 @@ class THookEngine {
   bool Capture(const TEngineEvent& e);
   TCaptureEngine capture_;
   bool captureOn_ = false;
-  bool ownPush_ = false;  // Sync runs for a push of this program's own
+  // While a capture runs: the windows the notices said came to the front,
+  // with when each was heard, the one in front at the start first.
+  struct TFront {
+    std::uint32_t HeardMs;
+    platform::Hwnd Window;
+  };
+  static constexpr std::uint32_t kActivationMs = 50;
+  std::deque<TFront> fronts_;
+  platform::Hwnd FrontAt(std::uint32_t timeMs) const;
   std::uint32_t eventTime_ = 0;
 };
 

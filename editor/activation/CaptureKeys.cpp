@@ -186,7 +186,7 @@ void TCaptureKeys::DoTimeClick() {
 
 void TCaptureKeys::StartButtonClick() {
   CaptureState& state = StateOf(main_);
-  if (state.CaptureDone == 0) return (void)MessageBox(kCaptureRunningText, "Error");
+  if (CaptureInProgress(main_)) return (void)MessageBox(kCaptureRunningText, "Error");
   // Nothing would record: the editor must not hide itself as if it did.
   if (!CaptureCanRecord(main_)) return (void)MessageBox(kNotRecordingText, "Error");
 
@@ -230,6 +230,14 @@ void TCaptureKeys::StartButtonClick() {
 }
 
 bool Capturing(const TMainWin& main) { return main.Capture && main.Capture->CaptureDone == 0; }
+
+bool CaptureInProgress(TMainWin& main) {
+  if (Capturing(main)) return true;
+  // One capture at a time: another program's (the tray program's own
+  // capture) fills the same capture file.
+  main.GetGlobDataItem(hook::ggCaptureOn);
+  return main.Glob().Get(CaptureOn) != 0;
+}
 
 bool CaptureCanRecord(TMainWin& main) {
   platform::WindowService& windows = main.Ctx().Platform().Windows();
@@ -280,7 +288,7 @@ TNewMacroResult CaptureNewMacro(TMainWin& main, TNewMacroCall& call) {
 }
 
 void DoCapture(TMainWin& main) {
-  if (Capturing(main)) return (void)main.MessageBox(kCaptureRunningText, "Error");
+  if (CaptureInProgress(main)) return (void)main.MessageBox(kCaptureRunningText, "Error");
   OpenerOf<TMainWin> frame(main);
   const int n = frame.BeginCommand();
   if (n == 0) return;
@@ -319,7 +327,7 @@ void DoCapture(TMainWin& main) {
 
 bool CaptureWizardMacro(TMainWin& main, CaptureRequest request, std::function<void(int changed)> release) {
   CaptureState& state = StateOf(main);
-  if (state.CaptureDone == 0) return main.MessageBox(kCaptureRunningText, "Error"), false;
+  if (CaptureInProgress(main)) return main.MessageBox(kCaptureRunningText, "Error"), false;
   if (!CaptureCanRecord(main)) return main.MessageBox(kNotRecordingText, "Error"), false;
   if (!state.CaptureFile.Create(main.Program().ProgDir, request.Time, request.Speed))
     return main.MessageBox(kNoCaptureFileText, "Error"), false;
@@ -407,7 +415,7 @@ namespace editor {
 bool TMainWin::CanCapture() { return activation::CaptureCanRecord(*this); }
 
 bool TMainWin::BeginCapture(platform::Hwnd window, const CaptureRequest& request) {
-  if (activation::Capturing(*this)) return MessageBox(activation::kCaptureRunningText, "Error"), false;
+  if (activation::CaptureInProgress(*this)) return MessageBox(activation::kCaptureRunningText, "Error"), false;
   SetCapWind(window, true);
   activation::PushCaptureSettings(*this, request);
   glob_->Set(hook::gd::CaptureOn, std::uint8_t{1});

@@ -130,6 +130,8 @@ void DoCapture(TMainWin& main);
 bool CaptureCanRecord(TMainWin& main);
 // A capture of the main window is running.
 bool Capturing(const TMainWin& main);
+// A capture is running, the main window's or another program's.
+bool CaptureInProgress(TMainWin& main);
 // The capture settings of `request` into the table image, pushed to the hook library.
 void PushCaptureSettings(TMainWin& main, const CaptureRequest& request);
 

@@ -66,6 +66,26 @@ constexpr ButtonMap kButtons[] = {
     {vk::XBUTTON2, 9, 0, 0},
 };
 
+// A button's press or release is carried out when the pointer shows it. A
+// window manager that focuses on a click freezes the pointer at the press
+// until it has dealt with it, and the server keeps what comes meanwhile: a
+// release sent then would be carried out after the next move, where the
+// pointer is by then. So the player waits for each, up to a bound (a button
+// the user holds keeps it down).
+void AwaitButton(Display* dpy, Window root, unsigned button, bool down) {
+  if (button < 1 || button > 5) return;
+  const unsigned mask = Button1Mask << (button - 1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned state = 0;
+    if (!XQueryPointer(dpy, root, &rootReturn, &child, &x, &y, &wx, &wy, &state)) return;
+    if (((state & mask) != 0) == down || std::chrono::steady_clock::now() >= until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool IsLockVk(std::uint8_t key) { return key == vk::CAPITAL || key == vk::NUMLOCK || key == vk::SCROLL; }
 bool Down(const KeyboardState& keys, std::uint8_t key) { return (keys[key] & 0x80) != 0; }
 
@@ -589,8 +609,11 @@ void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
     expected_.back().Serial = XNextRequest(dpy_) - 1;
   }
   for (const ButtonMap& b : kButtons) {
-    if (b.Down && (flags & b.Down)) FakeButton(b.X, true);
-    if (b.Up && (flags & b.Up)) FakeButton(b.X, false);
+    for (const bool down : {true, false}) {
+      if (!(flags & (down ? b.Down : b.Up))) continue;
+      FakeButton(b.X, down);
+      AwaitButton(dpy_, root_, b.X, down);
+    }
   }
   if (flags & MOUSEEVENTF_WHEEL) {
     // Whole notches only; the rest waits for the next turn the same way.

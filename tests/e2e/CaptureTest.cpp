@@ -6,7 +6,7 @@
 namespace {
 
 class CaptureE2E : public LoomRunE2E {
- protected:
+ public:
   CaptureE2E() { WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro()}); }
   static void Settle(int ms = 300) {
     testing_x11::WaitFor([] { return false; }, ms);
@@ -21,7 +21,53 @@ class CaptureE2E : public LoomRunE2E {
     }
     return at;
   }
+  // A window of another program (xev) at `geometry` that logs the presses
+  // and releases of the buttons on it to `log`, each with its place on the
+  // screen, and comes to the front on a click, as any window does.
+  platform::Hwnd ButtonLogger(const std::string& log, const std::string& geometry) {
+    const std::string title = "Keyloom E2E Buttons " + std::to_string(::getpid());
+    if (Spawn({"sh", "-c",
+               "exec stdbuf -oL xev -name '" + title + "' -geometry " + geometry + " -event button > '" + log + "'"}) <= 0)
+      return platform::kNoWindow;
+    return WindowNamed("^" + title + "$");
+  }
+  struct TButton {
+    bool Press;
+    QPoint At;
+    bool operator==(const TButton&) const = default;
+  };
+  static std::vector<TButton> Buttons(const std::string& log) {
+    std::vector<TButton> buttons;
+    std::istringstream in(ReadText(log));
+    std::optional<bool> press;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("ButtonPress event", 0) == 0) press = true;
+      if (line.rfind("ButtonRelease event", 0) == 0) press = false;
+      const std::size_t at = line.find("root:(");
+      int x = 0, y = 0;
+      if (press && at != std::string::npos && std::sscanf(line.c_str() + at, "root:(%d,%d)", &x, &y) == 2) {
+        buttons.push_back({*press, {x, y}});
+        press.reset();
+      }
+    }
+    return buttons;
+  }
+  static std::string Mms(QPoint at) {
+    char token[32];
+    std::snprintf(token, sizeof token, "<MMS:%05d,%05d>", at.x(), at.y());
+    return token;
+  }
 };
+
+// A capture LoomRun's stop key starts, recording at once (no box first),
+// with these options; the clicks and keys recorded without pauses.
+[[maybe_unused]] void CaptureOptions(const std::string& ini, const char* options) {
+  std::ofstream(ini, std::ios::app) << "[Capture]\nPrompt=No\nTime=No\nWindow Size=No\n" << options;
+}
+
+void PrintTo(const CaptureE2E::TButton& b, std::ostream* os) {
+  *os << (b.Press ? "press at " : "release at ") << b.At.x() << "," << b.At.y();
+}
 
 TEST_F(CaptureE2E, WhatIsTypedDuringACaptureBecomesTheNewMacrosScript) {
   const platform::Hwnd editor = StartWithEditor();
@@ -141,6 +187,220 @@ TEST_F(CaptureE2E, TheClickOnStartCapturesOkIsNotRecorded) {
   char point[32];
   std::snprintf(point, sizeof point, "<MMS:%05d,%05d>", click.x(), click.y());
   EXPECT_EQ(Untimed(RecordOf(made).Script), "<SPEED:00001>" + std::string(point) + "<LCLK>after<ENTER>");
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks a macro plays into another program's window that is not in front:
+// the click that brings it forward (the window manager holds the pointer
+// meanwhile) is a press and a release at its own place, as is the next, and
+// the keys after a click go to the window it brought forward.
+TEST_F(CaptureE2E, EachClickPlayedIsAPressAndAReleaseAtItsOwnPlaceWhicheverWindowItBringsForward) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  const std::string log = home_.File("buttons.log");
+  const platform::Hwnd logger = ButtonLogger(log, "300x300+640+400");
+  ASSERT_NE(logger, platform::kNoWindow) << "no logging window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const QPoint a = Origin(logger) + QPoint(150, 120), b = Origin(logger) + QPoint(240, 250);
+  const QPoint c = Origin(term) + QPoint(40, 40);
+  ASSERT_FALSE(QRect(Origin(logger), QSize(300, 300)).contains(c)) << "the terminal lies over the logging window";
+  const std::string clicks = Mms(a) + "<LCLK>" + Mms(b) + "<LCLK>" + Mms(c) + "<LCLK>";
+  // Keys before the clicks, and after them into the window the last click brought forward.
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Clicks", "Ctrl+Alt+L", "k<ENTER>" + clicks + "w2<ENTER>" + clicks + "w3<ENTER>")});
+  ASSERT_GT(StartReady(), 0);
+  ASSERT_TRUE(WaitHeld(XK_l, true)) << "LoomRun never took Ctrl+Alt+L";
+  Activate(term);
+  Key("ctrl+alt+l");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "k\nw2\nw3\n"; }, kWaitMs)) << ReadText(file);
+  const std::vector<TButton> each = {{true, a}, {false, a}, {true, b}, {false, b}};
+  std::vector<TButton> expected = each;
+  expected.insert(expected.end(), each.begin(), each.end());
+  testing_x11::WaitFor([&] { return Buttons(log).size() >= expected.size(); }, kWaitMs);
+  EXPECT_EQ(Buttons(log), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The stop key at the end of a tray capture: "Capture Complete", given the
+// hot key Ctrl+Alt+Y and closed; the number of the record it made.
+class TrayCaptureE2E : public CaptureE2E {
+ protected:
+  // The stop key starts a capture: its record is appended, then LoomRun's
+  // table says it records.
+  void BeginCapture() {
+    const std::size_t before = Records();
+    Key("ctrl+alt+k");
+    ASSERT_TRUE(testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return Records() == before + 1 && table && table->Get(hook::gd::CaptureOn) != 0;
+        },
+        kWaitMs))
+        << "no capture began";
+  }
+  void FinishWithCtrlAltY(int made) {
+    Key("ctrl+alt+k");
+    const platform::Hwnd complete = WindowNamed("^Capture Complete$");
+    ASSERT_NE(complete, platform::kNoWindow) << "no Capture Complete";
+    Activate(complete);
+    Key("ctrl+alt+y");
+    Settle();
+    Key("Tab");
+    Settle();
+    Key("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return RecordOf(made).Activation == HotKeyCode("Ctrl+Alt+Y"); }, kWaitMs))
+        << "Capture Complete kept no hot key";
+    // LoomRun asks for the key as its table marks it in use; only then may our look at it (a grab) come.
+    ASSERT_TRUE(testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          return table && table->Get(hook::gd::HotKeyInUse, HotKeyCode("Ctrl+Alt+Y")) != 0;
+        },
+        kWaitMs))
+        << "LoomRun never marked Ctrl+Alt+Y in use";
+  }
+};
+
+// Relative to the window in front: a click that brings another window
+// forward counts from the window in front before it, as its play does;
+// the one after it from the window it brought forward.
+TEST_F(TrayCaptureE2E, AClickThatBringsAnotherWindowForwardIsMeasuredFromTheOneInFrontBeforeIt) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  CaptureOptions(config_.File("KLOOM.INI"), "Relative To Screen=2\nClicks Only=Yes\n");
+  const platform::Hwnd logger = ButtonLogger(home_.File("buttons.log"), "300x300+640+400");
+  ASSERT_NE(logger, platform::kNoWindow) << "no logging window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  ASSERT_GT(StartReady(), 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::size_t before = Records();
+
+  Activate(term);
+  BeginCapture();
+  const QPoint p = Origin(logger) + QPoint(150, 120), q = Origin(term) + QPoint(40, 40);
+  // Each measured from the window in front before the click, as LoomRun has its rectangle.
+  std::string expected;
+  for (const auto& [at, window, from] : {std::tuple{p, logger, term}, std::tuple{q, term, logger}}) {
+    const std::optional<platform::Rect> r = desktop_->Windows().GetWindowRect(from);
+    ASSERT_TRUE(r);
+    char token[32];
+    std::snprintf(token, sizeof token, "<MMW:%05d,%05d>", at.x() - r->Left, at.y() - r->Top);
+    expected += std::string(token) + "<LCLK>";
+    Click(at);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window; }, kWaitMs))
+        << "the click brought no window forward";
+  }
+  Type("w2");
+  Key("Return");
+  const int made = static_cast<int>(before + 1);
+  FinishWithCtrlAltY(made);
+  EXPECT_EQ(RecordOf(made).Script, expected + "w2<ENTER>");
+}
+
+// One capture at a time: while LoomRun's own capture records, the editor's
+// Recapture is refused, and the capture goes on to its end.
+TEST_F(TrayCaptureE2E, TheEditorsRecaptureIsRefusedWhileATrayCaptureRecords) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro(), Macro("Again", "Ctrl+Alt+O", "old")});
+  StartEditor(true);
+  CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
+  const platform::Hwnd editor = StartedEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const std::size_t before = Records();
+  BeginCapture();
+
+  Activate(editor);
+  Key("Escape");
+  Type("Ctrl+Alt+O");
+  Key("alt+u");
+  const platform::Hwnd refusal = WindowNamed("^Error$");
+  ASSERT_NE(refusal, platform::kNoWindow) << "Recapture was not refused";
+  EXPECT_EQ(WindowNamed("^Capture Macro$", 0), platform::kNoWindow);
+  Activate(refusal);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(refusal); }, kWaitMs));
+  EXPECT_EQ(RecordOf(3).Script, "old");
+
+  Activate(term);
+  Type("x");
+  Key("Return");
+  FinishWithCtrlAltY(static_cast<int>(before + 1));
+  EXPECT_NE(RecordOf(static_cast<int>(before + 1)).Script.find("x<ENTER>"), std::string::npos);
+}
+
+// "Capture Complete"'s hot-key field takes keys while it has the keyboard:
+// in another window a macro's hot key plays the macro there.
+TEST_F(TrayCaptureE2E, TheCaptureCompleteKeyFieldTakesNoKeyPressedInAnotherWindow) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro(), Macro("Ho", "Ctrl+Alt+O", "ho<ENTER>")});
+  CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  ASSERT_GT(StartReady(), 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  ASSERT_TRUE(WaitHeld(XK_o, true)) << "LoomRun never took Ctrl+Alt+O";
+  Activate(term);
+  BeginCapture();
+  Type("x");
+  Key("Return");
+  Key("ctrl+alt+k");
+  const platform::Hwnd complete = WindowNamed("^Capture Complete$");
+  ASSERT_NE(complete, platform::kNoWindow) << "no Capture Complete";
+  Activate(complete);
+  // The field has the entry: LoomRun gives up its keys.
+  ASSERT_TRUE(WaitHeld(XK_o, false)) << "the key field never took the entry";
+
+  Activate(term);
+  ASSERT_TRUE(WaitHeld(XK_o, true)) << "LoomRun did not take its keys back with the field out of front";
+  Key("ctrl+alt+o");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(file) == "x\nho\n"; }, kWaitMs)) << ReadText(file);
+  // Back in front, the field takes keys again.
+  Activate(complete);
+  EXPECT_TRUE(WaitHeld(XK_o, false)) << "the key field did not take the entry again";
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's capture begins once its "Start Capture" is clicked: the click
+// on the button is not in the macro, however short, the next click and keys are.
+TEST_F(CaptureE2E, TheClickOnTheEditorsStartCaptureIsNotRecorded) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), StopCaptureMacro(), Macro("Again", "Ctrl+Alt+Y", "old")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+
+  const platform::Hwnd capture = OpenFromEditor(editor, "Ctrl+Alt+Y", "alt+u", "^Capture Macro$");
+  ASSERT_NE(capture, platform::kNoWindow) << "Recapture opened no capture dialog";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(capture); }, kWaitMs)) << "the dialog never came to rest";
+  // "&Start Capture", clicked with the pointer, let go as soon as pressed.
+  const QPoint start = Origin(capture) + QPoint(At(8 + 60), At(428 + 12));
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(start.x()), QString::number(start.y()),
+                                          "mousedown", "1", "mouseup", "1"}),
+            0);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return desktop_->Windows().IsIconic(editor); }, kWaitMs))
+      << "the editor never stepped aside for the recording";
+  Activate(term);
+  const QPoint click = Origin(term) + QPoint(40, 40);
+  Click(click);
+  const platform::Hwnd done = TypeAndStopCapture("word");
+  ASSERT_NE(done, platform::kNoWindow) << "no completion box";
+  EXPECT_EQ(Untimed(RecordOf(3).Script), "<SPEED:00001>" + Mms(click) + "<LCLK>word<ENTER>");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(Capture, KeysAndClicksBecomeTheScriptUpToTheStopKey) {
       {1, true, false, "Hi<ENTER><MMS:00150,00120><LCLK><CTLD>s<CTLU><ALT><ALT>"},
       {2, true, false,
        "Hi<ENTER><WSIZE:0400,0300\"CURRENT\"><MMW:00050,00070><LCLK><CTLD>s<CTLU><ALT><ALT>"},
-      {1, false, false, "Hi<ENTER><MMS:00150,00120><LDN><MMS:00150,00120><LUP><CTLD>s<CTLU><ALT><ALT>"},
+      {1, false, false, "Hi<ENTER><MMS:00150,00120><LDN><LUP><CTLD>s<CTLU><ALT><ALT>"},
       {1, true, true, "Hi<ENTER><DELAY:01.50><MMS:00150,00120><LCLK><CTLD>s<CTLU><ALT><ALT>"},
   };
   for (const TCase& c : cases) {
@@ -219,6 +219,78 @@ TEST(Capture, ACaptureStartedHereRecordsNothingStampedBeforeItsStart) {
     EXPECT_EQ(script, fromNow ? "<CTLD>s<CTLU><MMS:00040,00030><LCLK>"
                               : "<MMS:00040,00030><LCLK><CTLD>s<CTLU><MMS:00040,00030><LCLK>")
         << (fromNow ? "started here" : "heard of later");
+  }
+}
+
+// Shift with Ctrl, Alt or Win is part of the chord, and so is Shift held for
+// a click: it goes down before the key or click and up as the user lets go.
+// Where the key written carries it itself (a typed capital, "<SHIFT><TAB>")
+// there is no second one.
+TEST(Capture, ShiftHeldInAChordOrForAClickIsRecorded) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint8_t> Held;  // pressed in turn, let go in reverse
+    std::uint8_t Key;                // 0: a left click at 150,120
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {"Ctrl+Shift+D", {vk::CONTROL, vk::SHIFT}, 'D', "<CTLD><SHFD>d<SHFU><CTLU>"},
+      {"Ctrl+Shift+5", {vk::CONTROL, vk::SHIFT}, '5', "<CTLD><SHFD>5<SHFU><CTLU>"},
+      {"Alt+Shift+X", {vk::MENU, vk::SHIFT}, 'X', "<ALTD><SHFD>x<SHFU><ALTU>"},
+      {"Ctrl+Alt+Shift+Q", {vk::CONTROL, vk::MENU, vk::SHIFT}, 'Q', "<CTLD><ALTD><SHFD>q<SHFU><ALTU><CTLU>"},
+      {"Shift+click", {vk::SHIFT}, 0, "<SHFD><MMS:00150,00120><LCLK><SHFU>"},
+      {"Ctrl+Shift+Tab", {vk::CONTROL, vk::SHIFT}, vk::TAB, "<CTLD><SHIFT><TAB><CTLU>"},
+      {"Shift+Tab", {vk::SHIFT}, vk::TAB, "<SHIFT><TAB>"},
+      {"a capital", {vk::SHIFT}, 'A', "A"},
+  };
+  for (const TCase& c : cases) {
+    CaptureWorld w;
+    w.Start(1, true, false);
+    for (const std::uint8_t m : c.Held) w.desktop.UserKey(m, true);
+    if (c.Key != 0)
+      w.Tap(c.Key);
+    else
+      w.desktop.UserClick(150, 120);
+    for (auto m = c.Held.rbegin(); m != c.Held.rend(); ++m) w.desktop.UserKey(*m, false);
+    w.Stop();
+    EXPECT_EQ(w.script, c.Script) << c.Name;
+  }
+}
+
+// What the mouse did is in the script: with clicks only, each press and its
+// release (a drag when they are apart); otherwise every move as well; the
+// wheel's notches either way, from where the pointer was.
+TEST(Capture, TheMouseIsRecordedAsItMoved) {
+  using platform::sim::MouseButton;
+  struct TCase {
+    const char* Name;
+    bool ClicksOnly;
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {"clicks only", true,
+       "<MMS:00150,00120><LCLK><MMS:00200,00100><LDN><MMS:00300,00180><LUP><MMS:00310,00190><WFW:001>"
+       "<WBW:002>"},
+      {"every move", false,
+       "<MMS:00150,00120><LDN><LUP><MMS:00200,00100><LDN><MMS:00250,00140><MMS:00300,00180><LUP>"
+       "<MMS:00310,00190><WFW:001><WBW:002>"},
+  };
+  for (const TCase& c : cases) {
+    CaptureWorld w;
+    w.Start(1, c.ClicksOnly, false);
+    platform::sim::InputDevice& mouse = w.desktop.Input();
+    w.desktop.UserClick(150, 120);
+    // A drag: pressed at one place, let go at another.
+    w.desktop.UserMove(200, 100);
+    mouse.UserButton(MouseButton::Left, true);
+    w.desktop.UserMove(250, 140);
+    w.desktop.UserMove(300, 180);
+    mouse.UserButton(MouseButton::Left, false);
+    w.desktop.UserMove(310, 190);
+    mouse.UserWheel(120);
+    mouse.UserWheel(-240);
+    w.Stop();
+    EXPECT_EQ(w.script, c.Script) << c.Name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -239,6 +240,41 @@ TEST_F(EditorCaptureTest, AnEditorEndedDuringACaptureLeavesLoomRunNoCaptureWindo
   editor.reset();
   EXPECT_EQ(library->Table().Get(gd::CaptureWindowSet), 0);
   EXPECT_EQ(library->Table().Get(gd::CaptureOn), 0);
+}
+
+// One capture at a time: while LoomRun's own capture records into the
+// capture file, Recapture is refused before its dialog, and Add Macro's
+// capture at its Start; the file and the macros stay as they were.
+TEST_F(EditorCaptureTest, WhileLoomRunsCaptureRecordsNoCaptureOfTheEditorStarts) {
+  Start();
+  hook::TGlobData on;
+  on.Set(gd::CaptureOn, std::uint8_t{1});
+  library->KlxUpCaptureOn(on);
+  const std::string recording = "keys of the tray capture";
+  std::ofstream(folder.File("TempCap.Txt"), std::ios::binary) << recording;
+  const std::string bytes = folder.Read("MY MACROS.KLX");
+  const std::string refusal = "Error: " + std::string(activation::kCaptureRunningText);
+  for (const bool add : {false, true}) {
+    SCOPED_TRACE(add ? "Add Macro" : "Recapture");
+    host.ClearMessages();
+    bool shown = false;
+    const auto answer = [&](TCaptureKeys& d) {
+      shown = true;
+      d.StartButton.Click();
+      EXPECT_EQ(d.ModalResult(), forms::mrNone);
+      d.CancelButton.Click();
+    };
+    if (add) AddByCapture(answer);
+    else Recapture(8, answer);
+    EXPECT_EQ(shown, add);
+    EXPECT_EQ(LastBox(), refusal);
+    EXPECT_EQ(folder.Read("MY MACROS.KLX"), bytes);
+    EXPECT_EQ(folder.Read("TempCap.Txt"), recording);
+    EXPECT_TRUE(LockFree());
+    EXPECT_FALSE(editor->Minimized());
+    EXPECT_EQ(library->Table().Get(gd::CaptureWindowSet), 0);
+    host.ClearModalResponders();
+  }
 }
 
 }  // namespace
