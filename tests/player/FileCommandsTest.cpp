@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/DateTime.h"
 #include "tests/player/CommandFixture.h"
@@ -175,6 +180,54 @@ TEST_F(FileCommandTest, LoopErrorsEndTheTextInHandAndAMissingEndTheMacro) {
       EXPECT_EQ(told.front(), c.Box.empty() ? c.Text : c.Box);
     }
   }
+}
+
+// A named pipe given to a command that reads or writes a named file is
+// refused at once, with the command's own failure: nothing waits for a
+// writer or a reader that never comes.
+TEST_F(FileCommandTest, APipeIsRefusedAtOnceByEveryFileCommand) {
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Should a command wait on the pipe all the same, its other end is opened
+  // after a while, so that the test fails instead of hanging.
+  std::atomic<bool> done{false}, rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!done) {
+      rescued = true;
+      const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  const std::string unreadable =
+      "Process ASCII Delimited File Failed: The specified file of \"" + pipe +
+      "\" does not appear to be a properly formatted ASCII delimited file. An ASCII delimited file requires a unique "
+      "format of each field being surrounded by double quotes and seperated by a comma.  Macro will abort.";
+  const struct {
+    std::string Script;
+    std::string Typed;
+    std::string Told;  // the box or text window, if any
+  } cases[] = {
+      {"<CLIPF:" + pipe + ">a", "a", ""},
+      {"<TFILE:" + pipe + ">a", "a", ""},
+      {Loop("BTF", "001", "000001", "000000", pipe, "x") + "y", "y", ""},
+      {Loop("ADF", "001", "000001", "000000", pipe, "x") + "y", "", unreadable},
+      {"<LOGFILE:NN:" + pipe + "\x01line\x01>a", "a",
+       "Log Message To File: Could not add message to " + pipe + ".  Most likely due to an anvalid file name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Boxes.clear();
+    Texts.clear();
+    EXPECT_EQ(PlayTyped(c.Script), c.Typed);
+    std::vector<std::string> told = Boxes;
+    told.insert(told.end(), Texts.begin(), Texts.end());
+    EXPECT_EQ(told, c.Told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Told});
+    EXPECT_FALSE(rescued) << "the command waited on the pipe";
+  }
+  done = true;
+  watchdog.join();
 }
 
 TEST_F(FileCommandTest, ALoopOverAHundredThousandLinesRunsInBoundedMemory) {
