@@ -134,7 +134,12 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     case TRunCommand::ReadGroup:
       hook::GetGlobDataItem(*klx_, *glob_, arg, 0);
       // The editor rebuilt the hot keys: ask again for those another program held.
-      if (arg == hook::ggHotKeys) RetakeHotKeys();
+      // The Snipwords follow the table at once too: a macro switched on or
+      // off plays, or stays silent, on its next word.
+      if (arg == hook::ggHotKeys) {
+        RetakeHotKeys();
+        LoadSnipwords();
+      }
       // Another program's push reached the table without the engine hearing
       // of it: the keys follow it now (a key field closed gives the keys
       // back), not at the next key pressed, which would reach the window too.
@@ -149,7 +154,10 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
         default: break;
       }
       break;
-    case TRunCommand::ReadItem: hook::GetGlobDataItem(*klx_, *glob_, hook::ggMacroItem, arg); break;
+    case TRunCommand::ReadItem:
+      hook::GetGlobDataItem(*klx_, *glob_, hook::ggMacroItem, arg);
+      LoadSnipwords();
+      break;
     case TRunCommand::MainTrayIcon:
       if (arg == 0 || arg == 1) mainIcon_->SetActive(arg == 1);
       break;

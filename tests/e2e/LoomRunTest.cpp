@@ -438,6 +438,49 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
+// The same for a Snipword, beside another one that stays on: switched on in
+// the editor, the typed word plays at once, without a restart; switched off,
+// it stays as it is.
+TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesASnipwordOnAndOffAgain) {
+  foundation::TMacroRec zq = Activated("Zq", foundation::acSnipword, "Ann");
+  zq.Snipword = "zq";
+  zq.SnipCase = 3;
+  zq.Active = 0;
+  foundation::TMacroRec other = Activated("Other", foundation::acSnipword, "Bob");
+  other.Snipword = "qk";
+  other.SnipCase = 3;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), zq, other});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const auto activeByte = [&] {
+    const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
+    const std::size_t at = foundation::MacroRecOffset(2) + foundation::kMacroActiveOffset;
+    return bytes.size() > at ? bytes[at] : '?';
+  };
+  const auto toggleInEditor = [&](char expected) {
+    for (int attempt = 0; attempt < 3 && activeByte() != expected; ++attempt) {
+      Activate(editor);
+      // The Snipword is its row's activation: its first letter finds the row.
+      Key("Escape");
+      Type("z");
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return activeByte() == expected; }, 3000);
+    }
+    return activeByte() == expected;
+  };
+
+  ASSERT_TRUE(toggleInEditor(1)) << "the record stayed inactive";
+  ASSERT_TRUE(Focused());
+  Type(" zq");
+  EXPECT_EQ(TextAfterwards(" zq\b\bAnn"), " zq\b\bAnn") << "the Snipword switched on stayed silent";
+
+  ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
+  ASSERT_TRUE(Focused());
+  // Hello's text after the word: LoomRun has been through the word by then.
+  Type(" zq");
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", " zq" + kHelloText), " zq" + kHelloText) << "the inactive Snipword played";
+}
+
 TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms) {
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Other", "Ctrl+Alt+J", "other")});
   StartEditor(true);
