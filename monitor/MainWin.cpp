@@ -461,6 +461,8 @@ int TMainWin::Run() {
 void TMainWin::Close() {
   if (closed_ || !started_) return;
   closed_ = true;
+  // Closed while a macro plays: it types nothing more.
+  if (player_.State.MacroRunning) player_.EndForClose();
   platform::WindowService& windows = platform_.Windows();
   // WM_QUIT goes only to our own editor, never to a window that just looks like it.
   if (EditorStillThere() || GetEditor()) windows.PostMessage(EditorWindow, platform::WM_QUIT, 10, 0);

@@ -380,8 +380,13 @@ void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
     }
     return;
   }
-  // While a macro plays, a hot key neither disturbs its state nor sends a key.
-  if (player_.State.MacroRunning) return;
+  // While a macro plays, a hot key neither disturbs its state nor sends a
+  // key; the system macros still do their job (Terminate ends LoomRun, the
+  // editor comes up).
+  if (player_.State.MacroRunning) {
+    HandleSystemHotKey(static_cast<int>(code & ~hook::kCapsLockBit & 0xFFFF));
+    return;
+  }
   // The key plays the macro that holds it in the file now, or none.
   ReadFileAgainIfMoved();
   const bool inUse = glob_->Get(MacroInUse) != 0;

@@ -3,6 +3,8 @@
 // that arrives in a window of ours. Runs under scripts/run-x11-tests.
 #include "E2EFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(LoomRunE2E, AHotKeyTypesItsMacroIntoTheFocusedWindow) {
@@ -103,6 +105,43 @@ TEST_F(LoomRunE2E, ASecondStartHandsItsNicknameToTheRunningCopy) {
   ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= kHelloText.size(); }, kWaitMs));
   EXPECT_EQ(recorder_->Text, kHelloText);
   EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+// The system hot keys are heard while a macro plays: the editor's comes up,
+// and Terminate ends LoomRun, the play with it, and nothing stays pressed.
+TEST_F(LoomRunE2E, SystemHotKeysDoTheirJobWhileAMacroPlays) {
+  const std::string slow = "a<DELAY:01.00>b<DELAY:01.00>c<DELAY:01.00>d<DELAY:01.00>e<DELAY:01.00>f";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Slow", "Ctrl+Alt+L", slow)});
+  const pid_t pid = StartReady();
+  const auto playing = [&] {
+    EXPECT_TRUE(Focused());
+    Key("ctrl+alt+l");
+    return testing_x11::WaitFor([&] { return !recorder_->Text.empty(); }, kWaitMs);
+  };
+
+  ASSERT_TRUE(playing()) << "the slow macro did not begin";
+  Key("ctrl+alt+shift+w");
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor came";
+  const pid_t editorPid = PidOf(editor);
+  editors_.push_back(editorPid);
+  // That play over (its marker key back), the next one.
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] {
+        const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+        return table && table->Get(hook::gd::MacroInUse) == 0;
+      },
+      kWaitMs));
+
+  ASSERT_TRUE(playing()) << "the slow macro did not begin again";
+  Key("ctrl+alt+shift+v");
+  EXPECT_EQ(WaitExit(pid), 0) << "LoomRun runs on";
+  EXPECT_NE(recorder_->Text, "abcdef") << "the play went on after the close";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+  char keys[32] = {};
+  XQueryKeymap(display_, keys);
+  EXPECT_TRUE(std::all_of(std::begin(keys), std::end(keys), [](char k) { return k == 0; })) << "a key stays down";
+  EXPECT_FALSE(HeldByAnother(XK_h));
 }
 
 TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
