@@ -37,6 +37,8 @@ constexpr std::string_view kCapturePicture = "keyloom-capture";
 // The editor's window title holds this, upper-cased; its program is ours.
 constexpr std::string_view kEditorTitle = "KEYLOOM EDITOR";
 constexpr std::string_view kEditorProgram = "LOOMEDIT";  // kEditorProgramFile, upper-cased
+// The class of the editor's main window.
+constexpr std::string_view kEditorClass = "TLoomEditMain";
 
 // The program name without folder and without ".EXE", upper-cased.
 std::string ProgramNameOf(std::string_view exe) {
@@ -514,8 +516,13 @@ bool TMainWin::IsOurEditor(platform::Hwnd w) {
 }
 
 bool TMainWin::GetEditor() {
-  for (platform::Hwnd w : platform_.Windows().EnumWindows()) {
-    if (!IsOurEditor(w)) continue;
+  platform::WindowService& windows = platform_.Windows();
+  std::vector<platform::Hwnd> found = windows.EnumWindows();
+  // Before its first show (its first-start questions come first) the
+  // editor's window is in no window manager's list, but in its program's.
+  found.push_back(windows.FindWindow(kEditorClass, {}));
+  for (platform::Hwnd w : found) {
+    if (w == platform::kNoWindow || !IsOurEditor(w)) continue;
     EditorFound = EditorSearched = true;
     EditorWindow = w;
     return true;

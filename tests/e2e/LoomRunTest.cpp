@@ -195,10 +195,16 @@ TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
   NextStartPlays();
 }
 
+// Whichever signal ends it (a log-out, `kill`, Ctrl+C or Ctrl+\ in its
+// terminal, the terminal closed), LoomRun closes as its own close does: the
+// editor it started ends, and nothing of it stays in the runtime folder.
 TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(::strsignal(sig));
-    const pid_t pid = StartReady();
+    const platform::Hwnd editor = StartWithEditor();
+    ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+    const pid_t editorPid = PidOf(editor);
+    const pid_t pid = children_.back();
     // The close saves the settings: a file gone meanwhile is written again.
     std::filesystem::remove(config_.File("KLOOM.INI"));
     ASSERT_EQ(::kill(pid, sig), 0);
@@ -206,8 +212,42 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
     EXPECT_TRUE(std::filesystem::exists(config_.File("KLOOM.INI")));
     EXPECT_EQ(NamedObjectsLeft(), std::vector<std::string>{});
     EXPECT_FALSE(HeldByAnother(XK_h));
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+    std::vector<std::string> sockets;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime_.Path(), ec))
+      if (entry.is_socket(ec) && entry.path().filename() != "win-" + std::to_string(::getpid()))
+        sockets.push_back(entry.path().filename().string());
+    EXPECT_EQ(sockets, std::vector<std::string>{});
   }
+  StartEditor(false);
   NextStartPlays();
+}
+
+// LoomRun ended while the editor it started asks its first-start questions
+// (the sample file, the set-up wizard): the editor ends with it, and does
+// not run on alone once the question is answered.
+TEST_F(LoomRunE2E, TheEditorAskingItsFirstStartQuestionsEndsWithLoomRun) {
+  const struct {
+    const char* Misc;
+    const char* Question;
+  } cases[] = {
+      {"First Time=Yes\nFirst Use=No\n", "^ Sample File$"},
+      {"First Time=No\nFirst Use=Yes\n", "^Quick Wizard: Set Up The Program For The First Time$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Question);
+    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\n" << c.Misc << "[Main Window]\nUse Speed=No\n";
+    const pid_t run = Start();
+    const platform::Hwnd question = WindowNamed(c.Question, kStartWaitMs);
+    ASSERT_NE(question, platform::kNoWindow) << "no question came";
+    const pid_t editor = PidOf(question);
+    editors_.push_back(editor);
+    ASSERT_TRUE(WaitHeld(XK_h, true));
+    ASSERT_EQ(::kill(run, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(run), 0);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editor); }, kWaitMs)) << "the editor runs on";
+  }
 }
 
 // A device handed in as a single-macro file is refused, not read for ever;
