@@ -48,8 +48,15 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case kExternalCommand:
       if (wp == kForwardedCommand && lp == 2) {
         if (forwardedQlx_.empty()) return 0;
-        CommandQLXPath = forwardedQlx_.front();
+        const TForwardedQlx handed = std::move(forwardedQlx_.front());
         forwardedQlx_.pop_front();
+        CommandQLXPath = handed.Path;
+        WMExternalCommand(2);
+        if (handed.Nickname && !Closing) {
+          CommandNickname = *handed.Nickname;
+          WMExternalCommand(0);
+        }
+        return 0;
       }
       WMExternalCommand(lp);
       return 0;
@@ -96,6 +103,9 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case platform::WM_COPYDATA: {
       const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
       if (data == nullptr || data->Tag != kCommandLineTag) return 0;
+      // Closing, or about to once its play ends: the line would be dropped,
+      // so it is not taken, and the second start runs once we are gone.
+      if (Closing || closed_ || CloseAfterMacro || player_.State.CloseAfterMacro) return 0;
       ReceiveCommandLine(data->Bytes);
       return 1;
     }

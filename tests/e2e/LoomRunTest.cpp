@@ -144,6 +144,101 @@ TEST_F(LoomRunE2E, SystemHotKeysDoTheirJobWhileAMacroPlays) {
   EXPECT_FALSE(HeldByAnother(XK_h));
 }
 
+// The command line as a user types it in a terminal, handed to the running
+// copy: UTF-8 letters, a relative path taken in the terminal's folder (not
+// LoomRun's), and a single-macro file and a nickname together both playing,
+// the file first, as at a first start.
+TEST_F(LoomRunE2E, ASecondStartsLineIsTakenAsTheUserTypedIt) {
+  // "Café" and "Été.KLX" in the programs' own code page.
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Caf\xE9", "Ctrl+Alt+J", "cafe")});
+  std::ofstream(home_.File("one.qlx"), std::ios::binary) << "one ";
+  {
+    foundation::TMacroRec ete = Macro("Ete", "Ctrl+Alt+H", "ete");
+    const auto bytes = ete.Encode();
+    std::ofstream(home_.File("\xC3\x89t\xC3\xA9.KLX"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  }
+  // A start in another folder than the running copy's, as from a terminal there.
+  const auto startIn = [&](const std::string& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder, KEYLOOM_LOOMRUN});
+    return Spawn(std::move(args));
+  };
+  const pid_t first = StartReady();
+
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(WaitExit(startIn(home_.Path(), {"/A", "Caf\xC3\xA9", "/QLX", "one.qlx"})), 0);
+  EXPECT_EQ(TextAfterwards("one cafe"), "one cafe");
+
+  EXPECT_EQ(WaitExit(startIn(home_.Path(), {"/F", "\xC3\x89t\xC3\xA9.KLX"})), 0);
+  const std::string current = "Current File=" + home_.File("\xC9t\xE9.KLX");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(config_.File("KLOOM.INI")).find(current) != std::string::npos; },
+                                   kWaitMs))
+      << ReadText(config_.File("KLOOM.INI"));
+  testing_x11::WaitFor([] { return false; }, 500);
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", "ete"), "ete");
+  EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+// A line the running copy could not take as given is refused whole by the
+// start that got it, with a box that says why: a path longer than a path
+// field (not cut to another file's name), a name with letters the programs
+// cannot write. Nothing changes in the running copy.
+TEST_F(LoomRunE2E, ALineThatCannotBeTakenIsRefusedWithABoxAndChangesNothing) {
+  // A single-macro file that exists, at a path over 255 characters.
+  std::string deep = home_.Path();
+  while (deep.size() < 260) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/long.qlx", std::ios::binary) << "long";
+  const pid_t first = StartReady();
+  const std::string ini = ReadText(config_.File("KLOOM.INI"));
+  const std::vector<std::vector<std::string>> lines = {
+      {"/F", home_.Path() + "/" + std::string(300, 'f') + ".KLX"},
+      {"/QLX", deep + "/long.qlx"},
+      {"/A", "\xE6\x97\xA5"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args[0]);
+    ASSERT_TRUE(Focused());
+    const pid_t second = Start(args);
+    const platform::Hwnd box = WindowNamed("^Error$");
+    ASSERT_NE(box, platform::kNoWindow) << "no box said why";
+    EXPECT_EQ(PidOf(box), second) << "the box is not the second start's";
+    Activate(box);
+    Key("Return");
+    EXPECT_EQ(WaitExit(second), 1);
+    EXPECT_EQ(recorder_->Text, "");
+    EXPECT_EQ(ReadText(config_.File("KLOOM.INI")), ini);
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() + "/" + std::string(255 - home_.Path().size() - 1, 'f')));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+// A start while the running copy is closing (told to end in the middle of a
+// pause of its macro, it ends once the pause is over): the line is not handed
+// to a copy that would drop it; the new start runs once the old copy is
+// gone, and plays its nickname.
+TEST_F(LoomRunE2E, AStartWhileTheRunningCopyClosesRunsOnceItIsGone) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Slow", "Ctrl+Alt+L", "a<DELAY:04.00>b")});
+  const pid_t first = StartReady();
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+l");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text == "a"; }, kWaitMs));
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  // Closed: its keys are free, but it is still there until the pause ends.
+  ASSERT_TRUE(WaitHeld(XK_h, false));
+  ASSERT_FALSE(WaitExit(first, 0));
+  const pid_t second = Start({"/A", "Hello"});
+  EXPECT_EQ(WaitExit(first), 0);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text == "a" + kHelloText; }, kStartWaitMs))
+      << "the second start's nickname did not play: " << recorder_->Text;
+  EXPECT_FALSE(WaitExit(second, 0)) << "the second start did not run on";
+  EXPECT_TRUE(WaitHeld(XK_h, true));
+}
+
 TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
   StartReady();
   ASSERT_TRUE(WaitHeld(XK_j, true));
