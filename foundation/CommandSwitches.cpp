@@ -1,5 +1,11 @@
 #include "foundation/CommandSwitches.h"
 
+#include <optional>
+
+#include "base/OsPath.h"
+#include "base/ShortString.h"
+#include "base/Text1252.h"
+
 namespace foundation {
 namespace {
 
@@ -133,6 +139,47 @@ std::vector<TSwitchArg> CommandLineSwitches(const std::vector<std::string>& comm
 
 std::vector<TSwitchArg> HandedOverSwitches(std::string_view line) {
   return ParseSwitches(SplitAtBlanks(ParametersOf(line)));
+}
+
+std::string FileNameTooLongText(std::string_view path) { return "File name too long: " + std::string(path); }
+
+TStartLine PrepareStartParameters(const std::vector<std::string>& args, std::string_view folderOs) {
+  TStartLine line;
+  std::vector<std::string> converted;
+  for (const std::string& a : args) {
+    std::optional<std::string> text = base::Utf8ToCp1252Exact(a);
+    if (!text) {
+      line.Refusal = base::PathRefusedText(a);
+      return line;
+    }
+    converted.push_back(std::move(*text));
+  }
+  for (TSwitchArg& s : ParseSwitches(converted)) {
+    if (s.Switch != TSwitch::File && s.Switch != TSwitch::Nickname && s.Switch != TSwitch::QlxFile) {
+      line.Parameters.push_back(std::move(s.Arg));
+      continue;
+    }
+    line.Parameters.push_back(s.Arg.substr(0, SwitchLength(s.Switch)));
+    if (s.Value.empty()) continue;
+    if (s.Switch != TSwitch::Nickname) {
+      if (s.Value.front() != '/') {
+        const std::optional<std::string> folder = base::FromOsPath(folderOs);
+        if (!folder) {
+          line.Parameters.clear();
+          line.Refusal = base::PathRefusedText(folderOs);
+          return line;
+        }
+        s.Value = *folder + (folder->ends_with('/') ? "" : "/") + s.Value;
+      }
+      if (s.Value.size() > base::ShortString<>::Capacity) {
+        line.Parameters.clear();
+        line.Refusal = FileNameTooLongText(s.Value);
+        return line;
+      }
+    }
+    line.Parameters.push_back(std::move(s.Value));
+  }
+  return line;
 }
 
 }  // namespace foundation

@@ -72,6 +72,22 @@ std::string_view ParametersOf(std::string_view line);
 std::vector<TSwitchArg> CommandLineSwitches(const std::vector<std::string>& commandLine);
 std::vector<TSwitchArg> HandedOverSwitches(std::string_view line);
 
+// A start's own parameters (UTF-8, as the system gives them) made ready to
+// read and to hand over to a running copy: Windows-1252 like all the
+// programs' text, each relative "/F" and "/QLX" path made absolute in the
+// start's working folder `folderOs` (UTF-8), each value as one argument after
+// its switch's letters. A parameter with a character 1252 lacks, or a path
+// longer than a path field holds, refuses the whole line: nothing of it is
+// used, and `Refusal` says why.
+struct TStartLine {
+  std::vector<std::string> Parameters;
+  std::string Refusal;
+};
+TStartLine PrepareStartParameters(const std::vector<std::string>& args, std::string_view folderOs);
+
+// The words of a path too long for a path field.
+std::string FileNameTooLongText(std::string_view path);
+
 // Upper case of the ASCII letters; other bytes stay. Nicknames are compared so.
 std::string UpperAscii(std::string_view text);
 

@@ -14,14 +14,34 @@
 
 namespace foundation {
 
+namespace {
+
+// Opened without waiting (a pipe would hold the open until a writer came),
+// kept only when it is a plain file, then made blocking again. -1 otherwise.
+int OpenPlain(std::string_view path, int flags, mode_t mode = 0) {
+  const int fd = ::open(base::ToOsPath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int OpenPlainFileToRead(std::string_view path) { return OpenPlain(path, O_RDONLY); }
+
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes, bool* tooLong) {
   if (tooLong) *tooLong = false;
   // Only a plain file is read: a pipe would hold the open (hence no waiting
   // for a writer), a device like /dev/zero never ends, a folder has no bytes.
-  const int fd = ::open(base::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = OpenPlainFileToRead(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return std::nullopt;
   }
@@ -57,7 +77,8 @@ FileStamp StampOfFile(std::string_view path) {
 }
 
 bool AppendFileLine(std::string_view path, std::string_view line) {
-  const int fd = ::open(base::ToOsPath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // A log is a plain file: a pipe or a device would hold the program.
+  const int fd = OpenPlain(path, O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (fd < 0) return false;
   std::string text(line);
   text += "\r\n";

@@ -8,6 +8,11 @@
 
 namespace foundation {
 
+// A descriptor open for blocking reads of a plain file, or -1: a pipe, a
+// device or a folder is refused at once (a pipe is not waited on for a
+// writer, a device such as /dev/zero is not read without end).
+int OpenPlainFileToRead(std::string_view path);
+
 // The file's bytes; null when it cannot be opened or read, or is no plain
 // file (a folder, a pipe, a device). With `maxBytes`,
 // a longer file gives null and sets `tooLong` instead of being read.

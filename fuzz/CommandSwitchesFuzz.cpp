@@ -1,7 +1,9 @@
 // Command lines from a second start or an outside program: any bytes, split
 // at blanks and read as switches. Every value is made of the line's own
 // arguments, "/SM" never gives minutes outside 1 … 98, and the program's path
-// that leads a handed-over line is never read as a switch.
+// that leads a handed-over line is never read as a switch. Made ready for a
+// start, a line is either refused whole, or taken with every "/F" and "/QLX"
+// path absolute and at most 255 characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,5 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (params.size() > size || (!params.empty() && params.data() + params.size() != line.data() + size)) std::abort();
   for (const foundation::TSwitchArg& s : foundation::HandedOverSwitches(line))
     if (s.Value.size() > params.size()) std::abort();
+  const foundation::TStartLine ready = foundation::PrepareStartParameters(args, "/home/ann");
+  if (!ready.Refusal.empty() && !ready.Parameters.empty()) std::abort();
+  for (const foundation::TSwitchArg& s : foundation::ParseSwitches(ready.Parameters)) {
+    if (s.Switch != foundation::TSwitch::File && s.Switch != foundation::TSwitch::QlxFile) continue;
+    if (s.Value.size() > 255 || (!s.Value.empty() && s.Value.front() != '/')) std::abort();
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -37,6 +38,8 @@ constexpr std::string_view kCapturePicture = "keyloom-capture";
 // The editor's window title holds this, upper-cased; its program is ours.
 constexpr std::string_view kEditorTitle = "KEYLOOM EDITOR";
 constexpr std::string_view kEditorProgram = "LOOMEDIT";  // kEditorProgramFile, upper-cased
+// The class of the editor's main window.
+constexpr std::string_view kEditorClass = "TLoomEditMain";
 
 // The program name without folder and without ".EXE", upper-cased.
 std::string ProgramNameOf(std::string_view exe) {
@@ -110,11 +113,28 @@ TMainWin::~TMainWin() {
 // ---- start-up ---------------------------------------------------------------
 
 TMainWin::TStart TMainWin::Start() {
+  PrepareCommandLine();
   // A second copy hands its command line to the first one and ends.
   instance_ = platform_.Kernel().ClaimInstance(kInstanceName);
   if (!instance_) {
-    ForwardCommandLine();
-    return TStart::Forwarded;
+    // A line refused is handed to nobody: the user hears why here.
+    if (!startRefusal_.empty()) {
+      forms_.MessageBox(startRefusal_, "Error");
+      return TStart::Failed;
+    }
+    // A copy still starting has no window yet; one that is closing takes
+    // no line: this start hands it over once the window answers, or runs
+    // itself once the closing copy is gone.
+    const std::uint32_t since = platform_.Clock().TickCount();
+    while (!ForwardCommandLine()) {
+      if ((instance_ = platform_.Kernel().ClaimInstance(kInstanceName))) break;
+      if (platform_.Clock().TickCount() - since >= kClosingWaitMs) {
+        forms_.MessageBox(kNotHandedOverText, "Error");
+        return TStart::Failed;
+      }
+      platform_.Clock().Sleep(50);
+    }
+    if (!instance_) return TStart::Forwarded;
   }
   if (!MainBlock()) return TStart::Failed;
   started_ = true;
@@ -125,14 +145,26 @@ TMainWin::TStart TMainWin::Start() {
   return TStart::Running;
 }
 
-void TMainWin::ForwardCommandLine() {
+void TMainWin::PrepareCommandLine() {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  foundation::TStartLine line = foundation::PrepareStartParameters(
+      {commandLine_.begin() + 1, commandLine_.end()}, ec ? std::string(".") : folder.string());
+  commandLine_.resize(1);
+  startRefusal_ = std::move(line.Refusal);
+  for (std::string& p : line.Parameters) commandLine_.push_back(std::move(p));
+}
+
+bool TMainWin::ForwardCommandLine() {
   const std::string line = foundation::JoinCommandLine(commandLine_);
   platform::WindowService& windows = platform_.Windows();
   const platform::Hwnd first = windows.FindWindow(kMainClass, kMainCaption);
   // Copy-data reaches only our own programs' windows, so a foreign window with
   // the same title never sees the command line.
-  if (first != platform::kNoWindow)
-    windows.SendCopyData(first, platform::kNoWindow, kCommandLineTag, line, kForwardTimeoutMs, nullptr);
+  platform::LResult taken = 0;
+  return first != platform::kNoWindow &&
+         windows.SendCopyData(first, platform::kNoWindow, kCommandLineTag, line, kForwardTimeoutMs, &taken) &&
+         taken == 1;
 }
 
 void TMainWin::SystemError(std::string_view text) { forms_.MessageBox(text, kSystemErrorCaption); }
@@ -265,6 +297,7 @@ bool TMainWin::FormCreate() {
   program_.SaveAllowed = true;
   // Each parameter in order; a file's or a nickname's words are its value, not switches.
   for (const foundation::TSwitchArg& a : foundation::CommandLineSwitches(commandLine_)) ProcessParam(a);
+  if (!startRefusal_.empty()) program_.ReportError(startRefusal_);
   if (NoIni) program_.SaveAllowed = false;
   foundation::SaveCurrentFile(program_);
   foundation::SaveMiscSettings(program_);
@@ -409,17 +442,30 @@ void TMainWin::ProcessParam(const foundation::TSwitchArg& param) {
 }
 
 void TMainWin::ReceiveCommandLine(std::string_view text) {
-  // The three values of a second start's line, each run in its turn.
-  std::string value;
+  // The three values of a second start's line, each run in its turn; a
+  // single-macro file and a nickname together play in a first start's order.
+  std::string value, nicknameValue, qlxValue;
   const std::string line = UpperAscii(text);
-  const bool nickname = SwitchValue(line, "/A", value);
-  CommandNickname = value;
-  if (nickname) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 0);
+  const bool nickname = SwitchValue(line, "/A", nicknameValue);
+  const bool qlx = SwitchValue(text, "/QLX", qlxValue);
+  if (nickname && !qlx) {
+    CommandNickname = nicknameValue;
+    platform_.Windows().PostMessage(window_, kExternalCommand, 0, 0);
+  }
+  // A path too long for its field is refused, not cut to another file's name.
+  const auto fits = [this](const std::string& path) {
+    if (path.size() <= base::ShortString<>::Capacity) return true;
+    notices_.emplace_back("Error", foundation::FileNameTooLongText(path));
+    NoticeTimer.SetEnabled(true);
+    return false;
+  };
   const bool file = SwitchValue(text, "/F", value);
-  CommandFile = value;
-  if (file) platform_.Windows().PostMessage(window_, kExternalCommand, 0, 1);
-  if (SwitchValue(text, "/QLX", value)) {
-    forwardedQlx_.push_back(value);
+  if (file && fits(value)) {
+    CommandFile = value;
+    platform_.Windows().PostMessage(window_, kExternalCommand, 0, 1);
+  }
+  if (qlx && fits(qlxValue)) {
+    forwardedQlx_.push_back({qlxValue, nickname ? std::optional<std::string>(nicknameValue) : std::nullopt});
     platform_.Windows().PostMessage(window_, kExternalCommand, kForwardedCommand, 2);
   }
 }
@@ -461,6 +507,8 @@ int TMainWin::Run() {
 void TMainWin::Close() {
   if (closed_ || !started_) return;
   closed_ = true;
+  // Closed while a macro plays: it types nothing more.
+  if (player_.State.MacroRunning) player_.EndForClose();
   platform::WindowService& windows = platform_.Windows();
   // WM_QUIT goes only to our own editor, never to a window that just looks like it.
   if (EditorStillThere() || GetEditor()) windows.PostMessage(EditorWindow, platform::WM_QUIT, 10, 0);
@@ -512,8 +560,13 @@ bool TMainWin::IsOurEditor(platform::Hwnd w) {
 }
 
 bool TMainWin::GetEditor() {
-  for (platform::Hwnd w : platform_.Windows().EnumWindows()) {
-    if (!IsOurEditor(w)) continue;
+  platform::WindowService& windows = platform_.Windows();
+  std::vector<platform::Hwnd> found = windows.EnumWindows();
+  // Before its first show (its first-start questions come first) the
+  // editor's window is in no window manager's list, but in its program's.
+  found.push_back(windows.FindWindow(kEditorClass, {}));
+  for (platform::Hwnd w : found) {
+    if (w == platform::kNoWindow || !IsOurEditor(w)) continue;
     EditorFound = EditorSearched = true;
     EditorWindow = w;
     return true;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,12 @@ inline constexpr std::string_view kCommandMessageName = "LoomRun";
 inline constexpr std::uintptr_t kCommandLineTag = 0x4B4C434C;
 // How long a second start waits for the running copy to take its command line.
 inline constexpr std::uint32_t kForwardTimeoutMs = 5000;
+// How long a second start waits for a copy that is closing to be gone.
+inline constexpr std::uint32_t kClosingWaitMs = 30000;
+
+// A second start whose line the running copy neither took nor made way for.
+inline constexpr std::string_view kNotHandedOverText =
+    "Keyloom is already running and did not answer.  The command line was not carried out.";
 
 inline constexpr std::string_view kSystemErrorCaption = "System Error";
 inline constexpr std::string_view kNoMappingText = "Memory Mapped File could not be created.  Keyloom will terminate.";
@@ -123,7 +130,8 @@ class TMainWin final : public player::TMonitorLink {
   enum class TStart {
     Running,    // the program runs: pump its messages (Run)
     Forwarded,  // another copy runs and took the command line: end
-    Failed,     // a named object could not be made ("System Error" shown): end
+    Failed,     // a named object could not be made, or the command line not
+                // handed over (a box said why): end
   };
 
   // `commandLine`: the program's path, then its parameters.
@@ -332,7 +340,7 @@ class TMainWin final : public player::TMonitorLink {
   bool CapitaliseFirst = false, AppendTerminator = false, FirstWasUpper = false;
 
   base::ShortString<255> CommandNickname, CommandFile, CommandQLXPath;
-  base::ShortString<50> StartNickname;
+  base::ShortString<255> StartNickname;
   bool StartNicknameSet = false;
   base::ShortString<255> StartQLXPath;
   bool StartQLXPathSet = false;
@@ -374,7 +382,11 @@ class TMainWin final : public player::TMonitorLink {
   bool ActiveBy(int n, int activation) const;
   bool MainBlock();
   bool FormCreate();
-  void ForwardCommandLine();
+  // The parameters as PrepareStartParameters makes them; a refused line
+  // leaves none, and its reason in startRefusal_.
+  void PrepareCommandLine();
+  // True once the running copy took the line.
+  bool ForwardCommandLine();
   void SystemError(std::string_view text);
   void StartValues();
   void ProcessParam(const foundation::TSwitchArg& param);
@@ -435,10 +447,17 @@ class TMainWin final : public player::TMonitorLink {
   bool started_ = false, closed_ = false;
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
+  std::string startRefusal_;  // why the command line was not used
   // The single-macro files second starts handed in, in the order they came,
   // each with its WM_USER+10 posted: a second start may come before the
-  // first one's message is taken.
-  std::deque<std::string> forwardedQlx_;
+  // first one's message is taken. A nickname handed in with the file plays
+  // after it, as at a first start (posted apart, it would come while the
+  // file plays and be dropped).
+  struct TForwardedQlx {
+    std::string Path;
+    std::optional<std::string> Nickname;
+  };
+  std::deque<TForwardedQlx> forwardedQlx_;
   // A single-macro file played: the editor hears that it is over when its
   // marker key comes back (or ClearTimer gives up on it).
   bool singleMacroPlayed_ = false;

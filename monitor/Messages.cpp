@@ -48,8 +48,15 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case kExternalCommand:
       if (wp == kForwardedCommand && lp == 2) {
         if (forwardedQlx_.empty()) return 0;
-        CommandQLXPath = forwardedQlx_.front();
+        const TForwardedQlx handed = std::move(forwardedQlx_.front());
         forwardedQlx_.pop_front();
+        CommandQLXPath = handed.Path;
+        WMExternalCommand(2);
+        if (handed.Nickname && !Closing) {
+          CommandNickname = *handed.Nickname;
+          WMExternalCommand(0);
+        }
+        return 0;
       }
       WMExternalCommand(lp);
       return 0;
@@ -96,6 +103,9 @@ platform::LResult TMainWin::WindowProc(std::uint32_t msg, platform::WParam wp, p
     case platform::WM_COPYDATA: {
       const auto* data = reinterpret_cast<const platform::CopyData*>(lp);
       if (data == nullptr || data->Tag != kCommandLineTag) return 0;
+      // Closing, or about to once its play ends: the line would be dropped,
+      // so it is not taken, and the second start runs once we are gone.
+      if (Closing || closed_ || CloseAfterMacro || player_.State.CloseAfterMacro) return 0;
       ReceiveCommandLine(data->Bytes);
       return 1;
     }
@@ -134,7 +144,12 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     case TRunCommand::ReadGroup:
       hook::GetGlobDataItem(*klx_, *glob_, arg, 0);
       // The editor rebuilt the hot keys: ask again for those another program held.
-      if (arg == hook::ggHotKeys) RetakeHotKeys();
+      // The Snipwords follow the table at once too: a macro switched on or
+      // off plays, or stays silent, on its next word.
+      if (arg == hook::ggHotKeys) {
+        RetakeHotKeys();
+        LoadSnipwords();
+      }
       // Another program's push reached the table without the engine hearing
       // of it: the keys follow it now (a key field closed gives the keys
       // back), not at the next key pressed, which would reach the window too.
@@ -149,7 +164,10 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
         default: break;
       }
       break;
-    case TRunCommand::ReadItem: hook::GetGlobDataItem(*klx_, *glob_, hook::ggMacroItem, arg); break;
+    case TRunCommand::ReadItem:
+      hook::GetGlobDataItem(*klx_, *glob_, hook::ggMacroItem, arg);
+      LoadSnipwords();
+      break;
     case TRunCommand::MainTrayIcon:
       if (arg == 0 || arg == 1) mainIcon_->SetActive(arg == 1);
       break;
@@ -372,8 +390,13 @@ void TMainWin::WMHotKey(platform::WParam wp, platform::LParam lp) {
     }
     return;
   }
-  // While a macro plays, a hot key neither disturbs its state nor sends a key.
-  if (player_.State.MacroRunning) return;
+  // While a macro plays, a hot key neither disturbs its state nor sends a
+  // key; the system macros still do their job (Terminate ends LoomRun, the
+  // editor comes up).
+  if (player_.State.MacroRunning) {
+    HandleSystemHotKey(static_cast<int>(code & ~hook::kCapsLockBit & 0xFFFF));
+    return;
+  }
   // The key plays the macro that holds it in the file now, or none.
   ReadFileAgainIfMoved();
   const bool inUse = glob_->Get(MacroInUse) != 0;

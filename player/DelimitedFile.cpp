@@ -1,6 +1,8 @@
 #include "player/DelimitedFile.h"
 
-#include "base/OsPath.h"
+#include <unistd.h>
+
+#include "foundation/FileBytes.h"
 
 namespace player {
 namespace {
@@ -14,8 +16,14 @@ TRecordReader::~TRecordReader() {
 }
 
 std::optional<TRecordReader> TRecordReader::Open(std::string_view path) {
-  std::FILE* f = std::fopen(base::ToOsPath(path).c_str(), "rb");
-  if (!f) return std::nullopt;
+  // A plain file only: a pipe or a device would hold the play.
+  const int fd = foundation::OpenPlainFileToRead(path);
+  if (fd < 0) return std::nullopt;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return std::nullopt;
+  }
   return std::optional<TRecordReader>(std::in_place, f);
 }
 

@@ -63,11 +63,10 @@ std::size_t TPlayer::FileLoop(std::string_view text, std::size_t pos, std::size_
   State.FileLoopToEnd = State.FileLoopCount == 0;
   const std::string file = ExpandedField(f.Field("file"), 255);
 
-  // The messages that end in "Macro will abort." stop the macro, not only
-  // the text in hand.
+  // A missing or badly formatted file ends the text in hand, though its
+  // message says the macro will abort; a missing end token stops the macro.
   if (!foundation::FileExists(file)) {
     ReportError(texts.Caption, "Specified file of \"" + file + "\" could not be found on your computer. Macro will abort.");
-    State.AbortFlag = true;
     return text.size();
   }
   std::optional<std::size_t> fields;
@@ -81,7 +80,6 @@ std::size_t TPlayer::FileLoop(std::string_view text, std::size_t pos, std::size_
           "abort.";
       if (State.LogErrors) LogError(message);
       if (State.ShowErrors) MyMessage(texts.Caption, message);
-      State.AbortFlag = true;
       return text.size();
     }
   }

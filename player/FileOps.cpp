@@ -18,8 +18,16 @@ namespace player {
 namespace {
 
 bool WriteLineTo(std::string_view path, std::string_view text, int flags, mode_t mode) {
-  const int fd = ::open(base::ToOsPath(path).c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
+  // Opened without waiting and kept only when it is a plain file: a pipe
+  // would hold the open until a reader came.
+  const int fd = ::open(base::ToOsPath(path).c_str(), flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) return false;
+  struct stat st {};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
   std::string line(text);
   line += "\r\n";
   const bool ok = platform::WriteAll(fd, line);
@@ -70,8 +78,14 @@ bool DeleteFile(std::string_view path) { return ::unlink(base::ToOsPath(path).c_
 bool ChangeDir(std::string_view path) { return ::chdir(base::ToOsPath(path).c_str()) == 0; }
 
 std::optional<std::string> ReadScriptTextFile(std::string_view path) {
-  std::FILE* f = std::fopen(base::ToOsPath(path).c_str(), "rb");
-  if (!f) return std::nullopt;
+  // A plain file only: a pipe or a device would hold the play.
+  const int fd = foundation::OpenPlainFileToRead(path);
+  if (fd < 0) return std::nullopt;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[65536];
   std::size_t n = 0;

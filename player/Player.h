@@ -141,6 +141,12 @@ class TPlayer {
   bool UserKeysHeld() const { return keysHeld_; }
   // The tray icon's abort request: the play stops at its next step.
   void RequestAbort() { State.AbortFlag = true; }
+  // The program closes: the play stops at its next step, without the box
+  // an abort shows.
+  void EndForClose() {
+    State.AbortFlag = true;
+    abortShown_ = true;
+  }
 
   TPlayerLinks Links;
   // The hook library's wait notifications, WM_USER+14 … +17, which the tray

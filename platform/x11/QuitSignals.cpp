@@ -11,7 +11,7 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // The pipe's write end, for the handler; -1 when no QuitSignals exists.
 volatile sig_atomic_t writeFd = -1;

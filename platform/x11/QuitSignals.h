@@ -1,8 +1,9 @@
 #pragma once
-// SIGTERM and SIGINT (a log-out, `kill`, Ctrl+C in a terminal) end a program
-// the way its own close does. The handler only writes a byte to a pipe; the
-// Qt event loop notices it and runs the program's own close on its thread,
-// where it may release grabs, named objects and save settings as usual.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT (a log-out, `kill`, Ctrl+C or Ctrl+\ in
+// a terminal, the terminal closed) end a program the way its own close does.
+// The handler only writes a byte to a pipe; the Qt event loop notices it and
+// runs the program's own close on its thread, where it may release grabs,
+// named objects and save settings as usual.
 //
 // The handler goes after its first signal, so a second one ends a program
 // whose close hangs at once. One at a time per process; create it after the

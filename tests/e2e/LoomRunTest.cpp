@@ -3,6 +3,8 @@
 // that arrives in a window of ours. Runs under scripts/run-x11-tests.
 #include "E2EFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(LoomRunE2E, AHotKeyTypesItsMacroIntoTheFocusedWindow) {
@@ -105,6 +107,138 @@ TEST_F(LoomRunE2E, ASecondStartHandsItsNicknameToTheRunningCopy) {
   EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
 }
 
+// The system hot keys are heard while a macro plays: the editor's comes up,
+// and Terminate ends LoomRun, the play with it, and nothing stays pressed.
+TEST_F(LoomRunE2E, SystemHotKeysDoTheirJobWhileAMacroPlays) {
+  const std::string slow = "a<DELAY:01.00>b<DELAY:01.00>c<DELAY:01.00>d<DELAY:01.00>e<DELAY:01.00>f";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Slow", "Ctrl+Alt+L", slow)});
+  const pid_t pid = StartReady();
+  const auto playing = [&] {
+    EXPECT_TRUE(Focused());
+    Key("ctrl+alt+l");
+    return testing_x11::WaitFor([&] { return !recorder_->Text.empty(); }, kWaitMs);
+  };
+
+  ASSERT_TRUE(playing()) << "the slow macro did not begin";
+  Key("ctrl+alt+shift+w");
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor came";
+  const pid_t editorPid = PidOf(editor);
+  editors_.push_back(editorPid);
+  // That play over (its marker key back), the next one.
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] {
+        const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+        return table && table->Get(hook::gd::MacroInUse) == 0;
+      },
+      kWaitMs));
+
+  ASSERT_TRUE(playing()) << "the slow macro did not begin again";
+  Key("ctrl+alt+shift+v");
+  EXPECT_EQ(WaitExit(pid), 0) << "LoomRun runs on";
+  EXPECT_NE(recorder_->Text, "abcdef") << "the play went on after the close";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+  char keys[32] = {};
+  XQueryKeymap(display_, keys);
+  EXPECT_TRUE(std::all_of(std::begin(keys), std::end(keys), [](char k) { return k == 0; })) << "a key stays down";
+  EXPECT_FALSE(HeldByAnother(XK_h));
+}
+
+// The command line as a user types it in a terminal, handed to the running
+// copy: UTF-8 letters, a relative path taken in the terminal's folder (not
+// LoomRun's), and a single-macro file and a nickname together both playing,
+// the file first, as at a first start.
+TEST_F(LoomRunE2E, ASecondStartsLineIsTakenAsTheUserTypedIt) {
+  // "Café" and "Été.KLX" in the programs' own code page.
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Caf\xE9", "Ctrl+Alt+J", "cafe")});
+  std::ofstream(home_.File("one.qlx"), std::ios::binary) << "one ";
+  {
+    foundation::TMacroRec ete = Macro("Ete", "Ctrl+Alt+H", "ete");
+    const auto bytes = ete.Encode();
+    std::ofstream(home_.File("\xC3\x89t\xC3\xA9.KLX"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  }
+  // A start in another folder than the running copy's, as from a terminal there.
+  const auto startIn = [&](const std::string& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder, KEYLOOM_LOOMRUN});
+    return Spawn(std::move(args));
+  };
+  const pid_t first = StartReady();
+
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(WaitExit(startIn(home_.Path(), {"/A", "Caf\xC3\xA9", "/QLX", "one.qlx"})), 0);
+  EXPECT_EQ(TextAfterwards("one cafe"), "one cafe");
+
+  EXPECT_EQ(WaitExit(startIn(home_.Path(), {"/F", "\xC3\x89t\xC3\xA9.KLX"})), 0);
+  const std::string current = "Current File=" + home_.File("\xC9t\xE9.KLX");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(config_.File("KLOOM.INI")).find(current) != std::string::npos; },
+                                   kWaitMs))
+      << ReadText(config_.File("KLOOM.INI"));
+  testing_x11::WaitFor([] { return false; }, 500);
+  ASSERT_TRUE(WaitHeld(XK_h, true));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", "ete"), "ete");
+  EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+// A line the running copy could not take as given is refused whole by the
+// start that got it, with a box that says why: a path longer than a path
+// field (not cut to another file's name), a name with letters the programs
+// cannot write. Nothing changes in the running copy.
+TEST_F(LoomRunE2E, ALineThatCannotBeTakenIsRefusedWithABoxAndChangesNothing) {
+  // A single-macro file that exists, at a path over 255 characters.
+  std::string deep = home_.Path();
+  while (deep.size() < 260) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/long.qlx", std::ios::binary) << "long";
+  const pid_t first = StartReady();
+  const std::string ini = ReadText(config_.File("KLOOM.INI"));
+  const std::vector<std::vector<std::string>> lines = {
+      {"/F", home_.Path() + "/" + std::string(300, 'f') + ".KLX"},
+      {"/QLX", deep + "/long.qlx"},
+      {"/A", "\xE6\x97\xA5"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args[0]);
+    ASSERT_TRUE(Focused());
+    const pid_t second = Start(args);
+    const platform::Hwnd box = WindowNamed("^Error$");
+    ASSERT_NE(box, platform::kNoWindow) << "no box said why";
+    EXPECT_EQ(PidOf(box), second) << "the box is not the second start's";
+    Activate(box);
+    Key("Return");
+    EXPECT_EQ(WaitExit(second), 1);
+    EXPECT_EQ(recorder_->Text, "");
+    EXPECT_EQ(ReadText(config_.File("KLOOM.INI")), ini);
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() + "/" + std::string(255 - home_.Path().size() - 1, 'f')));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_FALSE(WaitExit(first, 0)) << "the running copy goes on";
+}
+
+// A start while the running copy is closing (told to end in the middle of a
+// pause of its macro, it ends once the pause is over): the line is not handed
+// to a copy that would drop it; the new start runs once the old copy is
+// gone, and plays its nickname.
+TEST_F(LoomRunE2E, AStartWhileTheRunningCopyClosesRunsOnceItIsGone) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Slow", "Ctrl+Alt+L", "a<DELAY:04.00>b")});
+  const pid_t first = StartReady();
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+l");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text == "a"; }, kWaitMs));
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  // Closed: its keys are free, but it is still there until the pause ends.
+  ASSERT_TRUE(WaitHeld(XK_h, false));
+  ASSERT_FALSE(WaitExit(first, 0));
+  const pid_t second = Start({"/A", "Hello"});
+  EXPECT_EQ(WaitExit(first), 0);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text == "a" + kHelloText; }, kStartWaitMs))
+      << "the second start's nickname did not play: " << recorder_->Text;
+  EXPECT_FALSE(WaitExit(second, 0)) << "the second start did not run on";
+  EXPECT_TRUE(WaitHeld(XK_h, true));
+}
+
 TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
   StartReady();
   ASSERT_TRUE(WaitHeld(XK_j, true));
@@ -156,10 +290,16 @@ TEST_F(LoomRunE2E, ClosingOrKillingLeavesNothingThatStopsTheNextStart) {
   NextStartPlays();
 }
 
+// Whichever signal ends it (a log-out, `kill`, Ctrl+C or Ctrl+\ in its
+// terminal, the terminal closed), LoomRun closes as its own close does: the
+// editor it started ends, and nothing of it stays in the runtime folder.
 TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(::strsignal(sig));
-    const pid_t pid = StartReady();
+    const platform::Hwnd editor = StartWithEditor();
+    ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+    const pid_t editorPid = PidOf(editor);
+    const pid_t pid = children_.back();
     // The close saves the settings: a file gone meanwhile is written again.
     std::filesystem::remove(config_.File("KLOOM.INI"));
     ASSERT_EQ(::kill(pid, sig), 0);
@@ -167,8 +307,42 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
     EXPECT_TRUE(std::filesystem::exists(config_.File("KLOOM.INI")));
     EXPECT_EQ(NamedObjectsLeft(), std::vector<std::string>{});
     EXPECT_FALSE(HeldByAnother(XK_h));
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+    std::vector<std::string> sockets;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime_.Path(), ec))
+      if (entry.is_socket(ec) && entry.path().filename() != "win-" + std::to_string(::getpid()))
+        sockets.push_back(entry.path().filename().string());
+    EXPECT_EQ(sockets, std::vector<std::string>{});
   }
+  StartEditor(false);
   NextStartPlays();
+}
+
+// LoomRun ended while the editor it started asks its first-start questions
+// (the sample file, the set-up wizard): the editor ends with it, and does
+// not run on alone once the question is answered.
+TEST_F(LoomRunE2E, TheEditorAskingItsFirstStartQuestionsEndsWithLoomRun) {
+  const struct {
+    const char* Misc;
+    const char* Question;
+  } cases[] = {
+      {"First Time=Yes\nFirst Use=No\n", "^ Sample File$"},
+      {"First Time=No\nFirst Use=Yes\n", "^Quick Wizard: Set Up The Program For The First Time$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Question);
+    std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\n" << c.Misc << "[Main Window]\nUse Speed=No\n";
+    const pid_t run = Start();
+    const platform::Hwnd question = WindowNamed(c.Question, kStartWaitMs);
+    ASSERT_NE(question, platform::kNoWindow) << "no question came";
+    const pid_t editor = PidOf(question);
+    editors_.push_back(editor);
+    ASSERT_TRUE(WaitHeld(XK_h, true));
+    ASSERT_EQ(::kill(run, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(run), 0);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editor); }, kWaitMs)) << "the editor runs on";
+  }
 }
 
 // A device handed in as a single-macro file is refused, not read for ever;
@@ -436,6 +610,49 @@ TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesAHotKeyOffAndOnAgain) {
   ASSERT_TRUE(WaitHeld(XK_h, true));
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+}
+
+// The same for a Snipword, beside another one that stays on: switched on in
+// the editor, the typed word plays at once, without a restart; switched off,
+// it stays as it is.
+TEST_F(LoomRunE2E, TheEditorsActivateCommandSwitchesASnipwordOnAndOffAgain) {
+  foundation::TMacroRec zq = Activated("Zq", foundation::acSnipword, "Ann");
+  zq.Snipword = "zq";
+  zq.SnipCase = 3;
+  zq.Active = 0;
+  foundation::TMacroRec other = Activated("Other", foundation::acSnipword, "Bob");
+  other.Snipword = "qk";
+  other.SnipCase = 3;
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), zq, other});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const auto activeByte = [&] {
+    const std::string bytes = ReadText(home_.File("KLOOM.KLX"));
+    const std::size_t at = foundation::MacroRecOffset(2) + foundation::kMacroActiveOffset;
+    return bytes.size() > at ? bytes[at] : '?';
+  };
+  const auto toggleInEditor = [&](char expected) {
+    for (int attempt = 0; attempt < 3 && activeByte() != expected; ++attempt) {
+      Activate(editor);
+      // The Snipword is its row's activation: its first letter finds the row.
+      Key("Escape");
+      Type("z");
+      Key("alt+v");
+      testing_x11::WaitFor([&] { return activeByte() == expected; }, 3000);
+    }
+    return activeByte() == expected;
+  };
+
+  ASSERT_TRUE(toggleInEditor(1)) << "the record stayed inactive";
+  ASSERT_TRUE(Focused());
+  Type(" zq");
+  EXPECT_EQ(TextAfterwards(" zq\b\bAnn"), " zq\b\bAnn") << "the Snipword switched on stayed silent";
+
+  ASSERT_TRUE(toggleInEditor(0)) << "the record stayed active";
+  ASSERT_TRUE(Focused());
+  // Hello's text after the word: LoomRun has been through the word by then.
+  Type(" zq");
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", " zq" + kHelloText), " zq" + kHelloText) << "the inactive Snipword played";
 }
 
 TEST_F(LoomRunE2E, TheEditorRemovesAMacroKeepsItsWindowPlaceAndEndsBothPrograms) {

@@ -94,5 +94,51 @@ TEST(CommandSwitches, SyncMinutesOnlyFromOneTo98) {
   for (const auto& [arg, minutes] : cases) EXPECT_EQ(SyncMinutesOf(arg), minutes) << arg;
 }
 
+// A start's UTF-8 parameters as they are read and handed over: in 1252,
+// relative paths made absolute in the start's folder, each value one
+// argument; a parameter 1252 cannot hold, or a path too long for its field,
+// refuses the whole line.
+TEST(CommandSwitches, AStartsParametersAreMadeReadyOrRefusedWhole) {
+  const std::string folder = "/home/ann/Caf\xC3\xA9";  // UTF-8, as the system gives it
+  const std::string inFolder = "/home/ann/Caf\xE9/";
+  const std::string longName(255 - inFolder.size(), 'x');
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Parameters;
+    std::string Refusal;
+  } cases[] = {
+      {{"/A", "Caf\xC3\xA9", "/T"}, {"/A", "Caf\xE9", "/T"}, ""},
+      {{"/F", "\xC3\x89t\xC3\xA9.KLX"}, {"/F", inFolder + "\xC9t\xE9.KLX"}, ""},
+      {{"/qlx", "My", "Macros/x.qlx", "/A", "Hello"}, {"/qlx", inFolder + "My Macros/x.qlx", "/A", "Hello"}, ""},
+      {{"/F/tmp/a.klx", "/QLX", "/tmp/b.qlx"}, {"/F", "/tmp/a.klx", "/QLX", "/tmp/b.qlx"}, ""},
+      {{"/A", "Hello", "/F"}, {"/A", "Hello", "/F"}, ""},
+      // Exactly as long as the field: taken; one more: refused.
+      {{"/F", longName}, {"/F", inFolder + longName}, ""},
+      {{"/F", longName + "y"}, {}, "File name too long: " + inFolder + longName + "y"},
+      {{"/QLX", "/" + std::string(300, 'q')}, {}, "File name too long: /" + std::string(300, 'q')},
+      // A nickname is no path: neither made absolute nor held to a path's length.
+      {{"/A", std::string(300, 'n')}, {"/A", std::string(300, 'n')}, ""},
+      {{"/A", "\xE6\x97\xA5"},
+       {},
+       "The folder or file name \"?\" contains characters that this program cannot use. Please use a name with "
+       "Western European characters only."},
+      {{"/F", "\xE9t\xE9.KLX"},  // not UTF-8
+       {},
+       "The folder or file name \"?t?.KLX\" contains characters that this program cannot use. Please use a name "
+       "with Western European characters only."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.front() + " " + (c.Args.size() > 1 ? c.Args[1].substr(0, 20) : ""));
+    const TStartLine line = PrepareStartParameters(c.Args, folder);
+    EXPECT_EQ(line.Parameters, c.Parameters);
+    EXPECT_EQ(line.Refusal, c.Refusal);
+  }
+  // A folder 1252 cannot name serves no relative path, but absolute ones go on.
+  const std::string foreign = "/home/\xE6\x97\xA5";
+  EXPECT_EQ(PrepareStartParameters({"/F", "a.klx"}, foreign).Parameters, std::vector<std::string>{});
+  EXPECT_EQ(PrepareStartParameters({"/F", "/tmp/a.klx"}, foreign).Parameters,
+            (std::vector<std::string>{"/F", "/tmp/a.klx"}));
+}
+
 }  // namespace
 }  // namespace foundation

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/DateTime.h"
 #include "tests/player/CommandFixture.h"
@@ -112,48 +117,117 @@ TEST_F(FileCommandTest, TextLoopsStoreEachWholeLine) {
   EXPECT_EQ(PlayTyped(Loop("BTF", "007", "000001", "000000", "%T9%/lines.txt", "[%T7%]")), "[one, \"two\"][three]");
 }
 
-TEST_F(FileCommandTest, LoopErrorsStopTheMacro) {
+// A missing or badly formatted file ends the text in hand: a repeat's body
+// or a text file played, and what follows them plays; a missing end token
+// (and a variable outside the bank) stops the whole macro.
+TEST_F(FileCommandTest, LoopErrorsEndTheTextInHandAndAMissingEndTheMacro) {
   folder.Write("bad.csv", "\"open\n");
   folder.Write("good.csv", "\"a\"\n");
   const struct {
     std::string Script;
     std::string Box;   // a message window
     std::string Text;  // a text window
+    bool Aborts;
   } cases[] = {
       {Loop("ADF", "001", "000001", "000000", folder.File("none.csv"), "x") + "y",
        "Process ASCII Delimited File Failed: Specified file of \"" + folder.File("none.csv") +
            "\" could not be found on your computer. Macro will abort.",
-       ""},
+       "", false},
       {Loop("BTF", "001", "000001", "000000", folder.File("none.csv"), "x") + "y",
        "Process Text File Failed: Specified file of \"" + folder.File("none.csv") +
            "\" could not be found on your computer. Macro will abort.",
-       ""},
+       "", false},
       {Loop("ADF", "001", "000001", "000000", folder.File("bad.csv"), "x") + "y", "",
        "Process ASCII Delimited File Failed: The specified file of \"" + folder.File("bad.csv") +
            "\" does not appear to be a properly formatted ASCII delimited file. An ASCII delimited file requires a "
            "unique format of each field being surrounded by double quotes and seperated by a comma.  Macro will "
-           "abort."},
+           "abort.",
+       false},
       {"<ADFBEG:001:000001:000000:" + folder.File("good.csv") + ">xy", "",
        "Process ASCII Delimited File Failed: No \"Ending Statement\" specified for ending the processing of the ASCII "
-       "Delimited File.  Place the \"ASCII File Process End\" command in your macro. This macro will abort."},
+       "Delimited File.  Place the \"ASCII File Process End\" command in your macro. This macro will abort.",
+       true},
       {"<BTFBEG:001:000001:000000:" + folder.File("good.csv") + ">xy", "",
        "Process Text File Failed: No \"Ending Statement\" specified for ending the processing of the Text File.  "
-       "Place the \"Text File Process End\" command in your macro. This macro will abort."},
+       "Place the \"Text File Process End\" command in your macro. This macro will abort.",
+       true},
       {Loop("ADF", "100", "000001", "000000", folder.File("good.csv"), "x") + "y",
-       "Process ASCII Delimited File Failed: T100 is not a valid variable name.", ""},
+       "Process ASCII Delimited File Failed: T100 is not a valid variable name.", "", true},
       {Loop("BTF", "000", "000001", "000000", folder.File("good.csv"), "x") + "y",
-       "Process Text File Failed: T0 is not a valid variable name.", ""},
+       "Process Text File Failed: T0 is not a valid variable name.", "", true},
+  };
+  for (const auto& c : cases) {
+    folder.Write("inner.txt", c.Script);
+    // The script alone, then inside a repeat and inside a text file, each
+    // followed by "z".
+    const struct {
+      std::string Script;
+      std::string Typed;
+    } plays[] = {
+        {c.Script, ""},
+        {"<REPEAT:0001>" + c.Script + "<ENDREP>z", c.Aborts ? "" : "z"},
+        {"<TFILE:" + folder.File("inner.txt") + ">z", c.Aborts ? "" : "z"},
+    };
+    for (const auto& p : plays) {
+      SCOPED_TRACE(p.Script);
+      Boxes.clear();
+      Texts.clear();
+      player.State.AbortFlag = false;
+      EXPECT_EQ(PlayTyped(p.Script), p.Typed);
+      EXPECT_EQ(player.State.AbortFlag, c.Aborts);
+      const std::vector<std::string>& told = c.Box.empty() ? Texts : Boxes;
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ(told.front(), c.Box.empty() ? c.Text : c.Box);
+    }
+  }
+}
+
+// A named pipe given to a command that reads or writes a named file is
+// refused at once, with the command's own failure: nothing waits for a
+// writer or a reader that never comes.
+TEST_F(FileCommandTest, APipeIsRefusedAtOnceByEveryFileCommand) {
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Should a command wait on the pipe all the same, its other end is opened
+  // after a while, so that the test fails instead of hanging.
+  std::atomic<bool> done{false}, rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!done) {
+      rescued = true;
+      const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  const std::string unreadable =
+      "Process ASCII Delimited File Failed: The specified file of \"" + pipe +
+      "\" does not appear to be a properly formatted ASCII delimited file. An ASCII delimited file requires a unique "
+      "format of each field being surrounded by double quotes and seperated by a comma.  Macro will abort.";
+  const struct {
+    std::string Script;
+    std::string Typed;
+    std::string Told;  // the box or text window, if any
+  } cases[] = {
+      {"<CLIPF:" + pipe + ">a", "a", ""},
+      {"<TFILE:" + pipe + ">a", "a", ""},
+      {Loop("BTF", "001", "000001", "000000", pipe, "x") + "y", "y", ""},
+      {Loop("ADF", "001", "000001", "000000", pipe, "x") + "y", "", unreadable},
+      {"<LOGFILE:NN:" + pipe + "\x01line\x01>a", "a",
+       "Log Message To File: Could not add message to " + pipe + ".  Most likely due to an anvalid file name."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
     Boxes.clear();
     Texts.clear();
-    player.State.AbortFlag = false;
-    EXPECT_EQ(PlayTyped(c.Script), "");
-    EXPECT_TRUE(player.State.AbortFlag);
-    EXPECT_EQ(Boxes, c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
-    EXPECT_EQ(Texts, c.Text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Text});
+    EXPECT_EQ(PlayTyped(c.Script), c.Typed);
+    std::vector<std::string> told = Boxes;
+    told.insert(told.end(), Texts.begin(), Texts.end());
+    EXPECT_EQ(told, c.Told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Told});
+    EXPECT_FALSE(rescued) << "the command waited on the pipe";
   }
+  done = true;
+  watchdog.join();
 }
 
 TEST_F(FileCommandTest, ALoopOverAHundredThousandLinesRunsInBoundedMemory) {
