@@ -51,6 +51,7 @@ class TPauseMacro;
 namespace monitor {
 
 class TDoAMenu;
+class TFileWatch;
 
 // Whether `part` occurs in `text`; an empty part always does.
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -65,6 +66,12 @@ inline constexpr std::string_view kCommandMessageName = "LoomRun";
 inline constexpr std::uintptr_t kCommandLineTag = 0x4B4C434C;
 // How long a second start waits for the running copy to take its command line.
 inline constexpr std::uint32_t kForwardTimeoutMs = 5000;
+// How soon after a notice of a change the macro file is looked at (notices
+// come in bursts while a file is written), and how long a file must stay
+// unwritten before a piece of a record at its end counts as its end rather
+// than a write in progress.
+inline constexpr std::uint32_t kFileNoticeMs = 20;
+inline constexpr std::uint32_t kFileSettleMs = 1500;
 
 inline constexpr std::string_view kSystemErrorCaption = "System Error";
 inline constexpr std::string_view kNoMappingText = "Memory Mapped File could not be created.  Keyloom will terminate.";
@@ -361,6 +368,9 @@ class TMainWin final : public player::TMonitorLink {
   forms::Timer ClearWaitTimer{forms_, 30000, false};  // clears WaitPlayback
   forms::Timer ProgTermTimer{forms_, 2000, false};  // running programs, during a wait for one's end
   forms::Timer HookTimer{forms_, 5000, false};      // the hooks again after the programs changed
+  // The macro file again, soon after a notice that it changed, or once
+  // another program's write has settled.
+  forms::Timer FileWatchTimer{forms_, kFileNoticeMs, false};
   // Tells of hot keys another program holds once the handler that found them
   // is done, so that neither the start nor a reload waits for the box.
   forms::Timer HotKeyHeldTimer{forms_, 1, false};
@@ -418,6 +428,14 @@ class TMainWin final : public player::TMonitorLink {
   std::unique_ptr<hook::TGlobData> glob_;
   std::unique_ptr<foundation::TMacroStore> store_;
   std::unique_ptr<foundation::TNetLock> lock_;
+  std::unique_ptr<TFileWatch> fileWatch_;
+  // A load took the file while another program was still writing it: what
+  // the load holds back for then (the report of a piece of a record at the
+  // end, the system macros) is done once the writes have settled.
+  bool settleHeld_ = false;
+  void WatchMacroFile();
+  void CheckMacroFile();
+  void CheckMacroFileIn(std::uint32_t ms);
   std::unique_ptr<hook::TSwapMap> swapMap_;
   std::string swapFileReported_;  // the remap file last said to be unusable
   std::unique_ptr<hook::TCBTMap> cbtMap_;
