@@ -182,7 +182,12 @@ TEST_F(LoomRunE2E, AFileThatIsNotWholeMacrosKeepsEveryByte) {
   std::ofstream(notes, std::ios::binary) << "Buy milk.\nCall the bank.\n";
 
   StartReady();
-  ASSERT_NE(WindowNamed("^Error$"), platform::kNoWindow);
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow);
+  EXPECT_EQ(ReadText(current), damaged);
+  Activate(box);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
   EXPECT_EQ(ReadText(current), damaged);
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText) << "its whole macros play";
