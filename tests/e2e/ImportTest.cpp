@@ -115,6 +115,16 @@ TEST_F(ImportE2E, ATextImportWhoseBoxesComeBetweenItsWritesAddsEveryItem) {
   Activate(files);
   Type(file.c_str());
   Key("Return");
+  const auto closed = [&] {
+    return testing_x11::WaitFor([&] { return WindowNamed("^Text File Import$", 0) == platform::kNoWindow; },
+                                kWaitMs);
+  };
+  if (!closed()) {
+    // The completer may take the Return for the folder (see above).
+    Type("ABBREV.TXT");
+    Key("Return");
+    ASSERT_TRUE(closed()) << "the file dialog took neither the path nor the name";
+  }
   // Each box is answered as it comes (Yes: go on showing them); the boxes
   // of the long keys come between the writes.
   int boxes = 0;
