@@ -83,6 +83,14 @@ class TMacroFile {
       // that the calls below start from.
       if (::stat(os.c_str(), &now_) == 0 && now_.st_dev == held.st_dev && now_.st_ino == held.st_ino) {
         fresh_ = true;
+        // A file that is not a whole number of records is not one of ours,
+        // or another program is in the middle of writing it: its bytes are
+        // the user's, and no write of ours may land on or cut them.
+        if (mode == Write && now_.st_size % kRecSize != 0) {
+          damaged_ = true;
+          Close();
+          error_ = EILSEQ;
+        }
         return;
       }
       Close();
@@ -95,6 +103,8 @@ class TMacroFile {
 
   bool Open() const { return fd_ >= 0; }
   bool Missing() const { return error_ == ENOENT; }
+  // Not opened for a write: the file ends with a piece of a record.
+  bool Damaged() const { return damaged_; }
 
   off_t Size() const {
     const struct stat* now = Now();
@@ -195,6 +205,7 @@ class TMacroFile {
   }
   int fd_ = -1;
   int error_ = 0;
+  bool damaged_ = false;
   mutable struct stat now_ {};
   mutable bool fresh_ = false;
   mutable std::optional<std::uint64_t> writes_;
@@ -443,6 +454,7 @@ std::string TMacroStore::RefusalText() const {
     case TRefusal::Changed: text = kMacroChangedByOtherText; break;
     case TRefusal::Removed: text = kMacroRemovedByOtherText; break;
     case TRefusal::Alike: text = kMacroAlikeText; break;
+    case TRefusal::Damaged: return std::string(kDamagedFileText);
   }
   std::string out(text);
   const std::size_t quotes = out.find("\"\"");
@@ -466,7 +478,8 @@ int TMacroStore::MacroOfPrint(std::uint64_t print) const {
 
 int TMacroStore::Finish(int at) {
   writtenAt_ = at;
-  if (Refused() && !callerTells_) Report(RefusalText() + std::string(kNothingChangedText));
+  if (Refused() && !callerTells_)
+    Report(RefusalText() + std::string(refusal_ == TRefusal::Damaged ? "" : kNothingChangedText));
   return at;
 }
 
@@ -519,6 +532,7 @@ bool TMacroStore::RereadMacroRec(int n) {
 }
 
 void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
+  partialTail_ = false;
   glob_.Set(hook::gd::MacroCount, 0);
   icons_.fill({});
   seen_.fill(0);
@@ -550,8 +564,11 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
 
   Adopt(bytes.get(), loaded, true, notify);
   if (records > kMaxMacros) Report(kTooManyMacrosText);
-  if (records <= kMaxMacros && size % kRecSize != 0) Report(kPartialRecordText);
-  AddSystemMacros();
+  // A file that ends with a piece of a record is only read: adding the
+  // system macros would write over that piece.
+  partialTail_ = size % kRecSize != 0;
+  if (records <= kMaxMacros && partialTail_ && !OthersWriting) Report(kPartialRecordText);
+  if (!partialTail_ && !OthersWriting) AddSystemMacros();
 }
 
 void TMacroStore::Adopt(const std::uint8_t* bytes, int records, bool tell, bool notify) {
@@ -603,6 +620,10 @@ int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
   };
   if (!InMacroRange(n)) return failed();
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
+  if (f.Damaged()) {
+    refusal_ = TRefusal::Damaged;
+    return 0;
+  }
   if (!f.Open()) return failed();
   const off_t size = f.Size();
   if (size < 0) return failed();
@@ -688,6 +709,10 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
     const bool unwritten = f.Open() && Unwritten(f);
     stamp_.reset();
+    if (f.Damaged()) {
+      refusal_ = TRefusal::Damaged;
+      return Finish(0);
+    }
     if (!f.Open() || f.Size() < 0) {
       Report(kSavingFailedText);
       return 0;
@@ -836,7 +861,8 @@ bool TMacroStore::DeleteMacroRec(int n) {
   int at = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (!f.Open()) return false;
+    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (!f.Open()) return Finish(0) != 0;
     stamp_.reset();
     const int records = f.Records();
     const auto file = ReadRecords(f);
@@ -867,7 +893,8 @@ bool TMacroStore::RemoveMacroRec(int n, bool* inMenu) {
     // The exclusive lock keeps the other program from writing between the
     // read and the replacement.
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (!f.Open()) return false;
+    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (!f.Open()) return Finish(0) != 0;
     // The numbers move: the view is the file again only once it is read again.
     stamp_.reset();
     const int records = f.Records();
@@ -917,7 +944,8 @@ bool TMacroStore::SetMacroActive(int n, bool active) {
   int at = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (!f.Open()) return false;
+    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (!f.Open()) return Finish(0) != 0;
     // As for a write: the file is read only when it changed since this
     // program last read or wrote it. The Active byte is no part of a print,
     // so a file that held the view's records still does afterwards.

@@ -100,13 +100,19 @@ inline constexpr std::string_view kMacroChangedText =
 inline constexpr const char* kMacroFileWritesAttribute = "user.keyloom.writes";
 // Why a change of a macro was refused; the texts name the macro where the
 // quotes are empty.
-enum class TRefusal { None, Changed, Removed, Alike };
+enum class TRefusal { None, Changed, Removed, Alike, Damaged };
 inline constexpr std::string_view kMacroChangedByOtherText =
     "The macro \"\" has been changed by another program since it was read here.";
 inline constexpr std::string_view kMacroRemovedByOtherText = "The macro \"\" has been removed by another program.";
 inline constexpr std::string_view kMacroAlikeText =
     "The macro file has been changed by another program, and the macro \"\" can no longer be told apart from an "
     "identical copy of it.";
+// A change refused because the file ends with a piece of a record: a file
+// that is not a whole number of records is not one of ours, or another
+// program is still writing it, and is never written.
+inline constexpr std::string_view kDamagedFileText =
+    "The macro file ends with an incomplete macro, so nothing has been saved in it.  Every byte of the file has been "
+    "left as it is.";
 // What the store adds when it tells a refusal itself.
 inline constexpr std::string_view kNothingChangedText = "  Nothing has been changed.";
 // Followed by the system macro's name.
@@ -147,7 +153,10 @@ class TMacroStore {
   // Reads the whole file into the mirrors, then makes sure the system macros
   // exist. A file that does not exist is created; one that exists but cannot
   // be read is reported and left alone (no macros then). At most 500 records
-  // are loaded; more, or a cut-off record at the end, is reported.
+  // are loaded; more, or a cut-off record at the end, is reported. A file
+  // that ends with a cut-off record is only read: no system macro is added
+  // to it, and every change of it is refused (Refusal() Damaged) until it
+  // is a whole number of records again.
   void LoadMacroFile(std::string_view file, bool notify = false);
   // LoadMacroFile of the settings' current file.
   void ReloadMacroFile(bool notify = false);
@@ -269,6 +278,15 @@ class TMacroStore {
 
   TStoreRole Role() const { return role_; }
 
+  // The last load found the file ending with a piece of a record.
+  bool PartialTail() const { return partialTail_; }
+  // While true, a load takes the file as another program is still writing
+  // it: a cut-off record at its end is not reported, and no system macro is
+  // added (either would come before that write ends, and an added record
+  // would land where the write goes on). The caller does both once the
+  // writes have settled.
+  bool OthersWriting = false;
+
  private:
   using TIconLookups = std::unordered_map<std::string, bool>;
   TMacroIcon ResolveIcon(base::ShortString<12>& iconName, TScopeCode scope, TIconLookups* seen) const;
@@ -342,6 +360,7 @@ class TMacroStore {
   // The nickname of the macro of the last refusal, for its text.
   std::string refusedName_;
   bool callerTells_ = false;
+  bool partialTail_ = false;
 };
 
 }  // namespace foundation

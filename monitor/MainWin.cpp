@@ -1,8 +1,12 @@
 #include "monitor/MainWin.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <utility>
 
@@ -18,7 +22,9 @@
 #include "hook/EventEngine.h"
 #include "hook/HookEngine.h"
 #include "hook/HookLibrary.h"
+#include "base/OsPath.h"
 #include "monitor/CommandText.h"
+#include "monitor/FileWatch.h"
 #include "monitor/TDoAMenu.h"
 #include "player/Prompts.h"
 
@@ -87,6 +93,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
     klx_->KlxUpWaits(*glob_);
   };
   ProgTermTimer.OnTimer = [this] { RefreshPrograms(); };
+  FileWatchTimer.OnTimer = [this] { CheckMacroFile(); };
   HookTimer.OnTimer = [this] {
     HookTimer.SetEnabled(false);
     TestHooks();
@@ -237,6 +244,14 @@ bool TMainWin::FormCreate() {
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
   player_.Links = {store_.get(), lock_.get(), glob_.get(), klx_.get(), this};
   store_->ReloadMacroFile();
+  // Another program's change of the file is heard as it comes, not only
+  // when a key, a Snipword or a window LoomRun answers comes next. Notices
+  // come in bursts while a file is written: the look waits for a short
+  // quiet, but never longer than that while they go on.
+  fileWatch_ = std::make_unique<TFileWatch>([this] {
+    if (!FileWatchTimer.Enabled() || FileWatchTimer.Interval() > kFileNoticeMs) CheckMacroFileIn(kFileNoticeMs);
+  });
+  WatchMacroFile();
 
   // 3: outside commands arrive as the registered message, ahead of everything else.
   CommandMessage = windows.RegisterWindowMessage(kCommandMessageName);
@@ -462,7 +477,12 @@ void TMainWin::ReceiveCommandLine(std::string_view text) {
   const bool file = SwitchValue(text, "/F", value);
   if (file && fits(value)) {
     CommandFile = value;
-    platform_.Windows().PostMessage(window_, kExternalCommand, 0, 1);
+    // Switched before the second start hears back, so that a hot key of the
+    // new file pressed as soon as it has ended plays; a box the load raises
+    // comes after the answer.
+    const bool up = std::exchange(up_, false);
+    WMExternalCommand(1);
+    up_ = up;
   }
   if (qlx && fits(qlxValue)) {
     forwardedQlx_.push_back({qlxValue, nickname ? std::optional<std::string>(nicknameValue) : std::nullopt});
@@ -520,6 +540,8 @@ void TMainWin::Close() {
   HookTimer.SetEnabled(false);
   ProgTermTimer.SetEnabled(false);
   MyTimer.SetEnabled(false);
+  FileWatchTimer.SetEnabled(false);
+  fileWatch_.reset();
   if (klx_ && glob_) {
     klx_->KlxUnHook(glob_->Get(KeyboardHookHandle));
     klx_->KlxUnHook(glob_->Get(MouseHookHandle));
@@ -614,6 +636,8 @@ void TMainWin::ActivateMe() {
 // ---- what hangs on the macro file ----------------------------------------------
 
 void TMainWin::SetHotKeys() {
+  // Every load of a file ends here: the watch follows the file in use.
+  WatchMacroFile();
   foundation::SetHotKeys(*glob_, *klx_);
   RetakeHotKeys();
   TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
@@ -658,12 +682,70 @@ void TMainWin::ReloadEverything() {
   LoadUpMouse();
 }
 
+namespace {
+
+// How long ago the file was last written; nothing when it cannot be told.
+std::optional<std::int64_t> WrittenAgoMs(std::string_view file) {
+  struct stat st {};
+  if (::stat(base::ToOsPath(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t ms = (static_cast<std::int64_t>(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
+                          (static_cast<std::int64_t>(now.tv_nsec) - st.st_mtim.tv_nsec) / 1000000;
+  return std::max<std::int64_t>(ms, 0);
+}
+
+}  // namespace
+
+void TMainWin::WatchMacroFile() {
+  if (fileWatch_) fileWatch_->Watch(program_.Settings.CurrentFile.Str());
+}
+
+void TMainWin::CheckMacroFileIn(std::uint32_t ms) {
+  FileWatchTimer.SetInterval(std::max<std::uint32_t>(ms, 1));
+  FileWatchTimer.SetEnabled(true);
+}
+
+void TMainWin::CheckMacroFile() {
+  FileWatchTimer.SetEnabled(false);
+  WatchMacroFile();
+  if (Closing) return;
+  // A play or a capture keeps the macros it started with; the file is
+  // looked at once it is over.
+  if (player_.State.MacroRunning || CaptureRunning) return CheckMacroFileIn(250);
+  if (ReadFileAgainIfMoved() || !settleHeld_) return;
+  // The last load came while another program wrote the file. Once the
+  // writes have settled without moving a record, what it held back is done.
+  const std::optional<std::int64_t> ago = WrittenAgoMs(program_.Settings.CurrentFile.View());
+  if (ago && *ago < static_cast<std::int64_t>(kFileSettleMs))
+    return CheckMacroFileIn(static_cast<std::uint32_t>(kFileSettleMs - *ago) + 1);
+  settleHeld_ = false;
+  if (!ago) return;
+  if (store_->PartialTail()) {
+    if (program_.ReportError) program_.ReportError(foundation::kPartialRecordText);
+    return;
+  }
+  const int count = MacrosInTable();
+  store_->AddSystemMacros();
+  if (MacrosInTable() != count) SetHotKeys();
+}
+
 bool TMainWin::ReadFileAgainIfMoved() {
+  // A file written a moment ago may be in the middle of another program's
+  // write: its whole records are taken now, and what a load would add or
+  // tell of its end waits until the writes have settled. A file that ends
+  // with a piece of a record is never written by us (the store refuses).
+  const std::optional<std::int64_t> ago = WrittenAgoMs(program_.Settings.CurrentFile.View());
+  const bool writing = ago && *ago < static_cast<std::int64_t>(kFileSettleMs);
   if (!store_->FileMoved()) return false;
   ClearMenuTaskIcon();
   ClearMenuOnTop();
   ClearMouse();
+  store_->OthersWriting = writing;
   store_->ReloadMacroFile();
+  store_->OthersWriting = false;
+  settleHeld_ = writing;
+  if (writing) CheckMacroFileIn(static_cast<std::uint32_t>(kFileSettleMs - *ago) + 1);
   SetHotKeys();
   CheckAndSetTime();
   DoMenuTaskIcon();

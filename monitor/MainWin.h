@@ -52,6 +52,7 @@ class TPauseMacro;
 namespace monitor {
 
 class TDoAMenu;
+class TFileWatch;
 
 // Whether `part` occurs in `text`; an empty part always does.
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -72,6 +73,13 @@ inline constexpr std::uint32_t kClosingWaitMs = 30000;
 // A second start whose line the running copy neither took nor made way for.
 inline constexpr std::string_view kNotHandedOverText =
     "Keyloom is already running and did not answer.  The command line was not carried out.";
+
+// How soon after a notice of a change the macro file is looked at (notices
+// come in bursts while a file is written), and how long a file must stay
+// unwritten before a piece of a record at its end counts as its end rather
+// than a write in progress.
+inline constexpr std::uint32_t kFileNoticeMs = 20;
+inline constexpr std::uint32_t kFileSettleMs = 1500;
 
 inline constexpr std::string_view kSystemErrorCaption = "System Error";
 inline constexpr std::string_view kNoMappingText = "Memory Mapped File could not be created.  Keyloom will terminate.";
@@ -369,6 +377,9 @@ class TMainWin final : public player::TMonitorLink {
   forms::Timer ClearWaitTimer{forms_, 30000, false};  // clears WaitPlayback
   forms::Timer ProgTermTimer{forms_, 2000, false};  // running programs, during a wait for one's end
   forms::Timer HookTimer{forms_, 5000, false};      // the hooks again after the programs changed
+  // The macro file again, soon after a notice that it changed, or once
+  // another program's write has settled.
+  forms::Timer FileWatchTimer{forms_, kFileNoticeMs, false};
   // Tells of hot keys another program holds once the handler that found them
   // is done, so that neither the start nor a reload waits for the box.
   forms::Timer HotKeyHeldTimer{forms_, 1, false};
@@ -430,6 +441,14 @@ class TMainWin final : public player::TMonitorLink {
   std::unique_ptr<hook::TGlobData> glob_;
   std::unique_ptr<foundation::TMacroStore> store_;
   std::unique_ptr<foundation::TNetLock> lock_;
+  std::unique_ptr<TFileWatch> fileWatch_;
+  // A load took the file while another program was still writing it: what
+  // the load holds back for then (the report of a piece of a record at the
+  // end, the system macros) is done once the writes have settled.
+  bool settleHeld_ = false;
+  void WatchMacroFile();
+  void CheckMacroFile();
+  void CheckMacroFileIn(std::uint32_t ms);
   std::unique_ptr<hook::TSwapMap> swapMap_;
   std::string swapFileReported_;  // the remap file last said to be unusable
   std::unique_ptr<hook::TCBTMap> cbtMap_;

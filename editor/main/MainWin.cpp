@@ -75,6 +75,10 @@ constexpr std::string_view kPlayerWindowSwitch = "/RH";
 constexpr std::string_view kFileChangedText =
     "Keyloom changed the macro file while this command was open.  Nothing has been saved; the list now shows the "
     "file as it is.";
+// A command that had saved part of its work when the file changed under it.
+constexpr std::string_view kFileChangedPartText =
+    "Keyloom changed the macro file while this command was open.  What the command saved before that is in the "
+    "file; nothing after it has been saved.  The list now shows the file as it is.";
 constexpr std::string_view kNoTableText = "Keyloom Editor could not reach the activation table of Keyloom.";
 
 constexpr std::string_view kNoPlayerText =
@@ -916,10 +920,22 @@ void TMainWin::MyGridColumnSized(int col, int width) {
   PostToPlayer(TRunCommand::ReadMainWindowSettings);
 }
 
-bool TMainWin::FileChangedUnderCommand() {
+bool TMainWin::FileChangedUnderCommand(bool savedBefore) {
+  // LoomRun reads the file again whenever it changes, this command's own
+  // writes too, and says so. While the file holds just what this editor
+  // wrote and read, nobody else changed it: what LoomRun asked to be read
+  // again is here already.
+  const auto reread = [](const auto& d) {
+    return d.first == static_cast<std::uint32_t>(TEditorCommand::ReloadAll) ||
+           d.first == static_cast<std::uint32_t>(TEditorCommand::ReadRecord);
+  };
+  if (std::any_of(deferred_.begin(), deferred_.end(), reread) &&
+      std::all_of(deferred_.begin(), deferred_.end(), [&](const auto& d) { return !Deferrable(d.first) || reread(d); }) &&
+      !store_->FileMoved())
+    std::erase_if(deferred_, reread);
   if (std::none_of(deferred_.begin(), deferred_.end(), [](const auto& d) { return Deferrable(d.first); }))
     return false;
-  MessageBox(kFileChangedText, "Error");
+  MessageBox(savedBefore ? kFileChangedPartText : kFileChangedText, "Error");
   return true;
 }
 

@@ -431,8 +431,9 @@ class TMainWin : public forms::Form, public MainLink {
   };
   PendingDeactivation PendingOf(int n) const;
   // Whether LoomRun renumbered or reloaded the file while the command was
-  // open (said in a box): its save is refused.
-  bool FileChangedUnderCommand();
+  // open (said in a box: nothing saved, or only what was saved before): its
+  // save is refused. LoomRun's word of the command's own writes is no change.
+  bool FileChangedUnderCommand(bool savedBefore = false);
   void RestoreHooks(bool keyboard);
   // The options, tools and help menus.
   template <class Dialog>

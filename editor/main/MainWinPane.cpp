@@ -276,7 +276,7 @@ void TMainWin::MenuImportTextClick() {
         return true;
       },
       [&](foundation::TMacroRec& rec) {
-        if (FileChangedUnderCommand()) return false;
+        if (FileChangedUnderCommand(changed != 0)) return false;
         CurMacro = rec;
         if (!AppendNewMacro()) return false;
         changed = 1;

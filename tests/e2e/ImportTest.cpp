@@ -87,4 +87,65 @@ TEST_F(ImportE2E, AKeyquillMacroSentThroughTheClipboardPastesItsText) {
   EXPECT_EQ(ReadText(file), "pasted from the old file\n");
 }
 
+// The text import writes one macro after another and asks about some of
+// them between the writes; each box changes the window in front, and LoomRun
+// reads the file again as it changes. None of that is another program's
+// change: the import goes on to its last item.
+TEST_F(ImportE2E, ATextImportWhoseBoxesComeBetweenItsWritesAddsEveryItem) {
+  std::string text;
+  const char* keys[] = {"one", "twotwotwotwo", "three", "fourfourfour", "five", "six"};
+  for (const char* k : keys) text += std::string("<ITEM NAME>") + k + "\nItem " + k + "\ncontents of " + k + "\n";
+  const std::string file = home_.File("ABBREV.TXT");
+  std::ofstream(file, std::ios::binary) << text;
+
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow);
+  const std::size_t before = Records();
+  Activate(editor);
+  Key("alt+f");
+  Key("i");
+  Key("i");
+  Key("Return");
+  const platform::Hwnd notice = WindowNamed("^Notice$");
+  ASSERT_NE(notice, platform::kNoWindow) << "no notice of the import";
+  Activate(notice);
+  Key("Return");
+  const platform::Hwnd files = WindowNamed("^Text File Import$");
+  ASSERT_NE(files, platform::kNoWindow) << "no file dialog";
+  Activate(files);
+  Type(file.c_str());
+  Key("Return");
+  const auto closed = [&] {
+    return testing_x11::WaitFor([&] { return WindowNamed("^Text File Import$", 0) == platform::kNoWindow; },
+                                kWaitMs);
+  };
+  if (!closed()) {
+    // The completer may take the Return for the folder (see above).
+    Type("ABBREV.TXT");
+    Key("Return");
+    ASSERT_TRUE(closed()) << "the file dialog took neither the path nor the name";
+  }
+  // Each box is answered as it comes (Yes: go on showing them); the boxes
+  // of the long keys come between the writes.
+  int boxes = 0;
+  while (Records() < before + std::size(keys)) {
+    platform::Hwnd box = platform::kNoWindow;
+    testing_x11::WaitFor(
+        [&] {
+          box = WindowNamed("^Error$", 0);
+          return box != platform::kNoWindow || Records() == before + std::size(keys);
+        },
+        kWaitMs);
+    if (box == platform::kNoWindow) break;
+    ASSERT_LT(++boxes, 3) << "a box the import does not raise";
+    Activate(box);
+    Key("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  }
+  EXPECT_EQ(boxes, 2);
+  ASSERT_EQ(Records(), before + std::size(keys)) << "the import stopped halfway";
+  EXPECT_EQ(RecordOf(static_cast<int>(before + std::size(keys))).Nickname.View(), "Item six");
+  EXPECT_EQ(WindowNamed("^Error$", 500), platform::kNoWindow) << "a box after the last item";
+}
+
 }  // namespace

@@ -345,6 +345,50 @@ TEST_F(LoomRunE2E, TheEditorAskingItsFirstStartQuestionsEndsWithLoomRun) {
   }
 }
 
+// A file that is not a whole number of macros is only read: the current file
+// damaged since the last run, and a text file handed to a running copy, keep
+// every byte, and the box says what was ignored.
+TEST_F(LoomRunE2E, AFileThatIsNotWholeMacrosKeepsEveryByte) {
+  const std::string current = home_.File("KLOOM.KLX");
+  std::ofstream(current, std::ios::binary | std::ios::app) << std::string(100, '\x01');
+  const std::string damaged = ReadText(current);
+  const std::string notes = home_.File("notes.txt");
+  std::ofstream(notes, std::ios::binary) << "Buy milk.\nCall the bank.\n";
+
+  StartReady();
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow);
+  EXPECT_EQ(ReadText(current), damaged);
+  Activate(box);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  EXPECT_EQ(ReadText(current), damaged);
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText) << "its whole macros play";
+
+  const pid_t second = Start({"/F", notes});
+  EXPECT_EQ(WaitExit(second), 0);
+  ASSERT_TRUE(WaitHeld(XK_h, false)) << "LoomRun never switched to the text file";
+  EXPECT_EQ(ReadText(notes), "Buy milk.\nCall the bank.\n");
+  EXPECT_EQ(ReadText(current), damaged);
+}
+
+// A file handed to a running copy is in use once the second start has ended:
+// a hot key of the new file pressed at once plays.
+TEST_F(LoomRunE2E, AFileHandedToTheRunningCopyIsInUseWhenTheSecondStartEnds) {
+  const std::string other = home_.File("other.klx");
+  {
+    std::ofstream out(other, std::ios::binary);
+    const auto bytes = Macro("Other", "Ctrl+Alt+O", "other").Encode();
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  }
+  StartReady();
+  ASSERT_TRUE(Focused());
+  const pid_t second = Start({"/F", other});
+  ASSERT_EQ(WaitExit(second), 0);
+  EXPECT_EQ(TypedAfter("ctrl+alt+o", "other"), "other");
+}
+
 // A device handed in as a single-macro file is refused, not read for ever;
 // hot keys play while the box that says so is up.
 TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {

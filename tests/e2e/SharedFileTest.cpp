@@ -77,6 +77,22 @@ class SharedFileE2E : public LoomRunE2E {
         kWaitMs);
     return seen && desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr);
   }
+  // LoomRun holds `hotKey` for a macro of its table and has done all it does
+  // with the file it read (it answers a message sent after).
+  bool LoomRunTook(const char* hotKey) {
+    const std::uint16_t code = HotKeyCode(hotKey);
+    const bool taken = testing_x11::WaitFor(
+        [&] {
+          const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+          if (!table) return false;
+          const int count = std::clamp<int>(table->Get(hook::gd::MacroCount), 0, foundation::kMaxMacros);
+          for (int n = 1; n <= count; ++n)
+            if (table->Get(hook::gd::MacroActivation, n) == code) return true;
+          return false;
+        },
+        kWaitMs);
+    return taken && desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr);
+  }
   // The hot keys pressed in turn in a terminal, each once the one before
   // has typed its line (a key pressed while a macro plays plays nothing);
   // what the terminal received then, and a moment more, so that anything
@@ -95,30 +111,26 @@ class SharedFileE2E : public LoomRunE2E {
   }
 };
 
-// Another pair's editor removed Beta; LoomRun has not read the file since.
-// Beta's key plays nothing (never the macro that now stands at Beta's
-// number), and LoomRun lets go of it; the next key plays its own macro.
+// Another pair's editor removed Beta. LoomRun hears of it at once and lets
+// go of Beta's key (never playing the macro that now stands at Beta's
+// number); the other keys play their own macros.
 TEST_F(SharedFileE2E, AHotKeyPlaysTheMacroThatHoldsItInTheFileNowOrNone) {
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Beta", "Ctrl+Alt+B", "beta"),
                Macro("Delta", "Ctrl+Alt+D", "delta")});
   StartReady();
   ASSERT_TRUE(WaitHeld(XK_b, true));
-  // The window first: LoomRun looks at the file when a window comes to the
-  // front too, and would let go of Beta's key before it is pressed.
   ASSERT_TRUE(Focused());
   ASSERT_TRUE(LoomRunSawInFront("E2E_SHARED"));
   OtherPair other(home_);
   ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
   ASSERT_EQ(RecordOf(kBeta).Nickname, "Delta");
 
-  Key("ctrl+alt+b");
-  // LoomRun handles its keys in turn: once the next key's macro has typed,
-  // Beta's key has done all it does.
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
-  EXPECT_FALSE(SawHotKey());
   EXPECT_TRUE(WaitHeld(XK_b, false)) << "LoomRun kept Ctrl+Alt+B";
+  ASSERT_TRUE(LoomRunTook("Ctrl+Alt+D"));
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+d", "delta"), "delta");
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
 // Another pair's editor removed Beta; this editor's list still shows it.
@@ -134,6 +146,10 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
   // Beta at all.
   Activate(editor);
   ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  // LoomRun held still, as on a file server that sends no word of a change:
+  // it would hear of the removal at once and tell the editor.
+  const pid_t loomRun = PidOf(MainWindow());
+  ASSERT_EQ(::kill(loomRun, SIGSTOP), 0);
   OtherPair other(home_);
   ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
   const std::string left = ReadText(home_.File("KLOOM.KLX"));
@@ -150,6 +166,7 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
   EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
   EXPECT_EQ(WindowNamed("^Macro Scripting Editor", 0), platform::kNoWindow);
   EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), left);
+  ::kill(loomRun, SIGCONT);
 }
 
 // Gamma open in the Scripting Editor while a reordered copy (Beta and Gamma
@@ -187,6 +204,68 @@ TEST_F(SharedFileE2E, ASaveAfterTheOtherPairRemovedAMacroLeavesEachKeyItsMacro) 
   EXPECT_EQ(RecordOf(kBeta).LastModified, 0.0) << "the save landed on another macro";
   EXPECT_TRUE(WaitHeld(XK_b, false)) << "LoomRun kept Ctrl+Alt+B";
   EXPECT_EQ(TypedInTerminal({{"ctrl+alt+g", "gamma\n"}, {"ctrl+alt+m", "mid\n"}}), "gamma\nmid\n");
+}
+
+// Another program adds a macro on a new hot key and says nothing: LoomRun
+// hears the file change and plays it, with no other key or window first. A
+// write that stops halfway takes the whole macros written so far and shows
+// no box for the piece at the end; once the write is finished, its last
+// macro plays too.
+TEST_F(SharedFileE2E, AMacroAnotherProgramAddsPlaysWithoutAnythingElseFirst) {
+  const std::string file = home_.File("KLOOM.KLX");
+  const auto record = [](const foundation::TMacroRec& m) {
+    const auto bytes = m.Encode();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  struct Case {
+    const char* Name;
+    const char* HotKey;
+    const char* Chord;
+    std::function<void(const foundation::TMacroRec&)> Add;
+  };
+  const Case cases[] = {
+      {"another pair's editor appends it", "Ctrl+Alt+N", "ctrl+alt+n",
+       [&](const foundation::TMacroRec& m) {
+         OtherPair other(home_);
+         other.glob->Set(hook::gd::MacroCount, other.glob->Get(hook::gd::MacroCount) + 1);
+         ASSERT_TRUE(other.store.PutMacroRec(-1, m));
+       }},
+      {"a copy with it is put over the file", "Ctrl+Alt+U", "ctrl+alt+u",
+       [&](const foundation::TMacroRec& m) {
+         std::ofstream(home_.File("copy.KLX"), std::ios::binary) << ReadText(file) + record(m);
+         std::filesystem::rename(home_.File("copy.KLX"), file);
+       }},
+  };
+  StartReady();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Focused());
+    c.Add(Macro(c.HotKey, c.HotKey, "new"));
+    ASSERT_TRUE(LoomRunTook(c.HotKey)) << "LoomRun did not hear of the new macro";
+    EXPECT_EQ(TypedAfter(c.Chord, "new"), "new");
+  }
+
+  // Halfway: "Next" whole, half of "Last".
+  const std::string whole = ReadText(file);
+  const std::string next = record(Macro("Next", "Ctrl+Alt+X", "next")),
+                    last = record(Macro("Last", "Ctrl+Alt+L", "last"));
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << next << last.substr(0, last.size() / 2);
+  }
+  ASSERT_TRUE(LoomRunTook("Ctrl+Alt+X"));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+x", "next"), "next");
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow) << "a box for a write still going on";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << last.substr(last.size() / 2);
+  }
+  ASSERT_TRUE(LoomRunTook("Ctrl+Alt+L"));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+l", "last"), "last");
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
+  EXPECT_EQ(ReadText(file), whole + next + last) << "LoomRun wrote into the file another program was writing";
 }
 
 }  // namespace

@@ -367,21 +367,29 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
         std::string(kNoRoomForSystemMacroText) + "\"Resume Pause\".",
         std::string(kNoRoomForSystemMacroText) + "\"Menu of Macros for Topmost Window\"."},
        [&] { EXPECT_EQ(FileRecords(), 500); }},
-      {"a trailing fragment is ignored, and the next append takes its place",
+      {"a trailing fragment is read around and never written over: every change is refused",
        [&] { WriteMacroFile(file, five + std::string(100, 'x')); },
        [&] {
          store.LoadMacroFile(file);
-         EXPECT_EQ(FileBytes().size(), 5 * kMacroRecSize + 100);
+         EXPECT_TRUE(store.PartialTail());
          glob->Set(MacroCount, 6);
-         EXPECT_TRUE(store.PutMacroRec(-1, Macro("sixth")));
+         EXPECT_FALSE(store.PutMacroRec(-1, Macro("sixth")));
          glob->Set(MacroCount, 5);
+         EXPECT_EQ(store.AppendMacroRecs({Macro("m6")}), 0);
+         EXPECT_FALSE(store.PutMacroRec(2, Macro("second")));
+         EXPECT_FALSE(store.SetMacroActive(2, false));
+         EXPECT_FALSE(store.DeleteMacroRec(2));
+         EXPECT_FALSE(store.RemoveMacroRec(2));
+         EXPECT_EQ(store.Refusal(), TRefusal::Damaged);
+         TMacroRec r;
+         EXPECT_TRUE(store.GetMacroRec(2, r));
+         EXPECT_EQ(r.Nickname, "b");
        },
        5,
-       {std::string(kPartialRecordText)},
-       [&] {
-         EXPECT_EQ(FileBytes().size(), 6 * kMacroRecSize);
-         EXPECT_EQ(FileRecord(6).Nickname, "sixth");
-       }},
+       {std::string(kPartialRecordText), std::string(kDamagedFileText), std::string(kDamagedFileText),
+        std::string(kDamagedFileText), std::string(kDamagedFileText), std::string(kDamagedFileText),
+        std::string(kDamagedFileText)},
+       [&] { EXPECT_EQ(FileBytes(), five + std::string(100, 'x')); }},
       {"a full disk during an append leaves the whole records",
        [&] { WriteMacroFile(file, five); },
        [&] {
@@ -477,6 +485,41 @@ TEST_F(MacroStoreTest, FaultsOfTheFileAreReportedAndDamageNothing) {
     EXPECT_EQ(reports, c.Reports);
     c.Check();
   }
+}
+
+// A file handed over that is not a macro file, or one damaged since, keeps
+// every byte: no system macro is added over its tail, and it is whole again
+// only once someone else makes it so.
+TEST_F(MacroStoreTest, AFileThatIsNotWholeRecordsIsOnlyRead) {
+  const std::string three = MacroFileBytes({Macro("m1"), Macro("m2"), Macro("m3")});
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Count;
+  } cases[] = {
+      {"a short text file", "Buy milk.\nCall the bank.\n", 0},
+      {"three records and 100 bytes", three + std::string(100, '\x01'), 3},
+      {"junk longer than two records", std::string(2 * kMacroRecSize + 1234, '\xAB'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    reports.clear();
+    WriteMacroFile(file, c.Bytes);
+    store.LoadMacroFile(file, true);
+    EXPECT_EQ(glob->Get(MacroCount), c.Count);
+    EXPECT_EQ(reports, std::vector<std::string>{std::string(kPartialRecordText)});
+    EXPECT_EQ(FileBytes(), c.Bytes);
+    // Asked again whether it moved, it is still only read.
+    EXPECT_FALSE(store.FileMoved());
+    EXPECT_EQ(FileBytes(), c.Bytes);
+  }
+  // Made whole by its owner, it is ours to complete again.
+  WriteMacroFile(file, three);
+  reports.clear();
+  store.LoadMacroFile(file);
+  EXPECT_FALSE(store.PartialTail());
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(FileRecords(), 8);
 }
 
 TEST_F(MacroStoreTest, FindFreeHotKeySearchesDownwardAndWrapsToTheLastCode) {
