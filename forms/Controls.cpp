@@ -272,7 +272,7 @@ bool Memo::SelectFirstWithoutByte() {
   for (qsizetype i = 0; i < text.size();) {
     const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
                            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                           : text.at(i).unicode();
+                           : static_cast<char32_t>(text.at(i).unicode());
     const qsizetype units = c > 0xFFFF ? 2 : 1;
     if (unkept.find(c) != std::u32string::npos) {
       QTextCursor cursor = memo()->textCursor();

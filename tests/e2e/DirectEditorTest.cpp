@@ -145,6 +145,37 @@ TEST_F(DirectEditorE2E, ASaveNeverLandsOnTheCopyOfAMacroLoomRunRemoved) {
   EXPECT_EQ(left[0].Active, 1);
 }
 
+// LoomRun ending (its Terminate hot key) does not throw the direct editor's
+// typing away: the editor asks about it as the script editor does, and
+// saves it on Yes, then ends; on No it ends with the macro as it was.
+TEST_F(DirectEditorE2E, LoomRunsEndAsksAboutTheTypingNotSaved) {
+  const struct {
+    const char* Answer;  // to "Save Data"
+    std::string Saved;   // the macro's text afterwards
+  } rows[] = {{"Return", "kept"}, {"Escape", "old"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Answer);
+    WriteMacros({Macro("Typing", "Ctrl+Alt+H", "old")});
+    const platform::Hwnd editor = StartWithEditor();
+    ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+    const pid_t editorPid = editors_.back();
+    pid_t loomRun = -1;
+    for (pid_t pid : children_)
+      if (ProgramOf(pid).ends_with("/LoomRun") && !Ended(pid)) loomRun = pid;
+    ASSERT_NE(OpenAndType(editor, "ctrl+alt+h", "kept"), platform::kNoWindow) << "the direct editor did not open";
+    Key("ctrl+alt+shift+v");
+    ASSERT_TRUE(WaitExit(loomRun)) << "LoomRun did not end";
+    const platform::Hwnd box = WindowNamed("^Save Data$");
+    ASSERT_NE(box, platform::kNoWindow) << "the editor ended without asking";
+    EXPECT_FALSE(Ended(editorPid));
+    Shot("direct-editor-asked-at-end");
+    Activate(box);
+    Key(row.Answer);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+    EXPECT_EQ(ScriptOf(1), row.Saved);
+  }
+}
+
 // Both editors of a macro: a click on the tab "&Properties" puts the focus in
 // the Nickname field, so what the user types next goes into the name.
 TEST_F(DirectEditorE2E, AClickOnThePropertiesTabPutsTheFocusInTheNickname) {
