@@ -1247,7 +1247,8 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   // Menus and system macros keep no script: their own dialogs change them.
   if (CurMacro.IsMenu())
     return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
-  if (CurMacro.Scope == foundation::scSystem) return done(0);
+  // A system macro's only setting is its command's key.
+  if (CurMacro.Scope == foundation::scSystem) return done(activation::EditSystemKeys(*this, *this, n));
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
   // "Change Macro T&ype" may have given the macro another activation.
   const auto oldActivation = CurMacro.Activation;

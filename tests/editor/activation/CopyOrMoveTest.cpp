@@ -217,9 +217,9 @@ TEST_F(CopyOrMoveTest, CopyAppendsAndMoveRewritesTheMacroWithItsNewActivationAnd
 }
 
 // A system macro's activation is its command's key: "Change Activation"
-// opens the System Hot Keys dialog with that command's field in focus, as
-// the Macro menu's "System Hot Keys" does, and a key pressed there is the
-// command's new key.
+// (and a double-click on its row) opens the System Hot Keys dialog with that
+// command's field in focus, as the Macro menu's "System Hot Keys" does, and
+// a key pressed there is the command's new key.
 TEST_F(CopyOrMoveTest, MovingASystemMacroOpensTheSystemKeysOnItsCommand) {
   Start();
   const struct {
@@ -230,6 +230,7 @@ TEST_F(CopyOrMoveTest, MovingASystemMacroOpensTheSystemKeysOnItsCommand) {
       {5, "Ctrl+Alt+T", [this] { editor->MoveButton.Click(); }},
       {2, "Ctrl+Alt+C", [this] { EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|Change &Macro Activation")); }},
       {3, "Ctrl+Alt+R", [this] { EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|System &Hot Keys")); }},
+      {1, "Ctrl+Alt+E", [this] { editor->MyGrid.OnDblClick(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Macro);
