@@ -157,7 +157,10 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
 TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) {
   WriteFour();
   std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
-  const platform::Hwnd editor = StartWithEditor();
+  // The command is there while the categories pane is shown.
+  std::ofstream(config_.File("KLOOM.INI"))
+      << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+  const platform::Hwnd editor = StartedEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
   Activate(editor);
   ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));

@@ -5,8 +5,9 @@
 #include "editor/activation/ModHotKeys.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QtTest/QTest>
 #include <sys/stat.h>
 
 #include <cxxabi.h>
@@ -94,6 +95,18 @@ class ModHotKeysTest : public LinkFixture {
   std::function<std::string(int)> BridgeToken = [](int kind) { return "<REM:" + std::to_string(kind) + ">"; };
   std::vector<int> Kinds;
 };
+
+// Typed as the keyboard delivers it: a press and a release with each
+// character's text, whichever script it is of.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+    QApplication::sendEvent(widget, &release);
+  }
+}
 
 const std::string kLimitBox = "Error: Text exceeds maximum length.  Text not added.";
 
@@ -470,7 +483,7 @@ TEST_F(ModHotKeysTest, ASaveNamesTheLettersTheFileCannotKeep) {
         [&](TModHotKeys& d) {
           auto* memo = static_cast<QPlainTextEdit*>(d.NewFormat.Widget());
           memo->selectAll();
-          QTest::keyClicks(memo, r.Typed);
+          TypeText(memo, r.Typed);
         },
         true, 1,
         [&](TModHotKeys& d, Shown&) {
@@ -549,7 +562,7 @@ TEST_P(ModHotKeysPlayerEndTest, AsksAboutTypingNotSaved) {
 void TypeXy(TModHotKeys& d) {
   d.NewFormat.SetFocus();
   d.NewFormat.SetSelStart(static_cast<int>(d.NewFormat.Text().size()));
-  QTest::keyClicks(d.NewFormat.Widget(), "xy");
+  TypeText(d.NewFormat.Widget(), "xy");
 }
 
 const std::string kAsked = "Save Data: " + std::string(script::kSaveQuestionText);
