@@ -263,6 +263,29 @@ void Memo::SetSelLength(int length) {
   memo()->setTextCursor(cursor);
 }
 
+std::u32string Memo::WithoutByte() const { return forms::WithoutByte(memo()->toPlainText()); }
+
+bool Memo::SelectFirstWithoutByte() {
+  const std::u32string unkept = WithoutByte();
+  if (unkept.empty()) return false;
+  const QString text = memo()->toPlainText();
+  for (qsizetype i = 0; i < text.size();) {
+    const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                           ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                           : static_cast<char32_t>(text.at(i).unicode());
+    const qsizetype units = c > 0xFFFF ? 2 : 1;
+    if (unkept.find(c) != std::u32string::npos) {
+      QTextCursor cursor = memo()->textCursor();
+      cursor.setPosition(static_cast<int>(i));
+      cursor.setPosition(static_cast<int>(i + units), QTextCursor::KeepAnchor);
+      memo()->setTextCursor(cursor);
+      return true;
+    }
+    i += units;
+  }
+  return false;
+}
+
 std::string Memo::SelText() const { return FromDocText(memo()->textCursor().selectedText()); }
 
 void Memo::SetSelText(std::string_view text) {

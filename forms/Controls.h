@@ -105,6 +105,11 @@ class Memo : public Control {
   void SetSelLength(int length);
   std::string SelText() const;
   void SetSelText(std::string_view text);
+  // The characters typed or pasted that the code page has no byte for
+  // (Text() gives '?' for each), each once, in order; and the first of them
+  // selected (false when there is none).
+  std::u32string WithoutByte() const;
+  bool SelectFirstWithoutByte();
 
   Event OnChange;
 

@@ -298,14 +298,26 @@ QRect DrawGrid::CellRect(int col, int row) const {
   return rect;
 }
 
+// A row is drawn while it starts inside the viewport; the width of its cells
+// (a hidden column is 0 wide) has no say in that.
+bool DrawGrid::RowShown(int row) const {
+  if (row < 0 || row >= RowCount()) return false;
+  if (row < fixedRows_) return true;
+  if (row < topRow_) return false;
+  int y = FixedHeight();
+  for (int r = topRow_; r < row; ++r) y += rowHeights_[static_cast<std::size_t>(r)];
+  return y < area()->viewport()->height();
+}
+
 bool DrawGrid::MouseToCell(int x, int y, int& col, int& row) const {
   for (int r = 0; r < RowCount(); ++r) {
     if (r >= fixedRows_ && r < topRow_) continue;
+    if (!RowShown(r)) break;
     const QRect first = CellRect(0, r);
-    if (first.isEmpty() && r >= topRow_) break;
     if (y < first.top() || y > first.bottom()) continue;
     for (int c = 0; c < ColCount(); ++c) {
       const QRect cell = CellRect(c, r);
+      if (cell.isEmpty()) continue;  // a column sized to nothing
       if (c >= fixedCols_ && cell.right() < FixedWidth()) continue;  // scrolled away
       if (x >= cell.left() && x <= cell.right()) {
         col = c;
@@ -328,9 +340,10 @@ void DrawGrid::Paint(QPainter& painter, const QRect& clip) {
   const int bottom = area()->viewport()->height();
   for (int r = 0; r < RowCount(); ++r) {
     if (r >= fixedRows_ && r < topRow_) continue;
+    if (!RowShown(r)) break;
     for (int c = 0; c < ColCount(); ++c) {
       QRect rect = CellRect(c, r);
-      if (rect.isEmpty()) break;
+      if (rect.isEmpty()) continue;  // a column sized to nothing hides only itself
       // Scrolling cells stay out from under the fixed ones.
       QRect visible = rect;
       if (c >= fixedCols_) visible.setLeft(std::max(visible.left(), fixedWidth));
@@ -354,7 +367,6 @@ void DrawGrid::Paint(QPainter& painter, const QRect& clip) {
       painter.drawLine(rect.topRight(), rect.bottomRight());
       painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     }
-    if (CellRect(0, r).isEmpty() && r >= topRow_) break;
   }
   if (sizingCol_ >= 0) {
     painter.setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));

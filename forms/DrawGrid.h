@@ -120,6 +120,7 @@ class DrawGrid : public Control {
   void CheckRow(int row) const;
   int FixedWidth() const;
   int FixedHeight() const;
+  bool RowShown(int row) const;
   int LeftCol() const;
   void Paint(QPainter& painter, const QRect& clip);
   void UpdateScroll();

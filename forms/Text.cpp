@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cstdio>
+
 #include "base/Text1252.h"
 
 namespace forms {
@@ -19,6 +21,20 @@ std::string FromQt(const QString& text) {
   wide.reserve(static_cast<std::size_t>(text.size()));
   for (char32_t c : text.toUcs4()) wide += c;
   return base::UnicodeToCp1252(wide);
+}
+
+std::u32string WithoutByte(const QString& text) {
+  std::u32string found;
+  for (char32_t c : text.toUcs4())
+    if (c != U'?' && base::UnicodeToCp1252(std::u32string_view(&c, 1)) == "?" && found.find(c) == std::u32string::npos)
+      found += c;
+  return found;
+}
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
 }
 
 char AccelChar(std::string_view caption) {

@@ -10,6 +10,10 @@ namespace forms {
 QString ToQt(std::string_view cp1252);
 // Characters without a byte in the code page become '?'.
 std::string FromQt(const QString& text);
+// Those characters of `text`, each once, in the order they first come.
+std::u32string WithoutByte(const QString& text);
+// "U+03A9" for a character, as a message names one it cannot show.
+std::string CodePointName(char32_t c);
 
 // The accelerator of a caption: the character after the first '&' that is not
 // itself doubled ("Bypa&ss" gives 's', "Tom && Jerry" none). 0 when none.

@@ -193,6 +193,16 @@ void RepairSortOrder(base::ShortString<N>& order, std::size_t completeFrom) {
   order = s;
 }
 
+// A sort order that, once repaired, is not each of the digits 1 … N once
+// (a stray letter, a digit out of range, too short to complete) reads as the
+// default, as any other setting that cannot be used.
+template <std::size_t N>
+void DefaultWhenNotAnOrder(base::ShortString<N>& order, std::string_view fallback) {
+  std::string s = order.Str();
+  std::sort(s.begin(), s.end());
+  if (s != std::string_view("1234567").substr(0, N)) order = fallback;
+}
+
 // A window is kept at least 150 pixels each way, and back at 0 when its
 // stored place lies wholly off the screen.
 void RepairPlace(std::int32_t& width, std::int32_t& height, std::int32_t& left, std::int32_t& top,
@@ -251,6 +261,9 @@ void Misc(Io& io) {
     DefaultWhenEmpty(s.ErrorLogPath, io.Ctx().InProgDir("ERRORLOG.TXT"));
     RepairSortOrder(s.ActivationSort, 3);
     RepairSortOrder(s.ScopeSort, 5);
+    DefaultWhenNotAnOrder(s.PrimarySort, "123");
+    DefaultWhenNotAnOrder(s.ActivationSort, "1234567");
+    DefaultWhenNotAnOrder(s.ScopeSort, "123456");
   }
 }
 

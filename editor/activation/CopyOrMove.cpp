@@ -6,6 +6,7 @@
 
 #include "editor/activation/HotKeyPicker.h"
 #include "editor/activation/MacroOpener.h"
+#include "editor/activation/SystemKeys.h"
 #include "editor/commands/DialogEngine.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/MainLink.h"
@@ -272,8 +273,8 @@ void DoMove(MacroOpener& opener) {
   int n = opener.BeginCommand();
   if (n == 0) return;
   TMacroRec& rec = opener.Current();
-  // The system keys have their own dialog.
-  if (rec.Scope == foundation::scSystem) return opener.EndCommand(0);
+  // The system keys have their own dialog, opened on this macro's command.
+  if (rec.Scope == foundation::scSystem) return opener.EndCommand(EditSystemKeys(opener.Owner(), opener.Link(), n));
   const auto oldActivation = rec.Activation;
   const auto oldScope = rec.Scope;
   if (!ChooseActivation(opener, 1, CopyOrMoveHeading(rec, "MOVE"))) return opener.EndCommand(0);

@@ -21,6 +21,8 @@
 #include "editor/commands/ScriptLimit.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
+#include "editor/script/Scripting.h"
+#include "forms/Text.h"
 #include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Schedule.h"
@@ -322,7 +324,15 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   Created();
 }
 
-TModHotKeys::~TModHotKeys() { watcher_.reset(); }
+std::string UnkeptCharsQuestion(std::string_view names) {
+  return "The script holds characters a macro cannot keep: " + std::string(names) +
+         ".  Each would be saved as \"?\".  Save it anyway?";
+}
+
+TModHotKeys::~TModHotKeys() {
+  LetPlayerEndAsBefore();
+  watcher_.reset();
+}
 
 forms::Button* TModHotKeys::PaletteButton(std::string_view caption) const {
   for (const auto& button : buttons_)
@@ -333,6 +343,9 @@ forms::Button* TModHotKeys::PaletteButton(std::string_view caption) const {
 // ---- show ------------------------------------------------------------------------
 
 void TModHotKeys::FormShow() {
+  closed_ = false;
+  if (!std::exchange(askedAtPlayersEnd_, true))
+    playersEndBefore_ = Ctx().Platform().Windows().SetQuitQuery([this] { return PlayerEnds(); });
   filling_ = true;
   Saved = 0;
   SearchPos = 0;
@@ -518,6 +531,18 @@ void TModHotKeys::SaveButtonClick() {
   script::PropertyControls c = Props();
   if (const std::optional<script::PropertyRefusal> refused = script::ReadActivation(c, MacroType, rec, name))
     return (void)Refuse(refused->Message, *refused->Focus);
+  // A character the file has no byte for is never lost without a word.
+  if (const std::u32string unkept = NewFormat.WithoutByte(); !unkept.empty()) {
+    std::string names;
+    for (char32_t ch : unkept) names += (names.empty() ? "" : ", ") + forms::CodePointName(ch);
+    if (MessageBox(UnkeptCharsQuestion(names), "Warning", forms::MessageButtons::YesNo) != forms::mrYes) {
+      MainPage.SetActivePage(ScriptEditor);
+      EnableDisableMenu();
+      NewFormat.SetFocus();
+      NewFormat.SelectFirstWithoutByte();
+      return;
+    }
+  }
   // Tabs become keys however many there are; the limit applies to the result.
   std::string script = commands::TabsAsKeys(NewFormat.Text());
   if (script.size() > commands::kScriptLimit) {
@@ -534,8 +559,38 @@ void TModHotKeys::SaveButtonClick() {
   Close();
 }
 
+bool TModHotKeys::TextChanged() const {
+  return NewFormat.Text() != shownText_ || !NewFormat.WithoutByte().empty();
+}
+
+bool TModHotKeys::PlayerEnds() {
+  if (Saved == 0 && TextChanged()) {
+    if (MessageBox(script::kSaveQuestionText, "Save Data", forms::MessageButtons::YesNo) == forms::mrYes)
+      SaveButtonClick();  // closes the window once the macro is taken
+    else
+      Close();
+    if (!closed_) {
+      endWhenClosed_ = true;
+      return false;
+    }
+  }
+  const std::function<bool()> before = playersEndBefore_;
+  return !before || before();
+}
+
+void TModHotKeys::LetPlayerEndAsBefore() {
+  if (!std::exchange(askedAtPlayersEnd_, false)) return;
+  Ctx().Platform().Windows().SetQuitQuery(std::exchange(playersEndBefore_, {}));
+}
+
+void TModHotKeys::FormClose() {
+  closed_ = true;
+  LetPlayerEndAsBefore();
+  if (std::exchange(endWhenClosed_, false)) Ctx().Platform().Windows().PostQuitMessage(0);
+}
+
 void TModHotKeys::MemoEscape() {
-  if (NewFormat.Text() != shownText_ &&
+  if (TextChanged() &&
       MessageBox(kDiscardQuestionText, "Warning", forms::MessageButtons::YesNo) != forms::mrYes)
     return;
   CancelButtonClick();

@@ -26,6 +26,9 @@ class MainLink;
 namespace editor::activation {
 
 inline constexpr std::string_view kDiscardQuestionText = "The script has changed.  Close without saving it?";
+// Characters the code page has no byte for, named "U+03A9, U+4E2D": the
+// question before a save turns each into "?".
+std::string UnkeptCharsQuestion(std::string_view names);
 inline constexpr std::string_view kNulDroppedText =
     "This text file contains NUL characters, which a script cannot hold.  They were left out.";
 
@@ -111,6 +114,10 @@ class TModHotKeys : public script::MacroPropertiesForm, public commands::Keystro
   void CancelButtonClick() { Close(); }
   // Escape in the memo: closes, asking first when the text was changed.
   void MemoEscape();
+  // LoomRun ends the editor: typing not saved is asked about first (Yes
+  // saves, No drops it); a save refused keeps the window, and the editor
+  // ends once it is closed. False while the window stays.
+  bool PlayerEnds();
 
   forms::MainMenu MainMenu1{*this};
   forms::MenuEntry MenuFile{MainMenu1, "&File"};
@@ -158,9 +165,14 @@ class TModHotKeys : public script::MacroPropertiesForm, public commands::Keystro
 
  protected:
   void FormShow() override;
+  void FormClose() override;
 
  private:
   class Watcher;
+  // The typed text differs from the text the window showed first.
+  bool TextChanged() const;
+  // LoomRun's end is this window's to ask about while it is shown.
+  void LetPlayerEndAsBefore();
   void MouseChoice(forms::RadioButton& choice);
   void PopupAt(const PalettePopup& popup, forms::Button& button);
   bool Refuse(std::string_view message, forms::Control& focus);
@@ -173,6 +185,10 @@ class TModHotKeys : public script::MacroPropertiesForm, public commands::Keystro
   // The memo's text as shown, to tell whether Escape would lose a change.
   std::string shownText_;
   bool filling_ = false;
+  bool askedAtPlayersEnd_ = false;
+  bool closed_ = false;
+  bool endWhenClosed_ = false;
+  std::function<bool()> playersEndBefore_;
 };
 
 }  // namespace editor::activation

@@ -163,19 +163,23 @@ void TSystemKeys::OkButtonClick() {
   Close();
 }
 
-void DoSystemKeys(forms::Form& main, MainLink& link) {
-  const int n = link.SelectedMacro();
-  if (link.FileInUse()) return;
+int EditSystemKeys(forms::Form& main, MainLink& link, int n) {
   TSystemKeys dialog(main, link);
   const hook::TGlobData& table = link.Table();
   if (n >= 1 && n <= link.MacroCount() && table.Get(hook::gd::MacroScope, n) == foundation::scSystem)
     dialog.FocusCommand = static_cast<std::uint32_t>(CommandOfTitle(table.Get(hook::gd::MacroScopeText, n).View()));
   dialog.ShowModal();
-  if (dialog.Changed == 0) return link.ReleaseSyncFile(0);
+  if (dialog.Changed == 0) return 0;
   link.RefillList();
   if (n > 0) link.SelectMacro(n);
   link.SetHotKeys();
-  link.ReleaseSyncFile(1);
+  return 1;
+}
+
+void DoSystemKeys(forms::Form& main, MainLink& link) {
+  const int n = link.SelectedMacro();
+  if (link.FileInUse()) return;
+  link.ReleaseSyncFile(EditSystemKeys(main, link, n));
 }
 
 }  // namespace editor::activation

@@ -76,5 +76,9 @@ class TSystemKeys : public forms::Form {
 // The main window's "System Hot Keys": the dialog with the command of the
 // selected SYSTEM macro in focus, under the file's lock.
 void DoSystemKeys(forms::Form& main, MainLink& link);
+// The same dialog under a lock the caller holds, with the command of macro n
+// in focus when n is a SYSTEM macro; 1 when it rewrote system macros (the
+// list and the hot keys are renewed then), else 0.
+int EditSystemKeys(forms::Form& main, MainLink& link, int n);
 
 }  // namespace editor::activation

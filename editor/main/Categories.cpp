@@ -176,16 +176,20 @@ void CategoryPane::MenuAddCatClick() {
   const int n = link_.SelectedMacro();
   if (n <= 0) return void(Box(kNoMacroSelectedText, "Error"));
   if (List.Items.size() <= 2) return void(Box("No categories have been created yet.", "Error"));
-  if (link_.FileInUse()) return;
+  // The macro is taken before the chooser opens, as every opener takes it:
+  // one another program removed is refused here, and a file renumbered
+  // while the chooser is open files nothing.
+  const int at = link_.BeginMacroCommand();
+  if (at == 0) return;
 
   TChooseCategory dialog(owner_, List);
   dialog.ShowModal();
   const auto entry = std::find_if(List.Items.begin(), List.Items.end(), [&](const foundation::TCategory& c) {
     return c.Id != 0 && !dialog.ChosenCategory.empty() && c.Name == dialog.ChosenCategory;
   });
-  if (entry == List.Items.end()) return link_.ReleaseSyncFile(0);
-  const bool written = FileMacro(n, entry->Id);
-  link_.ReleaseSyncFile(written ? 1 : 0);
+  if (entry == List.Items.end() || link_.FileChangedUnderCommand()) return link_.EndMacroCommand(0);
+  const bool written = FileMacro(at, entry->Id);
+  link_.EndMacroCommand(written ? 1 : 0);
   if (CurCategory != -1) link_.RefillList();
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <utility>
@@ -26,6 +27,25 @@
 namespace editor {
 
 using namespace foundation;
+
+namespace {
+
+// The folder part of a path, without its last slash; empty for a bare name.
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, std::max<std::size_t>(slash, 1)));
+}
+
+}  // namespace
+
+std::string MainLink::MacroFileFolder() {
+  return macroFileFolder_.empty() ? FolderOf(Program().Settings.CurrentFile.View()) : macroFileFolder_;
+}
+
+void MainLink::MacroFileChosen(std::string_view file) {
+  if (std::string folder = FolderOf(file); !folder.empty()) macroFileFolder_ = std::move(folder);
+}
 
 namespace {
 
@@ -178,8 +198,10 @@ void TMyExport::SaveFileClick() {
   dialog.Filter = "Keyloom File (*.KLX)|*.KLX";
   dialog.DefaultExt = "KLX";
   dialog.OverwritePrompt = true;
+  dialog.InitialDir = link_.MacroFileFolder();
   const std::optional<std::string> file = Form::SaveFile(dialog);
   if (!file) return;
+  link_.MacroFileChosen(*file);
   std::string bytes;
   bytes.reserve(chosen.size() * kMacroRecSize);
   for (int n : chosen) {
@@ -234,7 +256,11 @@ void TMyImport::OpenFileClick() {
   dialog.Filter = "Keyloom (*.KLX)|*.KLX|Keyquill (*.KQ2)|*.KQ2|Snipwords (*.SNP)|*.SNP";
   dialog.DefaultExt = "KLX";
   dialog.FileMustExist = true;
-  if (const std::optional<std::string> file = Form::OpenFile(dialog)) OpenImportFile(*file);
+  dialog.InitialDir = link_.MacroFileFolder();
+  if (const std::optional<std::string> file = Form::OpenFile(dialog)) {
+    link_.MacroFileChosen(*file);
+    OpenImportFile(*file);
+  }
 }
 
 void TMyImport::OpenImportFile(const std::string& file) {

@@ -6,6 +6,7 @@
 // lock, the macro list's selection and layout).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -47,6 +48,12 @@ class MainLink {
   // Shows the settings dialog modally (its OK saves [Misc] and tells the
   // tray program); nothing on a host without one.
   virtual void ShowSettings() {}
+  // Where the dialogs that open and make macro files (Open, New, Export,
+  // Import) start: the folder last chosen in one of them, else the current
+  // macro file's folder, never the folder the program was started from.
+  std::string MacroFileFolder();
+  // A file chosen in one of them: the next opens in its folder.
+  void MacroFileChosen(std::string_view file);
 
   // The open macro file.
   virtual foundation::TMacroStore& Store() = 0;
@@ -65,6 +72,20 @@ class MainLink {
   // has been shown); given back with 1 after a change, 0 without one.
   virtual bool FileInUse() = 0;
   virtual void ReleaseSyncFile(int changed) = 0;
+  // A command on the selected macro begins as every opener's does: its
+  // number once the lock is taken and `CurrentMacro()` holds its record, or
+  // 0 (refusals shown, lock given back). What LoomRun tells meanwhile waits
+  // for EndMacroCommand; FileChangedUnderCommand says (in a box) whether it
+  // renumbered or reloaded the file meanwhile, so nothing may be written.
+  virtual int BeginMacroCommand() {
+    const int n = SelectedMacro();
+    if (n <= 0 || FileInUse()) return 0;
+    if (ReadMacro(n, CurrentMacro())) return n;
+    ReleaseSyncFile(0);
+    return 0;
+  }
+  virtual void EndMacroCommand(int changed) { ReleaseSyncFile(changed); }
+  virtual bool FileChangedUnderCommand(bool /*savedBefore*/ = false) { return false; }
 
   // The macro list: whether it shows no macro, and the macro of its selected
   // row (0 when no row is selected).
@@ -143,6 +164,9 @@ class MainLink {
   // (foundation::TSingleMacroPlay) goes to `listener` from now on; an empty
   // one stops it.
   virtual void HearSingleMacroPlays(std::function<void(std::int64_t)> listener) { (void)listener; }
+
+ private:
+  std::string macroFileFolder_;
 };
 
 }  // namespace editor

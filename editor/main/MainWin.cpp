@@ -977,7 +977,9 @@ std::optional<std::string> TMainWin::AskMacroFile(bool isNew) {
   dialog.Filter = std::string(kMacroFileFilter);
   dialog.FileMustExist = !isNew;
   dialog.OverwritePrompt = isNew;
+  dialog.InitialDir = MacroFileFolder();
   std::optional<std::string> file = isNew ? SaveFile(dialog) : OpenFile(dialog);
+  if (file) MacroFileChosen(*file);
   if (file && !foundation::UpperAscii(*file).ends_with(".KLX")) {
     MessageBox(kInvalidTypeText, "Error");
     return std::nullopt;
@@ -1244,6 +1246,8 @@ bool TMainWin::KeyShared(int macro) {
   const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   for (int m = 1; m <= count; ++m) {
     if (m == macro || glob_->Get(hook::gd::MacroActivation, m) != CurMacro.Activation) continue;
+    // A switched-off macro (a kept copy among them) holds no key.
+    if (glob_->Get(hook::gd::MacroEnabled, m) == 0) continue;
     const auto scope = glob_->Get(hook::gd::MacroScope, m);
     if (scope == foundation::scGlobal || scope == foundation::scPopupMenu || scope == foundation::scSystem ||
         scope == foundation::scFloatingMenu)
@@ -1259,7 +1263,8 @@ void TMainWin::ModifySelected(const std::function<bool(int macro)>& edit) {
   // Menus and system macros keep no script: their own dialogs change them.
   if (CurMacro.IsMenu())
     return activation::RunOpener(*this, [n](activation::MacroOpener& o) { activation::EditMenu(o, n); });
-  if (CurMacro.Scope == foundation::scSystem) return done(0);
+  // A system macro's only setting is its command's key.
+  if (CurMacro.Scope == foundation::scSystem) return done(activation::EditSystemKeys(*this, *this, n));
   if (!PasswordGiven(*this, program_.Settings, CurMacro.Script)) return done(0);
   // "Change Macro T&ype" may have given the macro another activation.
   const auto oldActivation = CurMacro.Activation;

@@ -171,7 +171,7 @@ class TMainWin : public forms::Form, public MainLink {
   // LoomRun told. Menus and system macros, which keep no script, are left
   // to their own dialogs.
   void ModifySelected(const std::function<bool(int macro)>& edit);
-  // Whether a macro other than `macro` holds the hot key of `CurMacro` with
+  // Whether a switched-on macro other than `macro` holds the hot key of `CurMacro` with
   // a scope that claims it everywhere (global, pop-up menu, system, floating
   // menu).
   bool KeyShared(int macro);
@@ -384,8 +384,8 @@ class TMainWin : public forms::Form, public MainLink {
   // A command on the selected macro begins: its number once the lock is
   // taken and `CurMacro` holds its record, or 0 (refusals shown, lock
   // given back). A command that began ends with EndMacroCommand.
-  int BeginMacroCommand();
-  void EndMacroCommand(int changed);
+  int BeginMacroCommand() override;
+  void EndMacroCommand(int changed) override;
   // The macro commands off, or on as the chosen row's rules allow them
   // (CheckTimeItem): a system macro's row never enables its removal.
   void SetButtons(bool hasMacros);
@@ -433,7 +433,7 @@ class TMainWin : public forms::Form, public MainLink {
   // Whether LoomRun renumbered or reloaded the file while the command was
   // open (said in a box: nothing saved, or only what was saved before): its
   // save is refused. LoomRun's word of the command's own writes is no change.
-  bool FileChangedUnderCommand(bool savedBefore = false);
+  bool FileChangedUnderCommand(bool savedBefore = false) override;
   void RestoreHooks(bool keyboard);
   // The options, tools and help menus.
   template <class Dialog>

@@ -5,6 +5,7 @@
 // editor, a click on the Properties tab puts the focus in the Nickname.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
 #include <QApplication>
+#include <QClipboard>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,7 +26,7 @@ class DirectEditorE2E : public LoomRunE2E {
       if (direct == platform::kNoWindow) continue;
       Key("ctrl+a");
       Key("BackSpace");
-      Type(text);
+      if (*text) Type(text);
       return direct;
     }
     return platform::kNoWindow;
@@ -143,6 +144,69 @@ TEST_F(DirectEditorE2E, ASaveNeverLandsOnTheCopyOfAMacroLoomRunRemoved) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].Script, "old");
   EXPECT_EQ(left[0].Active, 1);
+}
+
+// LoomRun ending (its Terminate hot key) does not throw the direct editor's
+// typing away: the editor asks about it as the script editor does, and
+// saves it on Yes, then ends; on No it ends with the macro as it was.
+TEST_F(DirectEditorE2E, LoomRunsEndAsksAboutTheTypingNotSaved) {
+  const struct {
+    const char* Answer;  // to "Save Data"
+    std::string Saved;   // the macro's text afterwards
+  } rows[] = {{"Return", "kept"}, {"Escape", "old"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Answer);
+    WriteMacros({Macro("Typing", "Ctrl+Alt+H", "old")});
+    const platform::Hwnd editor = StartWithEditor();
+    ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+    const pid_t editorPid = editors_.back();
+    pid_t loomRun = -1;
+    for (pid_t pid : children_)
+      if (ProgramOf(pid).ends_with("/LoomRun") && !Ended(pid)) loomRun = pid;
+    ASSERT_NE(OpenAndType(editor, "ctrl+alt+h", "kept"), platform::kNoWindow) << "the direct editor did not open";
+    Key("ctrl+alt+shift+v");
+    ASSERT_TRUE(WaitExit(loomRun)) << "LoomRun did not end";
+    const platform::Hwnd box = WindowNamed("^Save Data$");
+    ASSERT_NE(box, platform::kNoWindow) << "the editor ended without asking";
+    EXPECT_FALSE(Ended(editorPid));
+    Shot("direct-editor-asked-at-end");
+    Activate(box);
+    Key(row.Answer);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Ended(editorPid); }, kWaitMs)) << "the editor runs on";
+    EXPECT_EQ(ScriptOf(1), row.Saved);
+  }
+}
+
+// Letters the macro file has no byte for, typed in the direct editor, are
+// named before the save: No keeps the window and the file as they were,
+// Yes saves them as "?".
+TEST_F(DirectEditorE2E, ASaveNamesTheLettersTheFileCannotKeep) {
+  WriteMacros({Macro("Typing", "Ctrl+Alt+H", "old")});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  // Pasted from this program's clipboard, as from another program's text:
+  // a keyboard of the test server has no keys for them.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u03A9b\u4E2Dc\U0001F600d"));
+  const platform::Hwnd direct = OpenAndType(editor, "ctrl+alt+h", "");
+  ASSERT_NE(direct, platform::kNoWindow) << "the direct editor did not open";
+  Key("ctrl+v");
+  for (const char* answer : {"Escape", "alt+y"}) {
+    SCOPED_TRACE(answer);
+    Activate(direct);
+    Key("alt+v");
+    const platform::Hwnd box = WindowNamed("^Warning$");
+    ASSERT_NE(box, platform::kNoWindow) << "the save said nothing: " << ScriptOf(1);
+    Shot("unkept-letters");
+    Activate(box);
+    Key(answer);
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+    if (std::string_view(answer) == "Escape") {
+      EXPECT_EQ(ScriptOf(1), "old");
+      EXPECT_NE(WindowNamed(kDirect, 0), platform::kNoWindow) << "the window closed on No";
+    }
+  }
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ScriptOf(1) == "a?b?c?d"; }, kWaitMs)) << ScriptOf(1);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return WindowNamed(kDirect, 0) == platform::kNoWindow; }, kWaitMs));
 }
 
 // Both editors of a macro: a click on the tab "&Properties" puts the focus in

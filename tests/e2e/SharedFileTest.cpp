@@ -169,6 +169,46 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
   ::kill(loomRun, SIGCONT);
 }
 
+// The same with "Add To Category": the box comes before the chooser, and no
+// macro is filed; the one that now stands at Beta's number keeps its category.
+TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) {
+  WriteFour();
+  std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
+  // The command is there while the categories pane is shown.
+  std::ofstream(config_.File("KLOOM.INI"))
+      << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+  const platform::Hwnd editor = StartedEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  Activate(editor);
+  ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  OtherPair other(home_);
+  ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
+  const std::string left = ReadText(home_.File("KLOOM.KLX"));
+
+  Key("Escape");
+  Type("ctrl+alt+b");
+  Key("alt+m");
+  Key("t");
+  // A chooser that opens all the same is answered as the user would, once
+  // LoomRun has read the file again (it lets go of Beta's key then).
+  const platform::Hwnd chooser = WindowNamed("^Categories$", 3000);
+  if (chooser != platform::kNoWindow) {
+    EXPECT_TRUE(WaitHeld(XK_b, false));
+    Activate(chooser);
+    Key("Return");
+    ADD_FAILURE() << "the chooser opened for a macro another program removed";
+  }
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow) << "no box said why nothing was filed";
+  Shot("removed-macro-not-filed");
+  Activate(box);
+  Key("Return");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), left);
+  EXPECT_EQ(RecordOf(kBeta).Nickname, "Mid");
+  EXPECT_EQ(RecordOf(kBeta).Category, 0);
+}
+
 // Gamma open in the Scripting Editor while a reordered copy (Beta and Gamma
 // swapped) is put over the file. The save lands on Gamma where the file
 // holds it now; then both programs hold the file as it is: Gamma's key

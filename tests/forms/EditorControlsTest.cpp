@@ -1,4 +1,6 @@
 // The controls the editor's windows are made of, driven through the test host.
+#include <set>
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -68,6 +70,28 @@ TEST_F(EditorControlsTest, GridSelectsRowsByMouseAndKeysAndDrawsEachCell) {
   form.MyGrid.PressKey(Qt::Key_C, "c");
   EXPECT_EQ(form.MyGrid.Row(), row);
   EXPECT_EQ(typed, "c");
+}
+
+TEST_F(EditorControlsTest, AColumnSizedToNothingHidesOnlyItself) {
+  for (const int hidden : {0, 1, 3}) {
+    SCOPED_TRACE(hidden);
+    TListForm form(context);
+    form.Show();
+    form.MyGrid.SetColWidths(hidden, 0);
+    std::set<std::pair<int, int>> drawn;
+    form.MyGrid.OnDrawCell = [&](QPainter&, int col, int row, const QRect&, forms::GridDrawState) {
+      drawn.insert({col, row});
+    };
+    form.MyGrid.Widget()->grab();
+    for (int row = 0; row <= 5; ++row)
+      for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(drawn.count({col, row}), col == hidden ? 0U : 1U) << col << "," << row;
+    // A click on a shown cell still finds it.
+    QWidget* view = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+    const int col = hidden == 2 ? 1 : 2;
+    QTest::mouseClick(view, Qt::LeftButton, {}, form.MyGrid.CellRect(col, 4).center());
+    EXPECT_EQ(form.MyGrid.Row(), 4);
+  }
 }
 
 TEST_F(EditorControlsTest, GridRefusesBadIndexesWithItsOwnTexts) {

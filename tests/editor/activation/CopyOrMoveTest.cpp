@@ -3,6 +3,7 @@
 // desktop: what the file holds afterwards, what LoomRun is told, and what
 // is refused with nothing written.
 #include "editor/activation/CopyOrMove.h"
+#include "editor/activation/SystemKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,43 @@ TEST_F(CopyOrMoveTest, CopyAppendsAndMoveRewritesTheMacroWithItsNewActivationAnd
   EXPECT_FALSE(editor->CopyButton.Enabled());
   EXPECT_FALSE(editor->MenuCopy.Enabled());
   EXPECT_TRUE(editor->MoveButton.Enabled());
+}
+
+// A system macro's activation is its command's key: "Change Activation"
+// (and a double-click on its row) opens the System Hot Keys dialog with that
+// command's field in focus, as the Macro menu's "System Hot Keys" does, and
+// a key pressed there is the command's new key.
+TEST_F(CopyOrMoveTest, MovingASystemMacroOpensTheSystemKeysOnItsCommand) {
+  Start();
+  const struct {
+    int Macro;  // its title is the digit of its command
+    const char* Key;
+    std::function<void()> Command;
+  } cases[] = {
+      {5, "Ctrl+Alt+T", [this] { editor->MoveButton.Click(); }},
+      {2, "Ctrl+Alt+C", [this] { EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|Change &Macro Activation")); }},
+      {3, "Ctrl+Alt+R", [this] { EXPECT_TRUE(editor->MacroMenu.Pick("&Macro|System &Hot Keys")); }},
+      {1, "Ctrl+Alt+E", [this] { editor->MyGrid.OnDblClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Macro);
+    host.ClearMessages();
+    editor->SelectMacro(c.Macro);
+    int shown = 0, entry = -1;
+    host.OnModal<activation::TSystemKeys>([&](activation::TSystemKeys& d) {
+      ++shown;
+      entry = d.EntryCommand;
+      EXPECT_TRUE(d.WMHotKeyIndex(Key(c.Key)));
+      d.OkButtonClick();
+    });
+    c.Command();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(entry, c.Macro);
+    EXPECT_EQ(static_cast<int>(Record(c.Macro).Activation), Key(c.Key));
+    EXPECT_EQ(Record(c.Macro).Scope, foundation::scSystem);
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(editor->SelectedMacro(), c.Macro);
+  }
 }
 
 TEST_F(CopyOrMoveTest, TheNewActivationsFieldsAreWrittenAndATimedMacroKeepsItsSchedule) {

@@ -5,6 +5,9 @@
 #include "editor/activation/ModHotKeys.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <sys/stat.h>
 
 #include <cxxabi.h>
@@ -20,6 +23,7 @@
 
 #include "editor/activation/ScriptFile.h"
 #include "editor/commands/TextEditor.h"
+#include "editor/script/Scripting.h"
 #include "foundation/HotKeys.h"
 #include "foundation/SnipwordText.h"
 #include "tests/editor/script/ScriptMacros.h"
@@ -91,6 +95,18 @@ class ModHotKeysTest : public LinkFixture {
   std::function<std::string(int)> BridgeToken = [](int kind) { return "<REM:" + std::to_string(kind) + ">"; };
   std::vector<int> Kinds;
 };
+
+// Typed as the keyboard delivers it: a press and a release with each
+// character's text, whichever script it is of.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+    QApplication::sendEvent(widget, &release);
+  }
+}
 
 const std::string kLimitBox = "Error: Text exceeds maximum length.  Text not added.";
 
@@ -437,6 +453,135 @@ TEST_F(ModHotKeysTest, UpdateAndExitSavesAndEscapeAsksOnlyAfterAChange) {
     EXPECT_EQ(cur.Script, "text");
   }
 }
+
+// Letters typed that the macro file has no byte for are named before the
+// save turns them into "?": No goes back to the text with the first of them
+// chosen, Yes saves as the file can hold it.
+TEST_F(ModHotKeysTest, ASaveNamesTheLettersTheFileCannotKeep) {
+  const std::string ask = "Warning: " + UnkeptCharsQuestion("U+03A9, U+4E2D, U+1F600");
+  struct Row {
+    const char* Name;
+    QString Typed;
+    std::vector<forms::ModalResult> Answers;
+    bool Saved;
+    std::vector<std::string> Boxes;
+    std::string Script;
+  };
+  const std::vector<Row> rows = {
+      {"answered No", QString::fromUtf8("a\u03A9b\u4E2Dc\U0001F600d\u03A9"), {forms::mrNo}, false, {ask}, "text"},
+      {"answered Yes", QString::fromUtf8("a\u03A9b\u4E2Dc\U0001F600d"), {forms::mrYes}, true, {ask}, "a?b?c?d"},
+      {"letters of the code page only", QString::fromUtf8("\u00E9\u20AC?\u00F1"), {}, true, {}, "\xE9\x80?\xF1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TMacroRec cur = Macro(kKey, "text");
+    for (auto a : r.Answers) host.QueueAnswer(a);
+    QString chosen;
+    bool inMemo = false;
+    const Shown got = Run(
+        cur,
+        [&](TModHotKeys& d) {
+          auto* memo = static_cast<QPlainTextEdit*>(d.NewFormat.Widget());
+          memo->selectAll();
+          TypeText(memo, r.Typed);
+        },
+        true, 1,
+        [&](TModHotKeys& d, Shown&) {
+          chosen = static_cast<QPlainTextEdit*>(d.NewFormat.Widget())->textCursor().selectedText();
+          inMemo = d.ActiveControl() == &d.NewFormat;
+        });
+    EXPECT_EQ(got.Saved, r.Saved);
+    EXPECT_EQ(got.Boxes, r.Boxes);
+    EXPECT_EQ(cur.Script, r.Script);
+    if (!r.Saved) {
+      EXPECT_EQ(chosen, QString::fromUtf8("\u03A9"));
+      EXPECT_TRUE(inMemo);
+    }
+  }
+}
+
+// LoomRun ending the editor (its WM_QUIT) does not end it over typing not
+// saved: it is asked about as the script editor asks. No drops it and Yes
+// saves it, and the editor ends; a save refused keeps the window and the
+// editor, which ends once the user has saved. Without a change nothing is
+// asked.
+struct PlayerEndCase {
+  const char* Name;
+  std::function<void(TModHotKeys&)> Change;
+  std::vector<forms::ModalResult> Answers;
+  bool EndsAtOnce;
+  std::vector<std::string> Boxes;
+  bool Saved;
+};
+
+void PrintTo(const PlayerEndCase& c, std::ostream* os) { *os << c.Name; }
+
+class ModHotKeysPlayerEndTest : public ModHotKeysTest, public ::testing::WithParamInterface<PlayerEndCase> {};
+
+TEST_P(ModHotKeysPlayerEndTest, AsksAboutTypingNotSaved) {
+  const PlayerEndCase& c = GetParam();
+  TMacroRec cur = Macro(foundation::acSnipword, "ab");
+  cur.Snipword = "ab";
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor (MACROS)";
+  const platform::Hwnd editor = program.Windows().CreateWindow(spec, {});
+  platform::sim::Program& loomRun = desktop.AddProgram("LoomRun");
+  TModHotKeys d(context, *this, cur);
+  d.MacroType = script::mtSnipword;
+  d.IsModify = 1;
+  bool endedAtOnce = false;
+  std::vector<std::string> boxes;
+  host.OnModal<TModHotKeys>([&](TModHotKeys& w) {
+    c.Change(w);
+    for (forms::ModalResult answer : c.Answers) host.QueueAnswer(answer);
+    loomRun.Windows().PostMessage(editor, platform::WM_QUIT, 10, 0);
+    desktop.RunFor(100);
+    endedAtOnce = program.Windows().QuitReceived();
+    boxes = Boxes();
+    if (endedAtOnce) {
+      // The loop's end takes the window with it, without a word.
+      if (w.Dialog()->isVisible()) w.CancelButtonClick();
+      return;
+    }
+    // The user mends what was refused and saves.
+    w.SnipwordName.SetText("cd");
+    w.SaveButtonClick();
+    desktop.RunFor(100);
+    EXPECT_TRUE(program.Windows().QuitReceived()) << "the editor ends with the window";
+  });
+  d.ShowModal();
+  EXPECT_EQ(endedAtOnce, c.EndsAtOnce);
+  EXPECT_EQ(boxes, c.Boxes);
+  EXPECT_EQ(d.Saved == 1, c.Saved);
+  EXPECT_EQ(cur.Script, c.Saved ? "abxy" : "ab");
+  // The next LoomRun's end is no longer the window's to ask about.
+  EXPECT_FALSE(program.Windows().SetQuitQuery({}));
+}
+
+// Typed at the end of the text, as the user types.
+void TypeXy(TModHotKeys& d) {
+  d.NewFormat.SetFocus();
+  d.NewFormat.SetSelStart(static_cast<int>(d.NewFormat.Text().size()));
+  TypeText(d.NewFormat.Widget(), "xy");
+}
+
+const std::string kAsked = "Save Data: " + std::string(script::kSaveQuestionText);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModHotKeysPlayerEndTest,
+    ::testing::Values(PlayerEndCase{"Unchanged", [](TModHotKeys&) {}, {}, true, {}, false},
+                      PlayerEndCase{"No", TypeXy, {forms::mrNo}, true, {kAsked}, false},
+                      PlayerEndCase{"Yes", TypeXy, {forms::mrYes}, true, {kAsked}, true},
+                      PlayerEndCase{"YesRefused",
+                                    [](TModHotKeys& d) {
+                                      TypeXy(d);
+                                      d.SnipwordName.SetText("");
+                                    },
+                                    {forms::mrYes},
+                                    false,
+                                    {kAsked, "Error: No Snipword name was entered."},
+                                    true}),
+    [](const ::testing::TestParamInfo<PlayerEndCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ModHotKeysTest, ThePropertiesPageTakesTheEditingMenusAway) {
   TMacroRec cur = Macro(kKey, "");

@@ -2,7 +2,9 @@
 // LoomRun's main window that records what the editor tells it: start-up, the
 // caption, the list, LoomRun's codes and the remove and activate commands.
 #include "editor/main/MainWin.h"
+#include "editor/activation/ModHotKeys.h"
 #include "editor/commands/MediaDialogs.h"
+#include "editor/main/ImportExport.h"
 #include "editor/main/InfoDialogs.h"
 #include "editor/main/TextImport.h"
 #include "editor/script/Scripting.h"
@@ -812,6 +814,45 @@ TEST_F(EditorMainWinTest, OfTwoMacrosAlikeTheEditorChangesNeitherOnceLoomRunChan
   }
 }
 
+// A switched-off copy of a global hot-key macro (the work kept beside
+// LoomRun's version) holds no key: both editors open the original with
+// Global chosen and free. A copy switched on holds the key as before.
+TEST_F(EditorMainWinTest, ASwitchedOffCopyLeavesTheOriginalItsGlobalScope) {
+  const TMacroRec apple = Macro("Apple", Key("Ctrl+N"));
+  TMacroRec copy = apple;
+  copy.Nickname = "Apple kept";
+  for (const std::uint8_t copyActive : {0, 1}) {
+    copy.Active = copyActive;
+    WriteMacros({apple, copy});
+    Start();
+    struct Seen {
+      int Shared = -1;
+      bool GlobalChosen = false, GlobalFree = false;
+    };
+    const auto look = [](auto& d, Seen& seen) {
+      seen.Shared = d.KeyShared;
+      seen.GlobalChosen = d.Global.Checked();
+      seen.GlobalFree = d.Global.Enabled();
+      d.CancelButton.Click();
+    };
+    Seen script, direct;
+    host.OnModal<script::TDoScripting>([&](script::TDoScripting& d) { look(d, script); });
+    host.OnModal<activation::TModHotKeys>([&](activation::TModHotKeys& d) { look(d, direct); });
+    editor->SelectMacro(6);
+    editor->ScriptButton.Click();
+    editor->SelectMacro(6);
+    editor->ModifyButton.Click();
+    for (const Seen* seen : {&script, &direct}) {
+      SCOPED_TRACE(testing::Message() << "copy active " << int{copyActive} << ", "
+                                      << (seen == &script ? "script editor" : "direct editor"));
+      EXPECT_EQ(seen->Shared, copyActive);
+      EXPECT_EQ(seen->GlobalChosen, copyActive == 0);
+      EXPECT_EQ(seen->GlobalFree, copyActive == 0);
+    }
+    editor.reset();
+  }
+}
+
 // LoomRun changed the macro open in the script editor meanwhile: switched it
 // off (the save keeps it off), changed it (the save is refused) or removed it
 // (refused). What the user made is then offered as a new macro, which starts
@@ -961,6 +1002,52 @@ TEST_F(EditorListTest, OpenNewAndRecentFilesSwitchTheListAndTellLoomRun) {
   EXPECT_TRUE(editor->MacroMenu.Pick("&File|" + editor->MenuLastFile1.Caption()));
   EXPECT_EQ(host.Messages().back().Text, "File does not exist.");
   EXPECT_EQ(editor->Caption(), "Keyloom Editor (MY MACROS)");
+}
+
+// The file dialogs of macro files open where the user's macro files are:
+// the current file's folder, then the folder last chosen in one of them;
+// never the folder the editor was started from.
+TEST_F(EditorListTest, MacroFileDialogsOpenInTheMacroFilesFolder) {
+  std::filesystem::create_directories(folder.File("kept"));
+  WriteMacros({Macro("one", Key("Ctrl+A"))});
+  Start();
+  std::vector<std::string> offered;  // title: folder
+  std::string answer;
+  const auto respond = [&](const forms::FileDialog& d) -> std::optional<std::string> {
+    offered.push_back(d.Title + ": " + d.InitialDir);
+    if (answer.empty()) return std::nullopt;
+    return answer;
+  };
+  host.OnOpenFile(respond);
+  host.OnSaveFile(respond);
+  host.OnModal<TMyExport>([&](TMyExport& d) {
+    d.ListBox1.SetSelected(0, true);
+    d.SaveFile.Click();
+    d.SetModalResult(forms::mrCancel);
+  });
+  host.OnModal<TMyImport>([&](TMyImport& d) {
+    d.OpenFile.Click();
+    d.SetModalResult(forms::mrCancel);
+  });
+  const struct {
+    const char* Pick;
+    std::string Answer;
+  } steps[] = {
+      {"&File|&Open File", ""},
+      {"&File|&New File", ""},
+      {"&File|E&xport Macros", folder.File("kept/OUT.KLX")},
+      {"&File|&Import Macros", ""},
+      {"&File|&Open File", ""},
+  };
+  for (const auto& step : steps) {
+    answer = step.Answer;
+    EXPECT_TRUE(editor->MacroMenu.Pick(step.Pick)) << step.Pick;
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{
+                         "Open Keyloom File: " + folder.Path(), "New Keyloom File: " + folder.Path(),
+                         "Save Macro File: " + folder.Path(), "Import Keyloom Files: " + folder.File("kept"),
+                         "Open Keyloom File: " + folder.File("kept")}));
+  EXPECT_EQ(folder.Read("kept/OUT.KLX").size(), foundation::kMacroRecSize);
 }
 
 // The y of a category entry in the pane's list box, in its pixels.
