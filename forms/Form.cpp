@@ -353,6 +353,17 @@ void Form::CenterOnScreen() {
   const QPoint at((context_.ScreenWidth() - Width()) / 2, (context_.ScreenHeight() - Height()) / 2);
   window_->move(at);
   centring_ = Centring{at, window_->size(), window_->frameGeometry().size() - window_->size()};
+  WatchFrame();
+}
+
+void Form::PlaceFrameAt(int left, int top) {
+  const QPoint at(left, top);
+  window_->move(at);
+  centring_ = Centring{at, window_->size(), window_->frameGeometry().size() - window_->size(), false};
+  WatchFrame();
+}
+
+void Form::WatchFrame() {
   // On a busy desktop the window manager's frame may come after the last
   // move, paint or activation of the window, and nothing tells the window
   // when it does: look at it again now and then for a while.
@@ -379,9 +390,14 @@ void Form::FrameChanged() {
     centring_.reset();
     return;
   }
-  // An X window gets its frame only once it is mapped, after it was centred
-  // by its bare size: centre the window as it now is, with the size it was
-  // centred with.
+  // An X window gets its frame only once it is mapped, after it was placed
+  // by its bare size: the frame goes where the window was put.
+  if (!centring_->Centre) {
+    centring_->Margins = margins;
+    window_->move(centring_->At);
+    return;
+  }
+  // Centre the window as it now is, with the size it was centred with.
   const QSize outer = centring_->Client + margins;
   const QPoint at((context_.ScreenWidth() - outer.width()) / 2, (context_.ScreenHeight() - outer.height()) / 2);
   centring_ = Centring{at, centring_->Client, margins};

@@ -108,6 +108,10 @@ class Form : public Container {
 
   // Left := (ScreenWidth - Width) div 2, Top := (ScreenHeight - Height) div 2.
   void CenterOnScreen();
+  // Left := left, Top := top, before the show too: the corner of the frame
+  // the window manager gives the window after it is shown, which Left and
+  // Top read, is put there.
+  void PlaceFrameAt(int left, int top);
   // Labels, edits, memos, lists, check and radio boxes take the system's
   // window-text colour.
   virtual void SetColors();
@@ -174,6 +178,7 @@ class Form : public Container {
   void FinishClose();
   void ApplyWindowFlags();
   void FrameChanged();
+  void WatchFrame();
   // The registration on the desktop, made and ended as the toolkit window comes and goes.
   void Register();
   void Unregister();
@@ -188,12 +193,14 @@ class Form : public Container {
   QPointer<FormWindow> window_;
   std::vector<Control*> controls_;
   std::vector<Form*> owned_;  // forms whose owner this one is
-  // Where CenterOnScreen put the window and with which frame, so that a frame
-  // the window manager adds later can be taken into the centring.
+  // Where CenterOnScreen (or PlaceFrameAt) put the window and with which
+  // frame, so that a frame the window manager adds later can be taken into
+  // the centring (or the place).
   struct Centring {
     QPoint At;
     QSize Client;
     QSize Margins;
+    bool Centre = true;
   };
   std::optional<Centring> centring_;
   // Looks at the frame again for a while after centring (see FrameChanged).

@@ -371,7 +371,11 @@ void TMacroStore::Mirror(int n, const TMacroRec& rec, bool push) {
   sum.Nickname = rec.Nickname.View();
   sum.Snipword = rec.Snipword.View();
   sum.Category = rec.Category;
-  sum.SnipCase = rec.SnipCase;
+  // The tray program plays a macro with no case of its own by the global
+  // setting, whichever way the record came in.
+  const bool ownCase = rec.SnipCase >= 1 && rec.SnipCase <= 3;
+  sum.SnipCase = role_ == TStoreRole::Tray && !ownCase ? static_cast<std::uint16_t>(ctx_.Settings.CaseSensative)
+                                                       : rec.SnipCase;
   sum.SnipKeep = rec.SnipKeep;
   glob_.Set(MacroScope, n, static_cast<std::int16_t>(rec.Scope));
   glob_.Set(MacroScopeText, n, rec.Title.View().substr(0, 20));
@@ -525,8 +529,6 @@ bool TMacroStore::RereadMacroRec(int n) {
   Remember(n, bytes.data());
   TMacroRec rec = TMacroRec::Decode(bytes.data());
   icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope);
-  if (role_ == TStoreRole::Tray && (rec.SnipCase < 1 || rec.SnipCase > 3))
-    rec.SnipCase = static_cast<std::uint16_t>(ctx_.Settings.CaseSensative);
   Mirror(n, rec, false);
   return true;
 }
@@ -582,9 +584,6 @@ void TMacroStore::Adopt(const std::uint8_t* bytes, int records, bool tell, bool 
     Remember(n, bytes + MacroRecOffset(n));
     glob_.Set(hook::gd::MacroCount, n);
     icons_[static_cast<std::size_t>(n - 1)] = ResolveIcon(rec.IconName, rec.Scope, &seen);
-    // The tray program plays a macro with no case of its own by the global setting.
-    if (role_ == TStoreRole::Tray && (rec.SnipCase < 1 || rec.SnipCase > 3))
-      rec.SnipCase = static_cast<std::uint16_t>(ctx_.Settings.CaseSensative);
     Mirror(n, rec);
     if (tell && Telling(notify)) Tell(kCodeReadItem, n);
   }

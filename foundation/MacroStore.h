@@ -336,7 +336,8 @@ class TMacroStore {
   // is told. Returns `at`.
   int Finish(int at);
   void Remember(int n, const std::uint8_t* bytes);
-  // Brings the mirrors and the hook library in step with record n.
+  // Brings the mirrors and the hook library in step with record n. In the
+  // tray program a Snipword case outside 1 to 3 mirrors as the global one.
   void Mirror(int n, const TMacroRec& rec, bool push = true);
 
   TProgramContext& ctx_;

@@ -1,5 +1,8 @@
 #include "foundation/Schedule.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "base/DateTime.h"
 #include "foundation/DateTimeFormats.h"
 
@@ -12,15 +15,25 @@ constexpr std::int64_t kDayMs = 24 * kHourMs;
 
 std::int64_t MomentMs(double value) { return base::DayNumber(value) * kDayMs + base::TimeOfDayMs(value); }
 
+// Division that rounds down, also below zero.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
+
 // The Days flags start with Monday; weekdays count from Sunday.
 bool DayFlag(const TScheduleEntry& e, int dayOfWeek) { return e.Days[(dayOfWeek + 5) % 7] != 0; }
 
 }  // namespace
 
-TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now) {
+TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs) { return {local, elapsedMs, local}; }
+
+TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs) {
+  return {local, elapsedMs, std::max(last.Reached, local)};
+}
+
+TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, std::int64_t elapsedMs) {
   TScheduleEntry e;
   e.Macro = macro;
   e.Name = rec.Nickname.Str();
+  e.Script = std::hash<std::string>{}(rec.Script);
   e.Kind = rec.SchedKind;
   e.Days = rec.SchedDays;
   e.Month = rec.SchedMonth;
@@ -35,7 +48,7 @@ TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now) {
   else if (hour == 12)
     hour = 0;
   e.TimeOfDayMs = hour * kHourMs + rec.SchedMinute * kMinuteMs;
-  e.NextBase = now;
+  e.NextBase = elapsedMs;
   return e;
 }
 
@@ -61,7 +74,9 @@ void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<T
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
       if (kept[i]) continue;
       for (std::size_t j = 0; j < before.size(); ++j) {
-        if (taken[j] || !sameMacro(rebuilt[i], before[j]) || !SameSchedule(rebuilt[i], before[j])) continue;
+        if (taken[j] || rebuilt[i].File != before[j].File || !sameMacro(rebuilt[i], before[j]) ||
+            !SameSchedule(rebuilt[i], before[j]))
+          continue;
         rebuilt[i].NextBase = before[j].NextBase;
         rebuilt[i].Fired = before[j].Fired;
         kept[i] = taken[j] = true;
@@ -70,10 +85,14 @@ void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<T
     }
   };
   match([](const TScheduleEntry& a, const TScheduleEntry& b) { return a.Name == b.Name; });
-  match([](const TScheduleEntry& a, const TScheduleEntry& b) { return a.Macro == b.Macro; });
+  match([](const TScheduleEntry& a, const TScheduleEntry& b) { return a.Macro == b.Macro && a.Script == b.Script; });
 }
 
-bool ScheduleDue(TScheduleEntry& e, double last, double now) {
+bool ScheduleDue(TScheduleEntry& e, const TScheduleCheck& lastCheck, const TScheduleCheck& nowCheck) {
+  // A time of day goes by the latest local times reached: when the clock
+  // goes back, the times it comes over again have had their turn.
+  const double last = lastCheck.Reached;
+  const double now = nowCheck.Reached;
   const base::DateParts l = base::DecodeDateTime(last);
   const base::DateParts n = base::DecodeDateTime(now);
   const std::int64_t lastTime = base::TimeOfDayMs(last);
@@ -93,9 +112,17 @@ bool ScheduleDue(TScheduleEntry& e, double last, double now) {
     case skOnce:
       return fell(isDate(l), isDate(n));
     case skHourly: {
-      if (e.PastHour == 0) return !sameDay || l.Hour != n.Hour;
+      // The minutes past the hour move on with the local clock, less the
+      // whole hours it jumped by that elapsed time knows nothing of (a
+      // change of summer time): the hour the clock goes back has its turn
+      // like any other, the hour it skips none.
+      const std::int64_t moved = MomentMs(nowCheck.Local) - MomentMs(lastCheck.Local);
+      const std::int64_t elapsed = nowCheck.ElapsedMs - lastCheck.ElapsedMs;
+      const std::int64_t advance = moved + FloorDiv(elapsed - moved + kHourMs / 2, kHourMs) * kHourMs;
       const std::int64_t mark = e.PastHour * kMinuteMs;
-      return lastTime % kHourMs < mark && nowTime % kHourMs >= mark;
+      std::int64_t toMark = ((mark - base::TimeOfDayMs(lastCheck.Local) % kHourMs) % kHourMs + kHourMs) % kHourMs;
+      if (toMark == 0) toMark = kHourMs;
+      return advance >= toMark;
     }
     case skDaily:
       return fell(DayFlag(e, l.DayOfWeek), DayFlag(e, n.DayOfWeek));
@@ -106,11 +133,9 @@ bool ScheduleDue(TScheduleEntry& e, double last, double now) {
     case skEveryMinutes: {
       const std::int64_t interval = e.Minutes * kMinuteMs;
       if (interval <= 0) return false;
-      const std::int64_t base = MomentMs(e.NextBase);
-      const std::int64_t since = MomentMs(now) - base;
+      const std::int64_t since = nowCheck.ElapsedMs - e.NextBase;
       if (since < interval) return false;
-      const std::int64_t steps = since / interval;
-      e.NextBase += static_cast<double>(steps * interval) / static_cast<double>(kDayMs);
+      e.NextBase += since / interval * interval;
       return true;
     }
     default:

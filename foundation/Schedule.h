@@ -2,8 +2,14 @@
 // When timed macros play. The tray program checks its table of timed macros
 // at every tick of its schedule timer; each check compares the moment of the
 // last check with now, so what matters is whether a schedule's time fell
-// between the two. Pure routines over date-times (days since 1899-12-30), so
-// that weeks of checks can be tried in a moment.
+// between the two. Pure routines over date-times (days since 1899-12-30) and
+// an elapsed clock, so that weeks of checks can be tried in a moment.
+//
+// Local time jumps at a change of summer time; the elapsed clock never does.
+// An interval ("every n minutes") is counted on elapsed time, an hour on
+// elapsed time too (the minutes past it on the local clock); a time of day
+// goes by the local clock, and plays once though the clock comes over it
+// twice (the hour the clock goes back).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,6 +24,8 @@ inline constexpr int kMaxSchedules = 500;
 struct TScheduleEntry {
   int Macro = 0;
   std::string Name;                    // the macro's nickname: with the schedule, what a rebuild knows it by
+  std::uint64_t Script = 0;            // a print of the macro's script: a renamed macro is known by it
+  std::string File;                    // the macro file the entry was built from
   TScheduleKind Kind = skOnce;
   std::array<std::uint8_t, 7> Days{};  // daily: Monday … Sunday
   std::uint8_t Month = 0, Day = 0;     // once (both), monthly (Day)
@@ -26,14 +34,28 @@ struct TScheduleEntry {
   std::uint8_t Weekday = 0;            // weekly: 1 Sunday … 7 Saturday
   std::uint16_t Year = 0;              // once
   std::int64_t TimeOfDayMs = 0;        // the schedule's hour and minute
-  double NextBase = 0;                 // every n minutes: the last step
+  std::int64_t NextBase = 0;           // every n minutes: the last step, on the elapsed clock
   bool Fired = false;                  // idle: played since the user was last active
 };
 
-// The entry of a timed macro's record, its interval counting from `now`.
-// The record keeps a 12-hour clock: with PM 12 stays 12 and the others gain
-// 12; without, 12 is midnight.
-TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, double now);
+// One check of the table: the local date-time, the elapsed clock in
+// milliseconds, and the latest local date-time any check has reached (a time
+// of day up to it has had its turn).
+struct TScheduleCheck {
+  double Local = 0;
+  std::int64_t ElapsedMs = 0;
+  double Reached = 0;
+};
+
+// The first check of a table (nothing went by before it) and the one after
+// `last`.
+TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs);
+TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs);
+
+// The entry of a timed macro's record, its interval counting from the
+// elapsed clock's `elapsedMs`. The record keeps a 12-hour clock: with PM 12
+// stays 12 and the others gain 12; without, 12 is midnight.
+TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, std::int64_t elapsedMs);
 
 // Whether two entries hold the same schedule: the same kind and the fields
 // that kind runs by (a daily schedule's weekday flags, an every-n-minutes
@@ -42,18 +64,22 @@ bool SameSchedule(const TScheduleEntry& a, const TScheduleEntry& b);
 
 // A rebuilt table keeps the time of every schedule that did not change: an
 // entry of `rebuilt` takes the step (`NextBase`) and the idle flag (`Fired`)
-// of the entry of `before` with the same name and schedule, or, failing that,
-// of the one with the same macro number and schedule (a macro renamed). Each
-// old entry serves one new entry, in table order, so of two equal macros (a
-// copy) the first keeps the time and the other counts from the rebuild.
+// of the entry of `before` of the same file with the same name and schedule,
+// or, failing that, of the one with the same macro number, script and
+// schedule (a macro renamed). Another macro in the same place keeps nothing,
+// and a table of another file starts every schedule over. Each old entry
+// serves one new entry, in table order, so of two equal macros (a copy) the
+// first keeps the time and the other counts from the rebuild.
 void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<TScheduleEntry>& before);
 
-// Whether a schedule of kinds 1 … 6 plays at the check at `now`, the check
-// before having been at `last`. An every-n-minutes schedule that plays moves
+// Whether a schedule of kinds 1 … 6 plays at the check `now`, the check
+// before having been `last`. An every-n-minutes schedule that plays moves
 // its step on to the last step at or before now: after a gap (the machine
 // slept, the program was busy) it plays once and then keeps its rhythm,
-// neither catching up on the missed runs nor stalling.
-bool ScheduleDue(TScheduleEntry& entry, double last, double now);
+// neither catching up on the missed runs nor stalling. An hourly schedule
+// plays once its minute past the hour came on the local clock, a jump of
+// whole hours (summer time) aside.
+bool ScheduleDue(TScheduleEntry& entry, const TScheduleCheck& last, const TScheduleCheck& now);
 
 // An idle schedule: plays once the user has been idle longer than its
 // minutes, then not again until the user was active (its Fired flag goes).

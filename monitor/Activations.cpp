@@ -277,9 +277,10 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
 
 void TMainWin::CheckAndSetTime() {
   const double now = platform_.Clock().Now();
+  const std::int64_t elapsed = platform_.Clock().ElapsedMs();
   // While the table was empty nothing was checked: the times that went by
   // meanwhile were never due, and checking starts over from now.
-  if (LastCheck == 0 || Schedules.empty()) LastCheck = now;
+  if (LastCheck.Local == 0 || Schedules.empty()) LastCheck = foundation::FirstCheck(now, elapsed);
   std::vector<foundation::TScheduleEntry> before = std::move(Schedules);
   Schedules.clear();
   bool idle = false;
@@ -289,7 +290,8 @@ void TMainWin::CheckAndSetTime() {
     foundation::TMacroRec rec;
     if (!store_->GetMacroRec(n, rec) || rec.SchedKind == foundation::skAtStartUp) continue;
     if (rec.SchedKind == foundation::skAfterIdle) idle = true;
-    Schedules.push_back(foundation::ScheduleEntryOf(n, rec, now));
+    Schedules.push_back(foundation::ScheduleEntryOf(n, rec, elapsed));
+    Schedules.back().File = program_.Settings.CurrentFile.Str();
   }
   // Whatever made the rebuild, a schedule that did not change keeps its time.
   foundation::KeepScheduleTimes(Schedules, before);
@@ -312,7 +314,8 @@ void TMainWin::CheckOutTimerMacros() {
   // A macro played by a check pumps messages, and with them the next tick.
   if (CheckingTimers) return;
   CheckingTimers = true;
-  const double now = platform_.Clock().Now();
+  const foundation::TScheduleCheck now =
+      foundation::NextCheck(LastCheck, platform_.Clock().Now(), platform_.Clock().ElapsedMs());
   // The table may be rebuilt by a play: go by macro numbers taken now.
   std::vector<int> due;
   for (foundation::TScheduleEntry& e : Schedules) {

@@ -366,7 +366,7 @@ class TMainWin final : public player::TMonitorLink {
   };
   std::vector<TMouseNode> MouseList;
   std::vector<foundation::TScheduleEntry> Schedules;
-  double LastCheck = 0;
+  foundation::TScheduleCheck LastCheck;
   bool IdleScheduled = false;
   bool CheckingTimers = false;
 

@@ -151,7 +151,10 @@ void TMainWin::LoadUpFloaters() {
       continue;
     }
     const auto i = static_cast<std::size_t>(slot - 1);
-    AddFloater(m, slot, -2, s.FloatLeft[i], s.FloatTop[i], s.FloatMin[i]);
+    // No place saved (0, 0: what a settings file without one reads as):
+    // centred, on the screen and clear of the tray at its edge.
+    const bool saved = s.FloatLeft[i] != 0 || s.FloatTop[i] != 0;
+    AddFloater(m, slot, saved ? -2 : -1, s.FloatLeft[i], s.FloatTop[i], s.FloatMin[i]);
   }
 }
 

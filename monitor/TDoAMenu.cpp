@@ -231,8 +231,7 @@ void TDoAMenu::PlaceIt() {
     return;
   }
   if (Place == -2) {
-    SetLeft(FloatLeft);
-    SetTop(FloatTop);
+    PlaceFrameAt(FloatLeft, FloatTop);
     if (FloatMinimised) SetMinimized(true);
     return;
   }

@@ -11,6 +11,10 @@ class ClockService {
   virtual double Now() = 0;
   // Milliseconds since the desktop started; wraps after 49.7 days.
   virtual std::uint32_t TickCount() = 0;
+  // Milliseconds on a clock that never jumps (not at a change of summer time,
+  // not when the date is set) and goes on while the machine sleeps; only the
+  // difference of two readings means anything.
+  virtual std::int64_t ElapsedMs() = 0;
   // Blocks this program: none of its messages is dispatched meanwhile (other
   // programs go on running). To stay responsive, wait with
   // WindowService::PumpUntil instead.

@@ -73,7 +73,7 @@ std::optional<ScheduleRefusal> ReadSchedule(const ScheduleControls& c, double no
         return refuse(kDateGone, "OnceDay");
       // Today, the time must still be to come: a time gone by would never play.
       const bool isToday = rec.SchedYear == today.Year && rec.SchedMonth == today.Month && rec.SchedDay == today.Day;
-      if (isToday && foundation::ScheduleEntryOf(0, rec, now).TimeOfDayMs <= base::TimeOfDayMs(now))
+      if (isToday && foundation::ScheduleEntryOf(0, rec, 0).TimeOfDayMs <= base::TimeOfDayMs(now))
         return refuse("Specified time has already elapsed.", "OnceTimeHour");
       return std::nullopt;
     }

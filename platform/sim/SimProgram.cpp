@@ -205,6 +205,7 @@ class Program::ClockImpl final : public ClockService {
   ClockImpl(Desktop& d, std::uint32_t pid) : d_(d), pid_(pid) {}
   double Now() override { return d_.Clock().Now(); }
   std::uint32_t TickCount() override { return d_.Clock().TickCount(); }
+  std::int64_t ElapsedMs() override { return d_.Clock().Ms(); }
   // The program blocks; the other programs go on meanwhile.
   void Sleep(std::uint32_t ms) override {
     d_.Messages().Wait(pid_, Serving::Nothing, [] { return false; }, ms);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "base/DateTime.h"
 
@@ -12,9 +13,34 @@ constexpr double kMsPerDay = 86400000.0;
 
 VirtualClock::VirtualClock() { SetDateTime(base::EncodeDateTime(2026, 1, 5, 9, 0, 0, 0)); }
 
-double VirtualClock::Now() const { return static_cast<double>(wallAtStartMs_ + ms_) / kMsPerDay; }
+double VirtualClock::Now() const {
+  if (!zoned_) return static_cast<double>(wallAtStartMs_ + ms_) / kMsPerDay;
+  const std::int64_t utc = utcAtStartMs_ + ms_;
+  const time_t seconds = static_cast<time_t>(utc >= 0 ? utc / 1000 : -((999 - utc) / 1000));
+  tm local{};
+  ::localtime_r(&seconds, &local);
+  return base::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec, static_cast<int>(utc - static_cast<std::int64_t>(seconds) * 1000));
+}
 
-void VirtualClock::SetDateTime(double value) { wallAtStartMs_ = std::llround(value * kMsPerDay) - ms_; }
+void VirtualClock::SetDateTime(double value) {
+  zoned_ = false;
+  wallAtStartMs_ = std::llround(value * kMsPerDay) - ms_;
+}
+
+void VirtualClock::SetZonedDateTime(double value) {
+  const base::DateParts p = base::DecodeDateTime(value);
+  tm local{};
+  local.tm_year = p.Year - 1900;
+  local.tm_mon = p.Month - 1;
+  local.tm_mday = p.Day;
+  local.tm_hour = p.Hour;
+  local.tm_min = p.Minute;
+  local.tm_sec = p.Second;
+  local.tm_isdst = -1;
+  zoned_ = true;
+  utcAtStartMs_ = static_cast<std::int64_t>(::mktime(&local)) * 1000 + p.Millisecond - ms_;
+}
 
 void VirtualClock::At(std::int64_t ms, Event fn) { events_.emplace(std::make_pair(ms, nextSeq_++), std::move(fn)); }
 

@@ -25,6 +25,10 @@ class VirtualClock {
   std::uint32_t TickCount() const { return static_cast<std::uint32_t>(ms_); }
   // The date-time clock reads `value` from now on; ticks and events stay.
   void SetDateTime(double value);
+  // The date-time clock reads the local time of the process's time zone (TZ)
+  // from now on, `value` now: it moves on with the ticks and jumps as that
+  // zone's clock does at a change of summer time. SetDateTime ends it.
+  void SetZonedDateTime(double value);
 
   // Schedules `fn` at virtual time `ms` (since the start) or `ms` from now.
   // Events at the same time run in the order they were scheduled.
@@ -39,6 +43,8 @@ class VirtualClock {
  private:
   std::int64_t ms_ = 0;
   std::int64_t wallAtStartMs_ = 0;  // milliseconds since 1899-12-30 when ms_ was 0
+  bool zoned_ = false;
+  std::int64_t utcAtStartMs_ = 0;  // zoned: milliseconds since 1970 (UTC) when ms_ was 0
   std::uint64_t nextSeq_ = 0;
   std::map<std::pair<std::int64_t, std::uint64_t>, Event> events_;
 };

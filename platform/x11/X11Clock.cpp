@@ -24,6 +24,13 @@ double X11Clock::Now() {
                               local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
 }
 
+std::int64_t X11Clock::ElapsedMs() {
+  // CLOCK_BOOTTIME: CLOCK_MONOTONIC with the time the machine slept.
+  timespec ts{};
+  ::clock_gettime(CLOCK_BOOTTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void X11Clock::Sleep(std::uint32_t ms) {
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   // A signal cuts nanosleep short; sleep the rest.

@@ -14,6 +14,7 @@ class X11Clock final : public ClockService {
  public:
   double Now() override;
   std::uint32_t TickCount() override { return TickNow(); }
+  std::int64_t ElapsedMs() override;
   void Sleep(std::uint32_t ms) override;
 };
 

@@ -167,6 +167,56 @@ TEST_F(TrayStoreTest, TrayProgramNamesItsSystemMacrosAndAlwaysTellsTheEditor) {
   EXPECT_EQ(told, expected);
 }
 
+// However a record comes in (saved over a macro, added, added in a group,
+// read again for the other program), the tray program plays a Snipword case
+// outside 1 to 3 by the Snipword options; the editor shows the record as it is.
+TEST(MacroStoreSnipCase, EveryWayInKeepsTheGlobalCaseRule) {
+  struct Case {
+    std::uint16_t Own;
+    std::uint16_t Tray;  // the tray program's case with the options at exact case (2)
+  };
+  const Case cases[] = {{0, 2}, {4, 2}, {1, 1}, {3, 3}};
+  const std::vector<std::pair<const char*, std::function<void(TMacroStore&, TMacroRec, const std::string&)>>> ways = {
+      {"put over", [](TMacroStore& s, TMacroRec r, const std::string&) { ASSERT_TRUE(s.PutMacroRec(6, r)); }},
+      {"appended", [](TMacroStore& s, TMacroRec r, const std::string&) { ASSERT_TRUE(s.PutMacroRec(-1, r)); }},
+      {"appended in a group", [](TMacroStore& s, TMacroRec r, const std::string&) { ASSERT_EQ(s.AppendMacroRecs({r}), 1); }},
+      {"read again", [](TMacroStore& s, TMacroRec r, const std::string& file) {
+         std::vector<TMacroRec> recs = FiveSystemMacros();
+         recs.push_back(r);
+         WriteMacroFile(file, MacroFileBytes(recs));
+         ASSERT_TRUE(s.RereadMacroRec(6));
+       }}};
+  for (const TStoreRole role : {TStoreRole::Tray, TStoreRole::Editor})
+    for (const auto& [way, bringIn] : ways)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(way) + ", own case " + std::to_string(c.Own) +
+                     (role == TStoreRole::Tray ? ", tray" : ", editor"));
+        testsupport::TempFolder temp;
+        platform::sim::Desktop desktop;
+        platform::sim::Program& program = desktop.AddProgram("LoomRun");
+        TScreenMetrics screen{};
+        TProgramContext ctx{program.Profile(), temp.Path(), screen};
+        auto glob = std::make_unique<hook::TGlobData>();
+        auto klx = hook::THookLibrary::Open(program.Kernel());
+        ctx.Settings.CurrentFile = temp.File("MACROS.KLX");
+        ctx.Settings.CaseSensative = 2;
+        std::vector<TMacroRec> recs = FiveSystemMacros();
+        recs.push_back(Macro("before"));
+        WriteMacroFile(ctx.Settings.CurrentFile.Str(), MacroFileBytes(recs));
+        TMacroStore store(ctx, *glob, *klx, program.Clock(), role);
+        store.LoadMacroFile(ctx.Settings.CurrentFile.View());
+        TMacroRec captured = Macro("captured");
+        captured.Activation = acSnipword;
+        captured.Snipword = "wwz";
+        captured.SnipCase = c.Own;
+        bringIn(store, captured, ctx.Settings.CurrentFile.Str());
+        const int n = glob->Get(hook::gd::MacroCount);
+        EXPECT_EQ(ctx.Settings.Macros[static_cast<std::size_t>(n - 1)].Snipword, "wwz");
+        EXPECT_EQ(ctx.Settings.Macros[static_cast<std::size_t>(n - 1)].SnipCase,
+                  role == TStoreRole::Tray ? c.Tray : c.Own);
+      }
+}
+
 TEST_F(MacroStoreTest, DeletingMacroThreeOfFiveShiftsTheLaterRecordsAndTheMirrors) {
   TMacroRec fifth = Macro("fifth", scPopupMenu, 14);
   fifth.IconName = "MENU";

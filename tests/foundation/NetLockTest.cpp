@@ -29,6 +29,7 @@ class SystemClock : public platform::ClockService {
     return base::EncodeDateTime(1970, 1, 1) + static_cast<double>(ms) / 86400000.0;
   }
   std::uint32_t TickCount() override { return 0; }
+  std::int64_t ElapsedMs() override { return 0; }
   void Sleep(std::uint32_t) override {}
 };
 

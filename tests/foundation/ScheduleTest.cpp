@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,15 +45,17 @@ struct TCase {
   std::vector<std::string> Plays;
 };
 
-// Checks every tick from the table's build up to the end.
+// Checks every tick from the table's build up to the end, on a day without
+// a change of clock: the elapsed clock goes with the local one.
 std::vector<std::string> Checks(const TCase& c) {
-  TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, c.Start);
+  TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, 0);
   std::vector<std::string> plays;
-  double last = c.Start;
+  TScheduleCheck last = FirstCheck(c.Start, 0);
   for (std::int64_t k = 1;; ++k) {
-    const double now = c.Start + static_cast<double>(k * c.TickSeconds) / 86400.0;
-    if (now > c.End + 1e-9) break;
-    if (ScheduleDue(e, last, now)) plays.push_back(Text(now));
+    const double local = c.Start + static_cast<double>(k * c.TickSeconds) / 86400.0;
+    if (local > c.End + 1e-9) break;
+    const TScheduleCheck now = NextCheck(last, local, k * c.TickSeconds * 1000);
+    if (ScheduleDue(e, last, now)) plays.push_back(Text(local));
     last = now;
   }
   return plays;
@@ -139,11 +142,12 @@ TEST(Schedule, EveryNMinutesAfterAGapPlaysOnceAndGoesOn) {
   TMacroRec every5 = Rec(skEveryMinutes, 0, 0, false);
   every5.SchedMinutes = 5;
   for (const double start : {At(2026, 12, 14, 10), At(2026, 12, 14, 23, 50)}) {
-    TScheduleEntry e = ScheduleEntryOf(1, every5, start);
+    TScheduleEntry e = ScheduleEntryOf(1, every5, 0);
     std::vector<std::string> plays;
-    double last = start;
-    const auto check = [&](double now) {
-      if (ScheduleDue(e, last, now)) plays.push_back(Text(now).substr(11));
+    TScheduleCheck last = FirstCheck(start, 0);
+    const auto check = [&](double local) {
+      const TScheduleCheck now = NextCheck(last, local, std::llround((local - start) * 86400000.0));
+      if (ScheduleDue(e, last, now)) plays.push_back(Text(local).substr(11));
       last = now;
     };
     check(start + 6.0 / 1440);  // 6 minutes: the first step
@@ -154,6 +158,74 @@ TEST(Schedule, EveryNMinutesAfterAGapPlaysOnceAndGoesOn) {
     const std::string after = Text(back).substr(11);
     const std::string next = Text(start + 80.0 / 1440).substr(11);
     EXPECT_EQ(plays, (std::vector<std::string>{first, after, next})) << Text(start);
+  }
+}
+
+// Across the changes of summer time in Berlin (2026: 29 March and 25
+// October, both at 1:00 UTC), checked every 10 seconds: an interval keeps
+// its length, a time of day the clock comes over twice plays once, one it
+// skips plays as the clock comes past it, and an hourly schedule plays once
+// an hour as the clock goes by, its hour gone back too.
+TEST(Schedule, AcrossAChangeOfSummerTime) {
+  const double epoch = At(1970, 1, 1);
+  const std::int64_t spring = std::llround((At(2026, 3, 29, 1) - epoch) * 86400) * 1000;
+  const std::int64_t autumn = std::llround((At(2026, 10, 25, 1) - epoch) * 86400) * 1000;
+  const auto summer = [&](std::int64_t utcMs) { return utcMs >= spring && utcMs < autumn; };
+  const auto local = [&](std::int64_t utcMs) {
+    return epoch + static_cast<double>(utcMs + (summer(utcMs) ? 2 : 1) * 3600000LL) / 86400000.0;
+  };
+  const auto utcOf = [&](int y, int mo, int d, int h, int mi) {
+    return std::llround((At(y, mo, d, h, mi) - epoch) * 86400) * 1000;
+  };
+  TMacroRec daily = Rec(skDaily, 2, 59, false);
+  daily.SchedDays = {1, 1, 1, 1, 1, 1, 1};
+  TMacroRec hourly = Rec(skHourly, 0, 0, false);
+  TMacroRec every = Rec(skEveryMinutes, 0, 0, false);
+  every.SchedMinutes = 1;
+  struct Case {
+    const char* Name;
+    TMacroRec Schedule;
+    std::int64_t FromUtc, ToUtc;
+    std::vector<std::string> Plays;  // local, with the zone's name
+    int Minutes;                     // every n minutes: how many plays, a minute apart
+  };
+  const Case cases[] = {
+      {"autumn, daily 2:59", daily, utcOf(2026, 10, 24, 22, 0), utcOf(2026, 10, 25, 3, 0),
+       {"2026-10-25 02:59:00 CEST"}, 0},
+      {"autumn, hourly at :00", hourly, utcOf(2026, 10, 24, 22, 30), utcOf(2026, 10, 25, 2, 30),
+       {"2026-10-25 01:00:00 CEST", "2026-10-25 02:00:00 CEST", "2026-10-25 02:00:00 CET",
+        "2026-10-25 03:00:00 CET"},
+       0},
+      {"autumn, every minute", every, utcOf(2026, 10, 24, 23, 30), utcOf(2026, 10, 25, 2, 30), {}, 180},
+      {"spring, daily 2:59", daily, utcOf(2026, 3, 28, 23, 0), utcOf(2026, 3, 29, 2, 0),
+       {"2026-03-29 03:00:00 CEST"}, 0},
+      {"spring, hourly at :00", hourly, utcOf(2026, 3, 28, 23, 30), utcOf(2026, 3, 29, 2, 30),
+       {"2026-03-29 01:00:00 CET", "2026-03-29 03:00:00 CEST", "2026-03-29 04:00:00 CEST"}, 0},
+      {"spring, every minute", every, utcOf(2026, 3, 29, 0, 30), utcOf(2026, 3, 29, 1, 30), {}, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The elapsed clock counts from some moment of its own.
+    const std::int64_t elapsedAtStart = 123456789;
+    TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, elapsedAtStart);
+    TScheduleCheck last = FirstCheck(local(c.FromUtc), elapsedAtStart);
+    std::vector<std::string> plays;
+    std::vector<std::int64_t> playedAt;
+    for (std::int64_t utc = c.FromUtc + 10000; utc <= c.ToUtc; utc += 10000) {
+      const TScheduleCheck now = NextCheck(last, local(utc), elapsedAtStart + utc - c.FromUtc);
+      if (ScheduleDue(e, last, now)) {
+        plays.push_back(Text(local(utc)) + (summer(utc) ? " CEST" : " CET"));
+        playedAt.push_back(utc);
+      }
+      last = now;
+    }
+    if (c.Minutes == 0) {
+      EXPECT_EQ(plays, c.Plays);
+      continue;
+    }
+    ASSERT_EQ(static_cast<int>(playedAt.size()), c.Minutes);
+    for (std::size_t i = 0; i < playedAt.size(); ++i)
+      EXPECT_EQ(playedAt[i] - c.FromUtc, static_cast<std::int64_t>(i + 1) * 60000) << plays[i];
   }
 }
 

@@ -1,10 +1,15 @@
 // Macros that start without a hot key, on the simulated desktop with the hook
 // library's engine: typed Snipwords, a window coming to the front, a click in
 // a screen area, and the clock.
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 
 #include "base/DateTime.h"
 #include "foundation/CommandCodes.h"
+#include "foundation/CommandSwitches.h"
 #include "foundation/CompanionFiles.h"
 #include "foundation/MacroStore.h"
 #include "monitor/TCapComplete.h"
@@ -174,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                     foundation::TRunCommand::MacroRemoved, "e", "e"},
         RebuildCase{"RenamedInItsPlace", [](auto& m) { m[1].Nickname = "Every minute"; },
                     foundation::TRunCommand::ReloadAll, "e", "e"},
+        // Another macro with the same schedule in its place counts from the
+        // rebuild: at 105 s.
+        RebuildCase{"AnotherMacroInItsPlace",
+                    [](auto& m) {
+                      m[1].Nickname = "Other";
+                      m[1].Script = "o";
+                    },
+                    foundation::TRunCommand::ReloadAll, "", "o"},
         // A schedule changed counts from the rebuild: every 2 minutes from 45 s.
         RebuildCase{"ItsIntervalChanged", [](auto& m) { m[1].SchedMinutes = 2; }, foundation::TRunCommand::ReloadAll,
                     "", ""},
@@ -185,6 +198,109 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     foundation::TRunCommand::ReloadAll, "e", "ec"}),
     [](const ::testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.Name); });
+
+// A switch to another file ("LoomRun /F" a second time) starts every
+// schedule over, though a macro there stands where one of the same schedule
+// stood in the file before.
+TEST_F(ActivationTest, AnotherFileStartsEveryScheduleOver) {
+  TMacroRec every = Macro("Every", foundation::acTimedMacro, "e");
+  every.SchedKind = foundation::skEveryMinutes;
+  every.SchedMinutes = 1;
+  WriteMacros({Macro("Hot", CtrlAlt('H'), "h"), every});
+  every.Nickname = "Other";
+  every.Script = "o";
+  WriteMacros({Macro("Hot", CtrlAlt('H'), "h"), every}, "OTHER.KLX");
+  Setting("Scheduler", "Timer Seconds", "10");
+  Start();
+  desktop.RunFor(45000);
+  ASSERT_TRUE(desktop.AddProgram("Shell").Windows().SendCopyData(
+      main->Handle(), platform::kNoWindow, kCommandLineTag,
+      foundation::JoinCommandLine({"LoomRun", "/F", folder.File("OTHER.KLX")}), 1000, nullptr));
+  desktop.RunFor(30000);
+  EXPECT_EQ(Typed(notepad), "");
+  desktop.RunFor(40000);
+  EXPECT_EQ(Typed(notepad), "o");
+}
+
+// LoomRun on a clock in Berlin's time zone across a change of summer time
+// (2026: 29 March and 25 October), checking every 10 seconds: the
+// every-minute macro plays once a minute of elapsed time all along, the
+// daily one at 2:59 once (the clock comes over it twice in October and skips
+// it in March), and the hourly one once an hour as the clock goes by.
+class SummerTimeTest : public MonitorFixture {
+ protected:
+  SummerTimeTest() {
+    if (const char* zone = std::getenv("TZ")) oldZone_ = zone;
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+  }
+  ~SummerTimeTest() override {
+    if (oldZone_) ::setenv("TZ", oldZone_->c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
+  // Plays from `start` (local time) for `ms`: how many times each macro
+  // played, and the shortest and longest time between two plays of the
+  // every-minute one (seen every 5 seconds).
+  struct TPlays {
+    long Every, Daily, Hourly;
+    std::int64_t ShortestMs, LongestMs;
+    friend bool operator==(const TPlays&, const TPlays&) = default;
+    friend void PrintTo(const TPlays& p, std::ostream* os) {
+      *os << p.Every << " every minute (" << p.ShortestMs << " to " << p.LongestMs << " ms apart), " << p.Daily
+          << " daily, " << p.Hourly << " hourly";
+    }
+  };
+  TPlays Plays(double start, std::int64_t ms) {
+    desktop.Clock().SetZonedDateTime(start);
+    TMacroRec every = Macro("Every", foundation::acTimedMacro, "e");
+    every.SchedKind = foundation::skEveryMinutes;
+    every.SchedMinutes = 1;
+    TMacroRec daily = Macro("Daily", foundation::acTimedMacro, "d");
+    daily.SchedKind = foundation::skDaily;
+    daily.SchedHour = 2;
+    daily.SchedMinute = 59;
+    daily.SchedDays = {1, 1, 1, 1, 1, 1, 1};
+    TMacroRec hourly = Macro("Hourly", foundation::acTimedMacro, "h");
+    hourly.SchedKind = foundation::skHourly;
+    WriteMacros({every, daily, hourly});
+    Setting("Scheduler", "Timer Seconds", "10");
+    Start();
+    const auto count = [&](char c) { return std::count(Typed(notepad).begin(), Typed(notepad).end(), c); };
+    TPlays plays{0, 0, 0, ms, 0};
+    std::int64_t lastPlay = -1;
+    for (std::int64_t at = 0; at < ms; at += 5000) {
+      desktop.RunFor(5000);
+      if (count('e') == plays.Every) continue;
+      plays.Every = count('e');
+      if (lastPlay >= 0) {
+        plays.ShortestMs = std::min(plays.ShortestMs, at - lastPlay);
+        plays.LongestMs = std::max(plays.LongestMs, at - lastPlay);
+      }
+      lastPlay = at;
+    }
+    plays.Daily = count('d');
+    plays.Hourly = count('h');
+    return plays;
+  }
+
+ private:
+  std::optional<std::string> oldZone_;
+};
+
+TEST_F(SummerTimeTest, TheClockGoesBackAnHour) {
+  // 1:30 summer time to 3:30 winter time: three hours, the hours 2:00
+  // summer, 2:00 winter and 3:00.
+  EXPECT_EQ(Plays(base::EncodeDateTime(2026, 10, 25, 1, 30), 3 * 3600000LL + 30000),
+            (TPlays{180, 1, 3, 60000, 60000}));
+}
+
+TEST_F(SummerTimeTest, TheClockGoesOnAnHour) {
+  // 1:30:20 winter time to 4:30:20 summer time: two hours, the hours 3:00
+  // and 4:00; the every-minute macro plays at 20 seconds past each minute.
+  EXPECT_EQ(Plays(base::EncodeDateTime(2026, 3, 29, 1, 30, 20), 2 * 3600000LL + 30000),
+            (TPlays{120, 1, 2, 60000, 60000}));
+}
 
 // A timed macro whose table was empty for a while: the times that went by
 // meanwhile are not played late once it is switched on again, and an idle
