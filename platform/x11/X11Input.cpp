@@ -317,6 +317,8 @@ void X11Input::Reconnect() {
     modifiersOnKeyboard_.reset();
     coreDown_.reset();
   }
+  // What the user held went on meanwhile unseen.
+  userDown_.reset();
   const unsigned long oldOwner = spares_->Owner(), oldMark = spares_->Mark();
   spares_.reset();
   keymap_.reset();

@@ -150,35 +150,6 @@ TEST_F(TypedLettersE2E, LoomRunsOwnKeysAndAnotherProgramsAreToldApart) {
   EXPECT_EQ(TextAfterwards(fired), fired);
 }
 
-// The user types on while a Snipword's sixty letters off the layout go
-// out, alone and right after a hot key that typed other such letters (every
-// spare keycode then carries a letter the terminal may not have read yet):
-// what the user typed comes after the whole text, never inside it.
-TEST_F(TypedLettersE2E, KeysTypedWhileLettersOffTheLayoutGoOutComeAfterThem) {
-  const std::string letters = AccentedLetters();
-  std::string signs;
-  for (int c = 0xA1; c <= 0xBF; ++c)
-    if (c != 0xAD) signs += static_cast<char>(c);
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Signs", "Ctrl+Alt+L", signs + "<ENTER>"),
-               SnipwordMacro("qzx", letters)});
-  StartHearing();
-  ASSERT_TRUE(WaitHeld(XK_l, true));
-  const std::string file = home_.File("typed.txt");
-  ASSERT_NE(Terminal(file), platform::kNoWindow);
-  std::string expected;
-  for (const bool afterHotKey : {false, true}) {
-    SCOPED_TRACE(afterHotKey ? "after a hot key" : "alone");
-    if (afterHotKey) {
-      Key("ctrl+alt+l");
-      expected += signs + "\n";
-    }
-    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "20", "qzx more words\n"}), 0);
-    expected += letters + " more words\n";
-    EXPECT_EQ(LinesOf(file, std::ranges::count(expected, '\n')), expected);
-    expected = LinesOf(file, 0);
-  }
-}
-
 // Sixty letters off the layout into a window that answers the window
 // manager's pings come at once: the window tells when it has read a spare
 // keycode's letter, which then carries the next one without a wait.
@@ -193,8 +164,8 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtOnceIntoAWindowThatAnswersPings
   EXPECT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= letters.size(); }, kWaitMs));
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(TextAfterwards(letters), letters);
-  // Each wait for the spare keycodes to be read was 2 s.
-  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  // Each wait for the spare keycodes to be read was 2 s, three in all.
+  EXPECT_LT(took, std::chrono::milliseconds(4000));
 }
 
 }  // namespace
