@@ -6,6 +6,7 @@
 #include "ThreadTrap.h"
 
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
@@ -144,16 +145,6 @@ class SnipwordE2E : public LoomRunE2E {
     for (const pid_t pid : Ours())
       if (pid != running_) return pid;
     return 0;
-  }
-  // The X server of this test, from its lock file.
-  static pid_t ServerPid() {
-    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    display = display.substr(display.find(':') + 1);
-    display = display.substr(0, display.find('.'));
-    std::ifstream lock("/tmp/.X" + display + "-lock");
-    long pid = 0;
-    lock >> pid;
-    return static_cast<pid_t>(pid);
   }
   static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
@@ -435,17 +426,16 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
 }
 
 // LoomRun killed just after it wrote a key's release, before the X server
-// read it (the server stopped meanwhile): the server throws away what a
-// killed client sent and it had not read, the release among it. The key is
-// LoomRun's until the server has carried out its release, so the keeper
-// lets go of it.
+// read it (another client held the server meanwhile), the server then
+// writing it an event: a server may throw away what a killed client sent
+// and it had not read, the release among it. The key stays LoomRun's until
+// the server has carried out its release, so the keeper lets go of it
+// whatever the server did.
 TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
   WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
-  const pid_t server = ServerPid();
-  ASSERT_GT(server, 0) << "no X server's lock file";
   ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
   {
     testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
@@ -453,12 +443,24 @@ TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
     Key("ctrl+alt+h");
     ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // l down
     ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_l); }, kWaitMs));
-    ASSERT_EQ(::kill(server, SIGSTOP), 0);
-    // On to the next key: l's release written to the stopped server.
-    const bool wrote = stop.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj") && stop.Caught(kWaitMs, 2);
+    XGrabServer(display_);
+    XSync(display_, False);
+    // On to just after l's release went out (flushed).
+    const bool wrote = stop.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input16ScheduleDispatchEv") && stop.Caught(kWaitMs);
     ::kill(running_, SIGKILL);
-    ::kill(server, SIGCONT);
-    ASSERT_TRUE(wrote) << "LoomRun never came to the next key";
+    // Nothing that waits on the server while it is held (the event loop would).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!Ended(running_) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = Ended(running_);
+    // An event for LoomRun, which the server finds it cannot write.
+    XTestFakeRelativeMotionEvent(display_, 1, 1, CurrentTime);
+    XTestFakeRelativeMotionEvent(display_, -1, -1, CurrentTime);
+    XSync(display_, False);
+    XUngrabServer(display_);
+    XSync(display_, False);
+    ASSERT_TRUE(wrote) << "LoomRun never came to the release";
+    ASSERT_TRUE(ended);
   }
   ASSERT_TRUE(WaitExit(running_));
   running_ = 0;
