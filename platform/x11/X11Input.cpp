@@ -1283,6 +1283,7 @@ void X11Input::LetGoKeysUpDuringGrab(std::uint32_t timeMs) {
   // A key the listeners hold that was up once the grab had ended went up
   // while it held: its release is the one the server kept from us.
   for (unsigned code = 0; code < streamDown_.size(); ++code) {
+    if (!(down[code / 8] & (1 << (code % 8)))) userDown_[code] = false;
     if (!streamDown_[code] || (down[code / 8] & (1 << (code % 8)))) continue;
     streamDown_[code] = false;
     InputEvent e = KeyEventOf(code, true, false, 0);
@@ -1348,11 +1349,17 @@ void X11Input::ReleaseChord(unsigned key, unsigned mods) {
   keysAfterGrab_.emplace();
   std::copy(std::begin(down), std::end(down), keysAfterGrab_->begin());
   if (key < 256 && (down[key / 8] & (1 << (key % 8)))) FakeKey(static_cast<KeyCode>(key), false, 0);
+  // The chord is let go of for the play, not held over it: its keys are
+  // pressed again at no play's end (another program's release of them now
+  // finds them up and never reaches the stream).
+  if (key < 256) userDown_[key] = false;
   const X11Keymap& map = Keymap();
   for (int m = 0; m < 8; ++m) {
     if (!(mods & (1u << m))) continue;
-    for (const KeyCode code : map.KeysOfModifier(m))
+    for (const KeyCode code : map.KeysOfModifier(m)) {
+      userDown_[code] = false;
       if (down[code / 8] & (1 << (code % 8))) FakeKey(code, false, 0);
+    }
   }
   XFlush(dpy_);
 }

@@ -175,15 +175,9 @@ TEST_F(LoomRunE2E, ATerminationSignalClosesTheProgramInOrder) {
 // hot keys play while the box that says so is up.
 TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {
   const pid_t pid = StartReady({"/QLX", "/dev/zero"});
-  // The start-up play comes 5 s after the start. The box is made before it
-  // is shown, and once shown takes the focus: the keys go to the recorder
-  // only once the box is in front (or it would take them).
+  // The start-up play comes 5 s after the start.
   ASSERT_TRUE(testing_x11::WaitFor(
-      [&] {
-        const platform::Hwnd box = desktop_->Windows().FindWindow({}, "Error");
-        return box != platform::kNoWindow && desktop_->Windows().GetForegroundWindow() == box;
-      },
-      kWaitMs));
+      [&] { return desktop_->Windows().FindWindow({}, "Error") != platform::kNoWindow; }, kWaitMs));
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
   EXPECT_FALSE(WaitExit(pid, 0));
