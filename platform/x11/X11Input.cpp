@@ -1283,7 +1283,6 @@ void X11Input::LetGoKeysUpDuringGrab(std::uint32_t timeMs) {
   // A key the listeners hold that was up once the grab had ended went up
   // while it held: its release is the one the server kept from us.
   for (unsigned code = 0; code < streamDown_.size(); ++code) {
-    if (!(down[code / 8] & (1 << (code % 8)))) userDown_[code] = false;
     if (!streamDown_[code] || (down[code / 8] & (1 << (code % 8)))) continue;
     streamDown_[code] = false;
     InputEvent e = KeyEventOf(code, true, false, 0);
