@@ -217,10 +217,6 @@ class InputService {
   }
   // Ends a hold; nothing when none lasts.
   virtual void ReleaseUserKeys() {}
-  // How long, in the hold that lasts, the typing waited for the window in
-  // front to read its keys (the server let go meanwhile): no part of the
-  // hold's own time.
-  virtual std::uint32_t HoldWaitedMs() { return 0; }
 
   // --- remapping ---
   // Installs the table for every character that a key produces through the

@@ -153,8 +153,7 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
       // first step of another kind (an abort's message among them) lets
       // them go first, and so does a long text.
       if (keysHeld_ && (State.AbortFlag || text[pos] == '<' || text[pos] == '%' ||
-                        platform_.Clock().TickCount() - heldSince_ - platform_.Input().HoldWaitedMs() >
-                            kHoldLimitMs))
+                        platform_.Clock().TickCount() - heldSince_ > kHoldLimitMs))
         LetUserKeysGo();
       if (State.AbortFlag) {
         // Each level that sees the abort ends here, but the user hears of it

@@ -743,12 +743,14 @@ KeyCode X11Input::BindFree(KeySym sym) {
 }
 
 void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
-  // While the server is held the clients read no keymap, and the window
-  // answers nothing: the server goes for the wait, the user's keyboards
-  // stay grabbed (what they type still comes after the text).
-  const bool held = serverHeld_ != nullptr;
-  const std::uint32_t start = ticks_();
-  serverHeld_.reset();
+  // While the user's keys are held the clients read no keymap (the server
+  // is held) and the window answers nothing: the hold ends first (the
+  // user's keys go before the rest of the text) and the keys' time starts
+  // with its end.
+  if (holding_) {
+    ReleaseUserKeys();
+    lastUse = ticks_();
+  }
   XSync(dpy_, False);
   const std::uint32_t age = ticks_() - lastUse;
   if (age < kBindingLifeMs && FocusReadItsKeys(kBindingLifeMs - age)) {
@@ -757,11 +759,6 @@ void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
     for (Binding& b : bindings_) b.LastUse = read - (lastBindingUse_ - b.LastUse);
   } else if (const std::uint32_t now = ticks_() - lastUse; now < kBindingLifeMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - now));
-  }
-  if (held && holding_) {
-    serverHeld_ = std::make_unique<ServerGrab>(dpy_);
-    if (holdWatch_) holdWatch_->Arm();
-    holdWaitedMs_ += ticks_() - start;
   }
 }
 
@@ -1444,7 +1441,6 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   // Other programs' requests wait from here, the keys synthesised among them.
   serverHeld_ = std::make_unique<ServerGrab>(dpy_);
   holding_ = true;
-  holdWaitedMs_ = 0;
   holdWatch_->Arm();
   heldKeys_.clear();
   coreDown_.reset();

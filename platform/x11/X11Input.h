@@ -106,7 +106,6 @@ class X11Input final : public InputService {
   // out as they typed it, then the server lets the rest through.
   int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) override;
   void ReleaseUserKeys() override;
-  std::uint32_t HoldWaitedMs() override { return holdWaitedMs_; }
 
  private:
   X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post);
@@ -168,12 +167,11 @@ class X11Input final : public InputService {
   unsigned char BindFree(unsigned long sym);
   // Until the client in front has read the keys sent so far (it answered a
   // ping), or the last of them, sent at `lastUse`, has had its time
-  // (kBindingLifeMs); the server let go meanwhile.
+  // (kBindingLifeMs); a hold of the user's keys ends first.
   void WaitTillKeysRead(std::uint32_t lastUse);
   // Whether the client of the window in front answered a ping within `ms`.
   bool FocusReadItsKeys(std::uint32_t ms);
   unsigned long pings_ = 0;
-  std::uint32_t holdWaitedMs_ = 0;
   bool Bind(unsigned char code, unsigned long sym);
   bool OnlyFreeKeycodes(int first, int count);
   void RestoreBindings();
