@@ -111,6 +111,18 @@ std::string BenchText() {
   return text;
 }
 
+// 2000 characters the layout lacks: the 90 letters and signs of
+// Windows-1252's upper half, far more than there are spare keycodes, in turn.
+std::string OffLayoutText() {
+  std::string signs;
+  for (int c = 0xA1; c <= 0xFF; ++c)
+    if (c != 0xAD && c != 0xD7 && c != 0xF7) signs += static_cast<char>(c);
+  std::string text;
+  while (text.size() < 2000) text += signs;
+  text.resize(2000);
+  return text;
+}
+
 struct Received {
   std::string Text;
   double Seconds = 0;
@@ -168,8 +180,8 @@ Errors Compare(const std::string& want, const std::string& got) {
   return e;
 }
 
-double g_oursRate = 0, g_peerRate = 0, g_loomRunRate = 0;
-Errors g_oursErrors, g_peerErrors, g_loomRunErrors;
+double g_oursRate = 0, g_peerRate = 0, g_loomRunRate = 0, g_offLayoutRate = 0;
+Errors g_oursErrors, g_peerErrors, g_loomRunErrors, g_offLayoutErrors;
 
 void Report(benchmark::State& state, const Received& r, const std::string& text, double* rate, Errors* errors) {
   *errors = Compare(text, r.Text);
@@ -201,6 +213,23 @@ void BM_TypeKeyloom(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypeKeyloom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same length of characters the layout lacks, each typed on a spare
+// keycode bound for it.
+void BM_TypeKeyloomOffLayout(benchmark::State& state) {
+  const std::string text = OffLayoutText();
+  auto input = platform::x11::X11Input::Open(Ticks, nullptr);
+  if (!input) {
+    state.SkipWithError("no X display with XTest, XInput 2.2 and XKB");
+    return;
+  }
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    testing_x11::TypeAsPlayer(*input, text);
+    Report(state, Collect(start, text.size()), text, &g_offLayoutRate, &g_offLayoutErrors);
+  }
+}
+BENCHMARK(BM_TypeKeyloomOffLayout)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double g_peerTypingCpu = 0;
 
@@ -639,5 +668,10 @@ int main(int argc, char** argv) {
                 "(wrong %d, dropped %d, extra %d); ratio %.2f\n",
                 g_oursRate, g_oursErrors.Wrong, g_oursErrors.Dropped, g_oursErrors.Extra, g_peerRate,
                 g_peerErrors.Wrong, g_peerErrors.Dropped, g_peerErrors.Extra, g_oursRate / g_peerRate);
+  if (g_offLayoutRate > 0 && g_oursRate > 0)
+    std::printf("typing off the layout: keyloom %.0f chars/s (wrong %d, dropped %d, extra %d) beside %.0f chars/s of "
+                "plain text; ratio %.2f\n",
+                g_offLayoutRate, g_offLayoutErrors.Wrong, g_offLayoutErrors.Dropped, g_offLayoutErrors.Extra,
+                g_oursRate, g_offLayoutRate / g_oursRate);
   return 0;
 }

@@ -12,7 +12,9 @@
 // own, for the end of a pipe only the program holds. That end comes however
 // the program ends, SIGKILL and a crash among them; the keeper then presses
 // nothing and lets go only of what the record names. A keeper ended with
-// the program (SIGKILL sent to both) lets go of nothing.
+// the program (SIGKILL sent to both) lets go of nothing. A keeper that ends
+// while the program runs is followed by another (ReviveEndedKeeper), which
+// runs the program's file afresh.
 #include <atomic>
 #include <cstdint>
 
@@ -29,6 +31,15 @@ struct PressedRecord {
 // per process; without it (never started, or the system refused) nothing
 // is kept.
 void StartPressedKeysKeeper();
+// Asks the keeper to let go now of what the record names, the program
+// living on (a hold it hangs in was ended under it). Any thread may call it.
+void LetGoOfPressedNow();
+// The program's end of the socket to the keeper (-1 without one): it reads
+// as ended when the keeper ends.
+int PressedKeysKeeperSocket();
+// When the keeper has ended (killed), reaps it, starts another with the
+// same record and returns true: the socket is then another.
+bool ReviveEndedKeeper();
 // The shared record, null without a keeper.
 PressedRecord* PressedKeysRecord();
 

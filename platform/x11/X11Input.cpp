@@ -26,6 +26,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,8 +42,9 @@ namespace {
 // How long a character stays bound to a spare keycode after the last press
 // of it could be read. The client that receives the key looks the keycode up
 // when it reads the event, which may be well after we sent it (on a busy
-// machine; while the user's keys are held, not before the hold ends): bound
-// to another character or given back sooner, the key would be read as that.
+// machine; while the server is held, not before it is let go): bound to
+// another character or given back sooner, the key would be read as that.
+// A window that answers a ping tells sooner that it has read them.
 constexpr std::uint32_t kBindingLifeMs = 2000;
 // What we sent and never saw come back (a motion to where the pointer is)
 // is forgotten after this long.
@@ -213,6 +215,9 @@ class HoldWatch {
         qCWarning(LogX11, "a hold of the user's keys outlasted its limit: the input connection is closed to end it");
         ::shutdown(fd_, SHUT_RDWR);
         fired_.store(true, std::memory_order_release);
+        // What the program's synthesis holds down would repeat into the
+        // windows until the program goes on: the keeper lets go of it.
+        LetGoOfPressedNow();
       }
     }
   }
@@ -332,6 +337,8 @@ void X11Input::Reconnect() {
     modifiersOnKeyboard_.reset();
     coreDown_.reset();
   }
+  // What the user held went on meanwhile unseen.
+  userDown_.reset();
   const unsigned long oldOwner = spares_->Owner(), oldMark = spares_->Mark();
   spares_.reset();
   keymap_.reset();
@@ -349,6 +356,16 @@ void X11Input::Reconnect() {
   broken_ = false;
   Attach(oldOwner, oldMark);
   WatchConnection();
+  // Releases the old connection may have lost go again on this one (the
+  // keeper let go of every key we kept, should the watch have ended it).
+  std::vector<unsigned> goingUp;
+  for (const unsigned index : goneUp_)
+    if (goingUp_.test(index)) goingUp.push_back(index);
+  goneUp_.clear();
+  upListed_.reset();
+  goingUp_.reset();
+  for (const unsigned index : goingUp)
+    index < 256 ? FakeKey(static_cast<KeyCode>(index), false) : FakeButton(index - 256, false);
   for (auto it = grabs_.begin(); it != grabs_.end();) {
     if (Take(it->second)) {
       ++it;
@@ -406,6 +423,24 @@ void X11Input::WatchWithQt() {
   bindingsTimer_->setSingleShot(true);
   bindingsTimer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(bindingsTimer_, &QTimer::timeout, qt_.get(), [this] { Dispatch(); });
+  WatchKeeper();
+}
+
+void X11Input::WatchKeeper() {
+  // A keeper that ends (killed) is followed by another: the keys we hold
+  // would otherwise stay down when we end.
+  if (!qt_ || !pressed_ || PressedKeysKeeperSocket() < 0) return;
+  auto* notifier = new QSocketNotifier(PressedKeysKeeperSocket(), QSocketNotifier::Read, qt_.get());
+  QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this, notifier] {
+    notifier->setEnabled(false);
+    if (!ReviveEndedKeeper()) {
+      notifier->setEnabled(true);
+      return;
+    }
+    notifier->deleteLater();
+    qCWarning(LogX11, "the keeper of the keys we hold down ended: another is started");
+    WatchKeeper();
+  });
 }
 
 void X11Input::WatchConnection() {
@@ -439,21 +474,31 @@ void X11Input::Keep(unsigned index, bool down) {
     // Before the press goes: a kill right after it must find it kept.
     held.store(1, std::memory_order_relaxed);
     goingUp_.reset(index);
-  } else if (held.load(std::memory_order_relaxed) != 0 && !goingUp_.test(index)) {
+  } else if (held.load(std::memory_order_relaxed) != 0) {
+    // The release is the next request: the key stays kept until the server
+    // has carried it out.
+    if (!upListed_.test(index)) goneUp_.push_back(index);
+    upListed_.set(index);
     goingUp_.set(index);
-    goneUp_.push_back(index);
+    upRequest_[index] = XNextRequest(dpy_);
   }
 }
 
 void X11Input::KeptUp() {
-  // Only once its release has gone: until then the press may be all the
-  // server has.
-  for (const unsigned index : goneUp_)
-    if (goingUp_.test(index)) {
-      (index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256]).store(0, std::memory_order_relaxed);
-      goingUp_.reset(index);
-    }
-  goneUp_.clear();
+  // Only once the server has carried out its release: the requests of a
+  // program killed that the server had not read yet are thrown away, the
+  // release among them, and the press may be all the server has. A reply
+  // or an event tells the last request carried out.
+  if (goneUp_.empty()) return;
+  const unsigned long done = LastKnownRequestProcessed(dpy_);
+  std::erase_if(goneUp_, [&](unsigned index) {
+    if (goingUp_.test(index) && static_cast<long>(done - upRequest_[index]) < 0) return false;
+    upListed_.reset(index);
+    if (!goingUp_.test(index)) return true;
+    (index < 256 ? pressed_->Keys[index] : pressed_->Buttons[index - 256]).store(0, std::memory_order_relaxed);
+    goingUp_.reset(index);
+    return true;
+  });
 }
 
 bool X11Input::OnlyFreeKeycodes(int first, int count) {
@@ -556,11 +601,34 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
         }
       }
       Flush();
+      KeepUsersModifiers();
       return;
     }
   }
   FakeKey(code, down);
   Flush();
+}
+
+void X11Input::KeepUsersModifiers() {
+  // The marker ends every play. A modifier the user holds now that the
+  // play let go of (its Shift for a capital lets go of the user's too: the
+  // core keyboard counts no presses) goes down again for the keys after the
+  // play, as after a Snipword's hold. Its keyboard's release lets it go
+  // (HandleRaw); it is no key of ours to let go of.
+  if (holding_) return;
+  XSync(dpy_, False);
+  ReadEvents();
+  char down[32];
+  XQueryKeymap(dpy_, down);
+  bool any = false;
+  for (unsigned code = 8; code < 256; ++code) {
+    if (!userDown_.test(code) || (down[code / 8] & (1 << (code % 8))) != 0 || !IsHeldModifier(code)) continue;
+    FakeKey(static_cast<KeyCode>(code), true, 0, true);
+    if (pressed_) pressed_->Keys[code].store(0, std::memory_order_relaxed);
+    keptDown_.set(code);
+    any = true;
+  }
+  if (any) Flush();
 }
 
 void X11Input::SendHeldMarkerPress() {
@@ -683,17 +751,13 @@ KeyCode X11Input::BindFree(KeySym sym) {
   if (!slot) {
     if (bindings_.empty()) return 0;
     // Every spare keycode carries a character: the one pressed longest ago
-    // takes this one once the clients have had their time to read its last
-    // press. While the user's keys are held they read nothing, so the hold
-    // ends first (the user's keys go before the rest of the text) and their
-    // time starts with its end.
-    ReleaseUserKeys();
+    // takes this one once the client in front has read its last press.
     slot = &*std::min_element(bindings_.begin(), bindings_.end(),
                               [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
-    const std::uint32_t age = ticks_() - slot->LastUse;
-    if (age < kBindingLifeMs) {
-      XSync(dpy_, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - age));
+    if (ticks_() - slot->LastUse < kBindingLifeMs) {
+      WaitTillKeysRead(slot->LastUse);
+      slot = &*std::min_element(bindings_.begin(), bindings_.end(),
+                                [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
     }
   }
   // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
@@ -706,6 +770,115 @@ KeyCode X11Input::BindFree(KeySym sym) {
   slot->Sym = sym;
   slot->LastUse = lastBindingUse_ = ticks_();
   return slot->Code;
+}
+
+void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
+  // While the user's keys are held the clients read no keymap (the server
+  // is held) and the window answers nothing: the hold ends first (the
+  // user's keys go before the rest of the text) and the keys' time starts
+  // with its end.
+  if (holding_) {
+    ReleaseUserKeys();
+    lastUse = ticks_();
+  }
+  XSync(dpy_, False);
+  const std::uint32_t age = ticks_() - lastUse;
+  if (age < kBindingLifeMs && FocusReadItsKeys(kBindingLifeMs - age)) {
+    // Every key sent so far is read: every binding is free.
+    const std::uint32_t read = ticks_() - kBindingLifeMs;
+    for (Binding& b : bindings_) b.LastUse = read - (lastBindingUse_ - b.LastUse);
+  } else if (const std::uint32_t now = ticks_() - lastUse; now < kBindingLifeMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - now));
+  }
+}
+
+bool X11Input::FocusReadItsKeys(std::uint32_t ms) {
+  // The window in front answers a ping once it has handled the events
+  // before it, our keys among them (_NET_WM_PING: sent to the window, its
+  // answer to the root window).
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return false;
+  const Atom protocols = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(dpy_, "_NET_WM_PING", False);
+  Window client = None;
+  {
+    ErrorTrap trap(dpy_);  // the window may go meanwhile
+    for (Window w = focus; w != None && w != root_;) {
+      Atom* list = nullptr;
+      int n = 0;
+      if (XGetWMProtocols(dpy_, w, &list, &n) && n > 0) {
+        if (std::find(list, list + n, ping) != list + n) client = w;
+        XFree(list);
+        break;  // the client's window: it takes pings or not
+      }
+      if (list) XFree(list);
+      Window rootOf = None, parent = None;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(dpy_, w, &rootOf, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      w = parent;
+    }
+    if (trap.Failed()) return false;
+  }
+  if (client == None) return false;
+  const long stamp = static_cast<long>((ticks_() - serverTimeOffset_ + ++pings_) & 0xFFFFFFFF);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = client;
+  ev.xclient.message_type = protocols;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(ping);
+  ev.xclient.data.l[1] = stamp;
+  ev.xclient.data.l[2] = static_cast<long>(client);
+  // Answers go to the root window for the window manager, with its
+  // structure's or its children's mask (clients differ).
+  XSelectInput(dpy_, root_, StructureNotifyMask | SubstructureNotifyMask);
+  {
+    ErrorTrap trap(dpy_);
+    XSendEvent(dpy_, client, False, NoEventMask, &ev);
+    if (trap.Failed()) {
+      XSelectInput(dpy_, root_, NoEventMask);
+      return false;
+    }
+  }
+  struct Pong {
+    Atom Protocols, Ping;
+    long Stamp;
+  } pong{protocols, ping, stamp};
+  const auto isPong = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const auto* p = reinterpret_cast<const Pong*>(arg);
+    return e->type == ClientMessage && e->xclient.message_type == p->Protocols && e->xclient.format == 32 &&
+           static_cast<Atom>(e->xclient.data.l[0]) == p->Ping && e->xclient.data.l[1] == p->Stamp;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  bool answered = false;
+  for (;;) {
+    XEvent got;
+    if (XCheckIfEvent(dpy_, &got, isPong, reinterpret_cast<XPointer>(&pong))) {
+      answered = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()) + 1);
+    XEventsQueued(dpy_, QueuedAfterReading);
+  }
+  XSelectInput(dpy_, root_, NoEventMask);
+  // The root's structure events that came meanwhile are no one's (the
+  // window manager's).
+  XSync(dpy_, False);
+  const auto isStructure = [](Display*, XEvent* e, XPointer root) -> Bool {
+    return e->type >= CreateNotify && e->type <= CirculateRequest && e->type != MapRequest &&
+           e->type != ConfigureRequest && e->type != CirculateRequest &&
+           e->xany.window == *reinterpret_cast<Window*>(root);
+  };
+  for (XEvent gone; XCheckIfEvent(dpy_, &gone, isStructure, reinterpret_cast<XPointer>(&root_));) {
+  }
+  return answered;
 }
 
 void X11Input::BindingsReadFromNow() {
@@ -1060,6 +1233,7 @@ void X11Input::HandleRaw(int type, const void* data) {
         FakeKey(static_cast<KeyCode>(detail), false);
         Flush();
       }
+      if (!e.Mine && detail < userDown_.size()) userDown_[detail] = !e.Up;
       if (!e.Mine) {
         recentUserKeys_.push_back({detail, e.Up, e.TimeMs});
         while (recentUserKeys_.size() > kRecentUserKeys) recentUserKeys_.pop_front();
@@ -1209,17 +1383,22 @@ void X11Input::ReleaseChord(unsigned key, unsigned mods) {
   keysAfterGrab_.emplace();
   std::copy(std::begin(down), std::end(down), keysAfterGrab_->begin());
   if (key < 256 && (down[key / 8] & (1 << (key % 8)))) FakeKey(static_cast<KeyCode>(key), false, 0);
+  // The chord is let go of for the play, not held over it: its keys are
+  // pressed again at no play's end (another program's release of them now
+  // finds them up and never reaches the stream).
+  if (key < 256) userDown_[key] = false;
   const X11Keymap& map = Keymap();
   for (int m = 0; m < 8; ++m) {
     if (!(mods & (1u << m))) continue;
-    for (const KeyCode code : map.KeysOfModifier(m))
+    for (const KeyCode code : map.KeysOfModifier(m)) {
+      userDown_[code] = false;
       if (down[code / 8] & (1 << (code % 8))) FakeKey(code, false, 0);
+    }
   }
   XFlush(dpy_);
 }
 
-void X11Input::Dispatch() {
-  Live();
+void X11Input::ReadEvents() {
   bool mapChanged = false;
   while (XPending(dpy_)) {
     XEvent ev;
@@ -1255,6 +1434,12 @@ void X11Input::Dispatch() {
     }
   }
   if (mapChanged) KeymapChanged();
+  KeptUp();
+}
+
+void X11Input::Dispatch() {
+  Live();
+  ReadEvents();
   // While the user's keys are held the listeners wait: they may ask the
   // desktop on other connections. So do the bindings: a client reads the
   // keymap only once the hold is over, and must find our characters there.

@@ -159,8 +159,21 @@ class X11Input final : public InputService {
   void SendHeldMarkerPress();
   // The X screen saver is on (shown) now.
   bool SaverShown();
+  // At the end of a play: the modifiers the user holds down again.
+  void KeepUsersModifiers();
+  // Reads what the server sent into the stream, telling no listener.
+  void ReadEvents();
+  // The keys down as the user's events in the stream have them.
+  std::bitset<256> userDown_;
   void Flush();
   unsigned char BindFree(unsigned long sym);
+  // Until the client in front has read the keys sent so far (it answered a
+  // ping), or the last of them, sent at `lastUse`, has had its time
+  // (kBindingLifeMs); a hold of the user's keys ends first.
+  void WaitTillKeysRead(std::uint32_t lastUse);
+  // Whether the client of the window in front answered a ping within `ms`.
+  bool FocusReadItsKeys(std::uint32_t ms);
+  unsigned long pings_ = 0;
   bool Bind(unsigned char code, unsigned long sym);
   bool OnlyFreeKeycodes(int first, int count);
   void RestoreBindings();
@@ -171,6 +184,7 @@ class X11Input final : public InputService {
   // hold of the user's keys ended): their time starts again.
   void BindingsReadFromNow();
   void WatchWithQt();
+  void WatchKeeper();
   void ScheduleDispatch();
 
   // The locked real modifiers (one round trip), and whether a lock key is
@@ -299,10 +313,13 @@ class X11Input final : public InputService {
 
   // The keys and buttons our synthesis holds down, for the process that
   // lets go of them should the program end without doing so (PressedKeys.h;
-  // null without one). Keep marks a press before it goes and a release;
-  // KeptUp, once the releases went to the server, unmarks them.
+  // null without one). Keep marks a press before it goes and notes the
+  // request of a release; KeptUp, once the server has carried that request
+  // out, unmarks them.
   PressedRecord* pressed_ = nullptr;
   std::bitset<288> goingUp_;     // keys 0 … 255, then buttons
+  std::bitset<288> upListed_;    // in goneUp_
+  std::array<unsigned long, 288> upRequest_{};
   std::vector<unsigned> goneUp_;
   void Keep(unsigned index, bool down);
   void KeptUp();

@@ -6,6 +6,7 @@
 #include "ThreadTrap.h"
 
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
@@ -124,17 +125,26 @@ class SnipwordE2E : public LoomRunE2E {
   }
   // Whether a LoomRun of this test's, or the keeper of one (a process of its
   // own that outlives it), still runs.
-  bool OursRunning() const {
+  bool OursRunning() const { return !Ours().empty(); }
+  std::vector<pid_t> Ours() const {
     const std::string home = "KEYLOOM_HOME=" + home_.Path();
+    std::vector<pid_t> ours;
     std::error_code ec;
     for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
       const std::string name = proc.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos || Ended(std::stoi(name))) continue;
       std::ifstream in(proc.path() / "environ", std::ios::binary);
       const std::string env(std::istreambuf_iterator<char>(in), {});
-      if (env.find(home + '\0') != std::string::npos && ProgramOf(std::stoi(name)) == KEYLOOM_LOOMRUN) return true;
+      if (env.find(home + '\0') != std::string::npos && ProgramOf(std::stoi(name)) == KEYLOOM_LOOMRUN)
+        ours.push_back(std::stoi(name));
     }
-    return false;
+    return ours;
+  }
+  // The keeper of the running LoomRun, 0 while there is none.
+  pid_t Keeper() const {
+    for (const pid_t pid : Ours())
+      if (pid != running_) return pid;
+    return 0;
   }
   static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
@@ -413,6 +423,136 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
   ASSERT_TRUE(testing_x11::WaitFor([&] { return !OursRunning(); }, kWaitMs));
   EXPECT_TRUE(KeyIsDown(XK_Shift_L)) << "the user's Shift was let go of";
   Xdotool({"keyup", "shift"});
+}
+
+// LoomRun killed just after it wrote a key's release, before the X server
+// read it (another client held the server meanwhile), the server then
+// writing it an event: a server may throw away what a killed client sent
+// and it had not read, the release among it. The key stays LoomRun's until
+// the server has carried out its release, so the keeper lets go of it
+// whatever the server did.
+TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
+  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
+    ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
+    Key("ctrl+alt+h");
+    ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // l down
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_l); }, kWaitMs));
+    XGrabServer(display_);
+    XSync(display_, False);
+    // On to just after l's release went out (flushed).
+    const bool wrote = stop.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input16ScheduleDispatchEv") && stop.Caught(kWaitMs);
+    ::kill(running_, SIGKILL);
+    // Nothing that waits on the server while it is held (the event loop would).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!Ended(running_) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = Ended(running_);
+    // An event for LoomRun, which the server finds it cannot write.
+    XTestFakeRelativeMotionEvent(display_, 1, 1, CurrentTime);
+    XTestFakeRelativeMotionEvent(display_, -1, -1, CurrentTime);
+    XSync(display_, False);
+    XUngrabServer(display_);
+    XSync(display_, False);
+    ASSERT_TRUE(wrote) << "LoomRun never came to the release";
+    ASSERT_TRUE(ended);
+  }
+  ASSERT_TRUE(WaitExit(running_));
+  running_ = 0;
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "a key LoomRun pressed stays down";
+  Xdotool({"keyup", "l"});
+}
+
+// LoomRun's main thread hung in a Snipword's hold with a key of its text
+// down: once the watch frees the desktop, the key goes up rather than
+// repeat into the window until the thread goes on. Then LoomRun goes on.
+TEST_F(SnipwordE2E, TheWatchLetsGoOfTheKeysOfAHungHold) {
+  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("qfx", "llllllll", 3), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap hang(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input12HoldUserKeysEjh");
+    ASSERT_TRUE(hang.Armed()) << "no trap for LoomRun's main thread";
+    TypeAtPace("qfx", 40);
+    ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never held the keys";
+    // Three Backspaces erase the word, the fifth key is an l: at the start
+    // of the next call it is down.
+    ASSERT_TRUE(hang.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj"));
+    ASSERT_TRUE(hang.Caught(kWaitMs, 8)) << "LoomRun never typed the text";
+    // The server is held until the watch ends the hold (our queries wait
+    // for it); the key may repeat until then.
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "the key stays down";
+  }
+  EXPECT_TRUE(ShownAfterwards(file).ends_with("END"));
+  EXPECT_FALSE(AnyKeyDown());
+  EXPECT_FALSE(KeyboardGrabbed());
+}
+
+// The user's Shift pressed in the middle of a hot key's text of small
+// letters and capitals (whose Shift, let go after each capital, lets go of
+// the user's too: the server counts no presses) and held on after it: the
+// letters typed after the play are capitals, and once the user lets go no
+// key is down.
+TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterAHotKeyMacro) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "aBcDe";
+  WriteMacros({Macro("Mixed", "Ctrl+Alt+H", text), SnipwordMacro("zqj", "END", 3)});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  {
+    testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
+    ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
+    Key("ctrl+alt+h");
+    // Each "aBcDe" is fourteen keys: at the start of the fourth, no key is down.
+    ASSERT_TRUE(stop.Caught(kWaitMs, 43)) << "LoomRun never typed";
+    Xdotool({"keydown", "shift"});
+  }
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Shown(file).size() >= text.size(); }, kWaitMs)) << Shown(file);
+  TypeAtPace("abc", 3);
+  Xdotool({"keyup", "shift"});
+  const std::string shown = ShownAfterwards(file);
+  EXPECT_TRUE(shown.ends_with("ABC END")) << shown;
+  EXPECT_FALSE(AnyKeyDown());
+}
+
+// The keeper killed while LoomRun runs: LoomRun reaps it and starts
+// another, which lets go of LoomRun's key when LoomRun is killed in turn.
+TEST_F(SnipwordE2E, AKeeperKilledIsFollowedByAnother) {
+  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
+  const std::string file = home_.File("raw.txt");
+  const platform::Hwnd term = RawTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  const pid_t first = Keeper();
+  ASSERT_GT(first, 0) << "no keeper";
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  pid_t second = 0;
+  EXPECT_TRUE(testing_x11::WaitFor([&] {
+    second = Keeper();
+    return second > 0 && second != first && !std::filesystem::exists("/proc/" + std::to_string(first));
+  }, kWaitMs)) << "the keeper was not reaped, or none followed it";
+  {
+    testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
+    ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
+    Key("ctrl+alt+h");
+    ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // l down
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_l); }, kWaitMs));
+    ASSERT_EQ(::kill(running_, SIGKILL), 0);
+  }
+  ASSERT_TRUE(WaitExit(running_));
+  running_ = 0;
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "a key LoomRun pressed stays down";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !OursRunning(); }, kWaitMs));
+  Xdotool({"keyup", "l"});
 }
 
 }  // namespace

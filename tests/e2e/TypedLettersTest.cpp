@@ -150,4 +150,22 @@ TEST_F(TypedLettersE2E, LoomRunsOwnKeysAndAnotherProgramsAreToldApart) {
   EXPECT_EQ(TextAfterwards(fired), fired);
 }
 
+// Sixty letters off the layout into a window that answers the window
+// manager's pings come at once: the window tells when it has read a spare
+// keycode's letter, which then carries the next one without a wait.
+TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtOnceIntoAWindowThatAnswersPings) {
+  const std::string letters = AccentedLetters();
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters)});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  ASSERT_TRUE(Focused());
+  const auto start = std::chrono::steady_clock::now();
+  Key("ctrl+alt+l");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return recorder_->Text.size() >= letters.size(); }, kWaitMs));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(TextAfterwards(letters), letters);
+  // Each wait for the spare keycodes to be read was 2 s, three in all.
+  EXPECT_LT(took, std::chrono::milliseconds(4000));
+}
+
 }  // namespace
