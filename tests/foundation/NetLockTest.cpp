@@ -381,7 +381,9 @@ TEST(NetLock, AHolderWhoseLockWasTakenOverLeavesTheRecordAlone) {
     EXPECT_EQ(rec.State, ssFree);
     EXPECT_FALSE(a.lock.NetTimerOn());
 
-    if (bHoldsAgain) ASSERT_FALSE(b.lock.FileInUse());
+    if (bHoldsAgain) {
+      ASSERT_FALSE(b.lock.FileInUse());
+    }
     const TSyncRec before = ReadRecord(folder.File("SHARED.KLN"));
     a.Edit();
     rec = ReadRecord(folder.File("SHARED.KLN"));
