@@ -169,7 +169,11 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_
 
 // The session as the server and we said it, for the reason of a failure in
 // the server's own words: its last refusal, and the command it refused.
+// Tells the steps as the session reaches them: the message is under way once
+// the server has greeted and taken the sender.
 struct Dialogue {
+  const MailService::Progress* Report = nullptr;
+  bool Sending = false;
   std::string LastCommand;
   std::string Refusal;
   std::string Refused;  // the command refused
@@ -188,7 +192,14 @@ bool IsRefusal(std::string_view r) {
 
 int OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   auto* d = static_cast<Dialogue*>(user);
-  if (type == CURLINFO_HEADER_OUT) d->LastCommand = LineOf(data, size);
+  if (type == CURLINFO_HEADER_OUT) {
+    d->LastCommand = LineOf(data, size);
+    if (!d->Sending && d->LastCommand.starts_with("MAIL FROM:") && *d->Report) {
+      d->Sending = true;
+      (*d->Report)(MailStage::Encoding, 0);
+      (*d->Report)(MailStage::Sending, 0);
+    }
+  }
   if (type != CURLINFO_HEADER_IN) return 0;
   const std::string reply = LineOf(data, size);
   if (IsRefusal(reply)) {
@@ -296,7 +307,6 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
     error = "invalid SMTP server name";
     return MailResult::ConnectFailed;
   }
-  stage(MailStage::Encoding, 0);
   std::string data;
   if (!ComposeMessage(m, data, error)) return MailResult::Failed;
 
@@ -315,6 +325,7 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   ProgressState ps{&progress};
   char errbuf[CURL_ERROR_SIZE] = {};
   Dialogue dialogue;
+  dialogue.Report = &progress;
   long timeout = std::max(server.TimeoutSeconds, 1);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
@@ -343,7 +354,6 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &OnDebug);
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-  stage(MailStage::Sending, 0);
   CURLcode rc = curl_easy_perform(curl);
   long reply = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);

@@ -9,6 +9,9 @@
 #include "hook/HookLibrary.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "E2EFixture.h"
 
 namespace {
@@ -187,6 +190,46 @@ TEST_F(SharedFileE2E, ASaveAfterTheOtherPairRemovedAMacroLeavesEachKeyItsMacro) 
   EXPECT_EQ(RecordOf(kBeta).LastModified, 0.0) << "the save landed on another macro";
   EXPECT_TRUE(WaitHeld(XK_b, false)) << "LoomRun kept Ctrl+Alt+B";
   EXPECT_EQ(TypedInTerminal({{"ctrl+alt+g", "gamma\n"}, {"ctrl+alt+m", "mid\n"}}), "gamma\nmid\n");
+}
+
+// In network mode a sync file that cannot be read (a folder stands in its
+// place) is reported with the file let go, so other users go on while the
+// box is up; a hot key meanwhile neither waits on the file nor brings a second
+// box; and once the file is back, the hot keys play again.
+TEST_F(SharedFileE2E, ABrokenSyncFileIsReportedWithItsLockLetGo) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Quiet", "Ctrl+Alt+Q", "<REM:q>")});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n"
+                                              "[Main Window]\nUse Speed=No\n[Network]\nNetwork Mode=Yes\nAuto Sync=No\n";
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_q, true));
+  const std::string sync = home_.File("KLOOM.KLN");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::is_regular_file(sync); }, kWaitMs));
+  std::filesystem::remove(sync);
+  std::filesystem::create_directory(sync);
+
+  Key("ctrl+alt+q");
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow) << "no report of the sync file";
+  Shot("sync-file-unreadable");
+  // Another user's program takes the lock at once.
+  const int other = ::open(sync.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "LoomRun holds the sync file while its box is up";
+  ::close(other);
+  // A second key while the box is up: LoomRun answers, with one box.
+  Key("ctrl+alt+q");
+  EXPECT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, 5000, nullptr)) << "LoomRun hangs";
+  int boxes = 0;
+  for (const platform::Hwnd w : desktop_->Windows().EnumWindows())
+    boxes += desktop_->Windows().GetWindowText(w) == "Error" ? 1 : 0;
+  EXPECT_EQ(boxes, 1);
+
+  Activate(box);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Error$", 0) == platform::kNoWindow; }, kWaitMs));
+  std::filesystem::remove(sync);
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
 }  // namespace
