@@ -152,7 +152,9 @@ platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, c
     }
     if (!shown.empty()) status.SetStatus(shown);
     if (done) break;
-    if (!windows.QuitReceived()) windows.PumpUntil([&] { return shared.Fresh.load(); }, 50);
+    // What waits is served at once, and the session looked at every few
+    // milliseconds; no wait of the desktop's, so no time passes for it here.
+    if (!windows.QuitReceived()) windows.ProcessMessages();
   }
   session.join();
   error = std::move(sendError);

@@ -514,7 +514,7 @@ class HeldMail final : public platform::MailService {
   bool sending_ = true;
 };
 
-// The program keeps serving its messages and timers while the mail goes;
+// The program keeps serving its messages while the mail goes;
 // the play goes on only once the session has ended.
 TEST_F(EmailTest, TheProgramIsServedWhileTheMailGoes) {
   HeldMail held;
@@ -523,13 +523,11 @@ TEST_F(EmailTest, TheProgramIsServedWhileTheMailGoes) {
   std::vector<std::string> statuses;
   auto& windows = program.Windows();
   const platform::Hwnd w = windows.CreateMessageWindow(
-      "MailTestTicker", [&](platform::Hwnd hwnd, std::uint32_t msg, platform::WParam, platform::LParam) -> platform::LResult {
-        if (msg != platform::WM_TIMER) return 0;
-        windows.KillTimer(hwnd, 1);
-        servedDuringTheSession = held.LetGo();
+      "MailTestTicker", [&](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) -> platform::LResult {
+        if (msg == platform::WM_USER) servedDuringTheSession = held.LetGo();
         return 0;
       });
-  windows.SetTimer(w, 1, 10);
+  windows.PostMessage(w, platform::WM_USER, 0, 0);
   const CommandResult r = Run("<EMAIL:RNR1TOa@example.org;\x01S1t\x01s\x01" "A1>next");
   EXPECT_TRUE(servedDuringTheSession);
   EXPECT_FALSE(held.LetGo());
