@@ -337,6 +337,17 @@ TEST_F(SharedFileE2E, ABrokenSyncFileIsReportedWithItsLockLetGo) {
   // A second key while the box is up: LoomRun does not wait on its own lock.
   Key("ctrl+alt+q");
   EXPECT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, 5000, nullptr)) << "LoomRun hangs";
+
+  // The file mended and every box answered, the hot keys play again.
+  std::filesystem::remove(sync);
+  for (platform::Hwnd open = box; open != platform::kNoWindow; open = WindowNamed("^Error$", 2000)) {
+    Activate(open);
+    Key("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(open); }, kWaitMs))
+        << "the box stays";
+  }
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
 }  // namespace

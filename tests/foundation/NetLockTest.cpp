@@ -352,6 +352,7 @@ class StillClock : public platform::ClockService {
   explicit StillClock(double now) : now_(now) {}
   double Now() override { return now_; }
   std::uint32_t TickCount() override { return 0; }
+  std::int64_t ElapsedMs() override { return 0; }
   void Sleep(std::uint32_t) override {}
 
  private:
