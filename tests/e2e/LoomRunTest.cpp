@@ -394,10 +394,17 @@ TEST_F(LoomRunE2E, AFileHandedToTheRunningCopyIsInUseWhenTheSecondStartEnds) {
 TEST_F(LoomRunE2E, ADeviceGivenAsASingleMacroFileIsRefusedAndHotKeysStillPlay) {
   const pid_t pid = StartReady({"/QLX", "/dev/zero"});
   // The start-up play comes 5 s after the start.
+  platform::Hwnd box = platform::kNoWindow;
   ASSERT_TRUE(testing_x11::WaitFor(
-      [&] { return desktop_->Windows().FindWindow({}, "Error") != platform::kNoWindow; }, kWaitMs));
+      [&] { return (box = desktop_->Windows().FindWindow({}, "Error")) != platform::kNoWindow; }, kWaitMs));
+  // The box is found as soon as it exists; it takes the keyboard only once
+  // it is shown. The window of ours gets the keys after that, not before.
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return desktop_->Windows().GetForegroundWindow() == box && HasKeyboard(box); }, kWaitMs))
+      << "the box never came to the front";
   ASSERT_TRUE(Focused());
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_TRUE(desktop_->Windows().IsWindow(box)) << "the box is still up";
   EXPECT_FALSE(WaitExit(pid, 0));
 }
 
