@@ -19,6 +19,11 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // Nothing when the text is not valid UTF-8 or holds a character without a byte.
 std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 
+// The text of a file in the programs' 1252: its bytes read as UTF-8 when
+// they are valid UTF-8 (a leading byte-order mark dropped), otherwise taken
+// as 1252 as they stand. Every reader of a text file decodes through here.
+std::string TextFileTo1252(std::string_view bytes);
+
 char32_t Cp1252Char(unsigned char byte);
 
 // Letters of the code page in upper or lower case, the accented ones and

@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "base/OsPath.h"
 #include "foundation/ProgramContext.h"
@@ -22,6 +25,9 @@ constexpr std::uint32_t kHeartbeatMs = 30000;
 constexpr std::uint32_t kSyncTickMs = 60000;
 // A held lock whose heartbeat has not changed for this long is taken over.
 constexpr std::int64_t kSilentHolderMs = 60000;
+// Our programs hold the sync file's OS lock only for a read and a write; one
+// that keeps it longer (stopped, or hung on a dead share) is not waited for.
+constexpr std::chrono::milliseconds kLockWait{2000};
 
 // The sync file, opened and held under an exclusive OS lock for as long as
 // this object lives. The lock makes "read, decide, write" one step among our
@@ -37,8 +43,21 @@ class LockedSyncFile {
     writable_ = fd_ >= 0;
     if (fd_ < 0 && readOnlyOk) fd_ = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return;
-    // A share without lock support still gets the record's own protocol.
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    std::chrono::milliseconds pause{1};
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      // A share without lock support still gets the record's own protocol.
+      if (errno != EWOULDBLOCK) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd_);
+        fd_ = -1;
+        writable_ = false;
+        busy_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds{20});
     }
   }
   ~LockedSyncFile() {
@@ -49,6 +68,8 @@ class LockedSyncFile {
 
   bool Open() const { return fd_ >= 0; }
   bool Writable() const { return writable_; }
+  // Another holder kept the lock past the wait: the file was let go unread.
+  bool Busy() const { return busy_; }
 
   // Null when the file holds less than one record (new, or cut short).
   std::optional<TSyncRec> Read() {
@@ -75,9 +96,16 @@ class LockedSyncFile {
  private:
   int fd_ = -1;
   bool writable_ = false;
+  bool busy_ = false;
 };
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The record still shows the lock this program took and last renewed; any
+// other record means another user took it over meanwhile.
+bool SameHold(const TSyncRec& file, const TSyncRec& ours) {
+  return file.State == ssInUse && file.ChangeCount == ours.ChangeCount && SameBits(file.Heartbeat, ours.Heartbeat);
+}
 
 // Milliseconds between two date-times, whole days included.
 std::int64_t ElapsedMs(double from, double to) {
@@ -128,7 +156,10 @@ void TNetLock::SetTimer(std::uintptr_t id, bool on) {
 bool TNetLock::NetworkMode() const { return ctx_.Settings.NetworkMode; }
 
 void TNetLock::Report(std::string_view what) {
-  if (ctx_.ReportError) ctx_.ReportError(std::string(what) + " " + SyncFileName);
+  if (!ctx_.ReportError) return;
+  boxUp_ = true;
+  ctx_.ReportError(std::string(what) + " " + SyncFileName);
+  boxUp_ = false;
 }
 
 void TNetLock::OpenSyncFile() {
@@ -150,31 +181,47 @@ void TNetLock::NetworkSettingsChanged() {
 }
 
 bool TNetLock::ReadSyncRecord() {
-  LockedSyncFile file(SyncFileName, true);
-  TSyncRec rec = SyncRec;
-  if (!file.Open() || !ReadLocked(file, rec)) {
-    Report("Unable to read or create the sync file");
-    return false;
+  if (boxUp_) return false;
+  bool busy = false;
+  {
+    LockedSyncFile file(SyncFileName, true);
+    TSyncRec rec = SyncRec;
+    if (file.Open() && ReadLocked(file, rec)) {
+      SyncRec = rec;
+      return true;
+    }
+    busy = file.Busy();
   }
-  SyncRec = rec;
-  return true;
+  // Reported with the file let go; a lock held elsewhere past the wait is
+  // no fault of the file and passes quietly.
+  if (!busy) Report("Unable to read or create the sync file");
+  return false;
 }
 
 bool TNetLock::WriteSyncRecord() {
-  LockedSyncFile file(SyncFileName, false);
-  if (file.Write(SyncRec)) return true;
-  Report("Unable to write the sync file");
+  if (boxUp_) return false;
+  bool busy = false;
+  {
+    LockedSyncFile file(SyncFileName, false);
+    if (file.Write(SyncRec)) return true;
+    busy = file.Busy();
+  }
+  if (!busy) Report("Unable to write the sync file");
   return false;
 }
 
 bool TNetLock::FileInUse() {
   if (!NetworkMode()) return false;
+  // A command that comes while a lock message is up is refused quietly.
+  if (boxUp_) return true;
   enum class Outcome { Taken, InUse, Changed, Failed };
   Outcome outcome = Outcome::Taken;
   {
     LockedSyncFile file(SyncFileName, false);
     TSyncRec rec = SyncRec;
-    if (!file.Writable() || !ReadLocked(file, rec)) {
+    if (file.Busy()) {
+      outcome = Outcome::InUse;
+    } else if (!file.Writable() || !ReadLocked(file, rec)) {
       outcome = Outcome::Failed;
     } else {
       SyncRec = rec;
@@ -213,10 +260,10 @@ bool TNetLock::FileInUse() {
       SetTimer(kNetTimer, true);
       return false;
     case Outcome::InUse:
-      if (ShowMessage) ShowMessage(kFileInUseText, "Error");
+      Show(kFileInUseText, "Error");
       return true;
     case Outcome::Changed:
-      if (ShowMessage) ShowMessage(kFileChangedText, "Notice");
+      Show(kFileChangedText, "Notice");
       LastSeenCount = SyncRec.ChangeCount;
       if (Reload) Reload(TSyncReload::ChangedByOther);
       return true;
@@ -227,20 +274,66 @@ bool TNetLock::FileInUse() {
   return true;
 }
 
+void TNetLock::Show(std::string_view text, std::string_view caption) {
+  if (!ShowMessage) return;
+  boxUp_ = true;
+  ShowMessage(text, caption);
+  boxUp_ = false;
+}
+
 bool TNetLock::ReleaseSyncFile(int changed) {
   if (!NetworkMode()) return true;
   SetTimer(kNetTimer, false);
   // The counter wraps as the 32-bit field of older builds does.
-  SyncRec.ChangeCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(SyncRec.ChangeCount) +
-                                                  static_cast<std::uint32_t>(changed));
-  LastSeenCount = SyncRec.ChangeCount;
-  SyncRec.State = ssFree;
-  return WriteSyncRecord();
+  auto raised = [changed](std::int32_t count) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + static_cast<std::uint32_t>(changed));
+  };
+  bool written = false, busy = false;
+  {
+    LockedSyncFile file(SyncFileName, false);
+    busy = file.Busy();
+    const std::optional<TSyncRec> now = file.Open() ? file.Read() : std::nullopt;
+    if (!now || SameHold(*now, SyncRec)) {
+      SyncRec.ChangeCount = raised(SyncRec.ChangeCount);
+      LastSeenCount = SyncRec.ChangeCount;
+      SyncRec.State = ssFree;
+      written = file.Write(SyncRec);
+    } else {
+      // Another user took the lock over while this program was silent. Their
+      // record stays; a change of ours only moves a free counter onwards (so
+      // the others reload), and this program reloads at its next try.
+      SyncRec = *now;
+      written = true;
+      if (changed && now->State == ssFree) {
+        SyncRec.ChangeCount = raised(now->ChangeCount);
+        written = file.Write(SyncRec);
+      }
+    }
+  }
+  if (!written && !busy && !boxUp_) Report("Unable to write the sync file");
+  return written;
 }
 
 void TNetLock::NetTimerTimer() {
-  SyncRec.Heartbeat = clock_.Now();
-  WriteSyncRecord();
+  if (boxUp_) return;
+  bool lost = false, written = false, busy = false;
+  {
+    LockedSyncFile file(SyncFileName, false);
+    busy = file.Busy();
+    const std::optional<TSyncRec> now = file.Open() ? file.Read() : std::nullopt;
+    if (now && !SameHold(*now, SyncRec)) {
+      lost = true;
+    } else {
+      const double before = SyncRec.Heartbeat;
+      SyncRec.Heartbeat = clock_.Now();
+      written = file.Write(SyncRec);
+      if (!written) SyncRec.Heartbeat = before;
+    }
+  }
+  // A holder whose lock was taken over stops beating and never writes the
+  // record back; a beat that found the file held elsewhere tries again.
+  if (lost) SetTimer(kNetTimer, false);
+  else if (!written && !busy) Report("Unable to write the sync file");
 }
 
 void TNetLock::SyncTimerTimer() {

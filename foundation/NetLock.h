@@ -68,18 +68,28 @@ class TNetLock {
   // lock whose heartbeat stayed the same for a minute since this program
   // first saw it is taken over; when the counter shows that another user
   // changed the file (a taken-over lock included), the file is reloaded and
-  // the caller refused, so the user repeats the command on fresh data.
+  // the caller refused, so the user repeats the command on fresh data. A
+  // sync file whose OS lock another program keeps for over two seconds counts
+  // as in use, and so does any try while a lock message is on the screen (that
+  // one without a word). Every message comes with the sync file let go.
   bool FileInUse();
   // Gives the lock back, raising the counter by `changed` (1 after a change,
   // 0 when the command was abandoned). False when the file could not be written.
+  // A lock that another user took over meanwhile is left to them: the record
+  // is not written back, and a change only moves a free counter onwards.
   bool ReleaseSyncFile(int changed);
 
   // Reads the record into SyncRec; a missing or cut-short file is written
-  // afresh, free with counter 1. False (SyncRec unchanged) when unreadable.
+  // afresh, free with counter 1. False (SyncRec unchanged) when unreadable
+  // (reported), when another program keeps the OS lock (quietly) or while a
+  // lock message is up.
   bool ReadSyncRecord();
-  // Writes SyncRec over the record. False (and reported) when it cannot.
+  // Writes SyncRec over the record. False (reported when the file is at
+  // fault) when it cannot.
   bool WriteSyncRecord();
 
+  // Renews the heartbeat; a holder that finds its lock taken over stops the
+  // timer and leaves the record alone.
   void NetTimerTimer();   // every 30 s while this program holds the lock
   void SyncTimerTimer();  // every 60 s while auto sync is on
 
@@ -99,6 +109,7 @@ class TNetLock {
  private:
   bool NetworkMode() const;
   void Report(std::string_view what);
+  void Show(std::string_view text, std::string_view caption);
   void SetTimer(std::uintptr_t id, bool on);
 
   TProgramContext& ctx_;
@@ -107,6 +118,7 @@ class TNetLock {
   platform::Hwnd timerWindow_ = platform::kNoWindow;
   bool netTimerOn_ = false;
   bool syncTimerOn_ = false;
+  bool boxUp_ = false;  // a lock message is on the screen
 };
 
 }  // namespace foundation

@@ -1,6 +1,6 @@
 // The UTF-8 edge: no byte sequence turns into a character that it does not
 // hold, every 1252 text survives the round trip, and paths either convert
-// exactly or are refused.
+// exactly or are refused; a text file's bytes decode one way or the other.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto exact = base::FromOsPath(bytes)) {
     if (*exact != converted || base::ToOsPath(*exact) != bytes) std::abort();
   }
+  // A text file is either all UTF-8 or all 1252: taken as 1252, it stands as
+  // it is; taken as UTF-8, its ASCII stays in place of itself.
+  const std::string text = base::TextFileTo1252(bytes);
+  if (text != bytes && text != base::Utf8ToCp1252(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes))
+    std::abort();
   return 0;
 }

@@ -47,7 +47,9 @@ class MailService {
   using Progress = std::function<void(MailStage stage, int percent)>;
   // The desktop can make internet connections at all.
   virtual bool Available() = 0;
-  // Never throws; `error` receives the server's or the library's reason.
+  // Never throws; `error` receives the server's or the library's reason (a
+  // refusal in the server's own words). The player calls it on a thread of
+  // its own, and `progress` is called on that thread.
   virtual MailResult Send(const MailServer& server, const MailMessage& message, const Progress& progress,
                           std::string& error) = 0;
 };

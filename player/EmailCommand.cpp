@@ -1,13 +1,17 @@
 // "<EMAIL:": a mail sent through the SMTP server of the settings, with parts
 // fixed in the token or asked at play time, logged when it went out.
-#include <fstream>
-#include <iterator>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-#include "base/OsPath.h"
 #include "foundation/MailLog.h"
 #include "foundation/TDoTheEmail.h"
 #include "player/DeviceCommands.h"
 #include "player/EmailCommand.h"
+#include "player/FileOps.h"
 #include "player/TEMailStatus.h"
 
 namespace player {
@@ -76,6 +80,85 @@ std::string_view StageText(platform::MailStage stage) {
     case platform::MailStage::Progress: break;
   }
   return {};
+}
+
+// Every line break as CR LF, whatever the text came with (a Linux file or a
+// widget's text has bare LFs): so it travels and is logged.
+std::string CrLfLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A reason inside the failure sentence ends without its own full stop.
+std::string WithoutEndStop(std::string reason) {
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+// The session with the server runs on a thread of its own: LoomRun goes on
+// serving its windows, hot keys and timers meanwhile, the status window
+// follows the session's steps, and the play waits here for the result.
+platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, const platform::MailServer& server,
+                               const platform::MailMessage& m, TEMailStatus& status, std::string& error) {
+  struct Shared {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::string Status;  // the latest step, empty once shown
+    bool Done = false;
+    std::atomic<bool> Fresh{false};  // a step or the end waits to be taken
+  } shared;
+  platform::MailResult result = platform::MailResult::Failed;
+  std::string sendError;
+  std::thread session([&] {
+    auto tell = [&](std::string text, bool done) {
+      {
+        std::lock_guard lock(shared.Lock);
+        if (!text.empty()) shared.Status = std::move(text);
+        shared.Done = shared.Done || done;
+      }
+      shared.Fresh = true;
+      shared.Changed.notify_one();
+    };
+    result = mail.Send(
+        server, m,
+        [&](platform::MailStage stage, int percent) {
+          if (stage == platform::MailStage::Progress)
+            tell(std::to_string(percent == 0 ? 100 : percent) + "% Transferred", false);
+          else
+            tell(std::string(StageText(stage)), false);
+        },
+        sendError);
+    tell({}, true);
+  });
+  platform::WindowService& windows = host.Desktop().Windows();
+  for (;;) {
+    std::string shown;
+    bool done = false;
+    {
+      std::unique_lock lock(shared.Lock);
+      shared.Changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return shared.Fresh.load(); });
+      shared.Fresh = false;
+      shown.swap(shared.Status);
+      done = shared.Done;
+    }
+    if (!shown.empty()) status.SetStatus(shown);
+    if (done) break;
+    // What waits is served at once, and the session looked at every few
+    // milliseconds; no wait of the desktop's, so no time passes for it here.
+    if (!windows.QuitReceived()) windows.ProcessMessages();
+  }
+  session.join();
+  error = std::move(sendError);
+  return result;
 }
 
 }  // namespace
@@ -189,18 +272,17 @@ bool SendEmail(CommandHost& host, std::string_view token) {
     }
     m.Body = clip;
   } else if (code == "S4") {
-    std::ifstream file(base::ToOsPath(std::string(r.Field())), std::ios::binary);
-    if (!file) {
+    std::optional<std::string> body = ReadScriptTextFile(r.Field());
+    if (!body) {
       host.ReportError("Error",
                        "The text file to use as the E-Mail message body could not be found. This E-Mail attempt will "
                        "abort.");
       return false;
     }
-    std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!body.empty() && body.back() == '\x1A') body.pop_back();
-    body.resize(std::min(body.size(), body.find('\0')));
-    m.Body = body;
+    body->resize(std::min(body->size(), body->find('\0')));
+    m.Body = std::move(*body);
   }
+  m.Body = CrLfLines(m.Body);
   if (code == "S1" || code == "S3" || code == "S4") m.Subject = SubjectOf(r.Field());
 
   std::string_view attach = r.Take(2);
@@ -221,15 +303,7 @@ bool SendEmail(CommandHost& host, std::string_view token) {
     status.Show();
     status.SetStatus("Connecting");
     std::string error;
-    platform::MailResult result = mail.Send(
-        server, m,
-        [&](platform::MailStage stage, int percent) {
-          if (stage == platform::MailStage::Progress)
-            status.SetStatus(std::to_string(percent == 0 ? 100 : percent) + "% Transferred");
-          else
-            status.SetStatus(StageText(stage));
-        },
-        error);
+    const platform::MailResult result = SendAside(host, mail, server, m, status, error);
     switch (result) {
       case platform::MailResult::Sent:
         if (s.KeepLog) foundation::WriteEmailLog(s.EMailLogPath.Str(), m, host.Desktop().Clock().Now());
@@ -246,7 +320,8 @@ bool SendEmail(CommandHost& host, std::string_view token) {
       case platform::MailResult::Failed:
         // The server refused the mail or the connection broke: not sent, not
         // logged, and the macro goes on.
-        host.ReportError("Error", "The E-Mail could not be sent (" + error + ").  This E-Mail attempt will abort.");
+        host.ReportError("Error", "The E-Mail could not be sent (" + WithoutEndStop(error) +
+                                      ").  This E-Mail attempt will abort.");
         break;
     }
     status.SetStatus("Disconnecting");

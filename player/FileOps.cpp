@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/OsPath.h"
+#include "base/Text1252.h"
 #include "foundation/FileBytes.h"
 #include "foundation/Utils.h"
 #include "platform/ReplaceFile.h"
@@ -94,7 +95,7 @@ std::optional<std::string> ReadScriptTextFile(std::string_view path) {
   std::fclose(f);
   if (failed) return std::nullopt;
   if (!bytes.empty() && bytes.back() == '\x1A') bytes.pop_back();
-  return bytes;
+  return base::TextFileTo1252(bytes);
 }
 
 bool WriteTextLine(std::string_view path, std::string_view text, bool append) {

@@ -26,8 +26,9 @@ bool DeleteFile(std::string_view path);
 // Changes the program's current folder.
 bool ChangeDir(std::string_view path);
 
-// A file that a script plays or puts on the clipboard: its bytes without a
-// final Ctrl+Z (byte 26); nothing when it cannot be read.
+// A text file that a script plays, sends or puts on the clipboard: its text
+// without a final Ctrl+Z (byte 26), decoded by base::TextFileTo1252; nothing
+// when it cannot be read.
 std::optional<std::string> ReadScriptTextFile(std::string_view path);
 
 // Writes `text` and CR LF to the file: `append` adds to an existing file

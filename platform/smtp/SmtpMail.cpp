@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -166,6 +167,68 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_
   return 0;
 }
 
+// The session as the server and we said it, for the reason of a failure in
+// the server's own words: its last refusal, and the command it refused.
+// Tells the steps as the session reaches them: the message is under way once
+// the server has greeted and taken the sender.
+struct Dialogue {
+  const MailService::Progress* Report = nullptr;
+  bool Sending = false;
+  std::string LastCommand;
+  std::string Refusal;
+  std::string Refused;  // the command refused
+};
+
+std::string LineOf(const char* data, std::size_t size) {
+  std::string line(data, std::min<std::size_t>(size, 512));
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+bool IsRefusal(std::string_view r) {
+  return r.size() >= 3 && (r[0] == '4' || r[0] == '5') && std::isdigit(static_cast<unsigned char>(r[1])) &&
+         std::isdigit(static_cast<unsigned char>(r[2]));
+}
+
+int OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+  auto* d = static_cast<Dialogue*>(user);
+  if (type == CURLINFO_HEADER_OUT) {
+    d->LastCommand = LineOf(data, size);
+    if (!d->Sending && d->LastCommand.starts_with("MAIL FROM:") && *d->Report) {
+      d->Sending = true;
+      (*d->Report)(MailStage::Encoding, 0);
+      (*d->Report)(MailStage::Sending, 0);
+    }
+  }
+  if (type != CURLINFO_HEADER_IN) return 0;
+  const std::string reply = LineOf(data, size);
+  if (IsRefusal(reply)) {
+    // The last line of a reply of several says the most.
+    d->Refusal = reply.size() > 4 && reply[3] == '-' ? reply.substr(0, 3) + " " + reply.substr(4) : reply;
+    d->Refused = d->LastCommand;
+  } else if (!d->LastCommand.starts_with("QUIT")) {
+    d->Refusal.clear();  // the session went on past it
+  }
+  return 0;
+}
+
+// The reason told for a failed session: the server's refusal as it worded
+// it (with the address of a refused recipient), else the library's reason.
+std::string FailureReason(const Dialogue& d, const char* library) {
+  if (d.Refusal.empty()) return library;
+  if (d.Refused.starts_with("RCPT TO:")) return d.Refusal + " " + d.Refused.substr(8);
+  return d.Refusal;
+}
+
+std::string MessageId(const std::string& sender) {
+  std::mt19937_64 random(std::random_device{}());
+  const std::size_t at = sender.rfind('@');
+  const std::string domain = at == std::string::npos || at + 1 == sender.size() ? "keyloom.invalid" : sender.substr(at + 1);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return "<" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "." +
+         std::to_string(random()) + "@" + domain + ">";
+}
+
 bool CurlReady() {
   static std::once_flag once;
   static bool ready = false;
@@ -188,6 +251,7 @@ bool ComposeMessage(const MailMessage& m, std::string& out, std::string& error) 
   }
   std::string h = "Date: " + RfcDate() + "\r\n";
   h += "From: " + Mailbox(m.Sender) + "\r\n";
+  h += "Message-ID: " + MessageId(m.Sender.Address) + "\r\n";
   if (!m.To.empty()) h += AddressHeader("To:", m.To);
   if (!m.Cc.empty()) h += AddressHeader("Cc:", m.Cc);
   h += "Subject: " + EncodedWord(m.Subject) + "\r\n";
@@ -243,7 +307,6 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
     error = "invalid SMTP server name";
     return MailResult::ConnectFailed;
   }
-  stage(MailStage::Encoding, 0);
   std::string data;
   if (!ComposeMessage(m, data, error)) return MailResult::Failed;
 
@@ -261,6 +324,8 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   Upload upload{data};
   ProgressState ps{&progress};
   char errbuf[CURL_ERROR_SIZE] = {};
+  Dialogue dialogue;
+  dialogue.Report = &progress;
   long timeout = std::max(server.TimeoutSeconds, 1);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
@@ -276,17 +341,22 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // The connection and the server's greeting (and the whole session before
+  // the mail goes) within the time-out; then every reply within it too.
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ps);
-  stage(MailStage::Sending, 0);
+  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &OnDebug);
+  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
   CURLcode rc = curl_easy_perform(curl);
-  curl_off_t connected = 0;
-  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+  long reply = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
   if (rc == CURLE_OK) {
@@ -294,7 +364,7 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
     stage(MailStage::Closing, 100);
     return MailResult::Sent;
   }
-  error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  error = FailureReason(dialogue, errbuf[0] ? errbuf : curl_easy_strerror(rc));
   stage(MailStage::Closing, 0);
   switch (rc) {
     case CURLE_COULDNT_CONNECT:
@@ -302,7 +372,12 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
     case CURLE_URL_MALFORMAT:
       return MailResult::ConnectFailed;
     case CURLE_OPERATION_TIMEDOUT:
-      return connected > 0 ? MailResult::Failed : MailResult::ConnectFailed;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+      // Silent, or gone before it greeted: no SMTP server was reached.
+      return reply == 0 ? MailResult::ConnectFailed : MailResult::Failed;
     default:
       return MailResult::Failed;
   }

@@ -18,6 +18,25 @@ TEST(Text1252, KnownCharacters) {
   EXPECT_EQ(base::Utf8ToCp1252("\xC3"), "?");          // cut sequence
 }
 
+// A text file is UTF-8 when all of it reads as UTF-8, else 1252 as it stands:
+// one stray byte makes the whole file 1252, never a mix.
+TEST(Text1252, TextFileIsUtf8WhenValidElse1252) {
+  const struct {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"plain\r\nascii", "plain\r\nascii"},
+      {"caf\xC3\xA9 \xE2\x82\xAC" "5", "caf\xE9 \x80" "5"},
+      {"\xEF\xBB\xBF" "bom \xC3\xA9", "bom \xE9"},
+      {"\xE4\xB8\xAD", "?"},                      // valid, but not in the code page
+      {"caf\xE9 \xC3\xA9", "caf\xE9 \xC3\xA9"},  // 1252 with a pair that looks like UTF-8
+      {"\xEF\xBB\xBF\xE9", "\xEF\xBB\xBF\xE9"},
+      {std::string("a\0\xC3\xA9", 4), std::string("a\0\xE9", 3)},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::TextFileTo1252(c.bytes), c.text) << c.bytes;
+}
+
 // Invalid and overlong sequences must not turn into the bytes that end or
 // split a token (">", byte 1).
 TEST(Text1252, InvalidUtf8BecomesQuestionMarks) {

@@ -1,6 +1,11 @@
 // An e-mail line made in the script editor through the real e-mail dialog,
 // reopened and confirmed unchanged, and sent by the hot key to an SMTP
 // server on the loopback address.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include "tests/e2e/MailE2E.h"
 
 namespace {
@@ -87,6 +92,51 @@ TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
   EXPECT_NE(summary.find("RCPT TO: bob@example.com"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Subject: Hello from Keyloom"), std::string::npos) << summary;
   EXPECT_NE(summary.find("MAIL FROM: sender@example.com"), std::string::npos) << summary;
+}
+
+// A server that takes the connection and never says a word: LoomRun goes on
+// answering while the mail waits on it; when the server drops the
+// connection unanswered, the user is told that no connection was made.
+TEST_F(EmailE2E, ASilentServerNeverFreezesLoomRun) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string errors = home_.File("errors.txt");
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Mail", "Ctrl+Alt+K", "<LOGERR:Y><EMAIL:RNR1TOann@example.org;\x01S1t\x01s\x01" "A1>")});
+  {
+    std::ofstream ini(config_.File("KLOOM.INI"));
+    ini << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\nError Log Path=" << errors
+        << "\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << ntohs(address.sin_port)
+        << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n[Main Window]\nUse Speed=No\n";
+  }
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_k, true));
+  Key("ctrl+alt+k");
+  ASSERT_NE(WindowNamed("^Keyloom E-Mail Send$"), platform::kNoWindow);
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, kWaitMs), 1) << "LoomRun never connected";
+  const int connection = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(connection, 0);
+  // The mail waits on the silent server; LoomRun answers meanwhile.
+  EXPECT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, 5000, nullptr))
+      << "LoomRun is frozen while the mail waits";
+  Shot("email-silent-server");
+  EXPECT_NE(WindowNamed("^Keyloom E-Mail Send$", 0), platform::kNoWindow);
+  const linger reset{1, 0};
+  ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  ::close(connection);
+  const std::string told = "A connection could not be made to the SMTP Server.";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(errors).find(told) != std::string::npos; }, kWaitMs))
+      << ReadText(errors);
+  EXPECT_TRUE(
+      testing_x11::WaitFor([] { return WindowNamed("^Keyloom E-Mail Send$", 0) == platform::kNoWindow; }, kWaitMs));
+  ::close(listener);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "hook/HookLibrary.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "E2EFixture.h"
 
 namespace {
@@ -306,6 +309,34 @@ TEST_F(SharedFileE2E, AMacroAnotherProgramAddsPlaysWithoutAnythingElseFirst) {
   EXPECT_EQ(TypedAfter("ctrl+alt+l", "last"), "last");
   EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
   EXPECT_EQ(ReadText(file), whole + next + last) << "LoomRun wrote into the file another program was writing";
+}
+
+// In network mode a sync file that cannot be read (a folder stands in its
+// place) is reported with the file let go, so other users go on while the
+// box is up, and a hot key meanwhile does not wait on the file.
+TEST_F(SharedFileE2E, ABrokenSyncFileIsReportedWithItsLockLetGo) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Quiet", "Ctrl+Alt+Q", "<REM:q>")});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n"
+                                              "[Main Window]\nUse Speed=No\n[Network]\nNetwork Mode=Yes\nAuto Sync=No\n";
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_q, true));
+  const std::string sync = home_.File("KLOOM.KLN");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::is_regular_file(sync); }, kWaitMs));
+  std::filesystem::remove(sync);
+  std::filesystem::create_directory(sync);
+
+  Key("ctrl+alt+q");
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow) << "no report of the sync file";
+  Shot("sync-file-unreadable");
+  // Another user's program takes the lock at once.
+  const int other = ::open(sync.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "LoomRun holds the sync file while its box is up";
+  ::close(other);
+  // A second key while the box is up: LoomRun does not wait on its own lock.
+  Key("ctrl+alt+q");
+  EXPECT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, 5000, nullptr)) << "LoomRun hangs";
 }
 
 }  // namespace

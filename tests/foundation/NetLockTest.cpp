@@ -1,12 +1,17 @@
 #include "foundation/NetLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +270,142 @@ TEST(NetLock, ASyncFileThatCannotBeWrittenRefusesAndReports) {
   EXPECT_TRUE(a.lock.FileInUse());
   EXPECT_EQ(a.errors.size(), 1u);
   EXPECT_FALSE(a.lock.NetTimerOn());
+}
+
+// A message about the sync file comes with the file let go, so other users
+// go on meanwhile; and while it is up, another try of this program is
+// refused without a second message.
+TEST(NetLock, AMessageComesWithTheFileLetGoAndNoTryWhileItIsUp) {
+  testsupport::TempFolder folder;
+  platform::sim::Desktop desktop(folder.Path());
+  User a(desktop, folder.Path());
+  std::remove(folder.File("SHARED.KLN").c_str());
+  ::mkdir(folder.File("SHARED.KLN").c_str(), 0755);
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"read", [&] { EXPECT_FALSE(a.lock.ReadSyncRecord()); }},
+      {"try", [&] { EXPECT_TRUE(a.lock.FileInUse()); }},
+      {"write", [&] { EXPECT_FALSE(a.lock.WriteSyncRecord()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> errors;
+    a.ctx.ReportError = [&](std::string_view text) {
+      errors.emplace_back(text);
+      if (errors.size() > 1) return;
+      const int fd = ::open(folder.File("SHARED.KLN").c_str(), O_RDONLY | O_CLOEXEC);
+      EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the sync file is still locked";
+      ::close(fd);
+      // Another hot key while the box is up.
+      EXPECT_TRUE(a.lock.FileInUse());
+      EXPECT_FALSE(a.lock.ReadSyncRecord());
+    };
+    c.run();
+    EXPECT_EQ(errors.size(), 1u);
+  }
+}
+
+// Another program keeps the sync file's OS lock (stopped while holding it):
+// every use of the lock gives up within seconds, refusing the way a foreign
+// lock does and reporting no fault of the file.
+TEST(NetLock, ALockKeptElsewhereIsNotWaitedFor) {
+  testsupport::TempFolder folder;
+  platform::sim::Desktop desktop(folder.Path());
+  User a(desktop, folder.Path());
+  const int held = ::open(folder.File("SHARED.KLN").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // Let go at the latest after a long while, so that a lock that waits ends.
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread keeper([&] {
+    std::unique_lock lock(m);
+    cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    ::close(held);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(a.lock.FileInUse());
+  EXPECT_EQ(a.captions, std::vector<std::string>{"Error"});
+  EXPECT_FALSE(a.lock.ReadSyncRecord());
+  EXPECT_FALSE(a.lock.WriteSyncRecord());
+  a.lock.NetTimerTimer();
+  const auto took = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  cv.notify_one();
+  keeper.join();
+  EXPECT_LT(took, std::chrono::seconds(12));
+  EXPECT_TRUE(a.errors.empty());
+  EXPECT_FALSE(a.lock.NetTimerOn());
+  // Once it is let go, the lock works again.
+  EXPECT_FALSE(a.lock.FileInUse());
+  EXPECT_TRUE(a.lock.ReleaseSyncFile(0));
+}
+
+// A clock that stands still: the heartbeat of a holder that was stopped.
+class StillClock : public platform::ClockService {
+ public:
+  explicit StillClock(double now) : now_(now) {}
+  double Now() override { return now_; }
+  std::uint32_t TickCount() override { return 0; }
+  void Sleep(std::uint32_t) override {}
+
+ private:
+  double now_;
+};
+
+// A holder silent for a minute is taken over; when it wakes, its heartbeat
+// sees the record is no longer its own and leaves it, and its late save
+// leaves a new holder's lock alone and moves a free counter onwards, never back.
+TEST(NetLock, AHolderWhoseLockWasTakenOverLeavesTheRecordAlone) {
+  for (const bool bHoldsAgain : {false, true}) {
+    SCOPED_TRACE(bHoldsAgain ? "B holds the lock at A's late save" : "the lock is free at A's late save");
+    testsupport::TempFolder folder;
+    platform::sim::Desktop desktop(folder.Path());
+    WriteNumber(folder.File("SHARED.KLX"), 0);
+    StillClock still(desktop.Now());
+    User a(desktop, folder.Path(), &still), b(desktop, folder.Path());
+    ASSERT_FALSE(a.lock.FileInUse());
+    desktop.RunFor(1000);
+    EXPECT_TRUE(b.lock.FileInUse());
+    desktop.RunFor(61000);
+    ASSERT_FALSE(b.lock.FileInUse());
+    b.Edit();
+    // A's next heartbeats.
+    desktop.RunFor(61000);
+    TSyncRec rec = ReadRecord(folder.File("SHARED.KLN"));
+    EXPECT_EQ(rec.ChangeCount, 2);
+    EXPECT_EQ(rec.State, ssFree);
+    EXPECT_FALSE(a.lock.NetTimerOn());
+
+    if (bHoldsAgain) {
+      ASSERT_FALSE(b.lock.FileInUse());
+    }
+    const TSyncRec before = ReadRecord(folder.File("SHARED.KLN"));
+    a.Edit();
+    rec = ReadRecord(folder.File("SHARED.KLN"));
+    if (bHoldsAgain) {
+      EXPECT_EQ(rec.ChangeCount, 2);
+      EXPECT_EQ(rec.State, ssInUse);
+      EXPECT_EQ(rec.Heartbeat, before.Heartbeat);
+      b.Edit();
+      EXPECT_EQ(ReadRecord(folder.File("SHARED.KLN")).ChangeCount, 3);
+      EXPECT_TRUE(a.lock.FileInUse());  // A reloads before its next change
+      EXPECT_EQ(a.reloads, 1);
+    } else {
+      EXPECT_EQ(rec.ChangeCount, 3);
+      EXPECT_EQ(rec.State, ssFree);
+      EXPECT_TRUE(b.lock.FileInUse());  // B reloads A's save
+      EXPECT_EQ(b.reloads, 1);
+      EXPECT_EQ(b.data, ReadNumber(folder.File("SHARED.KLX")));
+    }
+    EXPECT_TRUE(a.errors.empty());
+    EXPECT_TRUE(b.errors.empty());
+  }
 }
 
 // Two real processes edit the shared file a thousand times each; with the

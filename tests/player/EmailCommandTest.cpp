@@ -1,14 +1,21 @@
 #include "player/EmailCommand.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/ByteCodec.h"
@@ -254,6 +261,11 @@ class LocalSmtpServer {
   }
   bool Ready() const { return pid_ > 0 && port_ > 0; }
   int Port() const { return port_; }
+  // Message `n` (from 1) as it came over the wire.
+  std::string Raw(int n) const {
+    std::ifstream in(folder_ + "/" + std::to_string(n) + ".eml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   // The summaries of the messages received, in order.
   std::vector<std::string> Received() const {
     std::vector<std::string> out;
@@ -322,16 +334,109 @@ TEST_F(RealMailTest, CcBlindCcAndTwoAttachmentsArrive) {
             "Attachment: two.bin 0001ff0d0a\n");
 }
 
-TEST_F(RealMailTest, ARefusedRecipientIsReportedAndNothingLogged) {
+// A refusal is told in the server's own words, with the recipient it
+// refused; the sentence around it keeps one full stop.
+TEST_F(RealMailTest, ARefusalIsReportedInTheServersWordsAndNothingLogged) {
   ASSERT_TRUE(server.Ready());
-  CommandResult r = Run("<EMAIL:RNR1TOrefuse@example.org;\x01S1t\x01s\x01" "A1>next");
-  EXPECT_EQ(r.End, CommandEnd::Continue);
-  ASSERT_EQ(player.Shown.size(), 1u);
-  EXPECT_EQ(player.Shown[0].Caption, "Error");
-  EXPECT_NE(player.Shown[0].Text.find("550"), std::string::npos) << player.Shown[0].Text;
+  const struct {
+    const char* sender;
+    const char* to;
+    const char* reason;
+  } cases[] = {
+      {"sender@example.org", "refuse@example.org", "550 5.1.1 Mailbox unavailable <refuse@example.org>"},
+      {"needauth@example.org", "ann@example.org", "530 5.7.0 Authentication required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    player.Shown.clear();
+    player.settings.EMailAddress = c.sender;
+    CommandResult r = Run(S("<EMAIL:RNR1TO") + c.to + ";\x01S1t\x01s\x01" "A1>next");
+    EXPECT_EQ(r.End, CommandEnd::Continue);
+    EXPECT_EQ(player.Shown, (std::vector<ShownMessage>{
+                                {"DoAMessage", "Error",
+                                 S("The E-Mail could not be sent (") + c.reason +
+                                     ").  This E-Mail attempt will abort."}}));
+  }
   EXPECT_TRUE(server.Received().empty());
   EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.MCI")));
+}
+
+// Text with bare LF line ends (a Linux file, the clipboard of a Qt field)
+// travels and is logged with CR LF; a UTF-8 file is read as UTF-8, any other
+// as 1252; and every message carries its own Message-ID.
+TEST_F(RealMailTest, LineEndsGoAsCrLfAndATextFileIsReadAsUtf8WhenItIs) {
+  ASSERT_TRUE(server.Ready());
+  dir.Write("utf8.txt", "Caf\xC3\xA9\nsecond\n");
+  dir.Write("1252.txt", "Caf\xE9\r\nsecond");
+  program.Clipboard().SetText("Caf\xE9\nsecond");
+  const std::string expectedBody = "Caf=E9\r\nsecond";
+  const std::string scripts[] = {
+      "<EMAIL:RNR1TOann@example.org;\x01S4" + dir.File("utf8.txt") + "\x01s\x01" "A1>",
+      "<EMAIL:RNR1TOann@example.org;\x01S4" + dir.File("1252.txt") + "\x01s\x01" "A1>",
+      "<EMAIL:RNR1TOann@example.org;\x01S3s\x01" "A1>",
+  };
+  std::set<std::string> ids;
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(scripts[n - 1]);
+    Run(scripts[n - 1]);
+    ASSERT_TRUE(player.Shown.empty()) << player.Shown.front();
+    const std::string raw = server.Raw(n);
+    const std::size_t body = raw.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos) << raw;
+    EXPECT_EQ(raw.substr(body + 4, expectedBody.size()), expectedBody) << raw;
+    EXPECT_EQ(raw.find("=0A"), std::string::npos) << raw;
+    const std::size_t id = raw.find("\r\nMessage-ID: <");
+    ASSERT_NE(id, std::string::npos) << raw;
+    const std::string value = raw.substr(id + 14, raw.find("\r\n", id + 2) - id - 14);
+    EXPECT_TRUE(value.ends_with("@example.org>")) << value;
+    ids.insert(value);
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  const std::string log = dir.Read("SENT.LOG");
+  const std::string logged = "Body: Caf\xE9\r\nsecond\r\n";
+  std::size_t seen = 0;
+  for (std::size_t at = log.find(logged); at != std::string::npos; at = log.find(logged, at + 1)) ++seen;
+  EXPECT_EQ(seen, 3u) << log;
+  EXPECT_EQ(log.find("second\n"), std::string::npos);
+}
+
+// A server that takes the connection but never greets, or drops it before
+// greeting: no SMTP server was reached, within the time-out.
+TEST(SilentSmtpServer, IsNoConnectionWithinTheTimeOut) {
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "dropped before the greeting" : "silent");
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    // The dropping server takes the connection and resets it at once.
+    std::thread dropper([&] {
+      if (!drop) return;
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 20000) != 1) return;
+      const int connection = ::accept(listener, nullptr, nullptr);
+      const linger reset{1, 0};
+      ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(connection);
+    });
+    platform::smtp::SmtpMail smtp;
+    platform::MailMessage m;
+    m.Sender = {"", "a@example.org"};
+    m.To = {{"", "b@example.org"}};
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    const platform::MailResult result = smtp.Send({"127.0.0.1", ntohs(address.sin_port), 2}, m, {}, error);
+    const auto took = std::chrono::steady_clock::now() - start;
+    dropper.join();
+    ::close(listener);
+    EXPECT_EQ(result, platform::MailResult::ConnectFailed) << error;
+    EXPECT_LT(took, std::chrono::seconds(10));
+  }
 }
 
 // A server that offers TLS gets it asked for, and its certificate checked:
@@ -379,6 +484,56 @@ TEST(QuotedPrintableBody, LinesStayWithinSeventySixAndDecodeToTheText) {
       EXPECT_EQ(decoded, m.Body);
     }
   }
+}
+
+// A mail service that keeps the session going until it is let go, or ten
+// seconds have passed.
+class HeldMail final : public platform::MailService {
+ public:
+  bool Available() override { return true; }
+  platform::MailResult Send(const platform::MailServer&, const platform::MailMessage&, const Progress& progress,
+                            std::string&) override {
+    progress(platform::MailStage::Connecting, 0);
+    std::unique_lock lock(m_);
+    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return letGo_; });
+    sending_ = false;
+    return platform::MailResult::Sent;
+  }
+  // Lets the session end; whether it was still going.
+  bool LetGo() {
+    std::lock_guard lock(m_);
+    letGo_ = true;
+    cv_.notify_one();
+    return sending_;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool letGo_ = false;
+  bool sending_ = true;
+};
+
+// The program keeps serving its messages while the mail goes;
+// the play goes on only once the session has ended.
+TEST_F(EmailTest, TheProgramIsServedWhileTheMailGoes) {
+  HeldMail held;
+  desktop.Devices().Mail.Real = &held;
+  bool servedDuringTheSession = false;
+  std::vector<std::string> statuses;
+  auto& windows = program.Windows();
+  const platform::Hwnd w = windows.CreateMessageWindow(
+      "MailTestTicker", [&](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) -> platform::LResult {
+        if (msg == platform::WM_USER) servedDuringTheSession = held.LetGo();
+        return 0;
+      });
+  windows.PostMessage(w, platform::WM_USER, 0, 0);
+  const CommandResult r = Run("<EMAIL:RNR1TOa@example.org;\x01S1t\x01s\x01" "A1>next");
+  EXPECT_TRUE(servedDuringTheSession);
+  EXPECT_FALSE(held.LetGo());
+  EXPECT_EQ(r.End, CommandEnd::Continue);
+  EXPECT_TRUE(player.Shown.empty());
+  windows.DestroyWindow(w);
 }
 
 TEST_F(RealMailTest, NoServerIsReportedAsNoConnection) {

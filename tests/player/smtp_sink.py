@@ -1,7 +1,8 @@
 """A local SMTP server for the e-mail tests: listens on a free port of
 127.0.0.1, which it writes to <folder>/port once it answers, refuses
-recipients whose address starts with "refuse", and writes each message it
-accepts as a readable summary to <folder>/<n>.txt. With "starttls" after the
+recipients whose address starts with "refuse" and senders whose address
+starts with "needauth", and writes each message it accepts as a readable
+summary to <folder>/<n>.txt and as it came to <folder>/<n>.eml. With "starttls" after the
 folder it offers STARTTLS with a certificate of its own making, which no
 client trusts."""
 import email
@@ -20,6 +21,13 @@ class Sink:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.startswith("needauth"):
+            return "530 5.7.0 Authentication required."
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("refuse"):
@@ -42,6 +50,8 @@ class Sink:
                          else "Attachment: " + part.get_filename() + " " + part.get_content().encode().hex())
         self.count += 1
         path = os.path.join(self.folder, "%d.txt" % self.count)
+        with open(os.path.join(self.folder, "%d.eml" % self.count), "wb") as f:
+            f.write(envelope.original_content)
         with open(path + ".part", "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
         os.rename(path + ".part", path)
