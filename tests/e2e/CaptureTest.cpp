@@ -376,6 +376,7 @@ TEST_F(TrayCaptureE2E, TheCaptureCompleteKeyFieldTakesNoKeyPressedInAnotherWindo
 // stream the capture reads carries the press once. The repeat is a slow one
 // of our own (0.3 s, then ten a second), which a loaded server still keeps.
 TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
   CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
