@@ -133,6 +133,7 @@ void THookEngine::SyncCapture() {
     // within a moment, or noticed at the next event, which is then the
     // switching click itself (the user's own actions come later).
     capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), true);
+    if (KeyRepeat) capture_.SetKeyRepeat(KeyRepeat());
     // In front from before any event of the capture.
     fronts_ = {{desktop_.Clock().TickCount() - 2 * kActivationMs, desktop_.Windows().GetForegroundWindow()}};
   }

@@ -712,6 +712,31 @@ Point X11Input::GetCursorPos() {
   return {x, y};
 }
 
+bool X11Input::KeyRepeat(std::uint32_t& delayMs, std::uint32_t& intervalMs, std::bitset<256>& repeating) {
+  repeating.reset();
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (!xkb) return false;
+  xkb->device_spec = XkbUseCoreKbd;
+  const bool ok = XkbGetControls(dpy_, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, xkb) ==
+                      Success &&
+                  xkb->ctrls;
+  if (ok) {
+    delayMs = xkb->ctrls->repeat_delay;
+    intervalMs = xkb->ctrls->repeat_interval;
+    if (xkb->ctrls->enabled_ctrls & XkbRepeatKeysMask) {
+      X11Keymap& map = Keymap();
+      for (unsigned v = 1; v < repeating.size(); ++v) {
+        const KeyCode code = map.KeycodeOfVk(static_cast<std::uint8_t>(v));
+        if (code != 0 && (xkb->ctrls->per_key_repeat[code / 8] & (1 << (code % 8))) != 0) repeating.set(v);
+      }
+    }
+  }
+  XkbFreeKeyboard(xkb, 0, True);
+  // Events may have come with the answer.
+  ScheduleDispatch();
+  return ok;
+}
+
 bool X11Input::TypeChar(std::uint8_t c) {
   if (c == '\t' || c == '\r') {
     const KeyCode code = Keymap().KeycodeOfVk(c == '\t' ? vk::TAB : vk::RETURN);

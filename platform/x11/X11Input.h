@@ -100,6 +100,11 @@ class X11Input final : public InputService {
   bool SetKeyRemap(const KeyRemapTable& table) override;
   void ClearKeyRemap() override;
 
+  // The key repeat as XKB has it now: delay and interval in ms, and the
+  // virtual keys that repeat when held (none with the repeat off). False
+  // when the server did not say.
+  bool KeyRepeat(std::uint32_t& delayMs, std::uint32_t& intervalMs, std::bitset<256>& repeating);
+
   // The server grabbed, so the keys of other programs' synthesis wait
   // where they are, and every keyboard grabbed, so its keys come to us; the
   // keys down are let go first. At the end what the keyboards typed goes

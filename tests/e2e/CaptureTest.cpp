@@ -371,6 +371,55 @@ TEST_F(TrayCaptureE2E, TheCaptureCompleteKeyFieldTakesNoKeyPressedInAnotherWindo
   EXPECT_TRUE(WaitHeld(XK_o, false)) << "the key field did not take the entry again";
 }
 
+// A key held during a capture is in the script as often as the window in
+// front received it: the server repeats it while it is held, though the
+// stream the capture reads carries the press once. The repeat is a slow one
+// of our own (0.3 s, then ten a second), which a loaded server still keeps.
+TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  ASSERT_GT(StartReady(), 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  // Changed after LoomRun started: the capture asks for it as it begins.
+  unsigned delay = 0, interval = 0;
+  ASSERT_TRUE(XkbGetAutoRepeatRate(display_, XkbUseCoreKbd, &delay, &interval));
+  struct TRestore {
+    Display* Dpy;
+    unsigned Delay, Interval;
+    ~TRestore() {
+      XkbSetAutoRepeatRate(Dpy, XkbUseCoreKbd, Delay, Interval);
+      XSync(Dpy, False);
+    }
+  } restore{display_, delay, interval};
+  ASSERT_TRUE(XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, 300, 100));
+  XSync(display_, False);
+  const std::size_t before = Records();
+  Activate(term);
+  BeginCapture();
+
+  ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "a"}), 0);
+  testing_x11::WaitFor([] { return false; }, 1200);  // the hold itself
+  ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "a"}), 0);
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(file).find('\n') != std::string::npos; }, kWaitMs));
+  const std::string typed = ReadText(file);
+  const std::size_t repeated = typed.find_first_not_of('a');
+  ASSERT_EQ(typed.substr(repeated), "\n") << typed;
+  ASSERT_GE(repeated, 5u) << "the server did not repeat the held key";
+
+  const int made = static_cast<int>(before + 1);
+  FinishWithCtrlAltY(made);
+  const std::string script = RecordOf(made).Script;
+  const std::size_t recorded = script.find_first_not_of('a');
+  EXPECT_EQ(script.substr(recorded), "<ENTER>") << script;
+  // A repeat the server's timer fired a moment late may fall after the release.
+  EXPECT_LE(recorded, repeated + 1) << script << " for " << typed;
+  EXPECT_GE(recorded + 1, repeated) << script << " for " << typed;
+}
+
 }  // namespace
 
 namespace {
