@@ -34,6 +34,14 @@ int OpenPlain(std::string_view path, int flags, mode_t mode = 0) {
 
 int OpenPlainFileToRead(std::string_view path) { return OpenPlain(path, O_RDONLY); }
 
+std::FILE* OpenPlainFileStream(std::string_view path) {
+  const int fd = OpenPlainFileToRead(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view path, std::size_t maxBytes, bool* tooLong) {
   if (tooLong) *tooLong = false;
   // Only a plain file is read: a pipe would hold the open (hence no waiting

@@ -2,6 +2,7 @@
 // Whole small files as bytes: the companion files of a macro file and the
 // single-macro file. Paths are Windows-1252 text, as everywhere inside.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace foundation {
 // device or a folder is refused at once (a pipe is not waited on for a
 // writer, a device such as /dev/zero is not read without end).
 int OpenPlainFileToRead(std::string_view path);
+// The same file as a stream for reading in binary, or null.
+std::FILE* OpenPlainFileStream(std::string_view path);
 
 // The file's bytes; null when it cannot be opened or read, or is no plain
 // file (a folder, a pipe, a device). With `maxBytes`,

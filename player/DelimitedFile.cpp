@@ -17,13 +17,8 @@ TRecordReader::~TRecordReader() {
 
 std::optional<TRecordReader> TRecordReader::Open(std::string_view path) {
   // A plain file only: a pipe or a device would hold the play.
-  const int fd = foundation::OpenPlainFileToRead(path);
-  if (fd < 0) return std::nullopt;
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (!f) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  std::FILE* f = foundation::OpenPlainFileStream(path);
+  if (!f) return std::nullopt;
   return std::optional<TRecordReader>(std::in_place, f);
 }
 

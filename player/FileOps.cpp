@@ -80,13 +80,8 @@ bool ChangeDir(std::string_view path) { return ::chdir(base::ToOsPath(path).c_st
 
 std::optional<std::string> ReadScriptTextFile(std::string_view path) {
   // A plain file only: a pipe or a device would hold the play.
-  const int fd = foundation::OpenPlainFileToRead(path);
-  if (fd < 0) return std::nullopt;
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (!f) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  std::FILE* f = foundation::OpenPlainFileStream(path);
+  if (!f) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   std::size_t n = 0;
