@@ -444,10 +444,15 @@ class LoomRunE2E : public ::testing::Test {
     testing_x11::WaitFor([&] { return desktop_->Windows().GetForegroundWindow() == window && HasKeyboard(window); },
                          kWaitMs);
   }
-  // Whether `window` sits centred on the screen in its window manager's
-  // frame: where a form comes to rest once the frame it gets after showing
-  // has arrived (before that it moves).
-  static bool Centred(platform::Hwnd window) {
+  // Where the window manager shows `window`: its own place and size and the
+  // frame around it, as xwininfo and _NET_FRAME_EXTENTS tell it; nothing
+  // before it is framed.
+  struct Framed {
+    QRect Client;
+    QMargins Frame;
+    QRect Outer() const { return Client.marginsAdded(Frame); }
+  };
+  static std::optional<Framed> FrameOf(platform::Hwnd window) {
     const QString id = QString::number(window);
     QPoint at(-1, -1);
     QSize size;
@@ -462,18 +467,26 @@ class LoomRunE2E : public ::testing::Test {
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
     const QStringList extents =
         QString::fromStdString(Output("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})).section('=', 1).split(',');
-    if (extents.size() != 4) return false;
-    const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
-    const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
-    if (left + right + top + bottom == 0) return false;
+    if (extents.size() != 4 || size.isEmpty()) return std::nullopt;
+    const QMargins frame(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+                         extents[3].trimmed().toInt());
+    if (frame.isNull()) return std::nullopt;
+    return Framed{QRect(at, size), frame};
+  }
+  // Whether `window` sits centred on the screen in its window manager's
+  // frame: where a form comes to rest once the frame it gets after showing
+  // has arrived (before that it moves).
+  static bool Centred(platform::Hwnd window) {
+    const std::optional<Framed> framed = FrameOf(window);
+    if (!framed) return false;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer(size.width() + left + right, size.height() + top + bottom);
+    const QSize outer = framed->Outer().size(), size = framed->Client.size();
     // A form centres itself with the frame the window manager gives it; on a
     // busy desktop the frame may come only after the form was placed, which
     // leaves the window centred without it, at rest all the same.
-    const QPoint framed((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    const QPoint centred((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     const QPoint bare((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2);
-    return at - QPoint(left, top) == framed || at == bare;
+    return framed->Outer().topLeft() == centred || framed->Client.topLeft() == bare;
   }
   // Whether the X input focus is on `window` or inside it.
   bool HasKeyboard(platform::Hwnd window) {

@@ -4,29 +4,6 @@
 
 namespace {
 
-// The frame the window manager gives `window` (its place and outer size), as
-// xwininfo and _NET_FRAME_EXTENTS tell it; nothing before it is framed.
-std::optional<QRect> FrameOf(platform::Hwnd window) {
-  const QString id = QString::number(window);
-  QPoint at(-1, -1);
-  QSize size;
-  for (const QString& line : QString::fromStdString(Output("xwininfo", {"-id", id})).split('\n')) {
-    const QString l = line.trimmed();
-    const int value = l.section(':', 1).trimmed().toInt();
-    if (l.startsWith("Absolute upper-left X:")) at.setX(value);
-    if (l.startsWith("Absolute upper-left Y:")) at.setY(value);
-    if (l.startsWith("Width:")) size.setWidth(value);
-    if (l.startsWith("Height:")) size.setHeight(value);
-  }
-  const QStringList extents =
-      QString::fromStdString(Output("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})).section('=', 1).split(',');
-  if (extents.size() != 4 || size.isEmpty()) return std::nullopt;
-  const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
-  const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
-  if (left + right + top + bottom == 0) return std::nullopt;
-  return QRect(at - QPoint(left, top), QSize(size.width() + left + right, size.height() + top + bottom));
-}
-
 // A floating menu comes back where the user left it, its frame read from the
 // window manager: after each restart of LoomRun and when LoomRun shows it
 // again (the file read again). The first time, with no place saved, it is
@@ -50,7 +27,8 @@ TEST_F(LoomRunE2E, AFloatingMenuComesBackWhereTheUserLeftIt) {
     std::optional<QRect> frame;
     const bool there = w != platform::kNoWindow && testing_x11::WaitFor(
                                                         [&] {
-                                                          frame = FrameOf(w);
+                                                          const auto framed = FrameOf(w);
+                                                          frame = framed ? std::optional(framed->Outer()) : std::nullopt;
                                                           return frame && place(*frame);
                                                         },
                                                         kWaitMs);
@@ -69,7 +47,7 @@ TEST_F(LoomRunE2E, AFloatingMenuComesBackWhereTheUserLeftIt) {
   ASSERT_NE(w, platform::kNoWindow);
 
   // The user drags it by its title bar.
-  QRect frame = *FrameOf(w);
+  QRect frame = FrameOf(w)->Outer();
   const QPoint grip = frame.topLeft() + QPoint(frame.width() / 2, 6);
   const QPoint by(-frame.left() + 700 - frame.width() / 2, -frame.top() + 500);
   const auto pointer = [](const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); };
