@@ -6,6 +6,7 @@
 #include "ThreadTrap.h"
 
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -145,6 +146,52 @@ class SnipwordE2E : public LoomRunE2E {
     for (const pid_t pid : Ours())
       if (pid != running_) return pid;
     return 0;
+  }
+  // The windows that name the owner of spare keycodes (one on each input
+  // connection of our programs) made by a connection of process `pid`.
+  std::vector<Window> SpareKeyOwnersOf(pid_t pid) {
+    std::vector<XID> ofPid;
+    XResClientIdSpec all{0, XRES_CLIENT_ID_PID_MASK};
+    long n = 0;
+    XResClientIdValue* ids = nullptr;
+    if (XResQueryClientIds(display_, 1, &all, &n, &ids) == Success) {
+      for (long i = 0; i < n; ++i)
+        if (XResGetClientPid(&ids[i]) == pid) ofPid.push_back(ids[i].spec.client);
+      XResClientIdsDestroy(n, ids);
+    }
+    // Each connection's resources: its base, and the bits that number them.
+    std::vector<XResClient> connections;
+    int clients = 0;
+    XResClient* listed = nullptr;
+    if (XResQueryClients(display_, &clients, &listed)) {
+      for (int i = 0; i < clients; ++i)
+        if (std::find(ofPid.begin(), ofPid.end(), listed[i].resource_base) != ofPid.end())
+          connections.push_back(listed[i]);
+      XFree(listed);
+    }
+    const Atom mark = XInternAtom(display_, "_KEYLOOM_SPARE_OWNER", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> owners;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return owners;
+    for (unsigned i = 0; i < count; ++i) {
+      if (std::none_of(connections.begin(), connections.end(), [&](const XResClient& c) {
+            return (children[i] & ~c.resource_mask) == c.resource_base;
+          }))
+        continue;
+      Atom type = None;
+      int format = 0;
+      unsigned long got = 0, after = 0;
+      unsigned char* data = nullptr;
+      platform::x11::ErrorTrap trap(display_);
+      if (XGetWindowProperty(display_, children[i], mark, 0, 1, False, AnyPropertyType, &type, &format, &got, &after,
+                             &data) == Success &&
+          type != None)
+        owners.push_back(children[i]);
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return owners;
   }
   static void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
@@ -427,16 +474,19 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
 
 // LoomRun killed just after it wrote a key's release, before the X server
 // read it (another client held the server meanwhile), the server then
-// writing it an event: a server may throw away what a killed client sent
-// and it had not read, the release among it. The key stays LoomRun's until
-// the server has carried out its release, so the keeper lets go of it
-// whatever the server did.
+// writing it an event: it finds the connection gone and drops the client
+// with what it had not read, the release among it. The key stays LoomRun's
+// until the server has carried out its release, so the keeper lets go of it.
 TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
   WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
   ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+  // The window LoomRun's input connection made: an event sent to it with
+  // no mask goes to that connection.
+  const std::vector<Window> owners = SpareKeyOwnersOf(running_);
+  ASSERT_EQ(owners.size(), 1u) << "no window of LoomRun's input connection, or more than one";
   {
     testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
     ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
@@ -448,19 +498,35 @@ TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
     // On to just after l's release went out (flushed).
     const bool wrote = stop.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input16ScheduleDispatchEv") && stop.Caught(kWaitMs);
     ::kill(running_, SIGKILL);
-    // Nothing that waits on the server while it is held (the event loop would).
+    // Nothing that waits on the server while it is held (the event loop
+    // would): polled here.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!Ended(running_) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool ended = Ended(running_);
-    // An event for LoomRun, which the server finds it cannot write.
-    XTestFakeRelativeMotionEvent(display_, 1, 1, CurrentTime);
-    XTestFakeRelativeMotionEvent(display_, -1, -1, CurrentTime);
-    XSync(display_, False);
+    const auto poll = [&](const std::function<bool()>& done) {
+      while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return done();
+    };
+    // Waitable once every thread of it has ended: its connection closed.
+    const bool ended = poll([&] {
+      siginfo_t info{};
+      return ::waitid(P_PID, running_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == running_;
+    });
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = owners.front();
+    event.xclient.format = 32;
+    XSendEvent(display_, owners.front(), False, NoEventMask, &event);
+    // The server drops LoomRun then and there: its window goes.
+    const bool dropped = poll([&] {
+      platform::x11::ErrorTrap trap(display_);
+      XWindowAttributes attributes;
+      return !XGetWindowAttributes(display_, owners.front(), &attributes);
+    });
     XUngrabServer(display_);
     XSync(display_, False);
     ASSERT_TRUE(wrote) << "LoomRun never came to the release";
     ASSERT_TRUE(ended);
+    ASSERT_TRUE(dropped) << "the server did not drop LoomRun when it could not write to it";
   }
   ASSERT_TRUE(WaitExit(running_));
   running_ = 0;
