@@ -7,7 +7,6 @@
 
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XRes.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
