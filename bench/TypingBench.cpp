@@ -204,9 +204,11 @@ void Report(benchmark::State& state, const Received& r, const std::string& text,
 // the text off the layout, a few for each letter it binds), which can leave
 // it minutes behind after the text is in; a window mapped meanwhile is shown,
 // and given the focus, only once it has caught up, and its work weighs on
-// the next run's figures.
+// the next run's figures. A window manager that leaves the request
+// unanswered once is not asked again.
 bool WindowManagerCaughtUp(int timeoutMs = 60000) {
-  if (!g_display) return false;
+  static bool answers = true;
+  if (!g_display || !answers) return false;
   const Window root = DefaultRootWindow(g_display);
   const Window probe = XCreateSimpleWindow(g_display, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(g_display, probe, PropertyChangeMask);
@@ -230,6 +232,7 @@ bool WindowManagerCaughtUp(int timeoutMs = 60000) {
   }
   XDestroyWindow(g_display, probe);
   XSync(g_display, False);
+  answers = answered;
   return answered;
 }
 
@@ -330,7 +333,8 @@ void StopRecorder() {
 
 bool StartRecorder(bool keys = false) {
   StopRecorder();
-  if (!WindowManagerCaughtUp()) std::fprintf(stderr, "bench_typing: the window manager is still busy after a minute\n");
+  if (!WindowManagerCaughtUp())
+    std::fprintf(stderr, "bench_typing: the window manager did not answer within a minute\n");
   int fds[2];
   if (pipe(fds) != 0) return false;
   posix_spawn_file_actions_t actions;
