@@ -4,7 +4,8 @@
 # `make test` installs what the tests need too, builds with sanitizers and
 # runs every test, then each fuzz target for 30 s; `make fuzz` runs the fuzz
 # targets for a short while (FUZZ_SECONDS each); `make bench` builds optimised
-# and runs the benchmarks; `make run`, for trying a change, installs and starts
+# and runs the benchmarks (those of the desktop on a virtual X server with
+# openbox); `make run`, for trying a change, installs and starts
 # the installed LoomRun on this X11 desktop (scripts/run-loomrun); `make gallery`
 # writes a picture of every window of both programs, at the user's font and a
 # quarter larger, into $(BUILD)/gallery (on a virtual X server) and runs the
@@ -64,7 +65,11 @@ run:
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_TESTS=OFF -DKEYLOOM_BENCH=ON
 	cmake --build $(BENCHBUILD) -j $(JOBS)
-	for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	for b in $(BENCHBUILD)/bench/bench_*; do \
+	  case $${b##*/} in bench_typing|bench_editor_start|bench_click) ;; *) "$$b";; esac; \
+	done
+	bench/run-typing-bench $(BENCHBUILD)
+	bench/run-click-bench $(BENCHBUILD)
 
 # The targets run side by side, one a core. Each starts from its corpus
 # folder (kept between runs, not in git) and its seed inputs in git

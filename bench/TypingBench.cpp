@@ -8,6 +8,9 @@
 //   the processor time of each for the text, and the ratios of the speeds
 //   and of the processor times. Another build's LoomRun can be measured by
 //   the same bench (bench/ab-typing-bench).
+// - Typing 2000 characters the layout lacks through the input service,
+//   beside the plain text's speed. It runs last: the window manager follows
+//   its keymap changes long after.
 // - Hot-key latency: from the XTest press of the hot key to the first key
 //   its macro types arriving in the window, p50 and p99 over 200 presses,
 //   against the floor: a minimal program (this one with --floor) that grabs
@@ -134,6 +137,7 @@ struct Peer {
   int Fd = -1;
 };
 Peer g_recorder;
+Display* g_display = nullptr;
 
 // Reads what the window receives until `want` characters came or none came
 // for a while; the time runs from `start` to the last character.
@@ -194,6 +198,44 @@ void Report(benchmark::State& state, const Received& r, const std::string& text,
   state.counters["extra"] = errors->Extra;
 }
 
+// Waits until the window manager has handled what came before: it answers a
+// request for a window's frame extents in turn with everything else. Every
+// change of the keymap has the window manager reload its key bindings (for
+// the text off the layout, a few for each letter it binds), which can leave
+// it minutes behind after the text is in; a window mapped meanwhile is shown,
+// and given the focus, only once it has caught up, and its work weighs on
+// the next run's figures. A window manager that leaves the request
+// unanswered once is not asked again.
+bool WindowManagerCaughtUp(int timeoutMs = 60000) {
+  static bool answers = true;
+  if (!g_display || !answers) return false;
+  const Window root = DefaultRootWindow(g_display);
+  const Window probe = XCreateSimpleWindow(g_display, root, 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(g_display, probe, PropertyChangeMask);
+  const Atom extents = XInternAtom(g_display, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(g_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(g_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(g_display);
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool answered = false;
+  while (!answered && Clock::now() < until) {
+    XEvent e;
+    while (!answered && XCheckTypedWindowEvent(g_display, probe, PropertyNotify, &e))
+      answered = e.xproperty.atom == extents;
+    if (answered) break;
+    pollfd p{ConnectionNumber(g_display), POLLIN, 0};
+    poll(&p, 1, 100);
+  }
+  XDestroyWindow(g_display, probe);
+  XSync(g_display, False);
+  answers = answered;
+  return answered;
+}
+
 std::uint32_t Ticks() {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -207,6 +249,7 @@ void BM_TypeKeyloom(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    WindowManagerCaughtUp();
     const Clock::time_point start = Clock::now();
     testing_x11::TypeAsPlayer(*input, text);
     Report(state, Collect(start, text.size()), text, &g_oursRate, &g_oursErrors);
@@ -214,29 +257,13 @@ void BM_TypeKeyloom(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeKeyloom)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same length of characters the layout lacks, each typed on a spare
-// keycode bound for it.
-void BM_TypeKeyloomOffLayout(benchmark::State& state) {
-  const std::string text = OffLayoutText();
-  auto input = platform::x11::X11Input::Open(Ticks, nullptr);
-  if (!input) {
-    state.SkipWithError("no X display with XTest, XInput 2.2 and XKB");
-    return;
-  }
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    testing_x11::TypeAsPlayer(*input, text);
-    Report(state, Collect(start, text.size()), text, &g_offLayoutRate, &g_offLayoutErrors);
-  }
-}
-BENCHMARK(BM_TypeKeyloomOffLayout)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 double g_peerTypingCpu = 0;
 
 void BM_TypeXdotool(benchmark::State& state) {
   const std::string text = BenchText();
   const std::string utf8 = base::Cp1252ToUtf8(text);
   for (auto _ : state) {
+    WindowManagerCaughtUp();
     const char* argv[] = {"xdotool", "type", "--delay", "0", utf8.c_str(), nullptr};
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
@@ -255,8 +282,6 @@ void BM_TypeXdotool(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypeXdotool)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-Display* g_display = nullptr;
 
 // A window's property of 32-bit values (window ids, a process id); empty
 // when it has none or the window has gone.
@@ -308,6 +333,8 @@ void StopRecorder() {
 
 bool StartRecorder(bool keys = false) {
   StopRecorder();
+  if (!WindowManagerCaughtUp())
+    std::fprintf(stderr, "bench_typing: the window manager did not answer within a minute\n");
   int fds[2];
   if (pipe(fds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -468,6 +495,7 @@ Latency g_oursLatency, g_floorLatency;
 
 // 200 presses held 50 ms (timed) and 200 released at once (counted only).
 void MeasurePresses(benchmark::State& state, Latency* out) {
+  WindowManagerCaughtUp();
   std::vector<double> ms;
   Latency l;
   for (int i = 0; i < kPresses; ++i) {
@@ -544,6 +572,7 @@ void BM_TypeLoomRun(benchmark::State& state) {
   const std::string text = BenchText();
   if (!LoomRunReady(state, false)) return;
   for (auto _ : state) {
+    WindowManagerCaughtUp();
     const double cpuBefore = FootprintOf(g_loomRun.Pid).CpuSeconds;
     const Clock::time_point start = PressChord(XK_t, true);
     PressChord(XK_t, false);
@@ -626,6 +655,33 @@ BENCHMARK(BM_HotKeyLoomRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 BENCHMARK(BM_IdleLoomRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_HotKeyFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same length of characters the layout lacks, each typed on a spare
+// keycode bound for it.
+void BM_TypeKeyloomOffLayout(benchmark::State& state) {
+  const std::string text = OffLayoutText();
+  auto input = platform::x11::X11Input::Open(Ticks, nullptr);
+  if (!input) {
+    state.SkipWithError("no X display with XTest, XInput 2.2 and XKB");
+    return;
+  }
+  if (g_keysRecorder) {
+    g_keysRecorder = false;
+    if (!StartRecorder()) {
+      state.SkipWithError("the text recorder did not get the focus");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    WindowManagerCaughtUp();
+    const Clock::time_point start = Clock::now();
+    testing_x11::TypeAsPlayer(*input, text);
+    Report(state, Collect(start, text.size()), text, &g_offLayoutRate, &g_offLayoutErrors);
+  }
+}
+// Last: the window manager is long in following its keymap changes, and
+// shows no new window meanwhile.
+BENCHMARK(BM_TypeKeyloomOffLayout)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -636,12 +692,12 @@ int main(int argc, char** argv) {
     std::printf("bench_typing: skipped, no X display (run bench/run-typing-bench)\n");
     return 0;
   }
+  g_display = XOpenDisplay(nullptr);
   if (!StartRecorder()) {
     std::fprintf(stderr, "bench_typing: the recorder window did not get the focus\n");
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  g_display = XOpenDisplay(nullptr);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   StopLoomRun();
