@@ -628,7 +628,11 @@ void X11Input::KeepUsersModifiers() {
     keptDown_.set(code);
     any = true;
   }
+  // What was read here (the marker's own press among it) has left the
+  // connection, whose watcher no longer sees it: it goes to the listeners
+  // on the next pump, whether or not anything follows.
   if (any) Flush();
+  else ScheduleDispatch();
 }
 
 void X11Input::SendHeldMarkerPress() {

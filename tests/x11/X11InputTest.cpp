@@ -374,6 +374,27 @@ TEST_F(X11InputFixture, OurKeysAreOursAndAnotherProgramsSameKeyAmidThemIsNot) {
   EXPECT_EQ(window.Text, "qqq");
 }
 
+// The marker key ends every play, and its press coming back tells the player
+// that every key of the play has gone out. It comes back with nothing else
+// happening on the desktop after it, also when the look at the user's
+// modifiers that follows it has already read it off the connection.
+TEST_F(X11InputFixture, TheMarkerKeyComesBackThoughNothingFollowsIt) {
+  std::vector<InputEvent> markers;
+  input->AddInputListener([&](const InputEvent& e) {
+    if (e.Type == InputEvent::Kind::Key && e.Vk == vk::EXECUTE && !e.Up) markers.push_back(e);
+  });
+  ASSERT_TRUE(input->GrabKey(9, vk::EXECUTE, 0, 1));
+  AtEnd ungrab{[&] { input->UngrabKey(9); }};
+  for (int play = 1; play <= 3; ++play) {
+    SCOPED_TRACE(play);
+    markers.clear();
+    input->KeybdEvent(vk::EXECUTE, 0, 0);
+    input->KeybdEvent(vk::EXECUTE, 0, KEYEVENTF_KEYUP);
+    ASSERT_TRUE(WaitFor([&] { return !markers.empty(); }, 3000)) << "the marker never came back";
+    EXPECT_TRUE(markers.front().Mine);
+  }
+}
+
 // A program of ours killed while its spare keycodes are bound leaves them
 // on the server; over a few kills the spares run out and later typing loses
 // its accented letters. The next start frees them, but never a keycode that
