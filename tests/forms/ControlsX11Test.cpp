@@ -25,8 +25,10 @@
 namespace {
 
 // Runs Qt's events until `done` holds or 5 s have passed.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 500; ++i) {
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
     QApplication::processEvents();
     if (done()) return true;
     QThread::msleep(10);
@@ -65,14 +67,16 @@ class ControlsX11 : public ::testing::Test {
     })) << "the window never became active";
     // The window manager frames the window after it is shown, and the form
     // then centres it again by its outer size: the points the tests aim at
-    // are taken once the window sits there on the server too.
-    ASSERT_TRUE(WaitFor([&] {
+    // are taken once the window sits there on the server too. On a busy
+    // desktop the frame may come late: the form looks for it for 10 s.
+    const auto centred = [&] {
       const QWidget& window = *form.Dialog();
       const QRect frame = window.frameGeometry();
-      const QPoint centred((context.ScreenWidth() - frame.width()) / 2, (context.ScreenHeight() - frame.height()) / 2);
-      return frame.size() != window.size() && frame.topLeft() == centred &&
+      const QPoint at((context.ScreenWidth() - frame.width()) / 2, (context.ScreenHeight() - frame.height()) / 2);
+      return frame.size() != window.size() && frame.topLeft() == at &&
              testing_x11::PlaceOnScreen(window) == window.geometry().topLeft();
-    })) << "the window never came to rest centred in its frame";
+    };
+    ASSERT_TRUE(WaitFor(centred, 15000)) << "the window never came to rest centred in its frame";
     viewport = form.MyGrid.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(viewport, nullptr);
   }
