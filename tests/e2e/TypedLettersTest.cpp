@@ -124,6 +124,44 @@ TEST_F(TypedLettersE2E, EveryLetterOffTheLayoutArrivesAsTyped) {
   EXPECT_TRUE(testing_x11::WaitFor([&] { return !Managed(term); }, kStartWaitMs));
 }
 
+// Sixty different letters off the layout come as fast as any text, into a
+// terminal (which answers no pings, so no wait for the spare keycodes to be
+// read would end early): from a hot key and from a Snipword, twice (the
+// second time on the keys the first bound), each line whole well before a
+// wait would have ended. The keys the user types on after the Snipword's
+// word come after its whole text, as for any Snipword.
+TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextKeys) {
+  const std::string letters = AccentedLetters();
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+               SnipwordMacro("qzx", letters + "<ENTER>")});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = Terminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  std::string expected;
+  for (int round = 1; round <= 2; ++round)
+    for (const bool snipword : {false, true}) {
+      SCOPED_TRACE(std::string(snipword ? "Snipword" : "hot key") + ", round " + std::to_string(round));
+      const std::size_t lines = std::ranges::count(expected, '\n');
+      const auto start = std::chrono::steady_clock::now();
+      if (snipword) {
+        Type("qzx");
+        Type("ab");
+        Key("Return");
+      } else {
+        Key("ctrl+alt+l");
+      }
+      testing_x11::WaitFor([&] { return std::ranges::count(LinesOf(file, 0), '\n') > lines; }, kWaitMs);
+      const auto took = std::chrono::steady_clock::now() - start;
+      expected += letters + "\n" + (snipword ? "ab\n" : "");
+      EXPECT_EQ(LinesOf(file, std::ranges::count(expected, '\n')), expected);
+      // A wait for the spares to be read is 2 s, three of them for sixty letters.
+      EXPECT_LT(took, std::chrono::milliseconds(2000));
+      expected = LinesOf(file, 0);
+    }
+}
+
 // LoomRun's own letters are never the user's: a text it types twice that
 // holds a Snipword plays no Snipword (the marker key after each play, which
 // LoomRun's own grab takes, once made the keys of the next few seconds
