@@ -160,6 +160,12 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextK
       EXPECT_LT(took, std::chrono::milliseconds(2000));
       expected = LinesOf(file, 0);
     }
+  // The window manager has taken in every change of the keyboard map once it
+  // lets the terminal go.
+  const pid_t termPid = PidOf(term);
+  ASSERT_GT(termPid, 0);
+  ::kill(termPid, SIGKILL);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !Managed(term); }, kStartWaitMs));
 }
 
 // LoomRun's own letters are never the user's: a text it types twice that
