@@ -785,7 +785,7 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
   if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
   const auto carries = [this](KeyCode code, int level) {
     return std::any_of(bindings_.begin(), bindings_.end(),
-                       [&](const Binding& b) { return b.Code == code && (level < 0 || b.Level == level); });
+                       [&](const Binding& b) { return b.Code == code && b.Level == level; });
   };
   // The first level of every spare before the next level of any: up to as
   // many characters as spares, the keys are as they always were.
