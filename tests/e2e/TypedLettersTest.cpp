@@ -76,6 +76,26 @@ class TypedLettersE2E : public LoomRunE2E {
     if (data) XFree(data);
     return found;
   }
+  // Every character bound to a spare keycode, and every one given back, is
+  // a change of the keyboard map that the window manager takes in at length
+  // (a whole text's in seconds on a busy machine): once LoomRun has given
+  // its spares back (two seconds after their last use), a window shown
+  // again gets the focus only when the window manager has come to it.
+  void WaitTillTheMapIsTakenIn() {
+    const Atom spares = XInternAtom(display_, "_KEYLOOM_SPARE_KEYS", False);
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] {
+          int n = 0;
+          Atom* atoms = XListProperties(display_, DefaultRootWindow(display_), &n);
+          const bool listed = atoms && std::find(atoms, atoms + n, spares) != atoms + n;
+          if (atoms) XFree(atoms);
+          return !listed;
+        },
+        kStartWaitMs))
+        << "LoomRun keeps its spare keycodes";
+    recorder_->hide();
+    EXPECT_TRUE(recorder_->ShowFocused(kStartWaitMs));
+  }
   // The terminal's lines as Windows-1252, once `lines` have come.
   static std::string LinesOf(const std::string& file, std::size_t lines) {
     const auto text = [&] { return base::Utf8ToCp1252(ReadText(file)); };
@@ -160,12 +180,10 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextK
       EXPECT_LT(took, std::chrono::milliseconds(2000));
       expected = LinesOf(file, 0);
     }
-  // The window manager has taken in every change of the keyboard map once it
-  // lets the terminal go.
   const pid_t termPid = PidOf(term);
   ASSERT_GT(termPid, 0);
   ::kill(termPid, SIGKILL);
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return !Managed(term); }, kStartWaitMs));
+  WaitTillTheMapIsTakenIn();
 }
 
 // LoomRun's own letters are never the user's: a text it types twice that
@@ -210,6 +228,7 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtOnceIntoAWindowThatAnswersPings
   EXPECT_EQ(TextAfterwards(letters), letters);
   // Each wait for the spare keycodes to be read was 2 s, three in all.
   EXPECT_LT(took, std::chrono::milliseconds(4000));
+  WaitTillTheMapIsTakenIn();
 }
 
 }  // namespace
