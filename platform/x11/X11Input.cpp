@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <poll.h>
 #include <sys/socket.h>
@@ -291,7 +292,8 @@ void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
   // free again, or the spares would run out over a session's restarts. Ours,
   // bound on the connection before this one, stay ours.
   spares_ = std::make_unique<SpareKeyList>(dpy_);
-  for (const Binding& b : bindings_) spares_->Add(b.Code, b.Sym);
+  for (const Binding& b : bindings_)
+    if (b.Level == 0) spares_->Add(b.Code, b.Sym);
   spares_->FreeAbandoned();
   // So is a remap that a killed program left on the keys: nobody else would
   // put them back, and a table set now would be taken on top of it.
@@ -751,54 +753,85 @@ bool X11Input::TypeChar(std::uint8_t c) {
   }
   const KeySym sym = c < 0x20 || c == 0x7F ? NoSymbol : KeysymOf1252(c);
   if (sym == NoSymbol) return false;
-  const KeyCode code = BindFree(sym);
-  if (!code) {
+  const Slot slot = BindFree(sym);
+  if (!slot.Code) {
     qCWarning(LogX11, "character 0x%02x not typed: no keycode is free to carry it", c);
     return false;
   }
   EndBindingsInTime();
-  FakeKey(code, true, c);
-  FakeKey(code, false, c);
+  // The level's modifiers are locked for this press alone: the press
+  // carries them in its state (and the clients that follow the keyboard's
+  // state hear of them before it), and the locks the user had come back
+  // after its release.
+  const unsigned mask = LockMask | levelMod_;
+  const unsigned want = LevelMods(slot.Level);
+  const unsigned had = LockedMods() & mask;
+  ScheduleDispatch();
+  if (had != want) XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, want);
+  FakeKey(slot.Code, true, c);
+  FakeKey(slot.Code, false, c);
+  if (had != want) XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, had);
   Flush();
   return true;
 }
 
-KeyCode X11Input::BindFree(KeySym sym) {
+unsigned X11Input::LevelMods(int level) const {
+  return ((level & 1) ? LockMask : 0u) | ((level & 2) ? levelMod_ : 0u);
+}
+
+X11Input::Slot X11Input::BindFree(KeySym sym) {
   lastBindingUse_ = ticks_();
   for (Binding& b : bindings_)
     if (b.Sym == sym) {
       b.LastUse = lastBindingUse_;
-      return b.Code;
+      return {b.Code, b.Level};
     }
+  if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
+  const auto carries = [this](KeyCode code, int level) {
+    return std::any_of(bindings_.begin(), bindings_.end(),
+                       [&](const Binding& b) { return b.Code == code && b.Level == level; });
+  };
+  // The first level of every spare before the next level of any: up to as
+  // many characters as spares, the keys are as they always were.
   Binding* slot = nullptr;
-  for (KeyCode code : Keymap().FreeKeycodes())
-    if (std::none_of(bindings_.begin(), bindings_.end(), [code](const Binding& b) { return b.Code == code; })) {
-      bindings_.push_back({code, NoSymbol, lastBindingUse_});
-      slot = &bindings_.back();
-      break;
-    }
+  const std::vector<KeyCode>& spares = Keymap().FreeKeycodes();
+  for (int level = 0; level < SpareLevels() && !slot; ++level)
+    for (KeyCode code : spares)
+      if (!carries(code, level) && (level == 0 || carries(code, 0))) {
+        bindings_.push_back({code, static_cast<unsigned char>(level), NoSymbol, lastBindingUse_});
+        slot = &bindings_.back();
+        break;
+      }
   if (!slot) {
-    if (bindings_.empty()) return 0;
-    // Every spare keycode carries a character: the one pressed longest ago
-    // takes this one once the client in front has read its last press.
-    slot = &*std::min_element(bindings_.begin(), bindings_.end(),
-                              [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
+    if (bindings_.empty()) return {};
+    // Every level of every spare carries a character: the one pressed
+    // longest ago takes this one once the client in front has read its
+    // last press (a client that has not reads it with the new map). The
+    // other levels of its key keep theirs.
+    const auto oldest = [this] {
+      return &*std::min_element(bindings_.begin(), bindings_.end(),
+                                [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
+    };
+    slot = oldest();
     if (ticks_() - slot->LastUse < kBindingLifeMs) {
       WaitTillKeysRead(slot->LastUse);
-      slot = &*std::min_element(bindings_.begin(), bindings_.end(),
-                                [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
+      slot = oldest();
     }
   }
+  const KeyCode code = slot->Code;
+  const bool fresh = std::none_of(bindings_.begin(), bindings_.end(),
+                                  [&](const Binding& b) { return b.Code == code && &b != slot; });
+  // A key bound anew carries the character on every level, listed as its first.
+  if (fresh) slot->Level = 0;
   // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
-  spares_->Add(slot->Code, sym);
-  if (!Bind(slot->Code, sym)) {
-    const KeyCode code = slot->Code;
+  if (slot->Level == 0) spares_->Add(code, sym);
+  if (!Bind(code, slot->Level, sym, fresh)) {
     std::erase_if(bindings_, [code](const Binding& b) { return b.Code == code; });
-    return 0;
+    return {};
   }
   slot->Sym = sym;
   slot->LastUse = lastBindingUse_ = ticks_();
-  return slot->Code;
+  return {code, slot->Level};
 }
 
 void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
@@ -928,35 +961,123 @@ void X11Input::EndBindingsInTime() {
   if (bindingsTimer_) bindingsTimer_->start(std::chrono::milliseconds(kBindingLifeMs - age + 1));
 }
 
-bool X11Input::Bind(KeyCode code, KeySym sym) {
-  // Both levels carry the character and the key is of the alphabetic type,
-  // which takes Shift and Caps Lock for itself: the character comes out as
-  // it is whatever the user holds or has locked (a one-level key would be
-  // upper-cased by Caps Lock in the client).
+bool X11Input::Bind(KeyCode code, int level, KeySym sym, bool fresh) {
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
   if (!xkb) return false;
+  const int type = SpareType(xkb);
+  const int levels = SpareLevels();
   XkbMapChangesRec changes{};
-  int types[XkbNumKbdGroups] = {XkbAlphabeticIndex};
-  bool done = XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success;
-  KeySym* syms = done ? XkbResizeKeySyms(xkb, code, 2) : nullptr;
+  KeySym* syms = nullptr;
+  bool done = false;
+  if (type < 0 || !xkb) {
+  } else if (fresh) {
+    int types[XkbNumKbdGroups] = {type};
+    if (XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success)
+      syms = XkbResizeKeySyms(xkb, code, levels);
+    if (syms) std::fill(syms, syms + levels, sym);
+  } else if (XkbKeyNumGroups(xkb, code) == 1 && XkbKeyKeyTypeIndex(xkb, code, 0) == type &&
+             XkbKeyNumSyms(xkb, code) == levels) {
+    // Only this level changes: a client that reads the new map with a press
+    // of another level still finds that level's character.
+    syms = XkbKeySymsPtr(xkb, code);
+    syms[level] = sym;
+  }
   if (syms) {
-    syms[0] = syms[1] = sym;
     changes.changed |= XkbKeySymsMask;
     changes.first_key_sym = code;
     changes.num_key_syms = 1;
     done = XkbChangeMap(dpy_, xkb, &changes);
   }
+  if (xkb) XkbFreeKeyboard(xkb, 0, True);
+  return done;
+}
+
+int X11Input::SpareType(XkbDescPtr& xkb) {
+  const int levels = SpareLevels();
+  const unsigned mask = LockMask | levelMod_;
+  // Any type of this shape will do, whoever added it: every combination of
+  // the modifiers gives its own level, nothing is preserved.
+  const auto ours = [&](const XkbKeyTypeRec& t) {
+    if (t.mods.real_mods != mask || t.mods.vmods != 0 || t.num_levels != levels || t.preserve ||
+        t.map_count != levels - 1)
+      return false;
+    for (int level = 1; level < levels; ++level)
+      if (std::none_of(t.map, t.map + t.map_count, [&](const XkbKTMapEntryRec& e) {
+            return e.active && e.level == level && e.mods.real_mods == LevelMods(level) && e.mods.vmods == 0;
+          }))
+        return false;
+    return true;
+  };
+  const auto find = [&]() -> int {
+    if (!xkb || !xkb->map) return -1;
+    for (int t = 0; t < xkb->map->num_types; ++t)
+      if (ours(xkb->map->types[t])) return t;
+    return -1;
+  };
+  if (const int found = find(); found >= 0) return found;
+  // Added to the server's map once, under a name of ours (a map dumped and
+  // loaded again keeps it).
+  std::string name = "KEYLOOM_SPARE_LOCK";
+  for (int bit = 3; bit < 8; ++bit)
+    if (levelMod_ == (1u << bit)) name += "_MOD" + std::to_string(bit - 2);
+  const Atom typeName = XInternAtom(dpy_, name.c_str(), False);
+  // No client reads the map between the type and its names (a type without
+  // names is a map some clients cannot take in).
+  ServerGrab grab(dpy_);
+  XkbKeyTypePtr t = XkbAddKeyType(xkb, typeName, levels - 1, False, levels);
+  if (!t || t->num_levels != levels || t->map_count != levels - 1) return -1;
+  // The library may leave these unset in a new type.
+  t->preserve = nullptr;
+  t->level_names = nullptr;
+  t->mods.real_mods = t->mods.mask = static_cast<unsigned char>(mask);
+  t->mods.vmods = 0;
+  for (int level = 1; level < levels; ++level) {
+    XkbKTMapEntryRec& e = t->map[level - 1];
+    e.active = True;
+    e.level = static_cast<unsigned char>(level);
+    e.mods.real_mods = e.mods.mask = static_cast<unsigned char>(LevelMods(level));
+    e.mods.vmods = 0;
+  }
+  const bool added = XkbSetMap(dpy_, XkbKeyTypesMask, xkb);
   XkbFreeKeyboard(xkb, 0, True);
-  return done && syms;
+  xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  const int index = added ? find() : -1;
+  if (index >= 0 && XkbGetNames(dpy_, XkbKeyTypeNamesMask | XkbKTLevelNamesMask, xkb) == Success) {
+    XkbKeyTypeRec& type = xkb->map->types[index];
+    // The server may hold anything for the names of levels it made with the
+    // type (no atom at all): none.
+    type.name = typeName;
+    if (!type.level_names)
+      type.level_names = static_cast<Atom*>(std::calloc(static_cast<std::size_t>(levels), sizeof(Atom)));
+    else
+      std::fill(type.level_names, type.level_names + levels, Atom{None});
+    // Each keyboard has its own copy of the map, which the core keyboard
+    // takes on when that keyboard types: the names go to every one.
+    std::vector<int> devices{XkbUseCoreKbd};
+    int n = 0;
+    if (XIDeviceInfo* info = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+      for (int i = 0; i < n; ++i)
+        if (info[i].use == XISlaveKeyboard) devices.push_back(info[i].deviceid);
+      XIFreeDeviceInfo(info);
+    }
+    if (type.level_names)
+      for (const int device : devices) {
+        xkb->device_spec = static_cast<unsigned short>(device);
+        XkbSetNames(dpy_, XkbKeyTypeNamesMask | XkbKTLevelNamesMask, static_cast<unsigned>(index), 1, xkb);
+      }
+    xkb->device_spec = XkbUseCoreKbd;
+  }
+  return index;
 }
 
 void X11Input::RestoreBindings() {
   KeySym none = NoSymbol;
   std::vector<KeyCode> codes;
-  for (const Binding& b : bindings_) {
-    XChangeKeyboardMapping(dpy_, b.Code, 1, &none, 1);
-    codes.push_back(b.Code);
-  }
+  for (const Binding& b : bindings_)
+    if (std::find(codes.begin(), codes.end(), b.Code) == codes.end()) {
+      XChangeKeyboardMapping(dpy_, b.Code, 1, &none, 1);
+      codes.push_back(b.Code);
+    }
   bindings_.clear();
   spares_->Remove(codes);
   XFlush(dpy_);

@@ -40,6 +40,7 @@ class QObject;
 class QSocketNotifier;
 class QTimer;
 typedef struct _XDisplay Display;
+struct _XkbDesc;
 
 namespace platform::x11 {
 
@@ -147,10 +148,16 @@ class X11Input final : public InputService {
     unsigned Detail = 0;  // keycode or button while grabbed
     unsigned Mods = 0;    // the real modifiers
   };
+  // A character on a level of a spare keycode.
   struct Binding {
-    unsigned char Code;  // keycode
-    unsigned long Sym;   // keysym
+    unsigned char Code;   // keycode
+    unsigned char Level;  // 0 ... SpareLevels() - 1
+    unsigned long Sym;    // keysym
     std::uint32_t LastUse;
+  };
+  struct Slot {
+    unsigned char Code = 0;  // none: no keycode free
+    unsigned char Level = 0;
   };
   struct Listener {
     int Id;
@@ -171,7 +178,16 @@ class X11Input final : public InputService {
   // The keys down as the user's events in the stream have them.
   std::bitset<256> userDown_;
   void Flush();
-  unsigned char BindFree(unsigned long sym);
+  Slot BindFree(unsigned long sym);
+  // Spare keycodes carry a character on each level of a key type of ours,
+  // chosen only by Lock and a modifier the layout leaves unused (levelMod_;
+  // without one, Lock alone): no client reads those as a command, Shift
+  // held by the user changes no level, and the type takes Lock for itself
+  // so no client upper-cases. TypeChar locks the level's modifiers for the
+  // press alone.
+  int SpareLevels() const { return levelMod_ ? 4 : 2; }
+  unsigned LevelMods(int level) const;
+  unsigned levelMod_ = 0;  // chosen with the first binding, kept while any lasts
   // Until the client in front has read the keys sent so far (it answered a
   // ping), or the last of them, sent at `lastUse`, has had its time
   // (kBindingLifeMs); a hold of the user's keys ends first.
@@ -179,7 +195,12 @@ class X11Input final : public InputService {
   // Whether the client of the window in front answered a ping within `ms`.
   bool FocusReadItsKeys(std::uint32_t ms);
   unsigned long pings_ = 0;
-  bool Bind(unsigned char code, unsigned long sym);
+  // Puts `sym` on `level` of `code`; a `fresh` key gets the type first, with
+  // `sym` on every level.
+  bool Bind(unsigned char code, int level, unsigned long sym, bool fresh);
+  // The index of our key type in `xkb`, added to the server's map when no
+  // program of ours has yet; -1 when it cannot be.
+  int SpareType(_XkbDesc*& xkb);
   bool OnlyFreeKeycodes(int first, int count);
   void RestoreBindings();
   // Gives the bindings back once they have lived their time, or sets the

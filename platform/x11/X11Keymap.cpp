@@ -283,6 +283,15 @@ KeySym X11Keymap::Translate(KeyCode code, unsigned mods, bool* lockConsumed) con
   return ks;
 }
 
+unsigned X11Keymap::UnusedModifier() const {
+  const unsigned roles = roles_.Alt | roles_.Win | roles_.NumLock | roles_.ScrollLock | roles_.Level3;
+  for (const int bit : {5, 7, 6, 3, 4}) {  // Mod3, Mod5, Mod4, Mod1, Mod2
+    const unsigned mask = 1u << bit;
+    if (modifierKeys_[static_cast<std::size_t>(bit)].empty() && !(roles & mask)) return mask;
+  }
+  return 0;
+}
+
 void X11Keymap::FillStrokes() {
   // The first key and the fewest levels win: the main block before the keypad.
   const int levels = altGrOnRightAlt_ ? 4 : 2;

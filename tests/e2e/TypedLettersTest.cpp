@@ -76,6 +76,26 @@ class TypedLettersE2E : public LoomRunE2E {
     if (data) XFree(data);
     return found;
   }
+  // Every character bound to a spare keycode, and every one given back, is
+  // a change of the keyboard map that the window manager takes in at length
+  // (a whole text's in seconds on a busy machine): once LoomRun has given
+  // its spares back (two seconds after their last use), a window shown
+  // again gets the focus only when the window manager has come to it.
+  void WaitTillTheMapIsTakenIn() {
+    const Atom spares = XInternAtom(display_, "_KEYLOOM_SPARE_KEYS", False);
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] {
+          int n = 0;
+          Atom* atoms = XListProperties(display_, DefaultRootWindow(display_), &n);
+          const bool listed = atoms && std::find(atoms, atoms + n, spares) != atoms + n;
+          if (atoms) XFree(atoms);
+          return !listed;
+        },
+        kStartWaitMs))
+        << "LoomRun keeps its spare keycodes";
+    recorder_->hide();
+    EXPECT_TRUE(recorder_->ShowFocused(kStartWaitMs));
+  }
   // The terminal's lines as Windows-1252, once `lines` have come.
   static std::string LinesOf(const std::string& file, std::size_t lines) {
     const auto text = [&] { return base::Utf8ToCp1252(ReadText(file)); };
@@ -124,6 +144,48 @@ TEST_F(TypedLettersE2E, EveryLetterOffTheLayoutArrivesAsTyped) {
   EXPECT_TRUE(testing_x11::WaitFor([&] { return !Managed(term); }, kStartWaitMs));
 }
 
+// Sixty different letters off the layout come as fast as any text, into a
+// terminal (which answers no pings, so no wait for the spare keycodes to be
+// read would end early): from a hot key and from a Snipword, twice (the
+// second time on the keys the first bound), each line whole well before a
+// wait would have ended. The keys the user types on after the Snipword's
+// word come after its whole text, as for any Snipword.
+TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextKeys) {
+  const std::string letters = AccentedLetters();
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+               SnipwordMacro("qzx", letters + "<ENTER>")});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = Terminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  std::string expected;
+  for (int round = 1; round <= 2; ++round)
+    for (const bool snipword : {false, true}) {
+      SCOPED_TRACE(std::string(snipword ? "Snipword" : "hot key") + ", round " + std::to_string(round));
+      const std::size_t lines = std::ranges::count(expected, '\n');
+      const auto start = std::chrono::steady_clock::now();
+      if (snipword) {
+        Type("qzx");
+        Type("ab");
+        Key("Return");
+      } else {
+        Key("ctrl+alt+l");
+      }
+      testing_x11::WaitFor([&] { return std::ranges::count(LinesOf(file, 0), '\n') > lines; }, kWaitMs);
+      const auto took = std::chrono::steady_clock::now() - start;
+      expected += letters + "\n" + (snipword ? "ab\n" : "");
+      EXPECT_EQ(LinesOf(file, std::ranges::count(expected, '\n')), expected);
+      // A wait for the spares to be read is 2 s, three of them for sixty letters.
+      EXPECT_LT(took, std::chrono::milliseconds(2000));
+      expected = LinesOf(file, 0);
+    }
+  const pid_t termPid = PidOf(term);
+  ASSERT_GT(termPid, 0);
+  ::kill(termPid, SIGKILL);
+  WaitTillTheMapIsTakenIn();
+}
+
 // LoomRun's own letters are never the user's: a text it types twice that
 // holds a Snipword plays no Snipword (the marker key after each play, which
 // LoomRun's own grab takes, once made the keys of the next few seconds
@@ -166,6 +228,7 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtOnceIntoAWindowThatAnswersPings
   EXPECT_EQ(TextAfterwards(letters), letters);
   // Each wait for the spare keycodes to be read was 2 s, three in all.
   EXPECT_LT(took, std::chrono::milliseconds(4000));
+  WaitTillTheMapIsTakenIn();
 }
 
 }  // namespace

@@ -102,16 +102,63 @@ TEST_F(X11InputFixture, TypedTextArrivesExactlyWithNumLockOffAndOn) {
 
 TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
   // Characters the layout has arrive the same way, also with Caps Lock on
-  // and with the user holding Shift; what no key can give is refused.
-  const std::string text = "a\xE9Z\x9A\xE0";
-  for (bool caps : {false, true}) {
-    SCOPED_TRACE(caps ? "Caps Lock on" : "Caps Lock off");
-    ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
-    window.Clear();
-    for (char c : text) EXPECT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
-    WaitFor([&] { return window.Text.size() >= text.size(); }, 5000);
-    EXPECT_EQ(window.Text, text);
+  // and with the user holding Shift; what no key can give is refused. More
+  // different characters than there are spare keycodes: the spares carry
+  // several each, on levels the user's Shift and Caps Lock do not choose,
+  // and the user's locks are as they were afterwards.
+  std::string text = "a\xE9Z\x9A\xE0";
+  for (int c = 0xC0; c <= 0xFF; ++c)
+    if (c != 0xD7 && c != 0xF7 && c != 0xE9 && c != 0xE0) text += static_cast<char>(c);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  XModifierKeymap* modifiers = XGetModifierMapping(other);
+  ASSERT_TRUE(modifiers);
+  const AtEnd close{[other, modifiers] {
+    XSetModifierMapping(other, modifiers);
+    XFreeModifiermap(modifiers);
+    XCloseDisplay(other);
+  }};
+  // In a layout that leaves no modifier unused (the Menu key made a Mod3
+  // key here) the spares carry two each, on Caps Lock alone. The window is
+  // ours, in this thread: it reads its keys only once TypeChar returns, so
+  // no more characters than the spares carry.
+  const std::size_t spares = x11::X11Keymap(other, {}).FreeKeycodes().size();
+  for (const bool modifierUnused : {true, false}) {
+    const std::string typed = text.substr(0, (modifierUnused ? 4 : 2) * spares);
+    ASSERT_GT(typed.size(), spares);
+    if (!modifierUnused) {
+      XModifierKeymap* map = XGetModifierMapping(other);
+      map = XInsertModifiermapEntry(map, XKeysymToKeycode(other, XK_Menu), Mod3MapIndex);
+      ASSERT_EQ(XSetModifierMapping(other, map), MappingSuccess);
+      XFreeModifiermap(map);
+      ASSERT_EQ(x11::X11Keymap(other, {}).UnusedModifier(), 0u);
+      input.reset();
+      input = X11Input::Open(Ticks, nullptr);
+      ASSERT_TRUE(input);
+    }
+    for (const bool caps : {false, true})
+      for (const bool shift : {false, true}) {
+        SCOPED_TRACE(std::string(modifierUnused ? "" : "no modifier unused, ") + (caps ? "Caps Lock on" : "Caps Lock off") +
+                     (shift ? ", Shift held" : ""));
+        ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
+        if (shift) Xdotool({"keydown", "shift"});
+        const AtEnd release{[shift] {
+          if (shift) Xdotool({"keyup", "shift"});
+        }};
+        window.Clear();
+        for (char c : typed) EXPECT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
+        WaitFor([&] { return window.Text.size() >= typed.size(); }, 5000);
+        EXPECT_EQ(window.Text, typed);
+        EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, caps ? 1 : 0);
+        XkbStateRec state{};
+        ASSERT_EQ(XkbGetState(other, XkbUseCoreKbd, &state), Success);
+        EXPECT_EQ(state.locked_mods & ~(LockMask | Mod2Mask), 0u) << "a modifier stays locked";
+      }
   }
+  // Every character bound was a change of the keyboard map, which the window
+  // manager takes in at length: the next test starts once it has.
+  window.hide();
+  EXPECT_TRUE(window.ShowFocused(60000));
   for (std::uint8_t c : {0x01, 0x0A, 0x1B, 0x7F, 0x81, 0x9D}) EXPECT_FALSE(input->TypeChar(c)) << int(c);
 }
 
