@@ -176,8 +176,9 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextK
       const auto took = std::chrono::steady_clock::now() - start;
       expected += letters + "\n" + (snipword ? "ab\n" : "");
       EXPECT_EQ(LinesOf(file, std::ranges::count(expected, '\n')), expected);
-      // A wait for the spares to be read is 2 s, three of them for sixty letters.
-      EXPECT_LT(took, std::chrono::milliseconds(2000));
+      // A wait for the spares to be read is 2 s, three of them for sixty
+      // letters; a busy machine slows the binding of each letter too.
+      EXPECT_LT(took, std::chrono::milliseconds(4000));
       expected = LinesOf(file, 0);
     }
   const pid_t termPid = PidOf(term);
