@@ -67,7 +67,7 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
       commandLine_(std::move(commandLine)) {
   if (commandLine_.empty()) commandLine_.emplace_back("LoomRun");
   program_.ReportError = [this](std::string_view message) {
-    if (!HoldNotice("Error", message)) forms_.MessageBox(message, "Error");
+    if (!HoldNotice("Error", message)) ShowErrorOnce(message, [&] { forms_.MessageBox(message, "Error"); });
   };
   forms_.ShowHelp = foundation::HelpPages(foundation::ProgramDataDir(platform.Processes()));
   NoticeTimer.OnTimer = [this] {
@@ -75,8 +75,11 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
     NoticeTimer.SetEnabled(false);
     // Shown one after another; the box's own loop keeps serving hot keys.
     const auto notices = std::exchange(notices_, {});
-    for (const auto& [caption, text] : notices)
-      if (!Closing) player_.DoAMessage(caption, text);
+    for (const auto& [caption, text] : notices) {
+      if (Closing) continue;
+      if (caption == "Error") ShowErrorOnce(text, [&] { player_.DoAMessage(caption, text); });
+      else player_.DoAMessage(caption, text);
+    }
   };
   Timer2.OnTimer = [this] { Timer2Timer(); };
   ClearTimer.OnTimer = [this] {
@@ -366,6 +369,13 @@ bool TMainWin::HoldNotice(std::string_view caption, std::string_view text) {
   if (std::ranges::find_if(notices_, same) == notices_.end()) notices_.emplace_back(caption, text);
   NoticeTimer.SetEnabled(true);
   return true;
+}
+
+void TMainWin::ShowErrorOnce(std::string_view text, const std::function<void()>& show) {
+  if (std::ranges::find(errorsUp_, text) != errorsUp_.end()) return;
+  errorsUp_.emplace_back(text);
+  show();
+  errorsUp_.erase(std::ranges::find(errorsUp_, text));
 }
 
 void TMainWin::StartValues() {

@@ -411,6 +411,10 @@ class TMainWin final : public player::TMonitorLink {
   // up, so that no box holds up the start and hot keys work while one is
   // shown; true when held. Afterwards nothing is held.
   bool HoldNotice(std::string_view caption, std::string_view text);
+  // Shows an error box with `show`, unless a box with the same text is still
+  // on the screen (a report held at the start and shown late, and the same
+  // report made again meanwhile, say it once).
+  void ShowErrorOnce(std::string_view text, const std::function<void()>& show);
   void ReportHookFailure(int which, std::string_view name);
   void ReportHeldHotKeys();
   bool EditorStillThere();
@@ -470,6 +474,7 @@ class TMainWin final : public player::TMonitorLink {
   bool started_ = false, closed_ = false;
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
+  std::vector<std::string> errorsUp_;  // the texts of the error boxes on the screen
   std::string startRefusal_;  // why the command line was not used
   // The single-macro files second starts handed in, in the order they came,
   // each with its WM_USER+10 posted: a second start may come before the

@@ -350,4 +350,37 @@ TEST_F(SharedFileE2E, ABrokenSyncFileIsReportedWithItsLockLetGo) {
   EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
 }
 
+// A sync file broken before LoomRun starts is reported once it is up; a hot
+// key pressed while that box is up finds the file broken too, and says so
+// no second time.
+TEST_F(SharedFileE2E, ASyncFileBrokenAtTheStartIsReportedOnce) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Quiet", "Ctrl+Alt+Q", "<REM:q>")});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n"
+                                              "[Main Window]\nUse Speed=No\n[Network]\nNetwork Mode=Yes\nAuto Sync=No\n";
+  const std::string sync = home_.File("KLOOM.KLN");
+  std::filesystem::create_directory(sync);
+  const auto boxes = [] {
+    std::istringstream ids(Output("xdotool", {"search", "--onlyvisible", "--name", "^Error$"}));
+    return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+  };
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_q, true));
+  const platform::Hwnd box = WindowNamed("^Error$");
+  ASSERT_NE(box, platform::kNoWindow) << "no report of the sync file";
+
+  Key("ctrl+alt+q");
+  EXPECT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, 5000, nullptr)) << "LoomRun hangs";
+  EXPECT_FALSE(testing_x11::WaitFor([&] { return boxes() > 1; }, 2000)) << "the same report twice";
+
+  std::filesystem::remove(sync);
+  for (platform::Hwnd open = box; open != platform::kNoWindow; open = WindowNamed("^Error$", 2000)) {
+    Activate(open);
+    Key("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(open); }, kWaitMs))
+        << "the box stays";
+  }
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+}
+
 }  // namespace
