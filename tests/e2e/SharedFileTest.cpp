@@ -34,6 +34,18 @@ struct OtherPair {
 
 class SharedFileE2E : public LoomRunE2E {
  protected:
+  // Every "Error" box answered with Enter, from `box` on, and then the
+  // hot keys play again.
+  void AnswerTheBoxesThenHelloPlays(platform::Hwnd box) {
+    for (platform::Hwnd open = box; open != platform::kNoWindow; open = WindowNamed("^Error$", 2000)) {
+      Activate(open);
+      Key("Return");
+      ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(open); }, kWaitMs))
+          << "the box stays";
+    }
+    ASSERT_TRUE(Focused());
+    EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  }
   // Macros 1 … 4; LoomRun puts the system macros behind them.
   static constexpr int kBeta = 2, kGamma = 4;
   void WriteFour() {
@@ -340,14 +352,7 @@ TEST_F(SharedFileE2E, ABrokenSyncFileIsReportedWithItsLockLetGo) {
 
   // The file mended and every box answered, the hot keys play again.
   std::filesystem::remove(sync);
-  for (platform::Hwnd open = box; open != platform::kNoWindow; open = WindowNamed("^Error$", 2000)) {
-    Activate(open);
-    Key("Return");
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(open); }, kWaitMs))
-        << "the box stays";
-  }
-  ASSERT_TRUE(Focused());
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  ASSERT_NO_FATAL_FAILURE(AnswerTheBoxesThenHelloPlays(box));
 }
 
 // A sync file broken before LoomRun starts is reported once it is up; a hot
@@ -373,14 +378,7 @@ TEST_F(SharedFileE2E, ASyncFileBrokenAtTheStartIsReportedOnce) {
   EXPECT_FALSE(testing_x11::WaitFor([&] { return boxes() > 1; }, 2000)) << "the same report twice";
 
   std::filesystem::remove(sync);
-  for (platform::Hwnd open = box; open != platform::kNoWindow; open = WindowNamed("^Error$", 2000)) {
-    Activate(open);
-    Key("Return");
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(open); }, kWaitMs))
-        << "the box stays";
-  }
-  ASSERT_TRUE(Focused());
-  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  ASSERT_NO_FATAL_FAILURE(AnswerTheBoxesThenHelloPlays(box));
 }
 
 }  // namespace

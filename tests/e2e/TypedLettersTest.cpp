@@ -42,6 +42,18 @@ class TypedLettersE2E : public LoomRunE2E {
     ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), 0, 0, 0, kStartWaitMs, nullptr))
         << "LoomRun does not answer";
   }
+  // LoomRun hearing, with `letters` on Ctrl+Alt+L and on the Snipword
+  // "qzx", each with Enter after it, and a terminal in front that writes
+  // what it receives to `file`.
+  platform::Hwnd LettersIntoATerminal(const std::string& letters, const std::string& file) {
+    WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+                 SnipwordMacro("qzx", letters + "<ENTER>")});
+    StartHearing();
+    EXPECT_TRUE(WaitHeld(XK_l, true));
+    const platform::Hwnd term = Terminal(file);
+    EXPECT_NE(term, platform::kNoWindow);
+    return term;
+  }
   // A terminal that writes what it receives, in UTF-8 whatever the test's
   // locale, in front once LoomRun has taken its coming to the front in.
   platform::Hwnd Terminal(const std::string& file) {
@@ -114,12 +126,9 @@ class TypedLettersE2E : public LoomRunE2E {
 TEST_F(TypedLettersE2E, EveryLetterOffTheLayoutArrivesAsTyped) {
   const std::string letters = AccentedLetters();
   ASSERT_EQ(letters.size(), 60u);
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
-               SnipwordMacro("qzx", letters + "<ENTER>")});
-  StartHearing();
-  ASSERT_TRUE(WaitHeld(XK_l, true));
   const std::string file = home_.File("typed.txt");
-  const platform::Hwnd term = Terminal(file);
+  platform::Hwnd term = platform::kNoWindow;
+  ASSERT_NO_FATAL_FAILURE(term = LettersIntoATerminal(letters, file));
   ASSERT_NE(term, platform::kNoWindow);
   const pid_t termPid = PidOf(term);
   ASSERT_GT(termPid, 0);
@@ -152,12 +161,9 @@ TEST_F(TypedLettersE2E, EveryLetterOffTheLayoutArrivesAsTyped) {
 // word come after its whole text, as for any Snipword.
 TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextKeys) {
   const std::string letters = AccentedLetters();
-  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
-               SnipwordMacro("qzx", letters + "<ENTER>")});
-  StartHearing();
-  ASSERT_TRUE(WaitHeld(XK_l, true));
   const std::string file = home_.File("typed.txt");
-  const platform::Hwnd term = Terminal(file);
+  platform::Hwnd term = platform::kNoWindow;
+  ASSERT_NO_FATAL_FAILURE(term = LettersIntoATerminal(letters, file));
   ASSERT_NE(term, platform::kNoWindow);
   std::string expected;
   for (int round = 1; round <= 2; ++round)
