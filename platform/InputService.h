@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Types.h"
@@ -139,6 +140,10 @@ class InputService {
   // codes). Meant for what VkKeyScan cannot produce; other characters arrive
   // the same way.
   virtual bool TypeChar(std::uint8_t c) = 0;
+  // The text about to be typed, from the character typed next: a backend that
+  // must prepare for characters (TypeChar's) may prepare for several at once.
+  // Only a hint: what is typed is what the calls ask for, whatever came here.
+  virtual void TypeAhead(std::string_view /*text*/) {}
   virtual bool SetCursorPos(int x, int y) = 0;
   virtual Point GetCursorPos() = 0;
 

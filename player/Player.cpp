@@ -148,6 +148,7 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
     PlayLevel level;
     level.Counter = static_cast<std::int32_t>(static_cast<std::int64_t>(pass - 1) * counterStep + counterStart);
     std::size_t pos = 0;
+    platform_.Input().TypeAhead(text);
     while (pos < text.size()) {
       // Only typed text goes out while the user's keys are held back: the
       // first step of another kind (an abort's message among them) lets

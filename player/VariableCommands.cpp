@@ -226,6 +226,7 @@ std::size_t TPlayer::DateTimeCommand(PlayLevel& level, std::string_view text, st
     else VariableFailed(InvalidVariableText('T', variable->Int()), kSetVariableCaption);
     return end;
   }
+  platform_.Input().TypeAhead(value);
   for (char c : value) TypeChar(level, static_cast<unsigned char>(c));
   return end;
 }

@@ -753,6 +753,15 @@ bool X11Input::TypeChar(std::uint8_t c) {
   }
   const KeySym sym = c < 0x20 || c == 0x7F ? NoSymbol : KeysymOf1252(c);
   if (sym == NoSymbol) return false;
+  // The text ahead goes on from this character; a text typed otherwise than
+  // told is forgotten.
+  const std::size_t at = ahead_.find(static_cast<char>(c), aheadPos_);
+  if (at == std::string::npos) {
+    ahead_.clear();
+    aheadPos_ = 0;
+  } else {
+    aheadPos_ = at + 1;
+  }
   const Slot slot = BindFree(sym);
   if (!slot.Code) {
     qCWarning(LogX11, "character 0x%02x not typed: no keycode is free to carry it", c);
@@ -775,6 +784,21 @@ bool X11Input::TypeChar(std::uint8_t c) {
   return true;
 }
 
+void X11Input::TypeAhead(std::string_view text) {
+  // Only what TypeChar will be asked for: the characters the layout lacks or
+  // types with its third level (the player types the rest by key).
+  ahead_.clear();
+  aheadPos_ = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || KeysymOf1252(c) == NoSymbol) continue;
+    const std::int16_t scan = VkKeyScan(ch);
+    const int shifts = scan == -1 ? -1 : (scan >> 8) & 0xFF;
+    if (shifts == 0 || shifts == 1 || shifts == 2 || shifts == 6 || shifts == 7) continue;
+    ahead_ += ch;
+  }
+}
+
 unsigned X11Input::LevelMods(int level) const {
   return ((level & 1) ? LockMask : 0u) | ((level & 2) ? levelMod_ : 0u);
 }
@@ -787,51 +811,77 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
       return {b.Code, b.Level};
     }
   if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
+  const std::vector<KeyCode>& spares = Keymap().FreeKeycodes();
+  // Every change of the map keeps every client (and the window manager)
+  // busy compiling it anew: this character goes with the others the text
+  // ahead needs, in the order they come, as many as the spares hold.
+  std::vector<KeySym> wanted{sym};
+  const std::size_t room = spares.size() * static_cast<std::size_t>(SpareLevels());
+  for (std::size_t i = aheadPos_; i < ahead_.size() && wanted.size() < room; ++i) {
+    const KeySym s = KeysymOf1252(static_cast<unsigned char>(ahead_[i]));
+    if (std::find(wanted.begin(), wanted.end(), s) == wanted.end()) wanted.push_back(s);
+  }
+  const auto bound = [this](KeySym s) {
+    return std::any_of(bindings_.begin(), bindings_.end(), [s](const Binding& b) { return b.Sym == s; });
+  };
+  std::erase_if(wanted, [&](KeySym s) { return s != sym && bound(s); });
   const auto carries = [this](KeyCode code, int level) {
     return std::any_of(bindings_.begin(), bindings_.end(),
                        [&](const Binding& b) { return b.Code == code && b.Level == level; });
   };
   // The first level of every spare before the next level of any: up to as
   // many characters as spares, the keys are as they always were.
-  Binding* slot = nullptr;
-  const std::vector<KeyCode>& spares = Keymap().FreeKeycodes();
-  for (int level = 0; level < SpareLevels() && !slot; ++level)
-    for (KeyCode code : spares)
-      if (!carries(code, level) && (level == 0 || carries(code, 0))) {
-        bindings_.push_back({code, static_cast<unsigned char>(level), NoSymbol, lastBindingUse_});
-        slot = &bindings_.back();
-        break;
-      }
-  if (!slot) {
-    if (bindings_.empty()) return {};
-    // Every level of every spare carries a character: the one pressed
-    // longest ago takes this one once the client in front has read its
-    // last press (a client that has not reads it with the new map). The
-    // other levels of its key keep theirs.
-    const auto oldest = [this] {
-      return &*std::min_element(bindings_.begin(), bindings_.end(),
-                                [](const Binding& a, const Binding& b) { return a.LastUse < b.LastUse; });
-    };
-    slot = oldest();
-    if (ticks_() - slot->LastUse < kBindingLifeMs) {
-      WaitTillKeysRead(slot->LastUse);
-      slot = oldest();
-    }
+  std::vector<std::size_t> batch;
+  const auto freeSlot = [&]() -> bool {
+    for (int level = 0; level < SpareLevels(); ++level)
+      for (KeyCode code : spares)
+        if (!carries(code, level) && (level == 0 || carries(code, 0))) {
+          bindings_.push_back({code, static_cast<unsigned char>(level), NoSymbol, lastBindingUse_});
+          batch.push_back(bindings_.size() - 1);
+          return true;
+        }
+    return false;
+  };
+  while (batch.size() < wanted.size() && freeSlot()) {
   }
-  const KeyCode code = slot->Code;
-  const bool fresh = std::none_of(bindings_.begin(), bindings_.end(),
-                                  [&](const Binding& b) { return b.Code == code && &b != slot; });
-  // A key bound anew carries the character on every level, listed as its first.
-  if (fresh) slot->Level = 0;
-  // Listed before it is bound: a kill in between leaves an entry, never a binding no one lists.
-  if (slot->Level == 0) spares_->Add(code, sym);
-  if (!Bind(code, slot->Level, sym, fresh)) {
-    std::erase_if(bindings_, [code](const Binding& b) { return b.Code == code; });
+  if (batch.size() < wanted.size()) {
+    // Every level of every spare carries a character: those pressed longest
+    // ago, of characters not coming soon, take the others once the client in
+    // front has read their last presses (a client that has not reads them
+    // with the new map). The other levels of their keys keep theirs.
+    std::vector<std::size_t> old;
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+      if (bindings_[i].Sym != NoSymbol &&
+          std::find(wanted.begin(), wanted.end(), bindings_[i].Sym) == wanted.end() &&
+          std::find(batch.begin(), batch.end(), i) == batch.end())
+        old.push_back(i);
+    std::sort(old.begin(), old.end(),
+              [this](std::size_t a, std::size_t b) { return bindings_[a].LastUse < bindings_[b].LastUse; });
+    old.resize(std::min(old.size(), wanted.size() - batch.size()));
+    std::uint32_t newest = 0;
+    bool unread = false;
+    for (const std::size_t i : old) {
+      if (ticks_() - bindings_[i].LastUse < kBindingLifeMs) unread = true;
+      if (newest == 0 || static_cast<std::int32_t>(bindings_[i].LastUse - newest) > 0) newest = bindings_[i].LastUse;
+    }
+    // One wait for them all.
+    if (unread) WaitTillKeysRead(newest);
+    batch.insert(batch.end(), old.begin(), old.end());
+  }
+  if (batch.empty()) return {};
+  for (std::size_t n = 0; n < batch.size(); ++n) bindings_[batch[n]].Sym = wanted[n];
+  std::vector<KeyCode> listed;
+  for (const std::size_t i : batch)
+    if (std::find(listed.begin(), listed.end(), bindings_[i].Code) == listed.end()) listed.push_back(bindings_[i].Code);
+  if (!Bind(batch)) {
+    std::erase_if(bindings_, [&](const Binding& b) {
+      return std::find(listed.begin(), listed.end(), b.Code) != listed.end();
+    });
     return {};
   }
-  slot->Sym = sym;
-  slot->LastUse = lastBindingUse_ = ticks_();
-  return {code, slot->Level};
+  lastBindingUse_ = ticks_();
+  for (const std::size_t i : batch) bindings_[i].LastUse = lastBindingUse_;
+  return {bindings_[batch.front()].Code, bindings_[batch.front()].Level};
 }
 
 void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
@@ -961,34 +1011,58 @@ void X11Input::EndBindingsInTime() {
   if (bindingsTimer_) bindingsTimer_->start(std::chrono::milliseconds(kBindingLifeMs - age + 1));
 }
 
-bool X11Input::Bind(KeyCode code, int level, KeySym sym, bool fresh) {
+bool X11Input::Bind(const std::vector<std::size_t>& batch) {
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
   if (!xkb) return false;
   const int type = SpareType(xkb);
   const int levels = SpareLevels();
+  const auto inBatch = [&](std::size_t i) { return std::find(batch.begin(), batch.end(), i) != batch.end(); };
+  std::vector<KeyCode> codes;
+  for (const std::size_t i : batch)
+    if (std::find(codes.begin(), codes.end(), bindings_[i].Code) == codes.end()) codes.push_back(bindings_[i].Code);
   XkbMapChangesRec changes{};
-  KeySym* syms = nullptr;
-  bool done = false;
-  if (type < 0 || !xkb) {
-  } else if (fresh) {
-    int types[XkbNumKbdGroups] = {type};
-    if (XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success)
-      syms = XkbResizeKeySyms(xkb, code, levels);
-    if (syms) std::fill(syms, syms + levels, sym);
-  } else if (XkbKeyNumGroups(xkb, code) == 1 && XkbKeyKeyTypeIndex(xkb, code, 0) == type &&
-             XkbKeyNumSyms(xkb, code) == levels) {
-    // Only this level changes: a client that reads the new map with a press
-    // of another level still finds that level's character.
-    syms = XkbKeySymsPtr(xkb, code);
-    syms[level] = sym;
+  bool done = type >= 0 && xkb;
+  for (const KeyCode code : codes) {
+    if (!done) break;
+    std::vector<std::size_t> mine, others;
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+      if (bindings_[i].Code == code) (inBatch(i) ? mine : others).push_back(i);
+    std::sort(mine.begin(), mine.end(),
+              [this](std::size_t a, std::size_t b) { return bindings_[a].Level < bindings_[b].Level; });
+    KeySym* syms = nullptr;
+    if (others.empty()) {
+      // A key bound anew: its characters from the first level on, the first
+      // one on every level left.
+      for (std::size_t n = 0; n < mine.size(); ++n) bindings_[mine[n]].Level = static_cast<unsigned char>(n);
+      int types[XkbNumKbdGroups] = {type};
+      if (XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success)
+        syms = XkbResizeKeySyms(xkb, code, levels);
+      if (syms) std::fill(syms, syms + levels, bindings_[mine.front()].Sym);
+    } else if (XkbKeyNumGroups(xkb, code) == 1 && XkbKeyKeyTypeIndex(xkb, code, 0) == type &&
+               XkbKeyNumSyms(xkb, code) == levels) {
+      // Only these levels change: a client that reads the new map with a
+      // press of another level still finds that level's character.
+      syms = XkbKeySymsPtr(xkb, code);
+    }
+    if (!syms) {
+      done = false;
+      break;
+    }
+    for (const std::size_t i : mine) {
+      syms[bindings_[i].Level] = bindings_[i].Sym;
+      // Listed before it is bound: a kill in between leaves an entry, never
+      // a binding no one lists.
+      if (bindings_[i].Level == 0) spares_->Add(code, bindings_[i].Sym);
+    }
   }
-  if (syms) {
+  if (done) {
+    const auto [lo, hi] = std::minmax_element(codes.begin(), codes.end());
     changes.changed |= XkbKeySymsMask;
-    changes.first_key_sym = code;
-    changes.num_key_syms = 1;
+    changes.first_key_sym = *lo;
+    changes.num_key_syms = static_cast<unsigned char>(*hi - *lo + 1);
     done = XkbChangeMap(dpy_, xkb, &changes);
   }
-  if (xkb) XkbFreeKeyboard(xkb, 0, True);
+  XkbFreeKeyboard(xkb, 0, True);
   return done;
 }
 

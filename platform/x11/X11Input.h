@@ -75,6 +75,7 @@ class X11Input final : public InputService {
   void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
   void MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data) override;
   bool TypeChar(std::uint8_t c) override;
+  void TypeAhead(std::string_view text) override;
   bool SetCursorPos(int x, int y) override;
   Point GetCursorPos() override;
 
@@ -197,7 +198,11 @@ class X11Input final : public InputService {
   unsigned long pings_ = 0;
   // Puts `sym` on `level` of `code`; a `fresh` key gets the type first, with
   // `sym` on every level.
-  bool Bind(unsigned char code, int level, unsigned long sym, bool fresh);
+  // Puts each binding's Sym (those at `batch`, indices into bindings_) on
+  // its key and level in one change of the map. A key that carries none but
+  // these gets the type first, its levels renumbered from the first, and its
+  // levels left over carry the first level's character.
+  bool Bind(const std::vector<std::size_t>& batch);
   // The index of our key type in `xkb`, added to the server's map when no
   // program of ours has yet; -1 when it cannot be.
   int SpareType(_XkbDesc*& xkb);
@@ -269,6 +274,10 @@ class X11Input final : public InputService {
   std::vector<Binding> bindings_;
   std::unique_ptr<SpareKeyList> spares_;  // our bindings as listed for the other programs
   std::uint32_t lastBindingUse_ = 0;
+  // The characters that TypeChar is to be asked for next (TypeAhead), the
+  // next one at aheadPos_: bound with the one asked for when it needs a key.
+  std::string ahead_;
+  std::size_t aheadPos_ = 0;
 
   std::deque<Expected> expected_;
   std::set<int> xtestDevices_;

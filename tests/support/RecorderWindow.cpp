@@ -75,6 +75,7 @@ QPoint PlaceOnScreen(const QWidget& window) {
 void TypeAsPlayer(platform::InputService& input, std::string_view text) {
   using namespace platform;
   auto key = [&input](std::uint8_t vkCode, bool up) { input.KeybdEvent(vkCode, 0, up ? KEYEVENTF_KEYUP : 0); };
+  input.TypeAhead(text);
   for (char c : text) {
     const std::int16_t scan = input.VkKeyScan(c);
     if (scan == -1) {
