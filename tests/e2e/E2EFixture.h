@@ -249,9 +249,13 @@ class LoomRunE2E : public ::testing::Test {
   // While a key field of ours has the keys, LoomRun holds none; it takes them
   // back once its table says the field is done. Our look at a key is a grab
   // of it, which LoomRun's own grab would meet if both came at once: a look
-  // for a key LoomRun should take waits for the table first.
+  // for a key LoomRun should take waits for the table first, and then for
+  // LoomRun to be done with what it was handling when it wrote the table
+  // (it takes the keys right after, in the same turn).
   bool WaitHeld(KeySym key, bool held) {
-    if (held) testing_x11::WaitFor([&] { return !KeyFieldOpen(); }, kWaitMs);
+    if (held && testing_x11::WaitFor([&] { return !KeyFieldOpen(); }, kWaitMs))
+      if (const platform::Hwnd main = MainWindow(); main != platform::kNoWindow)
+        desktop_->Windows().SendMessageTimeout(main, 0, 0, 0, kWaitMs, nullptr);
     return testing_x11::WaitFor([&] { return HeldByAnother(key) == held; }, kWaitMs);
   }
   // LoomRun's table has a key field of ours holding the keys.
