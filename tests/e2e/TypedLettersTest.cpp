@@ -169,7 +169,7 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextK
   for (int round = 1; round <= 2; ++round)
     for (const bool snipword : {false, true}) {
       SCOPED_TRACE(std::string(snipword ? "Snipword" : "hot key") + ", round " + std::to_string(round));
-      const std::size_t lines = std::ranges::count(expected, '\n');
+      const auto lines = std::ranges::count(expected, '\n');
       const auto start = std::chrono::steady_clock::now();
       if (snipword) {
         Type("qzx");
