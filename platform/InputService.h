@@ -222,6 +222,10 @@ class InputService {
   }
   // Ends a hold; nothing when none lasts.
   virtual void ReleaseUserKeys() {}
+  // How long the hold, so far, waited for the window to read what was typed
+  // before a key could carry another character: the hold's time for the
+  // text is the rest.
+  virtual std::uint32_t HoldWaitMs() const { return 0; }
 
   // --- remapping ---
   // Installs the table for every character that a key produces through the

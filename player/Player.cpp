@@ -152,9 +152,10 @@ void TPlayer::DoMacro(std::string_view text, std::int32_t passCount, std::int32_
     while (pos < text.size()) {
       // Only typed text goes out while the user's keys are held back: the
       // first step of another kind (an abort's message among them) lets
-      // them go first, and so does a long text.
+      // them go first, and so does a long text (the time the desktop waited
+      // for the window to read its keys is not the text's).
       if (keysHeld_ && (State.AbortFlag || text[pos] == '<' || text[pos] == '%' ||
-                        platform_.Clock().TickCount() - heldSince_ > kHoldLimitMs))
+                        platform_.Clock().TickCount() - heldSince_ - platform_.Input().HoldWaitMs() > kHoldLimitMs))
         LetUserKeysGo();
       if (State.AbortFlag) {
         // Each level that sees the abort ends here, but the user hears of it

@@ -309,6 +309,17 @@ void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
       Restore(*saved);
     }
   }
+  // The key type of the spares' levels goes into the server's map now,
+  // before a character needs it (it stays there): the clients started
+  // later load it with the map, those running now are made to reload it.
+  if (!holding_ && !Keymap().FreeKeycodes().empty()) {
+    if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
+    XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (xkb) {
+      SpareType(xkb);
+      if (xkb) XkbFreeKeyboard(xkb, 0, True);
+    }
+  }
   XFlush(dpy_);
 }
 
@@ -885,13 +896,16 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
 }
 
 void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
-  // While the user's keys are held the clients read no keymap (the server
-  // is held) and the window answers nothing: the hold ends first (the
-  // user's keys go before the rest of the text) and the keys' time starts
-  // with its end.
-  if (holding_) {
-    ReleaseUserKeys();
-    lastUse = ticks_();
+  // While the server is held the clients read no keymap and the window
+  // answers nothing: the server is let go for the wait and the keys' time
+  // starts there. The user's keyboards stay with us, so what they type
+  // meanwhile still comes after the whole text; the hold's limit starts
+  // again with the server held again.
+  const bool held = holding_ && serverHeld_;
+  const std::uint32_t start = ticks_();
+  if (held) {
+    serverHeld_.reset();
+    lastUse = start;
   }
   XSync(dpy_, False);
   const std::uint32_t age = ticks_() - lastUse;
@@ -901,6 +915,11 @@ void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
     for (Binding& b : bindings_) b.LastUse = read - (lastBindingUse_ - b.LastUse);
   } else if (const std::uint32_t now = ticks_() - lastUse; now < kBindingLifeMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kBindingLifeMs - now));
+  }
+  if (held) {
+    serverHeld_ = std::make_unique<ServerGrab>(dpy_);
+    if (holdWatch_) holdWatch_->Arm();
+    holdWaitMs_ += ticks_() - start;
   }
 }
 
@@ -1140,8 +1159,52 @@ int X11Input::SpareType(XkbDescPtr& xkb) {
         XkbSetNames(dpy_, XkbKeyTypeNamesMask | XkbKTLevelNamesMask, static_cast<unsigned>(index), 1, xkb);
       }
     xkb->device_spec = XkbUseCoreKbd;
+    ReloadClientsKeymaps();
   }
   return index;
+}
+
+void X11Input::ReloadClientsKeymaps() {
+  // A client of the plain X library takes in only the keys' symbols of a
+  // change of the map, never a new key type: it would read a key of ours
+  // through a type it does not have (as the first level, or worse). Every
+  // client reloads the whole map when the core keyboard takes on the map of
+  // another of its keyboards, which it does when a different one types: a
+  // press and release of a keycode that types nothing, from a keyboard of
+  // the core one's other than XTest's (our own keys, from XTest's, switch it
+  // back). A grabbed keyboard is parted from the core one: not in a hold.
+  if (holding_) return;
+  int device = -1;
+  int n = 0;
+  if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+    int core = -1;
+    for (int i = 0; i < n; ++i)
+      if (devices[i].use == XIMasterKeyboard && core < 0) core = devices[i].deviceid;
+    for (int i = 0; i < n && device < 0; ++i) {
+      const XIDeviceInfo& d = devices[i];
+      if (d.use == XISlaveKeyboard && d.enabled && d.attachment == core && xtestDevices_.count(d.deviceid) == 0 &&
+          !(d.name && std::strstr(d.name, "XTEST")))
+        device = d.deviceid;
+    }
+    XIFreeDeviceInfo(devices);
+  }
+  KeyCode code = 0;
+  for (const KeyCode free : Keymap().FreeKeycodes())
+    if (std::none_of(bindings_.begin(), bindings_.end(), [free](const Binding& b) { return b.Code == free; })) {
+      code = free;
+      break;
+    }
+  if (device < 0 || !code) return;
+  ErrorTrap trap(dpy_);
+  XDevice* keyboard = XOpenDevice(dpy_, static_cast<XID>(device));
+  if (!keyboard) return;
+  // Its two keys are no one's: the listeners never hear them.
+  reloadKeys_ = {device, code, 2};
+  XTestFakeDeviceKeyEvent(dpy_, keyboard, code, True, nullptr, 0, CurrentTime);
+  XTestFakeDeviceKeyEvent(dpy_, keyboard, code, False, nullptr, 0, CurrentTime);
+  XCloseDevice(dpy_, keyboard);
+  XSync(dpy_, False);
+  if (trap.Failed()) reloadKeys_ = {};
 }
 
 void X11Input::RestoreBindings() {
@@ -1420,6 +1483,10 @@ void X11Input::HandleRaw(int type, const void* data) {
   switch (type) {
     case XI_RawKeyPress:
     case XI_RawKeyRelease: {
+      if (reloadKeys_.Left > 0 && raw->sourceid == reloadKeys_.Device && detail == reloadKeys_.Code) {
+        --reloadKeys_.Left;
+        return;
+      }
       e.Type = InputEvent::Kind::Key;
       e.Up = type == XI_RawKeyRelease;
       // A key of the user's that we passed on after a hold is the user's.
@@ -1703,6 +1770,7 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   // Other programs' requests wait from here, the keys synthesised among them.
   serverHeld_ = std::make_unique<ServerGrab>(dpy_);
   holding_ = true;
+  holdWaitMs_ = 0;
   holdWatch_->Arm();
   heldKeys_.clear();
   coreDown_.reset();

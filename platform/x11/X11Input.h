@@ -113,6 +113,7 @@ class X11Input final : public InputService {
   // out as they typed it, then the server lets the rest through.
   int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) override;
   void ReleaseUserKeys() override;
+  std::uint32_t HoldWaitMs() const override { return holdWaitMs_; }
 
  private:
   X11Input(Display* dpy, std::string display, TickSource ticks, MessagePoster post);
@@ -191,11 +192,20 @@ class X11Input final : public InputService {
   unsigned levelMod_ = 0;  // chosen with the first binding, kept while any lasts
   // Until the client in front has read the keys sent so far (it answered a
   // ping), or the last of them, sent at `lastUse`, has had its time
-  // (kBindingLifeMs); a hold of the user's keys ends first.
+  // (kBindingLifeMs); in a hold of the user's keys, the server is let go
+  // for the wait and their keyboards stay held.
   void WaitTillKeysRead(std::uint32_t lastUse);
   // Whether the client of the window in front answered a ping within `ms`.
   bool FocusReadItsKeys(std::uint32_t ms);
   unsigned long pings_ = 0;
+  std::uint32_t holdWaitMs_ = 0;  // see HoldWaitMs
+  // Makes every client reload the whole keyboard map (see the definition).
+  void ReloadClientsKeymaps();
+  struct ReloadKeys {
+    int Device = -1;
+    unsigned Code = 0;
+    int Left = 0;  // of its press and release, those not heard yet
+  } reloadKeys_;
   // Puts `sym` on `level` of `code`; a `fresh` key gets the type first, with
   // `sym` on every level.
   // Puts each binding's Sym (those at `batch`, indices into bindings_) on

@@ -6,6 +6,8 @@
 #include "E2EFixture.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
@@ -21,6 +23,15 @@ std::string AccentedLetters() {
     for (int c = first; c <= first + 0x1E; ++c)
       if (c != 0xF7 && c != 0xD7) letters += static_cast<char>(c);
   return letters;
+}
+
+// The other signs of Windows-1252 off the layout: with the accented
+// letters, more than the spare keycodes carry.
+std::string OtherSigns() {
+  std::string signs;
+  for (int c = 0x80; c <= 0xBF; ++c)
+    if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) signs += static_cast<char>(c);
+  return signs + "\xD7\xF7";
 }
 
 foundation::TMacroRec SnipwordMacro(const char* word, const std::string& script) {
@@ -57,12 +68,20 @@ class TypedLettersE2E : public LoomRunE2E {
   // A terminal that writes what it receives, in UTF-8 whatever the test's
   // locale, in front once LoomRun has taken its coming to the front in.
   platform::Hwnd Terminal(const std::string& file) {
+    const platform::Hwnd term = TerminalAlone(file);
+    TerminalSeen();
+    return term;
+  }
+  platform::Hwnd TerminalAlone(const std::string& file) {
     const char* before = std::getenv("LC_ALL");
     const std::string saved = before ? before : "";
     ::setenv("LC_ALL", "C.UTF-8", 1);
     const platform::Hwnd term = CatTerminal(file);
     if (before) ::setenv("LC_ALL", saved.c_str(), 1);
     else ::unsetenv("LC_ALL");
+    return term;
+  }
+  void TerminalSeen() {
     EXPECT_TRUE(testing_x11::WaitFor(
         [&] {
           const auto table = hook::TGlobTable::Open(desktop_->Kernel());
@@ -70,7 +89,30 @@ class TypedLettersE2E : public LoomRunE2E {
         },
         kWaitMs))
         << "LoomRun never saw the terminal come to the front";
-    return term;
+  }
+  // `keys` (keysyms) pressed and let go as a keyboard does, not XTest's own
+  // device: a grab of the keyboards takes them (and parts the keyboard from
+  // the core one meanwhile), as it takes the user's.
+  void KeyboardTypes(std::initializer_list<KeySym> keys) {
+    int n = 0, device = -1, major = 2, minor = 2;
+    XIQueryVersion(display_, &major, &minor);
+    if (XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &n)) {
+      for (int i = 0; i < n && device < 0; ++i)
+        if ((devices[i].use == XISlaveKeyboard || (devices[i].use == XIFloatingSlave && devices[i].attachment == 0)) &&
+            devices[i].enabled && !std::strstr(devices[i].name, "XTEST") && std::strstr(devices[i].name, "keyboard"))
+          device = devices[i].deviceid;
+      XIFreeDeviceInfo(devices);
+    }
+    ASSERT_GE(device, 0) << "no keyboard but XTest's";
+    XDevice* keyboard = XOpenDevice(display_, static_cast<XID>(device));
+    ASSERT_NE(keyboard, nullptr);
+    for (const KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(display_, key);
+      XTestFakeDeviceKeyEvent(display_, keyboard, code, True, nullptr, 0, CurrentTime);
+      XTestFakeDeviceKeyEvent(display_, keyboard, code, False, nullptr, 0, CurrentTime);
+    }
+    XCloseDevice(display_, keyboard);
+    XSync(display_, False);
   }
   // Whether the window manager lists `window` among its clients.
   bool Managed(platform::Hwnd window) {
@@ -190,6 +232,52 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutComeAtFullSpeedAndBeforeTheUsersNextK
   const pid_t termPid = PidOf(term);
   ASSERT_GT(termPid, 0);
   ::kill(termPid, SIGKILL);
+  WaitTillTheMapIsTakenIn();
+}
+
+// A terminal started before LoomRun, in a session whose keyboard map has
+// never held LoomRun's key type for the spare keycodes' levels (the map
+// loaded afresh): the terminal's library takes in no new key type with a
+// change of the map, yet every letter, on every level, arrives as typed.
+TEST_F(TypedLettersE2E, LettersOffTheLayoutArriveExactlyInATerminalStartedBeforeLoomRun) {
+  ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+  const std::string letters = AccentedLetters();
+  const std::string file = home_.File("typed.txt");
+  MainWindow();  // opens our view of the desktop
+  const platform::Hwnd term = TerminalAlone(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+               SnipwordMacro("qzx", letters + "<ENTER>")});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  Activate(term);
+  Key("ctrl+alt+l");
+  EXPECT_EQ(LinesOf(file, 1), letters + "\n");
+  Type("qzx");
+  EXPECT_EQ(LinesOf(file, 2), letters + "\n" + letters + "\n");
+  ::kill(PidOf(term), SIGKILL);
+  WaitTillTheMapIsTakenIn();
+}
+
+// A Snipword right after a hot key whose letters took every spare keycode:
+// the Snipword's own signs wait until the terminal (which answers no pings)
+// has had the time to read the hot key's, and the keys the user types on
+// the keyboard after its word still come after its whole text.
+TEST_F(TypedLettersE2E, AfterAnotherMacrosLettersTheUsersNextKeysStillComeAfterTheSnipwordsText) {
+  const std::string letters = AccentedLetters(), signs = OtherSigns();
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
+               SnipwordMacro("qzx", signs)});
+  StartHearing();
+  ASSERT_TRUE(WaitHeld(XK_l, true));
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = Terminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  Key("ctrl+alt+l");
+  EXPECT_EQ(LinesOf(file, 1), letters + "\n");
+  Type("qzx");
+  KeyboardTypes({XK_a, XK_b, XK_Return});
+  EXPECT_EQ(LinesOf(file, 2), letters + "\n" + signs + "ab\n");
+  ::kill(PidOf(term), SIGKILL);
   WaitTillTheMapIsTakenIn();
 }
 
