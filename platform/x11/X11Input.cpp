@@ -1159,12 +1159,12 @@ int X11Input::SpareType(XkbDescPtr& xkb) {
         XkbSetNames(dpy_, XkbKeyTypeNamesMask | XkbKTLevelNamesMask, static_cast<unsigned>(index), 1, xkb);
       }
     xkb->device_spec = XkbUseCoreKbd;
-    ReloadClientsKeymaps();
+    ReloadClientsKeymaps(xkb);
   }
   return index;
 }
 
-void X11Input::ReloadClientsKeymaps() {
+void X11Input::ReloadClientsKeymaps(XkbDescPtr xkb) {
   // A client of the plain X library takes in only the keys' symbols of a
   // change of the map, never a new key type: it would read a key of ours
   // through a type it does not have (as the first level, or worse). Every
@@ -1188,12 +1188,12 @@ void X11Input::ReloadClientsKeymaps() {
     }
     XIFreeDeviceInfo(devices);
   }
-  KeyCode code = 0;
-  for (const KeyCode free : Keymap().FreeKeycodes())
-    if (std::none_of(bindings_.begin(), bindings_.end(), [free](const Binding& b) { return b.Code == free; })) {
-      code = free;
-      break;
-    }
+  // A keycode kept for this, that carries nothing in the map as it is now.
+  const KeyCode code = Keymap().ReloadKeycode();
+  if (code && XkbKeyNumSyms(xkb, code) > 0) {
+    const KeySym* sym = XkbKeySymsPtr(xkb, code);
+    if (std::any_of(sym, sym + XkbKeyNumSyms(xkb, code), [](KeySym s) { return s != NoSymbol; })) return;
+  }
   if (device < 0 || !code) return;
   ErrorTrap trap(dpy_);
   XDevice* keyboard = XOpenDevice(dpy_, static_cast<XID>(device));

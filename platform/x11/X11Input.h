@@ -200,7 +200,7 @@ class X11Input final : public InputService {
   unsigned long pings_ = 0;
   std::uint32_t holdWaitMs_ = 0;  // see HoldWaitMs
   // Makes every client reload the whole keyboard map (see the definition).
-  void ReloadClientsKeymaps();
+  void ReloadClientsKeymaps(_XkbDesc* xkb);
   struct ReloadKeys {
     int Device = -1;
     unsigned Code = 0;

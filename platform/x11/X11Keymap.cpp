@@ -247,6 +247,15 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
         free_.erase(std::next(it).base());
         break;
       }
+  // So does the key that makes every client reload the map (see
+  // X11Input::ReloadClientsKeymaps): a client may read its press late, and
+  // a spare would carry a character by then.
+  for (auto it = free_.rbegin(); it != free_.rend(); ++it)
+    if (!bound_.count(*it) && *it != codeOfVk_[vk::EXECUTE]) {
+      reloadCode_ = *it;
+      free_.erase(std::next(it).base());
+      break;
+    }
   FillStrokes();
 }
 

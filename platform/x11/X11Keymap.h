@@ -85,6 +85,8 @@ class X11Keymap {
   unsigned UnusedModifier() const;
   // Keycodes without any symbol and outside the modifier map.
   const std::vector<KeyCode>& FreeKeycodes() const { return free_; }
+  // A keycode no layout uses, lent to no character and no key: 0 if none.
+  KeyCode ReloadKeycode() const { return reloadCode_; }
   int MinKeycode() const { return minCode_; }
   int MaxKeycode() const { return maxCode_; }
 
@@ -97,6 +99,7 @@ class X11Keymap {
   std::array<KeyCode, 256> codeOfVk_{};
   std::array<std::uint8_t, 256> vkOfCode_{};
   std::vector<KeyCode> free_;
+  KeyCode reloadCode_ = 0;
   std::set<KeyCode> bound_;
   bool altGrOnRightAlt_ = false;
   std::array<std::optional<KeyStroke>, 256> strokes_{};
