@@ -898,12 +898,30 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
 void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
   // While the server is held the clients read no keymap and the window
   // answers nothing: the server is let go for the wait and the keys' time
-  // starts there. The user's keyboards stay with us, so what they type
-  // meanwhile still comes after the whole text; the hold's limit starts
-  // again with the server held again.
+  // starts there. The user's keyboards stay with us, and so does XTest's
+  // (we type nothing meanwhile): what they and other programs type meanwhile
+  // still comes after the whole text. The hold's limit starts again with the
+  // server held again.
   const bool held = holding_ && serverHeld_;
   const std::uint32_t start = ticks_();
+  std::vector<int> xtest;
   if (held) {
+    XSync(dpy_, False);  // our own keys are with the server before its keyboard is ours
+    int n = 0;
+    if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+      for (int i = 0; i < n; ++i) {
+        const XIDeviceInfo& d = devices[i];
+        if (d.use != XISlaveKeyboard || !d.enabled || xtestDevices_.count(d.deviceid) == 0) continue;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_KeyPress);
+        XISetMask(bits, XI_KeyRelease);
+        XIEventMask mask{d.deviceid, sizeof bits, bits};
+        if (XIGrabDevice(dpy_, d.deviceid, root_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask) ==
+            GrabSuccess)
+          xtest.push_back(d.deviceid);
+      }
+      XIFreeDeviceInfo(devices);
+    }
     serverHeld_.reset();
     lastUse = start;
   }
@@ -918,6 +936,9 @@ void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
   }
   if (held) {
     serverHeld_ = std::make_unique<ServerGrab>(dpy_);
+    for (const int id : xtest) XIUngrabDevice(dpy_, id, CurrentTime);
+    XSync(dpy_, False);
+    CollectHeldKeys();
     if (holdWatch_) holdWatch_->Arm();
     holdWaitMs_ += ticks_() - start;
   }

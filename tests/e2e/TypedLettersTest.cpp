@@ -261,8 +261,9 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutArriveExactlyInATerminalStartedBefore
 
 // A Snipword right after a hot key whose letters took every spare keycode:
 // the Snipword's own signs wait until the terminal (which answers no pings)
-// has had the time to read the hot key's, and the keys the user types on
-// the keyboard after its word still come after its whole text.
+// has had the time to read the hot key's, and the keys typed on after its
+// word, on the keyboard and by another program, still come after its whole
+// text.
 TEST_F(TypedLettersE2E, AfterAnotherMacrosLettersTheUsersNextKeysStillComeAfterTheSnipwordsText) {
   const std::string letters = AccentedLetters(), signs = OtherSigns();
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
@@ -275,8 +276,10 @@ TEST_F(TypedLettersE2E, AfterAnotherMacrosLettersTheUsersNextKeysStillComeAfterT
   Key("ctrl+alt+l");
   EXPECT_EQ(LinesOf(file, 1), letters + "\n");
   Type("qzx");
-  KeyboardTypes({XK_a, XK_b, XK_Return});
-  EXPECT_EQ(LinesOf(file, 2), letters + "\n" + signs + "ab\n");
+  KeyboardTypes({XK_a, XK_b});
+  Type("cd");
+  Key("Return");
+  EXPECT_EQ(LinesOf(file, 2), letters + "\n" + signs + "abcd\n");
   ::kill(PidOf(term), SIGKILL);
   WaitTillTheMapIsTakenIn();
 }
