@@ -1201,10 +1201,12 @@ void X11Input::ReloadClientsKeymaps(XkbDescPtr xkb) {
     int core = -1;
     for (int i = 0; i < n; ++i)
       if (devices[i].use == XIMasterKeyboard && core < 0) core = devices[i].deviceid;
-    for (int i = 0; i < n && device < 0; ++i) {
+    // The keyboard that typed last, whose map the core one has (a keyboard
+    // may have a map of its own); else the first.
+    for (int i = 0; i < n; ++i) {
       const XIDeviceInfo& d = devices[i];
       if (d.use == XISlaveKeyboard && d.enabled && d.attachment == core && xtestDevices_.count(d.deviceid) == 0 &&
-          !(d.name && std::strstr(d.name, "XTEST")))
+          !(d.name && std::strstr(d.name, "XTEST")) && (device < 0 || d.deviceid == lastKeyboard_))
         device = d.deviceid;
     }
     XIFreeDeviceInfo(devices);
@@ -1508,6 +1510,7 @@ void X11Input::HandleRaw(int type, const void* data) {
         --reloadKeys_.Left;
         return;
       }
+      if (!e.Injected) lastKeyboard_ = raw->sourceid;
       e.Type = InputEvent::Kind::Key;
       e.Up = type == XI_RawKeyRelease;
       // A key of the user's that we passed on after a hold is the user's.

@@ -206,6 +206,7 @@ class X11Input final : public InputService {
     unsigned Code = 0;
     int Left = 0;  // of its press and release, those not heard yet
   } reloadKeys_;
+  int lastKeyboard_ = -1;  // the keyboard (not XTest's) whose key we heard last
   // Puts `sym` on `level` of `code`; a `fresh` key gets the type first, with
   // `sym` on every level.
   // Puts each binding's Sym (those at `batch`, indices into bindings_) on
