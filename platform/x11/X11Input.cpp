@@ -907,21 +907,7 @@ void X11Input::WaitTillKeysRead(std::uint32_t lastUse) {
   std::vector<int> xtest;
   if (held) {
     XSync(dpy_, False);  // our own keys are with the server before its keyboard is ours
-    int n = 0;
-    if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
-      for (int i = 0; i < n; ++i) {
-        const XIDeviceInfo& d = devices[i];
-        if (d.use != XISlaveKeyboard || !d.enabled || xtestDevices_.count(d.deviceid) == 0) continue;
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_KeyPress);
-        XISetMask(bits, XI_KeyRelease);
-        XIEventMask mask{d.deviceid, sizeof bits, bits};
-        if (XIGrabDevice(dpy_, d.deviceid, root_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask) ==
-            GrabSuccess)
-          xtest.push_back(d.deviceid);
-      }
-      XIFreeDeviceInfo(devices);
-    }
+    xtest = GrabKeyboards(true);
     serverHeld_.reset();
     lastUse = start;
   }
@@ -1803,23 +1789,7 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   // A keyboard grabbed is parted from the core keyboard while the grab lasts:
   // its keys reach no window and come to us. XTest's keyboard stays, our
   // own synthesis goes through it.
-  int n = 0;
-  if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
-    for (int i = 0; i < n; ++i) {
-      const XIDeviceInfo& d = devices[i];
-      if (d.use != XISlaveKeyboard || !d.enabled || xtestDevices_.count(d.deviceid) != 0 ||
-          (d.name && std::strstr(d.name, "XTEST")))
-        continue;
-      unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-      XISetMask(bits, XI_KeyPress);
-      XISetMask(bits, XI_KeyRelease);
-      XIEventMask mask{d.deviceid, sizeof bits, bits};
-      if (XIGrabDevice(dpy_, d.deviceid, root_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask) ==
-          GrabSuccess)
-        heldKeyboards_.push_back(d.deviceid);
-    }
-    XIFreeDeviceInfo(devices);
-  }
+  heldKeyboards_ = GrabKeyboards(false);
   // That was a round trip: every key that reached a window before the hold
   // is with us now, and goes into the stream (told to the listeners later).
   Dispatch();
@@ -1873,6 +1843,27 @@ int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   for (unsigned code = 8; code < 256; ++code)
     if (modifiers.test(code) && !seen.test(code)) downAgain_.push_back(code);
   return typedAfter;
+}
+
+std::vector<int> X11Input::GrabKeyboards(bool xtest) {
+  std::vector<int> grabbed;
+  int n = 0;
+  if (XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &n)) {
+    for (int i = 0; i < n; ++i) {
+      const XIDeviceInfo& d = devices[i];
+      const bool isXTest = xtestDevices_.count(d.deviceid) != 0 || (d.name && std::strstr(d.name, "XTEST"));
+      if (d.use != XISlaveKeyboard || !d.enabled || isXTest != xtest) continue;
+      unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+      XISetMask(bits, XI_KeyPress);
+      XISetMask(bits, XI_KeyRelease);
+      XIEventMask mask{d.deviceid, sizeof bits, bits};
+      if (XIGrabDevice(dpy_, d.deviceid, root_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask) ==
+          GrabSuccess)
+        grabbed.push_back(d.deviceid);
+    }
+    XIFreeDeviceInfo(devices);
+  }
+  return grabbed;
 }
 
 bool X11Input::IsHeldModifier(unsigned code) {

@@ -113,6 +113,9 @@ class X11Input final : public InputService {
   // out as they typed it, then the server lets the rest through.
   int HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) override;
   void ReleaseUserKeys() override;
+  // Grabs the enabled keyboards, XTest's or the others: their keys come to
+  // us and reach no window. The ids grabbed.
+  std::vector<int> GrabKeyboards(bool xtest);
   std::uint32_t HoldWaitMs() const override { return holdWaitMs_; }
 
  private:
