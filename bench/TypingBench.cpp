@@ -114,11 +114,12 @@ std::string BenchText() {
   return text;
 }
 
-// 2000 characters the layout lacks: the 90 letters and signs of
-// Windows-1252's upper half, far more than there are spare keycodes, in turn.
-std::string OffLayoutText() {
+// 2000 characters the layout lacks, in turn: the 92 letters and signs of
+// Windows-1252's upper half (`many`), far more than the spare keycodes
+// carry at once, or its 60 first accented letters, fewer.
+std::string OffLayoutText(bool many) {
   std::string signs;
-  for (int c = 0xA1; c <= 0xFF; ++c)
+  for (int c = many ? 0xA1 : 0xC0; c <= 0xFF && (many || signs.size() < 60); ++c)
     if (c != 0xAD && c != 0xD7 && c != 0xF7) signs += static_cast<char>(c);
   std::string text;
   while (text.size() < 2000) text += signs;
@@ -184,8 +185,8 @@ Errors Compare(const std::string& want, const std::string& got) {
   return e;
 }
 
-double g_oursRate = 0, g_peerRate = 0, g_loomRunRate = 0, g_offLayoutRate = 0;
-Errors g_oursErrors, g_peerErrors, g_loomRunErrors, g_offLayoutErrors;
+double g_oursRate = 0, g_peerRate = 0, g_loomRunRate = 0, g_offLayoutRate[2] = {};
+Errors g_oursErrors, g_peerErrors, g_loomRunErrors, g_offLayoutErrors[2];
 
 void Report(benchmark::State& state, const Received& r, const std::string& text, double* rate, Errors* errors) {
   *errors = Compare(text, r.Text);
@@ -658,7 +659,8 @@ BENCHMARK(BM_HotKeyFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 // The same length of characters the layout lacks, each typed on a spare
 // keycode bound for it.
 void BM_TypeKeyloomOffLayout(benchmark::State& state) {
-  const std::string text = OffLayoutText();
+  const bool many = state.range(0) != 0;
+  const std::string text = OffLayoutText(many);
   auto input = platform::x11::X11Input::Open(Ticks, nullptr);
   if (!input) {
     state.SkipWithError("no X display with XTest, XInput 2.2 and XKB");
@@ -675,12 +677,12 @@ void BM_TypeKeyloomOffLayout(benchmark::State& state) {
     WindowManagerCaughtUp();
     const Clock::time_point start = Clock::now();
     testing_x11::TypeAsPlayer(*input, text);
-    Report(state, Collect(start, text.size()), text, &g_offLayoutRate, &g_offLayoutErrors);
+    Report(state, Collect(start, text.size()), text, &g_offLayoutRate[many], &g_offLayoutErrors[many]);
   }
 }
 // Last: the window manager is long in following its keymap changes, and
 // shows no new window meanwhile.
-BENCHMARK(BM_TypeKeyloomOffLayout)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeKeyloomOffLayout)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -724,10 +726,12 @@ int main(int argc, char** argv) {
                 "(wrong %d, dropped %d, extra %d); ratio %.2f\n",
                 g_oursRate, g_oursErrors.Wrong, g_oursErrors.Dropped, g_oursErrors.Extra, g_peerRate,
                 g_peerErrors.Wrong, g_peerErrors.Dropped, g_peerErrors.Extra, g_oursRate / g_peerRate);
-  if (g_offLayoutRate > 0 && g_oursRate > 0)
-    std::printf("typing off the layout: keyloom %.0f chars/s (wrong %d, dropped %d, extra %d) beside %.0f chars/s of "
-                "plain text; ratio %.2f\n",
-                g_offLayoutRate, g_offLayoutErrors.Wrong, g_offLayoutErrors.Dropped, g_offLayoutErrors.Extra,
-                g_oursRate, g_offLayoutRate / g_oursRate);
+  for (const bool many : {false, true})
+    if (g_offLayoutRate[many] > 0 && g_oursRate > 0)
+      std::printf("typing off the layout, %s: keyloom %.0f chars/s (wrong %d, dropped %d, extra %d) beside %.0f "
+                  "chars/s of plain text; ratio %.2f\n",
+                  many ? "92 different signs (more than the spare keys carry)" : "60 different letters",
+                  g_offLayoutRate[many], g_offLayoutErrors[many].Wrong, g_offLayoutErrors[many].Dropped,
+                  g_offLayoutErrors[many].Extra, g_oursRate, g_offLayoutRate[many] / g_oursRate);
   return 0;
 }

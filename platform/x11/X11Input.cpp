@@ -258,7 +258,9 @@ void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
   int opcode = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
   XkbQueryExtension(dpy_, &opcode, &xkbEventBase_, &error, &major, &minor);
   // A group change moves characters; map changes come as MappingNotify.
-  XkbSelectEventDetails(dpy_, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  // The locks are followed for the levels of the spare keys.
+  XkbSelectEventDetails(dpy_, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask | XkbModifierLockMask,
+                        XkbGroupStateMask | XkbModifierLockMask);
   int rrError = 0;
   if (XRRQueryExtension(dpy_, &rrEventBase_, &rrError))
     XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
@@ -352,6 +354,7 @@ void X11Input::Reconnect() {
   }
   // What the user held went on meanwhile unseen.
   userDown_.reset();
+  locks_ = {};
   const unsigned long oldOwner = spares_->Owner(), oldMark = spares_->Mark();
   spares_.reset();
   keymap_.reset();
@@ -567,6 +570,9 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   SendHeldMarkerPress();
   Keep(code, down);
   ForgetExpired();
+  // A modifier's key may turn a lock (Caps Lock, or Shift breaking it): the
+  // locks are asked again after it.
+  if (locks_.Known && IsKeyOfModifier(code)) locks_.Known = false;
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
     qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
@@ -755,6 +761,8 @@ bool X11Input::KeyRepeat(std::uint32_t& delayMs, std::uint32_t& intervalMs, std:
 }
 
 bool X11Input::TypeChar(std::uint8_t c) {
+  // What the server has sent so far: the locks the user set among it.
+  ReadEvents();
   if (c == '\t' || c == '\r') {
     const KeyCode code = Keymap().KeycodeOfVk(c == '\t' ? vk::TAB : vk::RETURN);
     FakeKey(code, true, c);
@@ -785,12 +793,12 @@ bool X11Input::TypeChar(std::uint8_t c) {
   // after its release.
   const unsigned mask = LockMask | levelMod_;
   const unsigned want = LevelMods(slot.Level);
-  const unsigned had = LockedMods() & mask;
+  const unsigned had = KnownLocks() & mask;
   ScheduleDispatch();
-  if (had != want) XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, want);
+  if (had != want) SetLocks(mask, want);
   FakeKey(slot.Code, true, c);
   FakeKey(slot.Code, false, c);
-  if (had != want) XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, had);
+  if (had != want) SetLocks(mask, had);
   Flush();
   return true;
 }
@@ -835,6 +843,8 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
   const auto bound = [this](KeySym s) {
     return std::any_of(bindings_.begin(), bindings_.end(), [s](const Binding& b) { return b.Sym == s; });
   };
+  // What the text ahead needs, bound or not: no binding of it is taken.
+  const std::vector<KeySym> coming = wanted;
   std::erase_if(wanted, [&](KeySym s) { return s != sym && bound(s); });
   const auto carries = [this](KeyCode code, int level) {
     return std::any_of(bindings_.begin(), bindings_.end(),
@@ -863,7 +873,7 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
     std::vector<std::size_t> old;
     for (std::size_t i = 0; i < bindings_.size(); ++i)
       if (bindings_[i].Sym != NoSymbol &&
-          std::find(wanted.begin(), wanted.end(), bindings_[i].Sym) == wanted.end() &&
+          std::find(coming.begin(), coming.end(), bindings_[i].Sym) == coming.end() &&
           std::find(batch.begin(), batch.end(), i) == batch.end())
         old.push_back(i);
     std::sort(old.begin(), old.end(),
@@ -1310,7 +1320,24 @@ std::string X11Input::ToAscii(std::uint8_t key, std::uint8_t scan, const Keyboar
 
 unsigned X11Input::LockedMods() {
   XkbStateRec state{};
-  return XkbGetState(dpy_, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+  if (XkbGetState(dpy_, XkbUseCoreKbd, &state) != Success) return 0;
+  TakeLocks(state.locked_mods, XNextRequest(dpy_) - 1);
+  return state.locked_mods;
+}
+
+void X11Input::TakeLocks(unsigned mods, unsigned long serial) {
+  // An event carries the number of the last request of ours the server had
+  // carried out, and a state as new as that or newer: what we knew from a
+  // later request is newer.
+  if (locks_.Known && static_cast<long>(serial - locks_.Serial) < 0) return;
+  locks_ = {mods, serial, true};
+}
+
+unsigned X11Input::KnownLocks() { return locks_.Known ? locks_.Mods : LockedMods(); }
+
+void X11Input::SetLocks(unsigned mask, unsigned mods) {
+  XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, mods);
+  if (locks_.Known) TakeLocks((locks_.Mods & ~mask) | (mods & mask), XNextRequest(dpy_) - 1);
 }
 
 bool X11Input::IsLocked(std::uint8_t key, unsigned lockedMods) {
@@ -1726,8 +1753,11 @@ void X11Input::ReadEvents() {
           (ev.xmapping.request == MappingKeyboard && !OnlyFreeKeycodes(ev.xmapping.first_keycode, ev.xmapping.count)))
         mapChanged = true;
     } else if (ev.type == xkbEventBase_) {
-      const auto* xkb = reinterpret_cast<const XkbAnyEvent*>(&ev);
-      if (xkb->xkb_type == XkbStateNotify) mapChanged = true;
+      const auto* xkb = reinterpret_cast<const XkbEvent*>(&ev);
+      if (xkb->any.xkb_type == XkbStateNotify) {
+        if (xkb->state.changed & XkbModifierLockMask) TakeLocks(xkb->state.locked_mods, xkb->state.serial);
+        if (xkb->state.changed & XkbGroupStateMask) mapChanged = true;
+      }
     } else if (rrEventBase_ >= 0 &&
                (ev.type == rrEventBase_ + RRScreenChangeNotify || ev.type == rrEventBase_ + RRNotify)) {
       XRRUpdateConfiguration(&ev);
@@ -1864,6 +1894,15 @@ std::vector<int> X11Input::GrabKeyboards(bool xtest) {
     XIFreeDeviceInfo(devices);
   }
   return grabbed;
+}
+
+bool X11Input::IsKeyOfModifier(unsigned code) {
+  const X11Keymap& map = Keymap();
+  for (int bit = 0; bit < 8; ++bit) {
+    const std::vector<KeyCode>& keys = map.KeysOfModifier(bit);
+    if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
+  }
+  return false;
 }
 
 bool X11Input::IsHeldModifier(unsigned code) {

@@ -235,6 +235,21 @@ class X11Input final : public InputService {
   // The locked real modifiers (one round trip), and whether a lock key is
   // on with them.
   unsigned LockedMods();
+  // The locked modifiers as we know them without a round trip: from the
+  // last state the server told (its events, read by ReadEvents, or an
+  // answer) and our own changes since; unknown again after a key of ours
+  // that may turn a lock. Only where a few milliseconds' difference does no
+  // harm: a lock the user set whose news has not reached us yet is set back
+  // (as with an answer, which is that old by the time we act on it).
+  struct Locks {
+    unsigned Mods = 0;
+    unsigned long Serial = 0;  // the last request of ours the state follows
+    bool Known = false;
+  } locks_;
+  void TakeLocks(unsigned mods, unsigned long serial);
+  unsigned KnownLocks();
+  // Locks `mods` of `mask` (the others of `mask` unlocked).
+  void SetLocks(unsigned mask, unsigned mods);
   bool IsLocked(std::uint8_t vk, unsigned lockedMods);
   bool KeyDown(std::uint8_t vk, const char keys[32], unsigned buttons);
   Rect PrimaryOutput();
@@ -349,6 +364,8 @@ class X11Input final : public InputService {
   // Whether the key sets a modifier for the keys typed with it (Shift,
   // Ctrl, Alt, AltGr …), a lock key not.
   bool IsHeldModifier(unsigned code);
+  // Any key of a modifier, lock keys included.
+  bool IsKeyOfModifier(unsigned code);
   // A key event of a grabbed keyboard (an XI device event): kept for the
   // end of the hold.
   void TakeHeldKey(int type, const void* deviceEvent);

@@ -162,6 +162,36 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
   for (std::uint8_t c : {0x01, 0x0A, 0x1B, 0x7F, 0x81, 0x9D}) EXPECT_FALSE(input->TypeChar(c)) << int(c);
 }
 
+TEST_F(X11InputFixture, ACapsLockTurnedBetweenLettersOffTheLayoutStaysTurned) {
+  // A letter on a spare's level locks that level's modifiers for its press
+  // and puts the locks back: back as another program (or the user) left
+  // them meanwhile, not as they were before. More letters than spares, so
+  // some are on the level Caps Lock chooses.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  const AtEnd close{[other] { XCloseDisplay(other); }};
+  const std::size_t spares = x11::X11Keymap(other, {}).FreeKeycodes().size();
+  std::string letters;
+  for (int c = 0xC0; letters.size() < spares + 3; ++c)
+    if (c != 0xD7) letters += static_cast<char>(c);
+  const auto capsLocked = [other] {
+    XkbStateRec state{};
+    return XkbGetState(other, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask) != 0;
+  };
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "Caps Lock on, then off" : "Caps Lock off, then on");
+    ASSERT_TRUE(input->SetLockState(vk::CAPITAL, before));
+    window.Clear();
+    for (const char c : letters) ASSERT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
+    Xdotool({"key", "Caps_Lock"});
+    ASSERT_EQ(capsLocked(), !before);
+    for (const char c : letters) ASSERT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
+    WaitFor([&] { return window.Text.size() >= 2 * letters.size(); }, 5000);
+    EXPECT_EQ(window.Text, letters + letters);
+    EXPECT_EQ(capsLocked(), !before);
+  }
+}
+
 TEST_F(X11InputFixture, CapsLockIsReportedAndSetLockStateTurnsItOffAndOn) {
   Xdotool({"key", "Caps_Lock"});
   ASSERT_TRUE(WaitFor([&] { return (input->GetKeyState(vk::CAPITAL) & 1) != 0; }, 2000));
