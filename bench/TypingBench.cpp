@@ -115,8 +115,7 @@ std::string BenchText() {
 }
 
 // 2000 characters the layout lacks, in turn: the 92 letters and signs of
-// Windows-1252's upper half (`many`), far more than the spare keycodes
-// carry at once, or its 60 first accented letters, fewer.
+// Windows-1252's upper half (`many`), or its 60 first accented letters.
 std::string OffLayoutText(bool many) {
   std::string signs;
   for (int c = many ? 0xA1 : 0xC0; c <= 0xFF && (many || signs.size() < 60); ++c)
@@ -730,7 +729,7 @@ int main(int argc, char** argv) {
     if (g_offLayoutRate[many] > 0 && g_oursRate > 0)
       std::printf("typing off the layout, %s: keyloom %.0f chars/s (wrong %d, dropped %d, extra %d) beside %.0f "
                   "chars/s of plain text; ratio %.2f\n",
-                  many ? "92 different signs (more than the spare keys carry)" : "60 different letters",
+                  many ? "92 different signs" : "60 different letters",
                   g_offLayoutRate[many], g_offLayoutErrors[many].Wrong, g_offLayoutErrors[many].Dropped,
                   g_offLayoutErrors[many].Extra, g_oursRate, g_offLayoutRate[many] / g_oursRate);
   return 0;

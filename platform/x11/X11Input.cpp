@@ -294,8 +294,12 @@ void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
   // free again, or the spares would run out over a session's restarts. Ours,
   // bound on the connection before this one, stay ours.
   spares_ = std::make_unique<SpareKeyList>(dpy_);
+  std::vector<KeyCode> bound;
   for (const Binding& b : bindings_)
-    if (b.Level == 0) spares_->Add(b.Code, b.Sym);
+    if (std::find(bound.begin(), bound.end(), b.Code) == bound.end()) {
+      bound.push_back(b.Code);
+      spares_->Add(b.Code, XkbKeycodeToKeysym(dpy_, b.Code, 0, 0));
+    }
   spares_->FreeAbandoned();
   // So is a remap that a killed program left on the keys: nobody else would
   // put them back, and a table set now would be taken on top of it.
@@ -315,7 +319,7 @@ void X11Input::Attach(unsigned long oldOwner, unsigned long oldMark) {
   // before a character needs it (it stays there): the clients started
   // later load it with the map, those running now are made to reload it.
   if (!holding_ && !Keymap().FreeKeycodes().empty()) {
-    if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
+    if (bindings_.empty()) ChooseLevelMods();
     XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
     if (xkb) {
       SpareType(xkb);
@@ -791,7 +795,7 @@ bool X11Input::TypeChar(std::uint8_t c) {
   // carries them in its state (and the clients that follow the keyboard's
   // state hear of them before it), and the locks the user had come back
   // after its release.
-  const unsigned mask = LockMask | levelMod_;
+  const unsigned mask = SpareMask();
   const unsigned want = LevelMods(slot.Level);
   const unsigned had = KnownLocks() & mask;
   ScheduleDispatch();
@@ -818,8 +822,25 @@ void X11Input::TypeAhead(std::string_view text) {
   }
 }
 
+void X11Input::ChooseLevelMods() {
+  levelMods_ = {LockMask};
+  const unsigned unused = Keymap().UnusedModifier();
+  if (unused) levelMods_.push_back(unused);
+  const unsigned numLock = Keymap().Roles().NumLock;
+  if (numLock && numLock != LockMask && numLock != unused) levelMods_.push_back(numLock);
+}
+
+unsigned X11Input::SpareMask() const {
+  unsigned mask = 0;
+  for (const unsigned m : levelMods_) mask |= m;
+  return mask;
+}
+
 unsigned X11Input::LevelMods(int level) const {
-  return ((level & 1) ? LockMask : 0u) | ((level & 2) ? levelMod_ : 0u);
+  unsigned mods = 0;
+  for (std::size_t bit = 0; bit < levelMods_.size(); ++bit)
+    if (level & (1 << bit)) mods |= levelMods_[bit];
+  return mods;
 }
 
 X11Input::Slot X11Input::BindFree(KeySym sym) {
@@ -829,7 +850,7 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
       b.LastUse = lastBindingUse_;
       return {b.Code, b.Level};
     }
-  if (bindings_.empty()) levelMod_ = Keymap().UnusedModifier();
+  if (bindings_.empty()) ChooseLevelMods();
   const std::vector<KeyCode>& spares = Keymap().FreeKeycodes();
   // Every change of the map keeps every client (and the window manager)
   // busy compiling it anew: this character goes with the others the text
@@ -851,12 +872,19 @@ X11Input::Slot X11Input::BindFree(KeySym sym) {
                        [&](const Binding& b) { return b.Code == code && b.Level == level; });
   };
   // The first level of every spare before the next level of any: up to as
-  // many characters as spares, the keys are as they always were.
+  // many characters as spares, no lock changes for them. The first is the
+  // level of the locks in effect.
+  const unsigned locked = KnownLocks() & SpareMask();
+  levelOrder_.clear();
+  for (int level = 0; level < SpareLevels(); ++level) levelOrder_.push_back(level);
+  std::stable_partition(levelOrder_.begin(), levelOrder_.end(),
+                        [&](int level) { return LevelMods(level) == locked; });
+  const int first = levelOrder_.front();
   std::vector<std::size_t> batch;
   const auto freeSlot = [&]() -> bool {
-    for (int level = 0; level < SpareLevels(); ++level)
+    for (const int level : levelOrder_)
       for (KeyCode code : spares)
-        if (!carries(code, level) && (level == 0 || carries(code, 0))) {
+        if (!carries(code, level) && (level == first || carries(code, first))) {
           bindings_.push_back({code, static_cast<unsigned char>(level), NoSymbol, lastBindingUse_});
           batch.push_back(bindings_.size() - 1);
           return true;
@@ -1063,13 +1091,16 @@ bool X11Input::Bind(const std::vector<std::size_t>& batch) {
     std::vector<std::size_t> mine, others;
     for (std::size_t i = 0; i < bindings_.size(); ++i)
       if (bindings_[i].Code == code) (inBatch(i) ? mine : others).push_back(i);
-    std::sort(mine.begin(), mine.end(),
-              [this](std::size_t a, std::size_t b) { return bindings_[a].Level < bindings_[b].Level; });
+    const auto rank = [this](std::size_t i) {
+      return std::find(levelOrder_.begin(), levelOrder_.end(), bindings_[i].Level) - levelOrder_.begin();
+    };
+    std::sort(mine.begin(), mine.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
     KeySym* syms = nullptr;
     if (others.empty()) {
-      // A key bound anew: its characters from the first level on, the first
-      // one on every level left.
-      for (std::size_t n = 0; n < mine.size(); ++n) bindings_[mine[n]].Level = static_cast<unsigned char>(n);
+      // A key bound anew: its characters from the first level taken on, the
+      // first one on every level left.
+      for (std::size_t n = 0; n < mine.size(); ++n)
+        bindings_[mine[n]].Level = static_cast<unsigned char>(levelOrder_[n]);
       int types[XkbNumKbdGroups] = {type};
       if (XkbChangeTypesOfKey(xkb, code, 1, XkbGroup1Mask, types, &changes) == Success)
         syms = XkbResizeKeySyms(xkb, code, levels);
@@ -1086,9 +1117,9 @@ bool X11Input::Bind(const std::vector<std::size_t>& batch) {
     }
     for (const std::size_t i : mine) {
       syms[bindings_[i].Level] = bindings_[i].Sym;
-      // Listed before it is bound: a kill in between leaves an entry, never
-      // a binding no one lists.
-      if (bindings_[i].Level == 0) spares_->Add(code, bindings_[i].Sym);
+      // Listed before it is bound, with what its first level will carry: a
+      // kill in between leaves an entry, never a binding no one lists.
+      if (bindings_[i].Level == 0 || (others.empty() && i == mine.front())) spares_->Add(code, syms[0]);
     }
   }
   if (done) {
@@ -1104,7 +1135,7 @@ bool X11Input::Bind(const std::vector<std::size_t>& batch) {
 
 int X11Input::SpareType(XkbDescPtr& xkb) {
   const int levels = SpareLevels();
-  const unsigned mask = LockMask | levelMod_;
+  const unsigned mask = SpareMask();
   // Any type of this shape will do, whoever added it: every combination of
   // the modifiers gives its own level, nothing is preserved.
   const auto ours = [&](const XkbKeyTypeRec& t) {
@@ -1128,8 +1159,9 @@ int X11Input::SpareType(XkbDescPtr& xkb) {
   // Added to the server's map once, under a name of ours (a map dumped and
   // loaded again keeps it).
   std::string name = "KEYLOOM_SPARE_LOCK";
-  for (int bit = 3; bit < 8; ++bit)
-    if (levelMod_ == (1u << bit)) name += "_MOD" + std::to_string(bit - 2);
+  for (std::size_t n = 1; n < levelMods_.size(); ++n)
+    for (int bit = 3; bit < 8; ++bit)
+      if (levelMods_[n] == (1u << bit)) name += "_MOD" + std::to_string(bit - 2);
   const Atom typeName = XInternAtom(dpy_, name.c_str(), False);
   // No client reads the map between the type and its names (a type without
   // names is a map some clients cannot take in).

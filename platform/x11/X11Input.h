@@ -185,14 +185,20 @@ class X11Input final : public InputService {
   void Flush();
   Slot BindFree(unsigned long sym);
   // Spare keycodes carry a character on each level of a key type of ours,
-  // chosen only by Lock and a modifier the layout leaves unused (levelMod_;
-  // without one, Lock alone): no client reads those as a command, Shift
-  // held by the user changes no level, and the type takes Lock for itself
-  // so no client upper-cases. TypeChar locks the level's modifiers for the
-  // press alone.
-  int SpareLevels() const { return levelMod_ ? 4 : 2; }
+  // chosen only by Lock, a modifier the layout leaves unused and Num Lock's
+  // (levelMods_, those there are): no client reads those as a command (Num
+  // Lock's only for the keypad, which carries none of these characters),
+  // Shift held by the user changes no level, and the type takes Lock for
+  // itself so no client upper-cases. TypeChar locks the level's modifiers
+  // for the press alone.
+  int SpareLevels() const { return 1 << levelMods_.size(); }
+  unsigned SpareMask() const;
   unsigned LevelMods(int level) const;
-  unsigned levelMod_ = 0;  // chosen with the first binding, kept while any lasts
+  std::vector<unsigned> levelMods_{1u << 1};  // chosen with the first binding, kept while any lasts
+  void ChooseLevelMods();
+  // The levels in the order they are taken: first the one the locks in
+  // effect choose (its characters are typed with no lock changed).
+  std::vector<int> levelOrder_;
   // Until the client in front has read the keys sent so far (it answered a
   // ping), or the last of them, sent at `lastUse`, has had its time
   // (kBindingLifeMs); in a hold of the user's keys, the server is let go

@@ -17,11 +17,12 @@ namespace {
 constexpr long kMostValues = 4096;
 
 // Whether `code` still types `sym` the way a spare is bound: one group of
-// two or four levels, the first `sym`, and in no modifier.
+// two, four or eight levels, the first `sym`, and in no modifier.
 bool StillBound(XkbDescPtr xkb, KeyCode code, KeySym sym) {
   if (!xkb || !xkb->map || code < xkb->min_key_code || code > xkb->max_key_code) return false;
   const int levels = XkbKeyNumSyms(xkb, code);
-  if (XkbKeyNumGroups(xkb, code) != 1 || (levels != 2 && levels != 4) || xkb->map->modmap[code] != 0) return false;
+  if (XkbKeyNumGroups(xkb, code) != 1 || (levels != 2 && levels != 4 && levels != 8) || xkb->map->modmap[code] != 0)
+    return false;
   return XkbKeySymsPtr(xkb, code)[0] == sym;
 }
 

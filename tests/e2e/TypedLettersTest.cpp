@@ -41,6 +41,48 @@ foundation::TMacroRec SnipwordMacro(const char* word, const std::string& script)
   return m;
 }
 
+// Leaves only `n` keycodes free for LoomRun's spares (and the last two,
+// which it keeps for itself), as in a keyboard map with few keycodes free:
+// the others carry a symbol that types nothing until this ends.
+class FewSpareKeycodes {
+ public:
+  FewSpareKeycodes(Display* display, std::size_t n) : display_(display) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(display_, &min, &max);
+    KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(min), max - min + 1, &per);
+    XModifierKeymap* modifiers = XGetModifierMapping(display_);
+    std::vector<KeyCode> free;
+    for (int code = min; code <= max; ++code) {
+      const bool symbol = std::any_of(syms + (code - min) * per, syms + (code - min + 1) * per,
+                                      [](KeySym s) { return s != NoSymbol; });
+      const bool modifier = std::any_of(modifiers->modifiermap, modifiers->modifiermap + 8 * modifiers->max_keypermod,
+                                        [code](KeyCode c) { return c == code; });
+      if (!symbol && !modifier) free.push_back(static_cast<KeyCode>(code));
+    }
+    XFree(syms);
+    XFreeModifiermap(modifiers);
+    if (free.size() > n + 2) taken_.assign(free.begin(), free.end() - static_cast<std::ptrdiff_t>(n + 2));
+    for (const KeyCode code : taken_) {
+      KeySym nothing = XK_VoidSymbol;
+      XChangeKeyboardMapping(display_, code, 1, &nothing, 1);
+    }
+    XSync(display_, False);
+  }
+  ~FewSpareKeycodes() {
+    for (const KeyCode code : taken_) {
+      KeySym none = NoSymbol;
+      XChangeKeyboardMapping(display_, code, 1, &none, 1);
+    }
+    XSync(display_, False);
+  }
+  FewSpareKeycodes(const FewSpareKeycodes&) = delete;
+  FewSpareKeycodes& operator=(const FewSpareKeycodes&) = delete;
+
+ private:
+  Display* display_;
+  std::vector<KeyCode> taken_;
+};
+
 class TypedLettersE2E : public LoomRunE2E {
  protected:
   TypedLettersE2E() {
@@ -259,12 +301,13 @@ TEST_F(TypedLettersE2E, LettersOffTheLayoutArriveExactlyInATerminalStartedBefore
   WaitTillTheMapIsTakenIn();
 }
 
-// A Snipword right after a hot key whose letters took every spare keycode:
-// the Snipword's own signs wait until the terminal (which answers no pings)
-// has had the time to read the hot key's, and the keys typed on after its
-// word, on the keyboard and by another program, still come after its whole
-// text.
+// A Snipword right after a hot key whose letters took nearly every level of
+// the few spare keycodes the keyboard map leaves: the Snipword's own signs
+// wait until the terminal (which answers no pings) has had the time to read
+// the hot key's, and the keys typed on after its word, on the keyboard and
+// by another program, still come after its whole text.
 TEST_F(TypedLettersE2E, AfterAnotherMacrosLettersTheUsersNextKeysStillComeAfterTheSnipwordsText) {
+  const FewSpareKeycodes few(display_, 8);
   const std::string letters = AccentedLetters(), signs = OtherSigns();
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Letters", "Ctrl+Alt+L", letters + "<ENTER>"),
                SnipwordMacro("qzx", signs)});

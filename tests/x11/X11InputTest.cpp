@@ -101,14 +101,16 @@ TEST_F(X11InputFixture, TypedTextArrivesExactlyWithNumLockOffAndOn) {
 }
 
 TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
-  // Characters the layout has arrive the same way, also with Caps Lock on
-  // and with the user holding Shift; what no key can give is refused. More
-  // different characters than there are spare keycodes: the spares carry
-  // several each, on levels the user's Shift and Caps Lock do not choose,
-  // and the user's locks are as they were afterwards.
+  // Characters the layout has arrive the same way, also with Caps Lock and
+  // Num Lock on and with the user holding Shift; what no key can give is
+  // refused. More different characters than there are spare keycodes: the
+  // spares carry several each, on levels the user's Shift and locks do not
+  // choose, and the user's locks are as they were afterwards.
   std::string text = "a\xE9Z\x9A\xE0";
-  for (int c = 0xC0; c <= 0xFF; ++c)
-    if (c != 0xD7 && c != 0xF7 && c != 0xE9 && c != 0xE0) text += static_cast<char>(c);
+  for (int c = 0x80; c <= 0xFF; ++c)
+    if (text.find(static_cast<char>(c)) == std::string::npos && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
+        c != 0x9D && c != 0xA0 && c != 0xAD)
+      text += static_cast<char>(c);
   Display* other = XOpenDisplay(nullptr);
   ASSERT_TRUE(other);
   XModifierKeymap* modifiers = XGetModifierMapping(other);
@@ -118,14 +120,15 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
     XFreeModifiermap(modifiers);
     XCloseDisplay(other);
   }};
-  // In a layout that leaves no modifier unused (the Menu key made a Mod3
-  // key here) the spares carry two each, on Caps Lock alone. The window is
-  // ours, in this thread: it reads its keys only once TypeChar returns, so
-  // no more characters than the spares carry.
+  // The spares carry eight each, on Caps Lock, Num Lock and a modifier the
+  // layout leaves unused; in a layout that leaves none unused (the Menu key
+  // made a Mod3 key here) four each. The window is ours, in this thread: it
+  // reads its keys only once TypeChar returns, so no more characters than
+  // the spares carry.
   const std::size_t spares = x11::X11Keymap(other, {}).FreeKeycodes().size();
   for (const bool modifierUnused : {true, false}) {
-    const std::string typed = text.substr(0, (modifierUnused ? 4 : 2) * spares);
-    ASSERT_GT(typed.size(), spares);
+    const std::string typed = text.substr(0, (modifierUnused ? 8 : 4) * spares);
+    ASSERT_GT(typed.size(), (modifierUnused ? 4 : 2) * spares);
     if (!modifierUnused) {
       XModifierKeymap* map = XGetModifierMapping(other);
       map = XInsertModifiermapEntry(map, XKeysymToKeycode(other, XK_Menu), Mod3MapIndex);
@@ -136,24 +139,29 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
       input = X11Input::Open(Ticks, nullptr);
       ASSERT_TRUE(input);
     }
-    for (const bool caps : {false, true})
-      for (const bool shift : {false, true}) {
-        SCOPED_TRACE(std::string(modifierUnused ? "" : "no modifier unused, ") + (caps ? "Caps Lock on" : "Caps Lock off") +
-                     (shift ? ", Shift held" : ""));
-        ASSERT_TRUE(input->SetLockState(vk::CAPITAL, caps));
-        if (shift) Xdotool({"keydown", "shift"});
-        const AtEnd release{[shift] {
-          if (shift) Xdotool({"keyup", "shift"});
-        }};
-        window.Clear();
-        for (char c : typed) EXPECT_TRUE(input->TypeChar(static_cast<std::uint8_t>(c)));
-        WaitFor([&] { return window.Text.size() >= typed.size(); }, 5000);
-        EXPECT_EQ(window.Text, typed);
-        EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, caps ? 1 : 0);
-        XkbStateRec state{};
-        ASSERT_EQ(XkbGetState(other, XkbUseCoreKbd, &state), Success);
-        EXPECT_EQ(state.locked_mods & ~(LockMask | Mod2Mask), 0u) << "a modifier stays locked";
-      }
+    struct Case {
+      bool Caps, Num, Shift;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, false},
+                         Case{true, true, true}}) {
+      SCOPED_TRACE(std::string(modifierUnused ? "" : "no modifier unused, ") + (c.Caps ? "Caps Lock on" : "Caps Lock off") +
+                   (c.Num ? ", Num Lock on" : ", Num Lock off") + (c.Shift ? ", Shift held" : ""));
+      ASSERT_TRUE(input->SetLockState(vk::CAPITAL, c.Caps));
+      ASSERT_TRUE(input->SetLockState(vk::NUMLOCK, c.Num));
+      if (c.Shift) Xdotool({"keydown", "shift"});
+      const AtEnd release{[shift = c.Shift] {
+        if (shift) Xdotool({"keyup", "shift"});
+      }};
+      window.Clear();
+      for (char ch : typed) EXPECT_TRUE(input->TypeChar(static_cast<std::uint8_t>(ch)));
+      WaitFor([&] { return window.Text.size() >= typed.size(); }, 5000);
+      EXPECT_EQ(window.Text, typed);
+      EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, c.Caps ? 1 : 0);
+      EXPECT_EQ(input->GetKeyState(vk::NUMLOCK) & 1, c.Num ? 1 : 0);
+      XkbStateRec state{};
+      ASSERT_EQ(XkbGetState(other, XkbUseCoreKbd, &state), Success);
+      EXPECT_EQ(state.locked_mods & ~(LockMask | Mod2Mask), 0u) << "a modifier stays locked";
+    }
   }
   // Every character bound was a change of the keyboard map, which the window
   // manager takes in at length: the next test starts once it has.
