@@ -826,8 +826,8 @@ void X11Input::ChooseLevelMods() {
   levelMods_ = {LockMask};
   const unsigned unused = Keymap().UnusedModifier();
   if (unused) levelMods_.push_back(unused);
-  const unsigned numLock = Keymap().Roles().NumLock;
-  if (numLock && numLock != LockMask && numLock != unused) levelMods_.push_back(numLock);
+  const unsigned numLock = Keymap().NumLockModifier();
+  if (numLock && numLock != unused) levelMods_.push_back(numLock);
 }
 
 unsigned X11Input::SpareMask() const {

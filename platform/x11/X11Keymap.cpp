@@ -196,6 +196,14 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
           modifierKeys_[static_cast<std::size_t>(m)].push_back(code);
     XFreeModifiermap(modmap);
   }
+  for (int bit = 0; bit < 8; ++bit)
+    if (roles_.NumLock == (1u << bit)) {
+      const std::vector<KeyCode>& keys = modifierKeys_[static_cast<std::size_t>(bit)];
+      numLockAlone_ = bit > 2 && roles_.NumLock != roles_.Alt && roles_.NumLock != roles_.Win &&
+                      roles_.NumLock != roles_.Level3 && roles_.NumLock != roles_.ScrollLock &&
+                      std::all_of(keys.begin(), keys.end(),
+                                  [dpy](KeyCode c) { return XkbKeycodeToKeysym(dpy, c, 0, 0) == XK_Num_Lock; });
+    }
 
   for (const PcKey& k : kPcKeys) {
     if (!vkOfCode_[k.Code]) vkOfCode_[k.Code] = k.Vk;

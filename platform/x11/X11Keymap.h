@@ -83,6 +83,9 @@ class X11Keymap {
   // map sets and no role names: no client reads it as a command. 0 when the
   // layout uses them all.
   unsigned UnusedModifier() const;
+  // Num Lock's real modifier when only Num Lock keys set it and no other
+  // role names it (clients read it for the keypad alone); 0 otherwise.
+  unsigned NumLockModifier() const { return numLockAlone_ ? roles_.NumLock : 0; }
   // Keycodes without any symbol and outside the modifier map.
   const std::vector<KeyCode>& FreeKeycodes() const { return free_; }
   // A keycode no layout uses, lent to no character and no key: 0 if none.
@@ -95,6 +98,7 @@ class X11Keymap {
   int group_ = 0;
   int minCode_ = 8, maxCode_ = 255;
   ModifierRoles roles_;
+  bool numLockAlone_ = false;
   std::array<std::vector<KeyCode>, 8> modifierKeys_;
   std::array<KeyCode, 256> codeOfVk_{};
   std::array<std::uint8_t, 256> vkOfCode_{};

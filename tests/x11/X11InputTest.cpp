@@ -170,6 +170,25 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
   for (std::uint8_t c : {0x01, 0x0A, 0x1B, 0x7F, 0x81, 0x9D}) EXPECT_FALSE(input->TypeChar(c)) << int(c);
 }
 
+TEST_F(X11InputFixture, NumLocksModifierChoosesSpareLevelsOnlyWhileNumLockKeysAloneSetIt) {
+  // A modifier another key sets too may be a command to some client.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  XModifierKeymap* modifiers = XGetModifierMapping(other);
+  ASSERT_TRUE(modifiers);
+  const AtEnd close{[other, modifiers] {
+    XSetModifierMapping(other, modifiers);
+    XFreeModifiermap(modifiers);
+    XCloseDisplay(other);
+  }};
+  EXPECT_EQ(x11::X11Keymap(other, {}).NumLockModifier(), static_cast<unsigned>(Mod2Mask));
+  XModifierKeymap* map = XGetModifierMapping(other);
+  map = XInsertModifiermapEntry(map, XKeysymToKeycode(other, XK_Menu), Mod2MapIndex);
+  ASSERT_EQ(XSetModifierMapping(other, map), MappingSuccess);
+  XFreeModifiermap(map);
+  EXPECT_EQ(x11::X11Keymap(other, {}).NumLockModifier(), 0u);
+}
+
 TEST_F(X11InputFixture, ACapsLockTurnedBetweenLettersOffTheLayoutStaysTurned) {
   // A letter on a spare's level locks that level's modifiers for its press
   // and puts the locks back: back as another program (or the user) left
