@@ -576,7 +576,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   ForgetExpired();
   // A modifier's key may turn a lock (Caps Lock, or Shift breaking it): the
   // locks are asked again after it.
-  if (locks_.Known && IsKeyOfModifier(code)) locks_.Known = false;
+  if (locks_.Known && Keymap().ModifiersOfKey(code) != 0) locks_.Known = false;
   expected_.push_back({down ? Sent::KeyDown : Sent::KeyUp, code, ch, ticks_(), user});
   if (!XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime))
     qCWarning(LogX11, "key %u %s not made: the server refused it", static_cast<unsigned>(code), down ? "down" : "up");
@@ -1928,27 +1928,12 @@ std::vector<int> X11Input::GrabKeyboards(bool xtest) {
   return grabbed;
 }
 
-bool X11Input::IsKeyOfModifier(unsigned code) {
-  const X11Keymap& map = Keymap();
-  for (int bit = 0; bit < 8; ++bit) {
-    const std::vector<KeyCode>& keys = map.KeysOfModifier(bit);
-    if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
-  }
-  return false;
-}
-
 bool X11Input::IsHeldModifier(unsigned code) {
   // Shift, Ctrl, Alt, AltGr and the like; not the lock keys, whose press
   // turns their lock over.
   const auto sym = XkbKeycodeToKeysym(dpy_, static_cast<KeyCode>(code), 0, 0);
   if (sym == XK_Caps_Lock || sym == XK_Shift_Lock || sym == XK_Num_Lock || sym == XK_Scroll_Lock) return false;
-  const X11Keymap& map = Keymap();
-  for (int bit = 0; bit < 8; ++bit) {
-    if (bit == 1) continue;  // Lock
-    const std::vector<KeyCode>& keys = map.KeysOfModifier(bit);
-    if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
-  }
-  return false;
+  return (Keymap().ModifiersOfKey(code) & ~static_cast<unsigned>(LockMask)) != 0;
 }
 
 int X11Input::TypedAfter(std::uint32_t afterTick, std::uint8_t afterChar) {

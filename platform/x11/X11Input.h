@@ -370,8 +370,6 @@ class X11Input final : public InputService {
   // Whether the key sets a modifier for the keys typed with it (Shift,
   // Ctrl, Alt, AltGr …), a lock key not.
   bool IsHeldModifier(unsigned code);
-  // Any key of a modifier, lock keys included.
-  bool IsKeyOfModifier(unsigned code);
   // A key event of a grabbed keyboard (an XI device event): kept for the
   // end of the hold.
   void TakeHeldKey(int type, const void* deviceEvent);

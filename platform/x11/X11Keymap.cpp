@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "base/Text1252.h"
@@ -196,14 +197,12 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
           modifierKeys_[static_cast<std::size_t>(m)].push_back(code);
     XFreeModifiermap(modmap);
   }
-  for (int bit = 0; bit < 8; ++bit)
-    if (roles_.NumLock == (1u << bit)) {
-      const std::vector<KeyCode>& keys = modifierKeys_[static_cast<std::size_t>(bit)];
-      numLockAlone_ = bit > 2 && roles_.NumLock != roles_.Alt && roles_.NumLock != roles_.Win &&
-                      roles_.NumLock != roles_.Level3 && roles_.NumLock != roles_.ScrollLock &&
-                      std::all_of(keys.begin(), keys.end(),
-                                  [dpy](KeyCode c) { return XkbKeycodeToKeysym(dpy, c, 0, 0) == XK_Num_Lock; });
-    }
+  if (std::has_single_bit(roles_.NumLock) && roles_.NumLock > ControlMask && roles_.NumLock != roles_.Alt &&
+      roles_.NumLock != roles_.Win && roles_.NumLock != roles_.Level3 && roles_.NumLock != roles_.ScrollLock) {
+    const std::vector<KeyCode>& keys = modifierKeys_[static_cast<std::size_t>(std::countr_zero(roles_.NumLock))];
+    numLockAlone_ = std::all_of(keys.begin(), keys.end(),
+                                [dpy](KeyCode c) { return XkbKeycodeToKeysym(dpy, c, 0, 0) == XK_Num_Lock; });
+  }
 
   for (const PcKey& k : kPcKeys) {
     if (!vkOfCode_[k.Code]) vkOfCode_[k.Code] = k.Vk;
@@ -298,6 +297,14 @@ KeySym X11Keymap::Translate(KeyCode code, unsigned mods, bool* lockConsumed) con
   if (!XkbTranslateKeyCode(xkb_, code, XkbBuildCoreState(mods, group_), &consumed, &ks)) return NoSymbol;
   if (lockConsumed) *lockConsumed = (consumed & LockMask) != 0;
   return ks;
+}
+
+unsigned X11Keymap::ModifiersOfKey(unsigned code) const {
+  unsigned mods = 0;
+  for (std::size_t bit = 0; bit < modifierKeys_.size(); ++bit)
+    if (std::find(modifierKeys_[bit].begin(), modifierKeys_[bit].end(), code) != modifierKeys_[bit].end())
+      mods |= 1u << bit;
+  return mods;
 }
 
 unsigned X11Keymap::UnusedModifier() const {

@@ -79,6 +79,8 @@ class X11Keymap {
   const ModifierRoles& Roles() const { return roles_; }
   // The keycodes of the modifier map that set the real modifier `bit` (0 … 7).
   const std::vector<KeyCode>& KeysOfModifier(int bit) const { return modifierKeys_[bit]; }
+  // The real modifiers the modifier map has `code` set (0: none).
+  unsigned ModifiersOfKey(unsigned code) const;
   // A real modifier (Mod1 ... Mod5, Mod3 first) that no key of the modifier
   // map sets and no role names: no client reads it as a command. 0 when the
   // layout uses them all.

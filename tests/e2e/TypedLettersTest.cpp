@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "base/Text1252.h"
+#include "platform/x11/X11Keymap.h"
 
 namespace {
 
@@ -41,27 +42,14 @@ foundation::TMacroRec SnipwordMacro(const char* word, const std::string& script)
   return m;
 }
 
-// Leaves only `n` keycodes free for LoomRun's spares (and the last two,
-// which it keeps for itself), as in a keyboard map with few keycodes free:
-// the others carry a symbol that types nothing until this ends.
+// Leaves only `n` keycodes free for LoomRun's spares, as in a keyboard map
+// with few keycodes free: the others carry a symbol that types nothing
+// until this ends.
 class FewSpareKeycodes {
  public:
   FewSpareKeycodes(Display* display, std::size_t n) : display_(display) {
-    int min = 0, max = 0, per = 0;
-    XDisplayKeycodes(display_, &min, &max);
-    KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(min), max - min + 1, &per);
-    XModifierKeymap* modifiers = XGetModifierMapping(display_);
-    std::vector<KeyCode> free;
-    for (int code = min; code <= max; ++code) {
-      const bool symbol = std::any_of(syms + (code - min) * per, syms + (code - min + 1) * per,
-                                      [](KeySym s) { return s != NoSymbol; });
-      const bool modifier = std::any_of(modifiers->modifiermap, modifiers->modifiermap + 8 * modifiers->max_keypermod,
-                                        [code](KeyCode c) { return c == code; });
-      if (!symbol && !modifier) free.push_back(static_cast<KeyCode>(code));
-    }
-    XFree(syms);
-    XFreeModifiermap(modifiers);
-    if (free.size() > n + 2) taken_.assign(free.begin(), free.end() - static_cast<std::ptrdiff_t>(n + 2));
+    const std::vector<KeyCode> spares = platform::x11::X11Keymap(display_, {}).FreeKeycodes();
+    if (spares.size() > n) taken_.assign(spares.begin(), spares.end() - static_cast<std::ptrdiff_t>(n));
     for (const KeyCode code : taken_) {
       KeySym nothing = XK_VoidSymbol;
       XChangeKeyboardMapping(display_, code, 1, &nothing, 1);

@@ -59,6 +59,27 @@ struct AtEnd {
 
 void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << "xdotool failed"; }
 
+// A connection of the test's own; the modifier map is put back as it was
+// when the test ends.
+struct ModifierMapKept {
+  Display* Dpy = XOpenDisplay(nullptr);
+  XModifierKeymap* Saved = Dpy ? XGetModifierMapping(Dpy) : nullptr;
+  ~ModifierMapKept() {
+    if (Saved) {
+      XSetModifierMapping(Dpy, Saved);
+      XFreeModifiermap(Saved);
+    }
+    if (Dpy) XCloseDisplay(Dpy);
+  }
+  // The key of `sym` sets the modifier of `index` too.
+  bool Add(KeySym sym, int index) {
+    XModifierKeymap* map = XInsertModifiermapEntry(XGetModifierMapping(Dpy), XKeysymToKeycode(Dpy, sym), index);
+    const bool set = XSetModifierMapping(Dpy, map) == MappingSuccess;
+    XFreeModifiermap(map);
+    return set;
+  }
+};
+
 struct X11InputFixture : ::testing::Test {
   void SetUp() override {
     input = X11Input::Open(Ticks, [this](Hwnd w, std::uint32_t msg, WParam wp, LParam lp) {
@@ -111,30 +132,20 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
     if (text.find(static_cast<char>(c)) == std::string::npos && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
         c != 0x9D && c != 0xA0 && c != 0xAD)
       text += static_cast<char>(c);
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_TRUE(other);
-  XModifierKeymap* modifiers = XGetModifierMapping(other);
-  ASSERT_TRUE(modifiers);
-  const AtEnd close{[other, modifiers] {
-    XSetModifierMapping(other, modifiers);
-    XFreeModifiermap(modifiers);
-    XCloseDisplay(other);
-  }};
+  ModifierMapKept other;
+  ASSERT_TRUE(other.Saved);
   // The spares carry eight each, on Caps Lock, Num Lock and a modifier the
   // layout leaves unused; in a layout that leaves none unused (the Menu key
   // made a Mod3 key here) four each. The window is ours, in this thread: it
   // reads its keys only once TypeChar returns, so no more characters than
   // the spares carry.
-  const std::size_t spares = x11::X11Keymap(other, {}).FreeKeycodes().size();
+  const std::size_t spares = x11::X11Keymap(other.Dpy, {}).FreeKeycodes().size();
   for (const bool modifierUnused : {true, false}) {
     const std::string typed = text.substr(0, (modifierUnused ? 8 : 4) * spares);
     ASSERT_GT(typed.size(), (modifierUnused ? 4 : 2) * spares);
     if (!modifierUnused) {
-      XModifierKeymap* map = XGetModifierMapping(other);
-      map = XInsertModifiermapEntry(map, XKeysymToKeycode(other, XK_Menu), Mod3MapIndex);
-      ASSERT_EQ(XSetModifierMapping(other, map), MappingSuccess);
-      XFreeModifiermap(map);
-      ASSERT_EQ(x11::X11Keymap(other, {}).UnusedModifier(), 0u);
+      ASSERT_TRUE(other.Add(XK_Menu, Mod3MapIndex));
+      ASSERT_EQ(x11::X11Keymap(other.Dpy, {}).UnusedModifier(), 0u);
       input.reset();
       input = X11Input::Open(Ticks, nullptr);
       ASSERT_TRUE(input);
@@ -159,7 +170,7 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
       EXPECT_EQ(input->GetKeyState(vk::CAPITAL) & 1, c.Caps ? 1 : 0);
       EXPECT_EQ(input->GetKeyState(vk::NUMLOCK) & 1, c.Num ? 1 : 0);
       XkbStateRec state{};
-      ASSERT_EQ(XkbGetState(other, XkbUseCoreKbd, &state), Success);
+      ASSERT_EQ(XkbGetState(other.Dpy, XkbUseCoreKbd, &state), Success);
       EXPECT_EQ(state.locked_mods & ~(LockMask | Mod2Mask), 0u) << "a modifier stays locked";
     }
   }
@@ -172,21 +183,11 @@ TEST_F(X11InputFixture, TypeCharGivesExactlyTheCharacterWhateverTheShiftState) {
 
 TEST_F(X11InputFixture, NumLocksModifierChoosesSpareLevelsOnlyWhileNumLockKeysAloneSetIt) {
   // A modifier another key sets too may be a command to some client.
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_TRUE(other);
-  XModifierKeymap* modifiers = XGetModifierMapping(other);
-  ASSERT_TRUE(modifiers);
-  const AtEnd close{[other, modifiers] {
-    XSetModifierMapping(other, modifiers);
-    XFreeModifiermap(modifiers);
-    XCloseDisplay(other);
-  }};
-  EXPECT_EQ(x11::X11Keymap(other, {}).NumLockModifier(), static_cast<unsigned>(Mod2Mask));
-  XModifierKeymap* map = XGetModifierMapping(other);
-  map = XInsertModifiermapEntry(map, XKeysymToKeycode(other, XK_Menu), Mod2MapIndex);
-  ASSERT_EQ(XSetModifierMapping(other, map), MappingSuccess);
-  XFreeModifiermap(map);
-  EXPECT_EQ(x11::X11Keymap(other, {}).NumLockModifier(), 0u);
+  ModifierMapKept other;
+  ASSERT_TRUE(other.Saved);
+  EXPECT_EQ(x11::X11Keymap(other.Dpy, {}).NumLockModifier(), static_cast<unsigned>(Mod2Mask));
+  ASSERT_TRUE(other.Add(XK_Menu, Mod2MapIndex));
+  EXPECT_EQ(x11::X11Keymap(other.Dpy, {}).NumLockModifier(), 0u);
 }
 
 TEST_F(X11InputFixture, ACapsLockTurnedBetweenLettersOffTheLayoutStaysTurned) {
