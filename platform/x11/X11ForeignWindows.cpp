@@ -70,6 +70,23 @@ std::vector<unsigned long> LongsProperty(Display* d, Window w, Atom atom, Atom w
   return out;
 }
 
+// A list of atoms, or nothing when the window has no such property.
+std::optional<std::vector<unsigned long>> AtomsProperty(Display* d, Window w, Atom atom) {
+  ErrorTrap trap(d);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<unsigned long>> out;
+  if (XGetWindowProperty(d, w, atom, 0, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      type == XA_ATOM && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    out.emplace(values, values + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
 std::optional<std::string> BytesProperty(Display* d, Window w, Atom atom, Atom* typeOut) {
   ErrorTrap trap(d);
   Atom type = 0;
@@ -270,9 +287,17 @@ std::vector<unsigned long> X11Windows::HiddenWindows() {
   std::vector<unsigned long> out;
   Display* d = D(display_);
   for (unsigned long w : LongsProperty(d, root_, atoms_->HiddenWindows, XA_WINDOW)) {
-    ErrorTrap trap(d);
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) && !trap.Failed() && a.map_state == IsUnmapped) out.push_back(w);
+    {
+      ErrorTrap trap(d);
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, w, &a) || trap.Failed() || a.map_state != IsUnmapped) continue;
+    }
+    // The mark goes with the window it was put on; one its program has
+    // minimised since is the window manager's again.
+    if (!AtomsProperty(d, w, atoms_->HiddenState)) continue;
+    const auto state = LongsProperty(d, w, atoms_->WmState, atoms_->WmState);
+    if (!state.empty() && state[0] == kIconicState) continue;
+    out.push_back(w);
   }
   return out;
 }
@@ -290,6 +315,17 @@ void X11Windows::SetHiddenWindows(const std::vector<unsigned long>& windows) {
 
 bool X11Windows::HideForeign(unsigned long w) {
   Display* d = D(display_);
+  // The window manager forgets the window's states once it is withdrawn:
+  // they go with the window, for its show.
+  std::vector<long> had;
+  for (const unsigned long state : LongsProperty(d, w, atoms_->NetWmState, XA_ATOM))
+    if (state != atoms_->StateHidden) had.push_back(static_cast<long>(state));
+  if (IconicX(w)) had.push_back(static_cast<long>(atoms_->StateHidden));
+  {
+    ErrorTrap trap(d);
+    XChangeProperty(d, w, atoms_->HiddenState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(had.data()), static_cast<int>(had.size()));
+  }
   // On the list before it goes: a program looking meanwhile still finds it.
   std::vector<unsigned long> hidden = HiddenWindows();
   if (std::find(hidden.begin(), hidden.end(), w) == hidden.end()) hidden.push_back(w);
@@ -316,16 +352,54 @@ bool X11Windows::ShowForeign(unsigned long w) {
   SetHiddenWindows(hidden);
   // A window on the screen or minimised is shown already.
   if (!wasHidden && IsWindowVisible(w)) return true;
+  // It comes back as it was: the window manager takes the window's states
+  // from its _NET_WM_STATE, and whether it starts minimised from its hints,
+  // as it manages it again. The program's own hints are put back after.
+  const std::vector<unsigned long> had =
+      wasHidden ? AtomsProperty(d, w, atoms_->HiddenState).value_or(std::vector<unsigned long>{})
+                : std::vector<unsigned long>{};
+  const bool minimised = std::find(had.begin(), had.end(), atoms_->StateHidden) != had.end();
+  std::optional<XWMHints> ownHints;
   {
     ErrorTrap trap(d);
+    XDeleteProperty(d, w, atoms_->HiddenState);
+    std::vector<long> states;
+    for (const unsigned long state : had)
+      if (state != atoms_->StateHidden) states.push_back(static_cast<long>(state));
+    if (!states.empty())
+      XChangeProperty(d, w, atoms_->NetWmState, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    if (minimised) {
+      XWMHints* own = XGetWMHints(d, w);
+      XWMHints hints{};
+      if (own) {
+        ownHints = *own;
+        hints = *own;
+        XFree(own);
+      }
+      hints.flags |= StateHint;
+      hints.initial_state = IconicState;
+      XSetWMHints(d, w, &hints);
+    }
     XMapWindow(d, w);
   }
   XFlush(d);
-  return WaitForWindowManager([&] {
+  const bool shown = WaitForWindowManager([&] {
+    if (minimised) {
+      const auto clients = ClientList();
+      return IconicX(w) && std::find(clients.begin(), clients.end(), w) != clients.end();
+    }
     ErrorTrap trap(d);
     XWindowAttributes a;
     return XGetWindowAttributes(d, w, &a) && !trap.Failed() && a.map_state == IsViewable;
   });
+  if (minimised) {
+    ErrorTrap trap(d);
+    if (ownHints) XSetWMHints(d, w, &*ownHints);
+    else XDeleteProperty(d, w, XA_WM_HINTS);
+    XFlush(d);
+  }
+  return shown;
 }
 
 // ---------------------------------------------------------------- every window

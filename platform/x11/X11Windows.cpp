@@ -70,7 +70,8 @@ X11Windows::X11Windows(std::string runtimeDir)
                            "_NET_WM_STATE_SKIP_TASKBAR", "WM_NAME",                   "_NET_WM_NAME",
                            "UTF8_STRING",              "_NET_WM_PID",                 "WM_PROTOCOLS",
                            "WM_DELETE_WINDOW",         "_NET_WM_WINDOW_TYPE",         "_NET_WM_WINDOW_TYPE_UTILITY",
-                           "_KEYLOOM_CHANNEL",         "_KEYLOOM_TIME",               "_KEYLOOM_HIDDEN_WINDOWS"};
+                           "_KEYLOOM_CHANNEL",         "_KEYLOOM_TIME",               "_KEYLOOM_HIDDEN_WINDOWS",
+                           "_KEYLOOM_HIDDEN_STATE"};
     constexpr int count = sizeof names / sizeof names[0];
     static_assert(sizeof(Atoms) == count * sizeof(Atom));
     Atom values[count];

@@ -200,7 +200,10 @@ class X11Windows final : public WindowService {
   bool WaitForWindowManager(const std::function<bool()>& confirmed);
   // Other programs' windows we took off the screen: withdrawn from the
   // window manager, kept on the root window's list for every program of
-  // ours to find (and show) again. Those still there and still hidden.
+  // ours to find (and show) again, each marked with the states it had
+  // (_KEYLOOM_HIDDEN_STATE, which goes with the window). Those still there,
+  // still marked and still hidden: an id the server has given to another
+  // window since is no hidden window.
   std::vector<unsigned long> HiddenWindows();
   void SetHiddenWindows(const std::vector<unsigned long>& windows);
   bool HideForeign(unsigned long w);

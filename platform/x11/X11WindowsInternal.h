@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 struct X11Windows::Atoms {
   Atom ClientList, ClientListStacking, ActiveWindow, CloseWindow, MoveResize, FrameExtents, WmState, NetWmState,
       StateHidden, StateMaxVert, StateMaxHorz, StateAbove, StateSkipTaskbar, WmName, NetWmName, Utf8String, NetWmPid,
-      WmProtocols, DeleteWindow, WindowType, TypeUtility, Channel, TimeStamp, HiddenWindows;
+      WmProtocols, DeleteWindow, WindowType, TypeUtility, Channel, TimeStamp, HiddenWindows, HiddenState;
 };
 
 namespace windows_detail {

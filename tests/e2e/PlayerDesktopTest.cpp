@@ -64,8 +64,9 @@ class PlayerDesktopE2E : public LoomRunE2E {
 };
 
 // <WHIDE:…> takes another program's window off the screen, and <WSHOW:…>,
-// given part of its title, finds it though hidden and brings it back.
-TEST_F(PlayerDesktopE2E, AnotherProgramsWindowIsHiddenAndShownAgain) {
+// given part of its title, finds it though hidden and brings it back as it
+// was: in its normal state, minimised or maximised.
+TEST_F(PlayerDesktopE2E, AnotherProgramsWindowIsHiddenAndShownAgainAsItWas) {
   const std::string title = "Keyloom Beta Window " + std::to_string(::getpid());
   WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Hide", "Ctrl+Alt+D", "<WHIDE:" + title + ">"),
                Macro("Show", "Ctrl+Alt+F", "<WSHOW:Keyloom Beta>")});
@@ -74,18 +75,73 @@ TEST_F(PlayerDesktopE2E, AnotherProgramsWindowIsHiddenAndShownAgain) {
   ASSERT_TRUE(WaitHeld(XK_f, true));
   const platform::Hwnd term = Terminal(title);
   ASSERT_NE(term, platform::kNoWindow);
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(OnScreen(term));
+  auto& windows = desktop_->Windows();
+  struct Case {
+    const char* Name;
+    platform::ShowCommand State;
+    bool Iconic, Zoomed;
+  } cases[] = {
+      {"normal", platform::ShowCommand::Restore, false, false},
+      {"minimised", platform::ShowCommand::Minimize, true, false},
+      {"maximised", platform::ShowCommand::Maximize, false, true},
+      {"normal again", platform::ShowCommand::Restore, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    windows.ShowWindow(term, c.State);
+    ASSERT_TRUE(testing_x11::WaitFor(
+        [&] { return windows.IsIconic(term) == c.Iconic && windows.IsZoomed(term) == c.Zoomed && Managed(term); },
+        kWaitMs));
     Key("ctrl+alt+d");
     EXPECT_TRUE(testing_x11::WaitFor([&] { return !OnScreen(term) && !Managed(term); }, kWaitMs))
         << "the window is still on the screen";
     Key("ctrl+alt+f");
-    EXPECT_TRUE(testing_x11::WaitFor([&] { return OnScreen(term) && Managed(term); }, kWaitMs))
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return Managed(term) && OnScreen(term) != c.Iconic; }, kWaitMs))
         << "the window did not come back";
-    EXPECT_EQ(desktop_->Windows().GetWindowText(term), title);
-    EXPECT_FALSE(desktop_->Windows().IsIconic(term));
+    EXPECT_EQ(windows.GetWindowText(term), title);
+    // As it was, and it stays so: nothing undoes it a moment later.
+    EXPECT_TRUE(testing_x11::WaitFor(
+        [&] { return windows.IsIconic(term) == c.Iconic && windows.IsZoomed(term) == c.Zoomed; }, kWaitMs));
+    testing_x11::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(windows.IsIconic(term), c.Iconic);
+    EXPECT_EQ(windows.IsZoomed(term), c.Zoomed);
   }
+}
+
+// A hidden window its program closes is forgotten: the next terminal's
+// window, which the X server may give the same id, is no hidden window, and
+// <WSHOW:…> leaves it minimised as its user left it.
+TEST_F(PlayerDesktopE2E, AHiddenWindowItsProgramClosedIsForgotten) {
+  const std::string tag = std::to_string(::getpid());
+  const std::string errors = home_.File("errors.txt");
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\nError Log Path="
+                                           << errors << "\n[Main Window]\nUse Speed=No\n";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Hide", "Ctrl+Alt+D", "<WHIDE:Keyloom First " + tag + ">"),
+               Macro("Show", "Ctrl+Alt+F", "<LOGERR:Y><WSHOW:Keyloom Second " + tag + ">")});
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_d, true));
+  ASSERT_TRUE(WaitHeld(XK_f, true));
+  auto& windows = desktop_->Windows();
+  const platform::Hwnd first = Terminal("Keyloom First " + tag);
+  ASSERT_NE(first, platform::kNoWindow);
+  const pid_t firstPid = PidOf(first);
+  ASSERT_GT(firstPid, 0);
+  Key("ctrl+alt+d");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !OnScreen(first) && !Managed(first); }, kWaitMs));
+  ::kill(firstPid, SIGTERM);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !windows.IsWindow(first); }, kWaitMs));
+  const platform::Hwnd second = Terminal("Keyloom Second " + tag);
+  ASSERT_NE(second, platform::kNoWindow);
+  if (second != first) std::fprintf(stderr, "the server gave the second window an id of its own\n");
+  windows.ShowWindow(second, platform::ShowCommand::Minimize);
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return windows.IsIconic(second); }, kWaitMs));
+  Key("ctrl+alt+f");
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return ReadText(errors).find("Finished Macro Show") != std::string::npos; }, kWaitMs))
+      << "the show never ended";
+  EXPECT_TRUE(windows.IsIconic(second)) << "the show restored a window that was never hidden";
+  EXPECT_TRUE(Managed(second));
 }
 
 // The run style of a launch: the new program's first window opens

@@ -1,14 +1,19 @@
 // A foreign window on a real desktop: an xterm listed, named, activated,
-// moved, minimised, restored and closed through the window manager, and the
-// window listener hearing it come, become active and go.
+// moved, minimised, restored and closed through the window manager, the
+// window listener hearing it come, become active and go, and a hidden
+// window forgotten once its program has gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/X11Windows.h"
 #include "tests/x11/X11TestSupport.h"
+
+#include <X11/Xlib.h>
 
 using namespace platform;
 
@@ -136,6 +141,50 @@ TEST_F(X11WindowsXterm, ListenerHearsItAppearActivateRetitleAndDisappear) {
                                       [&](auto& e) { return e.Type == WindowEvent::Kind::Destroyed && e.Window == term; });
   ASSERT_NE(destroyed, heard.end());
   EXPECT_EQ(destroyed->Pid, static_cast<std::uint32_t>(xterm_));
+}
+
+// Another program's window hidden and then destroyed with its program is no
+// hidden window any more, though the X server hands its id on to the next
+// program's first window: that window is its program's own, and a show
+// leaves it minimised as that program has it.
+TEST_F(X11WindowsXterm, AHiddenWindowDestroyedIsForgottenThoughItsIdComesBack) {
+  // Another program: a connection of its own, whose first window is
+  // mapped and left to the window manager.
+  const auto program = [&](const char* title) {
+    Display* d = XOpenDisplay(nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 200, 100, 0, 0, 0);
+    XStoreName(d, w, title);
+    XMapWindow(d, w);
+    XFlush(d);
+    return std::pair{d, static_cast<Hwnd>(w)};
+  };
+  const auto managed = [&](Hwnd w) {
+    const auto all = windows_.EnumWindows();
+    return windows_.IsWindowVisible(w) && std::find(all.begin(), all.end(), w) != all.end();
+  };
+  // A new connection takes the slot the last one left, if no other client
+  // came between: its first window then has the same id.
+  Hwnd gone = kNoWindow, next = kNoWindow;
+  Display* nextProgram = nullptr;
+  for (int attempt = 0; attempt < 3 && (next == kNoWindow || next != gone); ++attempt) {
+    if (nextProgram) XCloseDisplay(nextProgram);
+    auto [first, w] = program("Keyloom gone");
+    gone = w;
+    ASSERT_TRUE(windows_.PumpUntil([&] { return managed(gone); }, 10000));
+    ASSERT_TRUE(windows_.ShowWindow(gone, ShowCommand::Hide));
+    EXPECT_FALSE(windows_.IsWindowVisible(gone));
+    XCloseDisplay(first);
+    ASSERT_TRUE(windows_.PumpUntil([&] { return !windows_.IsWindow(gone); }, 10000));
+    std::tie(nextProgram, next) = program("Keyloom next");
+  }
+  ASSERT_EQ(next, gone) << "the server gave the id to no new window";
+  ASSERT_TRUE(windows_.PumpUntil([&] { return managed(next); }, 10000));
+  ASSERT_TRUE(windows_.ShowWindow(next, ShowCommand::Minimize));
+  ASSERT_TRUE(windows_.ShowWindow(next, ShowCommand::Show));
+  EXPECT_TRUE(windows_.IsIconic(next)) << "a window never hidden was restored";
+  EXPECT_EQ(windows_.FindWindow("", "Keyloom gone"), kNoWindow);
+  EXPECT_EQ(windows_.FindWindow("", "Keyloom next"), next);
+  XCloseDisplay(nextProgram);
 }
 
 }  // namespace
