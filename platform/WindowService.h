@@ -208,6 +208,10 @@ class WindowService {
   virtual Hwnd GetFocus() = 0;
   // Focuses one of our windows or controls; false for a foreign window.
   virtual bool SetFocus(Hwnd w) = 0;
+  // Whether the keys typed now reach `w`: the keyboard focus is on it or on
+  // a window inside it. The window manager and the program hand the focus on
+  // in their own time, after the foreground changed.
+  virtual bool HasKeyboard(Hwnd w) = 0;
   // Caret position of the focused window, in screen coordinates; none when
   // the focus is in a foreign window (a real desktop cannot tell).
   virtual std::optional<Point> GetCaretScreenPos() = 0;

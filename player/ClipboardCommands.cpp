@@ -54,6 +54,7 @@ std::optional<std::string> TPlayer::AskFileName(std::string_view title, std::str
   dialog.Filter = std::string(filter);
   dialog.DefaultExt = std::string(ext);
   dialog.FileMustExist = mustExist;
+  const WindowOverPlay over(*this);
   return forms_.Host().SaveFile(dialog, nullptr);
 }
 

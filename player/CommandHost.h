@@ -37,6 +37,9 @@ class CommandHost {
 
   virtual bool LogErrors() = 0;
   virtual bool ShowErrors() = 0;
+  // The user asked the play to stop (the tray's abort): a command that
+  // waits on something outside ends its wait.
+  virtual bool Aborted() = 0;
   virtual void LogError(std::string_view text) = 0;
   // The stay-on-top message box and the scrolling text window.
   virtual void DoAMessage(std::string_view caption, std::string_view text) = 0;
@@ -44,7 +47,9 @@ class CommandHost {
   // A message-pumping wait that ignores the speed factor.
   virtual void PauseForNoSpeed(std::uint32_t ms) = 0;
   // The application window shown for a run-time window, and hidden again
-  // (with the main form) afterwards.
+  // (with the main form) afterwards: the two bracket the windows a command
+  // shows over the play, and once they have gone the play's next key waits
+  // for the window the macro types into to have the keyboard again.
   virtual void ShowApplication(bool show) = 0;
   // Brings a run-time window to the front before it is shown.
   virtual void SetMainWin(forms::Form& form) = 0;
@@ -87,13 +92,15 @@ class TPlayerCommandHost final : public CommandHost {
   std::string Expand(std::string_view text) override;
   bool LogErrors() override;
   bool ShowErrors() override;
+  bool Aborted() override;
   void LogError(std::string_view text) override;
   void DoAMessage(std::string_view caption, std::string_view text) override;
   void MyMessage(std::string_view caption, std::string_view text) override;
   void PauseForNoSpeed(std::uint32_t ms) override;
   // The player's windows need no application window or foreground trick of
-  // their own: the form layer brings a modal window to the front.
-  void ShowApplication(bool) override {}
+  // their own (the form layer brings a modal window to the front): the
+  // bracket is the player's windows over the play.
+  void ShowApplication(bool show) override;
   void SetMainWin(forms::Form&) override {}
 
  private:

@@ -159,8 +159,9 @@ std::size_t TPlayer::RunToken(PlayLevel& level, std::string_view text, std::size
       if (id == TokenId::Mmp) {
         origin = platform_.Input().GetCursorPos();
       } else if (id == TokenId::Mmw) {
-        const auto rect = platform_.Windows().GetWindowRect(platform_.Windows().GetForegroundWindow());
-        if (rect) origin = {rect->Left, rect->Top};
+        const std::optional<platform::Point> corner = ForegroundCorner();
+        if (!corner) break;
+        origin = *corner;
       }
       const foundation::TokenFields& f = fields();
       MoveMouseTo(origin.X + moveValue(f.Field("x")), origin.Y + moveValue(f.Field("y")));

@@ -264,7 +264,7 @@ bool TPlayer::OtherConditionHolds(int condition, bool option, std::string_view t
     case 3:
     case 11: {
       // Without a foreground window or title neither holds.
-      const platform::Hwnd w = windows.GetForegroundWindow();
+      const platform::Hwnd w = ForegroundWindow();
       const std::string title = w ? windows.GetWindowText(w).substr(0, 255) : std::string();
       if (title.empty()) return false;
       return TitleMatches(title, text, option) == (condition == 3);

@@ -131,7 +131,14 @@ void TPlayer::SetLockKey(int n) {
 
 void TPlayer::MouseAction(std::initializer_list<std::uint32_t> events, std::int32_t data) {
   if (State.MouseDelayOn) KeyDelay(State.MouseDelay);
-  for (std::uint32_t flags : events) platform_.Input().MouseEvent(flags, 0, 0, data);
+  constexpr std::uint32_t kPresses = platform::MOUSEEVENTF_LEFTDOWN | platform::MOUSEEVENTF_RIGHTDOWN |
+                                     platform::MOUSEEVENTF_MIDDLEDOWN;
+  for (std::uint32_t flags : events) {
+    // A press may bring the window under it forward: what reads the
+    // foreground next waits for the window manager to have done so.
+    if (flags & kPresses) clickedAt_ = platform_.Input().GetCursorPos();
+    platform_.Input().MouseEvent(flags, 0, 0, data);
+  }
 }
 
 void TPlayer::MoveMouseTo(double x, double y) {
@@ -146,6 +153,22 @@ void TPlayer::MoveMouseTo(double x, double y) {
   const std::int32_t ax = scale(x, screen.ScreenXFactor), ay = scale(y, screen.ScreenYFactor);
   if (State.MouseDelayOn) KeyDelay(State.MouseDelay);
   platform_.Input().MouseEvent(platform::MOUSEEVENTF_MOVE | platform::MOUSEEVENTF_ABSOLUTE, ax, ay, 0);
+}
+
+std::optional<platform::Point> TPlayer::ForegroundCorner() {
+  auto& windows = platform_.Windows();
+  platform::Hwnd front = ForegroundWindow();
+  // Between one window going and the next coming forward the window manager
+  // has none in front for a moment: the move waits for one.
+  if (front == platform::kNoWindow)
+    windows.PumpUntil(
+        [&] { return State.AbortFlag || (front = windows.GetForegroundWindow()) != platform::kNoWindow; },
+        kFrontWaitMs);
+  if (const auto rect = front != platform::kNoWindow ? windows.GetWindowRect(front) : std::nullopt)
+    return platform::Point{rect->Left, rect->Top};
+  // The screen's corner would be no window's: the move is not made, and said.
+  if (!State.AbortFlag) ReportError("Error", "Could not move the mouse relative to the active window.");
+  return std::nullopt;
 }
 
 void TPlayer::MoveMouseToCaret() {

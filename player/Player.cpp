@@ -73,6 +73,11 @@ void TPlayer::StartOfPlay() {
   forms_.SetScreenSize(screen.Width, screen.Height);
   State.AbortFlag = false;
   State.MacroRunning = true;
+  // No window of the player is over a play that starts, and no click of an
+  // earlier play is still to be answered.
+  windowsOverPlay_ = 0;
+  typedInto_ = platform::kNoWindow;
+  clickedAt_.reset();
   if (keysHeld_)
     runningIconDue_ = true;
   else

@@ -199,6 +199,24 @@ class TPlayer {
   void DoWave(std::string_view file, bool wait);
 
   // --- run-time windows ---
+  // Every window the player shows over the play (message boxes, prompts,
+  // dialogs, the mail and dial-up status windows) opens between these two,
+  // nested as they come: the first notes the window the macro types into,
+  // and once the last has gone the play waits until that window has the
+  // keyboard again, and the keys that closed the window are up (a limit of
+  // time aside), so that its next keys reach that window.
+  void BeginWindowOverPlay();
+  void EndWindowOverPlay();
+  class WindowOverPlay {
+   public:
+    explicit WindowOverPlay(TPlayer& player) : player_(player) { player_.BeginWindowOverPlay(); }
+    ~WindowOverPlay() { player_.EndWindowOverPlay(); }
+    WindowOverPlay(const WindowOverPlay&) = delete;
+    WindowOverPlay& operator=(const WindowOverPlay&) = delete;
+
+   private:
+    TPlayer& player_;
+  };
   void DoAMessage(std::string_view caption, std::string_view text);
   // The message window, or, while one is open, its turn after it (and after
   // those that waited before it); one the same as another waiting is told by that one.
@@ -223,6 +241,11 @@ class TPlayer {
   bool AskMacroPassword(std::string_view password);
 
   // --- windows and programs ---
+  // The foreground window. Right after a click of the play, once the window
+  // manager has made the window the click brought forward active (it does so
+  // in its own time, after the click); past a limit of time, whatever window
+  // is in front then.
+  platform::Hwnd ForegroundWindow();
   // Brings a window forward (SetFocus and SetForegroundWindow); false when
   // the window manager refused.
   bool SetMainWin(platform::Hwnd window);
@@ -332,6 +355,13 @@ class TPlayer {
   // (its buttons, its close box, Alt+F4), the window that had the focus
   // before it has it again when this returns: the play's next keys go there.
   forms::ModalResult ShowOverPlay(forms::Form& form);
+  // The end of the windows over the play: `target` asked back when the
+  // window manager has another in front, and waited for until it has the
+  // keyboard and the user's keys are up.
+  void KeyboardBackTo(platform::Hwnd target);
+  // "<MMW:": the foreground window's corner, or nothing when no window is
+  // in front (said through the error convention).
+  std::optional<platform::Point> ForegroundCorner();
   void ReadLockStates();
   void StartOfPlay();
   void EndOfPlay();
@@ -348,6 +378,10 @@ class TPlayer {
   // The longest the user's keys are held back: the rest of a long text goes
   // out with them.
   static constexpr std::uint32_t kHoldLimitMs = 1000;
+  // How long what reads the foreground waits for the window manager: for
+  // the window a click brought forward to become active, and for "<MMW:" to
+  // find any window in front.
+  static constexpr std::uint32_t kFrontWaitMs = 2000;
   int depth_ = 0;
   bool abortShown_ = false;  // the abort message of the current play was shown
   bool keysHeld_ = false;
@@ -357,6 +391,12 @@ class TPlayer {
   bool runningIconDue_ = false;
   bool messageWindowOpen_ = false;
   bool textWindowOpen_ = false;
+  // The windows over the play now, and the window the macro typed into
+  // when the first of them opened.
+  int windowsOverPlay_ = 0;
+  platform::Hwnd typedInto_ = platform::kNoWindow;
+  // Where the play's last click went, until the foreground is next read.
+  std::optional<platform::Point> clickedAt_;
   // Messages (caption, text) waiting for the open message window to close.
   std::vector<std::pair<std::string, std::string>> messagesInTurn_;
   // What the device, network and e-mail commands reach the player through.

@@ -1,6 +1,7 @@
 #include "player/RunTimeWindows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/Context.h"
 #include "player/Player.h"
@@ -8,9 +9,10 @@
 namespace player {
 namespace {
 
-// How long a play waits for the user to let go of the keys that closed a
-// run-time window before it goes on regardless.
-constexpr std::uint32_t kUserKeysUpWaitMs = 2000;
+// How long a play waits, once its run-time windows have gone, for the window
+// it types into to have the keyboard again and for the user to let go of the
+// keys that closed them, before it goes on regardless.
+constexpr std::uint32_t kKeyboardBackWaitMs = 2000;
 
 // An open flag that is set for as long as its window lives.
 class OpenFlag {
@@ -47,30 +49,43 @@ void TRunTimeWindow::FormShow() {
 }
 
 forms::ModalResult TPlayer::ShowOverPlay(forms::Form& form) {
+  const WindowOverPlay over(*this);
+  return form.ShowModal();
+}
+
+void TPlayer::BeginWindowOverPlay() {
+  if (windowsOverPlay_++ == 0) typedInto_ = ForegroundWindow();
+}
+
+void TPlayer::EndWindowOverPlay() {
+  // Only the last to go: a box over a status window hands the focus back to
+  // that window, which then goes too.
+  if (windowsOverPlay_ == 0 || --windowsOverPlay_ > 0) return;
+  KeyboardBackTo(std::exchange(typedInto_, platform::kNoWindow));
+}
+
+void TPlayer::KeyboardBackTo(platform::Hwnd target) {
   auto& windows = platform_.Windows();
-  const platform::Hwnd before = windows.GetForegroundWindow();
-  const forms::ModalResult result = form.ShowModal();
-  // The window manager hands the focus on in its own time once the window
-  // has gone, if at all (a close box's click may leave it nowhere): the
-  // window before is asked back and waited for.
-  if (before != platform::kNoWindow && windows.GetForegroundWindow() != before && windows.IsWindow(before))
-    windows.SetForegroundWindow(before);
-  // The keys or the button that closed it (Alt+F4, the close box) are the
-  // user's, and may be held a moment longer: while they are, the play's keys
-  // would go out as chords with them, or to the window manager that took
-  // the keyboard for its own key.
   auto& input = platform_.Input();
-  auto& clock = platform_.Clock();
+  // The window manager hands the focus on in its own time once a window has
+  // gone, if at all (a close box's click may leave it nowhere, another
+  // window of ours may take it first), and the program takes it in its own
+  // time: the keys typed meanwhile reach no window. The window is asked back
+  // when another is in front, and waited for until it has the keyboard.
+  const bool wanted = target != platform::kNoWindow && windows.IsWindow(target);
+  if (wanted && !windows.HasKeyboard(target) && windows.GetForegroundWindow() != target)
+    windows.SetForegroundWindow(target);
+  // The keys or the button that closed a window (Alt+F4, the close box) are
+  // the user's, and may be held a moment longer: while they are, the play's
+  // keys would go out as chords with them, or to the window manager that
+  // took the keyboard for its own key.
   const auto userHolds = [&] {
     const platform::KeyboardState keys = input.GetKeyboardState();
     return std::any_of(keys.begin() + 1, keys.end(), [](std::uint8_t k) { return (k & 0x80) != 0; });
   };
-  const std::uint32_t since = clock.TickCount();
-  while (userHolds() && clock.TickCount() - since < kUserKeysUpWaitMs && !State.AbortFlag) {
-    windows.ProcessMessages();
-    windows.WaitMessage(20);
-  }
-  return result;
+  windows.PumpUntil(
+      [&] { return State.AbortFlag || ((!wanted || windows.HasKeyboard(target)) && !userHolds()); },
+      kKeyboardBackWaitMs);
 }
 
 TOnTopMessage::TOnTopMessage(forms::Owner owner) : TRunTimeWindow(owner, 235, 130) {

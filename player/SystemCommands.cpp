@@ -205,10 +205,14 @@ void PlayVideo(CommandHost& host, TDeviceState& state, std::string_view file, in
     host.ReportError("Error", "Video clips cannot be played on this computer.");
     return;
   }
-  TDoPlayAVI form(host.RunTimeOwner(), state, host.Desktop());
-  form.VideoFile = file;
-  form.VideoMode = mode;
-  form.ShowModal();
+  host.ShowApplication(true);
+  {
+    TDoPlayAVI form(host.RunTimeOwner(), state, host.Desktop());
+    form.VideoFile = file;
+    form.VideoMode = mode;
+    form.ShowModal();
+  }
+  host.ShowApplication(false);
 }
 
 }  // namespace

@@ -80,9 +80,7 @@ void TPlayer::SetTextVariable(std::int64_t variable, int source, std::string_vie
     return;
   }
   auto& windows = platform_.Windows();
-  // The dialogs of sources 9 and 10 hand the front back to the window that had it.
-  auto chosen = [&](const std::optional<std::string>& choice, platform::Hwnd front) {
-    if (front) SetMainWin(front);
+  auto chosen = [&](const std::optional<std::string>& choice) {
     if (choice) *Banks().TextSlot(variable) = *choice;
   };
   switch (source) {
@@ -106,7 +104,7 @@ void TPlayer::SetTextVariable(std::int64_t variable, int source, std::string_vie
     }
     case 5: *slot = TopProgramName(); break;
     case 6: {
-      const platform::Hwnd w = windows.GetForegroundWindow();
+      const platform::Hwnd w = ForegroundWindow();
       *slot = w ? windows.GetWindowText(w).substr(0, 255) : std::string();
       break;
     }
@@ -122,19 +120,23 @@ void TPlayer::SetTextVariable(std::int64_t variable, int source, std::string_vie
       break;
     }
     case 9: {
-      const platform::Hwnd front = windows.GetForegroundWindow();
       forms::FileDialog dialog;
       dialog.Title = std::string(text);
       dialog.Filter = "All Files (*.*)|*.*";
       dialog.FileMustExist = true;
-      chosen(forms_.Host().OpenFile(dialog, nullptr), front);
+      chosen([&] {
+        const WindowOverPlay over(*this);
+        return forms_.Host().OpenFile(dialog, nullptr);
+      }());
       break;
     }
     case 10: {
-      const platform::Hwnd front = windows.GetForegroundWindow();
       forms::FolderDialog dialog;
       dialog.Title = std::string(text);
-      chosen(forms_.Host().SelectFolder(dialog, nullptr), front);
+      chosen([&] {
+        const WindowOverPlay over(*this);
+        return forms_.Host().SelectFolder(dialog, nullptr);
+      }());
       break;
     }
     default: break;
@@ -149,7 +151,7 @@ void TPlayer::SetIntegerVariable(std::int64_t variable, int source, std::string_
   }
   auto& windows = platform_.Windows();
   auto foreground = [&] {
-    const platform::Hwnd w = windows.GetForegroundWindow();
+    const platform::Hwnd w = ForegroundWindow();
     return w ? windows.GetWindowRect(w).value_or(platform::Rect{}) : platform::Rect{};
   };
   switch (source) {
@@ -193,7 +195,7 @@ void TPlayer::SetDecimalVariable(std::int64_t variable, int source, std::string_
 
 std::string TPlayer::TopProgramName() {
   auto& windows = platform_.Windows();
-  const std::uint32_t pid = windows.GetWindowProcessId(windows.GetForegroundWindow());
+  const std::uint32_t pid = windows.GetWindowProcessId(ForegroundWindow());
   if (!pid) return {};
   for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
     if (p.Pid == pid) return base::UpperCase1252(p.ExeName);

@@ -58,8 +58,30 @@ constexpr std::int64_t kDefaultLaunchTimeout = 12;
 
 bool TPlayer::SetMainWin(platform::Hwnd window) {
   auto& windows = platform_.Windows();
+  // The front is the play's own choice from here on, whatever a click did.
+  clickedAt_.reset();
   windows.SetFocus(window);
   return windows.SetForegroundWindow(window);
+}
+
+platform::Hwnd TPlayer::ForegroundWindow() {
+  auto& windows = platform_.Windows();
+  platform::Hwnd front = windows.GetForegroundWindow();
+  if (!clickedAt_) return front;
+  // The window manager makes the clicked window active once it has seen the
+  // click, or once its program has taken the keyboard: right after the
+  // click the window before may still be in front, or none. The window
+  // under the click now is the one it went to, or, when the click closed
+  // that one, the window the window manager is likely to bring forward.
+  const platform::Hwnd clicked = windows.WindowFromPoint(*std::exchange(clickedAt_, std::nullopt));
+  if (clicked == platform::kNoWindow || clicked == front) return front;
+  windows.PumpUntil(
+      [&] {
+        front = windows.GetForegroundWindow();
+        return State.AbortFlag || front == clicked;
+      },
+      kFrontWaitMs);
+  return front;
 }
 
 bool TPlayer::GetWinHandle(platform::Hwnd& window, std::string_view title) {
@@ -168,7 +190,7 @@ void TPlayer::OpenWebAddress(std::string_view address) {
 
 platform::Hwnd TPlayer::FindTargetWindow(std::string_view title) {
   if (title.empty()) return platform::kNoWindow;
-  if (title == kCurrentTitle) return platform_.Windows().GetForegroundWindow();
+  if (title == kCurrentTitle) return ForegroundWindow();
   platform::Hwnd w = platform::kNoWindow;
   return GetWinHandle(w, title) ? w : platform::kNoWindow;
 }

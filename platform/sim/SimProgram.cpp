@@ -108,6 +108,15 @@ class Program::WindowsImpl final : public WindowService {
     return Known(focus) ? focus : w_.RootOf(focus);
   }
   bool SetFocus(Hwnd w) override { return Known(w) && w_.SetFocus(w, pid_); }
+  bool HasKeyboard(Hwnd w) override {
+    if (w == kNoWindow) return false;
+    for (Hwnd at = w_.Focus(); at != kNoWindow;) {
+      if (at == w) return true;
+      const WindowRec* r = w_.Find(at);
+      at = r ? r->Parent : kNoWindow;
+    }
+    return false;
+  }
   std::optional<Point> GetCaretScreenPos() override {
     if (!Known(w_.Focus())) return std::nullopt;
     return w_.CaretScreenPos();

@@ -650,6 +650,26 @@ bool X11Windows::SetForegroundWindow(Hwnd w) {
 
 Hwnd X11Windows::GetFocus() { return GetForegroundWindow(); }
 
+bool X11Windows::HasKeyboard(Hwnd w) {
+  if (IsMessageWindowHandle(w) || !display_ || w == kNoWindow) return false;
+  Display* d = D(display_);
+  ErrorTrap trap(d);  // the focus may go with its window meanwhile
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  // The program may keep the focus on a window inside its top-level one.
+  while (focus != None && focus != PointerRoot && focus != root_) {
+    if (focus == w) return true;
+    Window rootOf = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, focus, &rootOf, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
 bool X11Windows::SetFocus(Hwnd w) {
   auto it = windows_.find(w);
   if (it == windows_.end() || !it->second.XWindow) return false;

@@ -76,6 +76,7 @@ class StandInWindows final : public WindowService {
   bool SetForegroundWindow(Hwnd) override { return false; }
   Hwnd GetFocus() override { return kNoWindow; }
   bool SetFocus(Hwnd) override { return false; }
+  bool HasKeyboard(Hwnd) override { return false; }
   std::optional<Point> GetCaretScreenPos() override { return std::nullopt; }
   Hwnd WindowFromPoint(Point) override { return kNoWindow; }
   int WindowPartFromPoint(Point) override { return hit::Nowhere; }

@@ -97,6 +97,7 @@ class X11Windows final : public WindowService {
   bool SetForegroundWindow(Hwnd w) override;
   Hwnd GetFocus() override;
   bool SetFocus(Hwnd w) override;
+  bool HasKeyboard(Hwnd w) override;
   std::optional<Point> GetCaretScreenPos() override;
   Hwnd WindowFromPoint(Point p) override;
   int WindowPartFromPoint(Point p) override;

@@ -46,6 +46,7 @@ class TestPlayer : public CommandHost {
   }
   bool LogErrors() override { return logErrors; }
   bool ShowErrors() override { return showErrors; }
+  bool Aborted() override { return aborted; }
   void LogError(std::string_view text) override { ErrorLog.emplace_back(text); }
   void DoAMessage(std::string_view caption, std::string_view text) override {
     Shown.push_back({"DoAMessage", std::string(caption), std::string(text)});
@@ -58,7 +59,7 @@ class TestPlayer : public CommandHost {
   void SetMainWin(forms::Form&) override {}
 
   foundation::TSettingsRec settings;
-  bool logErrors = false, showErrors = true;
+  bool logErrors = false, showErrors = true, aborted = false;
   std::string TextVariable1;
   std::vector<std::string> ErrorLog;
   std::vector<ShownMessage> Shown;

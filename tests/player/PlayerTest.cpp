@@ -115,6 +115,29 @@ TEST_F(PlayerTest, MouseMovesTakeVariablesAndTheirOrigin) {
   EXPECT_EQ(Play("<MMW:00010,0051N>"), (Events{"M 8001 7208,8273"}));
 }
 
+// Between one window going and the next coming forward no window is in
+// front: a move relative to the window waits for one, and with none in
+// time it is said, never made from the screen's corner.
+TEST_F(PlayerTest, AMoveRelativeToTheWindowWaitsForAWindowInFront) {
+  desktop.Windows().Show(notepad, platform::ShowCommand::Hide, 0);
+  ASSERT_EQ(desktop.Windows().Foreground(), platform::kNoWindow);
+  std::int64_t start = desktop.Ms();
+  EXPECT_EQ(Play("<MMW:00010,00020>"), Events{});
+  EXPECT_GE(desktop.Ms() - start, 1000);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Error: Could not move the mouse relative to the active window."}));
+
+  // One comes a moment later: the move starts from its corner (100, 50).
+  Boxes.clear();
+  start = desktop.Ms();
+  desktop.At(start + 300, [&] {
+    desktop.Windows().Show(notepad, platform::ShowCommand::Show, 0);
+    desktop.Windows().SetForeground(notepad, 0);
+  });
+  EXPECT_EQ(Play("<MMW:00010,00020>"), (Events{"M 8001 7208,5734"}));
+  EXPECT_GE(desktop.Ms() - start, 300);
+  EXPECT_TRUE(Boxes.empty());
+}
+
 TEST_F(PlayerTest, LockKeyIsPressedOnlyWhenItsStateDiffers) {
   CapsLockOn();
   const std::int64_t start = desktop.Ms();
