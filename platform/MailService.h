@@ -3,6 +3,7 @@
 // them for the wire.
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ enum class MailResult {
   ConnectFailed,  // no connection to the server (refused, unknown host, time-out)
   NoRecipients,   // no recipient or no return address: nothing was sent
   Failed,         // the session failed after connecting (refused, connection lost)
+  Cancelled,      // the caller stopped it before the session ended
 };
 
 class MailService {
@@ -49,9 +51,10 @@ class MailService {
   virtual bool Available() = 0;
   // Never throws; `error` receives the server's or the library's reason (a
   // refusal in the server's own words). The player calls it on a thread of
-  // its own, and `progress` is called on that thread.
+  // its own, and `progress` is called on that thread. A stop asked through
+  // `stop` ends the session within a second, whatever it waits on.
   virtual MailResult Send(const MailServer& server, const MailMessage& message, const Progress& progress,
-                          std::string& error) = 0;
+                          std::string& error, std::stop_token stop = {}) = 0;
 };
 
 }  // namespace platform

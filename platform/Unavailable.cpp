@@ -95,7 +95,8 @@ class NoDialUpImpl final : public DialUpService {
 class NoMailImpl final : public MailService {
  public:
   bool Available() override { return false; }
-  MailResult Send(const MailServer&, const MailMessage&, const Progress&, std::string& error) override {
+  MailResult Send(const MailServer&, const MailMessage&, const Progress&, std::string& error,
+                  std::stop_token) override {
     error = "no internet connections on this desktop";
     return MailResult::NoSockets;
   }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "foundation/MailLog.h"
@@ -106,7 +107,9 @@ std::string WithoutEndStop(std::string reason) {
 
 // The session with the server runs on a thread of its own: LoomRun goes on
 // serving its windows, hot keys and timers meanwhile, the status window
-// follows the session's steps, and the play waits here for the result.
+// follows the session's steps, and the play waits here for the result. The
+// tray's abort ends the session's wait on the server too (within a second),
+// not only the play after it.
 platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, const platform::MailServer& server,
                                const platform::MailMessage& m, TEMailStatus& status, std::string& error) {
   struct Shared {
@@ -118,6 +121,7 @@ platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, c
   } shared;
   platform::MailResult result = platform::MailResult::Failed;
   std::string sendError;
+  std::stop_source stop;
   std::thread session([&] {
     auto tell = [&](std::string text, bool done) {
       {
@@ -136,7 +140,7 @@ platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, c
           else
             tell(std::string(StageText(stage)), false);
         },
-        sendError);
+        sendError, stop.get_token());
     tell({}, true);
   });
   platform::WindowService& windows = host.Desktop().Windows();
@@ -155,6 +159,7 @@ platform::MailResult SendAside(CommandHost& host, platform::MailService& mail, c
     // What waits is served at once, and the session looked at every few
     // milliseconds; no wait of the desktop's, so no time passes for it here.
     if (!windows.QuitReceived()) windows.ProcessMessages();
+    if (host.Aborted()) stop.request_stop();
   }
   session.join();
   error = std::move(sendError);
@@ -322,6 +327,9 @@ bool SendEmail(CommandHost& host, std::string_view token) {
         // logged, and the macro goes on.
         host.ReportError("Error", "The E-Mail could not be sent (" + WithoutEndStop(error) +
                                       ").  This E-Mail attempt will abort.");
+        break;
+      case platform::MailResult::Cancelled:
+        // The user aborted the macro: the play's next step says so.
         break;
     }
     status.SetStatus("Disconnecting");

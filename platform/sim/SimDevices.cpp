@@ -532,12 +532,12 @@ class MailImpl final : public MailService {
  public:
   explicit MailImpl(DeviceServicesImpl& o) : o_(o) {}
   bool Available() override { return o_.d.Mail.Real ? o_.d.Mail.Real->Available() : o_.d.Mail.Answer != MailResult::NoSockets; }
-  MailResult Send(const MailServer& server, const MailMessage& m, const Progress& progress,
-                  std::string& error) override {
+  MailResult Send(const MailServer& server, const MailMessage& m, const Progress& progress, std::string& error,
+                  std::stop_token stop) override {
     o_.Rec("MailSend " + server.Host + ":" + N(server.Port));
     SimMailState& s = o_.d.Mail;
     s.Servers.push_back(server);
-    if (s.Real) return s.Real->Send(server, m, progress, error);
+    if (s.Real) return s.Real->Send(server, m, progress, error, stop);
     if (progress) progress(MailStage::Connecting, 0);
     MailResult r = s.Answer;
     if (r == MailResult::Sent && ((m.To.empty() && m.Cc.empty() && m.Bcc.empty()) || m.Sender.Address.empty()))

@@ -153,11 +153,15 @@ std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* 
 
 struct ProgressState {
   const MailService::Progress* Report = nullptr;
+  std::stop_token Stop;
   int Last = -1;
 };
 
+// Called at least once a second whatever the session waits on: a stop asked
+// meanwhile ends it there.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow) {
   auto* p = static_cast<ProgressState*>(user);
+  if (p->Stop.stop_requested()) return 1;
   if (ulTotal <= 0 || !*p->Report) return 0;
   int percent = static_cast<int>(ulNow * 100 / ulTotal);
   if (percent != p->Last) {
@@ -292,7 +296,7 @@ bool ComposeMessage(const MailMessage& m, std::string& out, std::string& error) 
 bool SmtpMail::Available() { return CurlReady(); }
 
 MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const Progress& progress,
-                          std::string& error) {
+                          std::string& error, std::stop_token stop) {
   auto stage = [&](MailStage s, int percent) {
     if (progress) progress(s, percent);
   };
@@ -322,7 +326,7 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   for (const std::vector<MailAddress>* list : {&m.To, &m.Cc, &m.Bcc})
     for (const MailAddress& a : *list) rcpt = curl_slist_append(rcpt, ("<" + a.Address + ">").c_str());
   Upload upload{data};
-  ProgressState ps{&progress};
+  ProgressState ps{&progress, stop};
   char errbuf[CURL_ERROR_SIZE] = {};
   Dialogue dialogue;
   dialogue.Report = &progress;
@@ -367,6 +371,8 @@ MailResult SmtpMail::Send(const MailServer& server, const MailMessage& m, const 
   error = FailureReason(dialogue, errbuf[0] ? errbuf : curl_easy_strerror(rc));
   stage(MailStage::Closing, 0);
   switch (rc) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      return MailResult::Cancelled;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_URL_MALFORMAT:

@@ -10,7 +10,7 @@ class SmtpMail final : public MailService {
  public:
   bool Available() override;
   MailResult Send(const MailServer& server, const MailMessage& message, const Progress& progress,
-                  std::string& error) override;
+                  std::string& error, std::stop_token stop = {}) override;
 };
 
 // The message as it travels (headers and body, lines ended by CR LF); false

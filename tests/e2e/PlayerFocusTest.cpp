@@ -1,7 +1,8 @@
 // Where the play's keys and moves go after the desktop's front changed under
 // it: the text after an e-mail (its status window, its "Error" box) goes to
-// the terminal the macro types into, and a move relative to the window comes
-// from the window a click brought forward. Real terminals, a real SMTP server.
+// the terminal the macro types into, a right click on the tray ends a send
+// that waits on a silent server, and a move relative to the window comes from
+// the window a click brought forward. Real terminals, a real SMTP server.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -199,6 +200,68 @@ TEST_F(PlayerFocusE2E, TheTextAfterAMailGoesToTheWindowTheMacroTypesInto) {
   EXPECT_TRUE(testing_x11::WaitFor(
       [&] { return std::filesystem::exists(mail + "/" + std::to_string(sent) + ".txt"); }, kWaitMs))
       << "not every mail was sent";
+}
+
+// A server that never answers: when it drops the connection, the user is
+// told in the "Error" window and the text after the mail still reaches the
+// terminal; while it is silent, a right click on the tray icon ends the
+// wait at once and the macro, and nothing more is typed.
+TEST_F(PlayerFocusE2E, ASilentServerIsToldOrLeftAtTheTraysRightClick) {
+  // A panel with a tray in the top left corner; LoomRun's icon is its first.
+  ASSERT_GT(Spawn({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "24"}), 0);
+  ASSERT_TRUE(testing_x11::WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
+  const int port = SilentServer();
+  ASSERT_GT(port, 0);
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Mail", "Ctrl+Alt+K",
+                     std::string("<EMAIL:RNR1TOann@example.org;\x01S1t\x01s\x01") + "A1>after<ENTER>")});
+  StartOnServer(port);
+  ASSERT_TRUE(WaitHeld(XK_k, true));
+  const std::string typed = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(typed);
+  ASSERT_NE(term, platform::kNoWindow);
+
+  // Dropped unanswered: told, and the text goes on in the terminal.
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(HasKeyboard(term));
+    Key("ctrl+alt+k");
+    const int connection = Accepted();
+    ASSERT_GE(connection, 0) << "LoomRun never connected";
+    const linger reset{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(connection);
+    ASSERT_TRUE(AnswerBox("Error"));
+    std::string lines;
+    for (int i = 0; i < round; ++i) lines += "after\n";
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return ReadText(typed).size() >= lines.size(); }, kWaitMs));
+    ASSERT_EQ(ReadText(typed), lines);
+    testing_x11::WaitFor([] { return false; }, 300);
+  }
+
+  // Silent: the tray's right click ends the send and the macro well before
+  // the server's 40 s; the abort is said and nothing more is typed.
+  Activate(term);
+  Key("ctrl+alt+k");
+  const int connection = Accepted();
+  ASSERT_GE(connection, 0) << "LoomRun never connected";
+  ASSERT_NE(WindowNamed("^Keyloom E-Mail Send$"), platform::kNoWindow);
+  const auto start = std::chrono::steady_clock::now();
+  // The panel may embed the icon again a moment after it came: a click then
+  // is lost, and is made again.
+  platform::Hwnd aborted = platform::kNoWindow;
+  for (int attempt = 0; attempt < 10 && aborted == platform::kNoWindow; ++attempt) {
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "12", "12", "click", "3"}), 0);
+    aborted = WindowNamed("^Macro Abort$", 1000);
+  }
+  ASSERT_NE(aborted, platform::kNoWindow) << "the right click never ended the macro";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_EQ(WindowNamed("^Keyloom E-Mail Send$", 0), platform::kNoWindow) << "the send still waits";
+  EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow) << "an abort the user asked for is no error";
+  ASSERT_TRUE(AnswerBox("Macro Abort"));
+  testing_x11::WaitFor([] { return false; }, 500);
+  EXPECT_EQ(ReadText(typed), "after\nafter\nafter\n");
+  ::close(connection);
 }
 
 // A move relative to the window right after a click that brought another

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include "base/ByteCodec.h"
@@ -402,10 +403,13 @@ TEST_F(RealMailTest, LineEndsGoAsCrLfAndATextFileIsReadAsUtf8WhenItIs) {
 }
 
 // A server that takes the connection but never greets, or drops it before
-// greeting: no SMTP server was reached, within the time-out.
+// greeting: no SMTP server was reached, within the time-out. A caller that
+// stops the session while the server is silent ends it at once.
 TEST(SilentSmtpServer, IsNoConnectionWithinTheTimeOut) {
-  for (const bool drop : {false, true}) {
-    SCOPED_TRACE(drop ? "dropped before the greeting" : "silent");
+  enum class Server { Silent, Dropping, SilentTillStopped };
+  for (const Server kind : {Server::Silent, Server::Dropping, Server::SilentTillStopped}) {
+    SCOPED_TRACE(kind == Server::Silent ? "silent" : kind == Server::Dropping ? "dropped before the greeting"
+                                                                              : "stopped while silent");
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -414,12 +418,21 @@ TEST(SilentSmtpServer, IsNoConnectionWithinTheTimeOut) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 4), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    // The dropping server takes the connection and resets it at once.
-    std::thread dropper([&] {
-      if (!drop) return;
+    std::stop_source stop;
+    int kept = -1;
+    // The dropping server takes the connection and resets it at once; the
+    // caller that stops stops once the session waits on the server.
+    std::thread other([&] {
+      if (kind == Server::Silent) return;
       pollfd p{listener, POLLIN, 0};
       if (::poll(&p, 1, 20000) != 1) return;
       const int connection = ::accept(listener, nullptr, nullptr);
+      if (kind == Server::SilentTillStopped) {
+        kept = connection;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+        return;
+      }
       const linger reset{1, 0};
       ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
       ::close(connection);
@@ -429,13 +442,18 @@ TEST(SilentSmtpServer, IsNoConnectionWithinTheTimeOut) {
     m.Sender = {"", "a@example.org"};
     m.To = {{"", "b@example.org"}};
     std::string error;
+    const int timeout = kind == Server::SilentTillStopped ? 40 : 2;
     const auto start = std::chrono::steady_clock::now();
-    const platform::MailResult result = smtp.Send({"127.0.0.1", ntohs(address.sin_port), 2}, m, {}, error);
+    const platform::MailResult result =
+        smtp.Send({"127.0.0.1", ntohs(address.sin_port), timeout}, m, {}, error, stop.get_token());
     const auto took = std::chrono::steady_clock::now() - start;
-    dropper.join();
+    other.join();
+    if (kept >= 0) ::close(kept);
     ::close(listener);
-    EXPECT_EQ(result, platform::MailResult::ConnectFailed) << error;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(result, kind == Server::SilentTillStopped ? platform::MailResult::Cancelled
+                                                        : platform::MailResult::ConnectFailed)
+        << error;
+    EXPECT_LT(took, std::chrono::seconds(kind == Server::SilentTillStopped ? 5 : 10));
   }
 }
 
@@ -486,18 +504,18 @@ TEST(QuotedPrintableBody, LinesStayWithinSeventySixAndDecodeToTheText) {
   }
 }
 
-// A mail service that keeps the session going until it is let go, or ten
-// seconds have passed.
+// A mail service that keeps the session going until it is let go, stopped,
+// or ten seconds have passed.
 class HeldMail final : public platform::MailService {
  public:
   bool Available() override { return true; }
   platform::MailResult Send(const platform::MailServer&, const platform::MailMessage&, const Progress& progress,
-                            std::string&) override {
+                            std::string&, std::stop_token stop) override {
     progress(platform::MailStage::Connecting, 0);
     std::unique_lock lock(m_);
-    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return letGo_; });
+    cv_.wait_for(lock, stop, std::chrono::seconds(10), [&] { return letGo_; });
     sending_ = false;
-    return platform::MailResult::Sent;
+    return stop.stop_requested() ? platform::MailResult::Cancelled : platform::MailResult::Sent;
   }
   // Lets the session end; whether it was still going.
   bool LetGo() {
@@ -509,7 +527,7 @@ class HeldMail final : public platform::MailService {
 
  private:
   std::mutex m_;
-  std::condition_variable cv_;
+  std::condition_variable_any cv_;
   bool letGo_ = false;
   bool sending_ = true;
 };
@@ -533,6 +551,28 @@ TEST_F(EmailTest, TheProgramIsServedWhileTheMailGoes) {
   EXPECT_FALSE(held.LetGo());
   EXPECT_EQ(r.End, CommandEnd::Continue);
   EXPECT_TRUE(player.Shown.empty());
+  windows.DestroyWindow(w);
+}
+
+// The tray's abort while the session waits on the server ends the wait: the
+// play goes on at once to its abort, and no error is told for the mail.
+TEST_F(EmailTest, TheTraysAbortEndsTheSessionsWait) {
+  HeldMail held;
+  desktop.Devices().Mail.Real = &held;
+  auto& windows = program.Windows();
+  const platform::Hwnd w = windows.CreateMessageWindow(
+      "MailTestAbort", [&](platform::Hwnd, std::uint32_t msg, platform::WParam, platform::LParam) -> platform::LResult {
+        if (msg == platform::WM_USER) player.aborted = true;
+        return 0;
+      });
+  windows.PostMessage(w, platform::WM_USER, 0, 0);
+  player.settings.KeepLog = true;
+  const auto start = std::chrono::steady_clock::now();
+  const CommandResult r = Run("<EMAIL:RNR1TOa@example.org;\x01S1t\x01s\x01" "A1>next");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the session was never stopped";
+  EXPECT_EQ(r.End, CommandEnd::Continue);
+  EXPECT_TRUE(player.Shown.empty()) << player.Shown.front();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SENT.LOG"))) << "a mail never sent was logged";
   windows.DestroyWindow(w);
 }
 
