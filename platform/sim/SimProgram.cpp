@@ -204,6 +204,7 @@ class Program::ClockImpl final : public ClockService {
  public:
   ClockImpl(Desktop& d, std::uint32_t pid) : d_(d), pid_(pid) {}
   double Now() override { return d_.Clock().Now(); }
+  ZonedTime NowWithOffset() override { return {d_.Clock().Now(), d_.Clock().UtcOffsetSeconds()}; }
   std::uint32_t TickCount() override { return d_.Clock().TickCount(); }
   std::int64_t ElapsedMs() override { return d_.Clock().Ms(); }
   // The program blocks; the other programs go on meanwhile.
