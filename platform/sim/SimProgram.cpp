@@ -307,6 +307,7 @@ class Program::ClipboardImpl final : public ClipboardService {
   bool HasText() override { return c_.HasText(); }
   std::string GetText() override { return c_.Text(); }
   bool TextFits1252() override { return c_.TextFits1252(); }
+  std::optional<std::string> TextBeyond1252() override { return c_.TextBeyond1252(); }
   bool SetText(std::string_view text) override {
     c_.SetText(text, pid_);
     return true;
