@@ -121,6 +121,19 @@ std::string TextFileTo1252(std::string_view bytes) {
   return ascii ? std::string(text) : Utf8ToCp1252(text);
 }
 
+std::optional<std::string> TextFileBeyond1252(std::string_view bytes) {
+  std::string_view text = bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  bool beyond = false;
+  for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+    const char32_t c = NextCodePoint(text, i, &n);
+    if (c == kInvalid) return std::nullopt;
+    beyond = beyond || ByteOf(c) < 0;
+  }
+  if (!beyond) return std::nullopt;
+  return std::string(text);
+}
+
 unsigned char UpperChar1252(unsigned char b) {
   if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<unsigned char>(b - 0x20);
   switch (b) {

@@ -23,6 +23,10 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 // they are valid UTF-8 (a leading byte-order mark dropped), otherwise taken
 // as 1252 as they stand. Every reader of a text file decodes through here.
 std::string TextFileTo1252(std::string_view bytes);
+// The text of a file that the code page cannot hold: its bytes, a leading
+// byte-order mark dropped, when they are valid UTF-8 with a character that
+// has no byte; nothing for any other file (TextFileTo1252 loses nothing of it).
+std::optional<std::string> TextFileBeyond1252(std::string_view bytes);
 
 char32_t Cp1252Char(unsigned char byte);
 

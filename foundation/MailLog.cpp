@@ -6,6 +6,7 @@
 
 #include "base/ByteCodec.h"
 #include "base/OsPath.h"
+#include "base/Text1252.h"
 #include "platform/ReplaceFile.h"
 
 namespace foundation {
@@ -76,8 +77,9 @@ std::string MailLogBlock(const platform::MailMessage& m) {
   }
   if (m.Attachments.empty()) out += "\r\n";
   out += "Subject: " + m.Subject + "\r\n";
-  // The body's lines follow "Body: " as they stand.
-  std::string body = m.Body;
+  // The body's lines follow "Body: " as they stand, in the log's 1252 like
+  // the rest of it.
+  std::string body = m.BodyUtf8 ? base::Utf8ToCp1252(m.Body) : m.Body;
   if (body.size() < 2 || body.compare(body.size() - 2, 2, "\r\n") != 0) body += "\r\n";
   out += "Body: " + body;
   return out;

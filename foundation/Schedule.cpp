@@ -15,18 +15,18 @@ constexpr std::int64_t kDayMs = 24 * kHourMs;
 
 std::int64_t MomentMs(double value) { return base::DayNumber(value) * kDayMs + base::TimeOfDayMs(value); }
 
-// Division that rounds down, also below zero.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
-
 // The Days flags start with Monday; weekdays count from Sunday.
 bool DayFlag(const TScheduleEntry& e, int dayOfWeek) { return e.Days[(dayOfWeek + 5) % 7] != 0; }
 
 }  // namespace
 
-TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs) { return {local, elapsedMs, local}; }
+TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs, std::int32_t utcOffsetSeconds) {
+  return {local, elapsedMs, utcOffsetSeconds, local};
+}
 
-TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs) {
-  return {local, elapsedMs, std::max(last.Reached, local)};
+TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs,
+                         std::int32_t utcOffsetSeconds) {
+  return {local, elapsedMs, utcOffsetSeconds, std::max(last.Reached, local)};
 }
 
 TScheduleEntry ScheduleEntryOf(int macro, const TMacroRec& rec, std::int64_t elapsedMs) {
@@ -112,13 +112,14 @@ bool ScheduleDue(TScheduleEntry& e, const TScheduleCheck& lastCheck, const TSche
     case skOnce:
       return fell(isDate(l), isDate(n));
     case skHourly: {
-      // The minutes past the hour move on with the local clock, less the
-      // whole hours it jumped by that elapsed time knows nothing of (a
-      // change of summer time): the hour the clock goes back has its turn
-      // like any other, the hour it skips none.
-      const std::int64_t moved = MomentMs(nowCheck.Local) - MomentMs(lastCheck.Local);
-      const std::int64_t elapsed = nowCheck.ElapsedMs - lastCheck.ElapsedMs;
-      const std::int64_t advance = moved + FloorDiv(elapsed - moved + kHourMs / 2, kHourMs) * kHourMs;
+      // The minutes past the hour move on with the local clock, less what
+      // its offset from UTC moved (a change of summer time): the hour the
+      // clock goes back has its turn like any other, the hour it skips none.
+      // A clock set by hand keeps its offset, so the minute it was set past
+      // has come, however far it went.
+      const std::int64_t offsetMoved =
+          (static_cast<std::int64_t>(nowCheck.UtcOffsetSeconds) - lastCheck.UtcOffsetSeconds) * 1000;
+      const std::int64_t advance = MomentMs(nowCheck.Local) - MomentMs(lastCheck.Local) - offsetMoved;
       const std::int64_t mark = e.PastHour * kMinuteMs;
       std::int64_t toMark = ((mark - base::TimeOfDayMs(lastCheck.Local) % kHourMs) % kHourMs + kHourMs) % kHourMs;
       if (toMark == 0) toMark = kHourMs;

@@ -5,11 +5,13 @@
 // between the two. Pure routines over date-times (days since 1899-12-30) and
 // an elapsed clock, so that weeks of checks can be tried in a moment.
 //
-// Local time jumps at a change of summer time; the elapsed clock never does.
-// An interval ("every n minutes") is counted on elapsed time, an hour on
-// elapsed time too (the minutes past it on the local clock); a time of day
-// goes by the local clock, and plays once though the clock comes over it
-// twice (the hour the clock goes back).
+// Local time jumps at a change of summer time, and when the clock is set by
+// hand; the elapsed clock never does. The two jumps are told apart by the
+// local clock's offset from UTC, which only a change of summer time moves.
+// An interval ("every n minutes") is counted on elapsed time; an hour goes by
+// the local clock less what its offset moved (the minutes past it as the
+// clock shows them); a time of day goes by the local clock, and plays once
+// though the clock comes over it twice (the hour the clock goes back).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,18 +41,21 @@ struct TScheduleEntry {
 };
 
 // One check of the table: the local date-time, the elapsed clock in
-// milliseconds, and the latest local date-time any check has reached (a time
-// of day up to it has had its turn).
+// milliseconds, the local clock's offset from UTC in seconds, and the latest
+// local date-time any check has reached (a time of day up to it has had its
+// turn).
 struct TScheduleCheck {
   double Local = 0;
   std::int64_t ElapsedMs = 0;
+  std::int32_t UtcOffsetSeconds = 0;
   double Reached = 0;
 };
 
 // The first check of a table (nothing went by before it) and the one after
 // `last`.
-TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs);
-TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs);
+TScheduleCheck FirstCheck(double local, std::int64_t elapsedMs, std::int32_t utcOffsetSeconds);
+TScheduleCheck NextCheck(const TScheduleCheck& last, double local, std::int64_t elapsedMs,
+                         std::int32_t utcOffsetSeconds);
 
 // The entry of a timed macro's record, its interval counting from the
 // elapsed clock's `elapsedMs`. The record keeps a 12-hour clock: with PM 12
@@ -77,8 +82,9 @@ void KeepScheduleTimes(std::vector<TScheduleEntry>& rebuilt, const std::vector<T
 // its step on to the last step at or before now: after a gap (the machine
 // slept, the program was busy) it plays once and then keeps its rhythm,
 // neither catching up on the missed runs nor stalling. An hourly schedule
-// plays once its minute past the hour came on the local clock, a jump of
-// whole hours (summer time) aside.
+// plays once its minute past the hour came on the local clock, what a change
+// of summer time moved it aside; a clock set forward by hand past that minute
+// plays it at once.
 bool ScheduleDue(TScheduleEntry& entry, const TScheduleCheck& last, const TScheduleCheck& now);
 
 // An idle schedule: plays once the user has been idle longer than its

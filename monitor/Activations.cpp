@@ -276,11 +276,12 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
 // ---- schedules and idle time ----------------------------------------------------
 
 void TMainWin::CheckAndSetTime() {
-  const double now = platform_.Clock().Now();
+  const platform::ClockService::ZonedTime now = platform_.Clock().NowWithOffset();
   const std::int64_t elapsed = platform_.Clock().ElapsedMs();
   // While the table was empty nothing was checked: the times that went by
   // meanwhile were never due, and checking starts over from now.
-  if (LastCheck.Local == 0 || Schedules.empty()) LastCheck = foundation::FirstCheck(now, elapsed);
+  if (LastCheck.Local == 0 || Schedules.empty())
+    LastCheck = foundation::FirstCheck(now.Local, elapsed, now.UtcOffsetSeconds);
   std::vector<foundation::TScheduleEntry> before = std::move(Schedules);
   Schedules.clear();
   bool idle = false;
@@ -314,8 +315,9 @@ void TMainWin::CheckOutTimerMacros() {
   // A macro played by a check pumps messages, and with them the next tick.
   if (CheckingTimers) return;
   CheckingTimers = true;
+  const platform::ClockService::ZonedTime local = platform_.Clock().NowWithOffset();
   const foundation::TScheduleCheck now =
-      foundation::NextCheck(LastCheck, platform_.Clock().Now(), platform_.Clock().ElapsedMs());
+      foundation::NextCheck(LastCheck, local.Local, platform_.Clock().ElapsedMs(), local.UtcOffsetSeconds);
   // The table may be rebuilt by a play: go by macro numbers taken now.
   std::vector<int> due;
   for (foundation::TScheduleEntry& e : Schedules) {

@@ -36,6 +36,9 @@ class ClipboardService {
   // False when the text holds characters that Windows-1252 has no byte for
   // (GetText gives each of them as '?').
   virtual bool TextFits1252() { return true; }
+  // The text as UTF-8 when it holds such characters (another program's text);
+  // nothing otherwise, GetText then giving it whole.
+  virtual std::optional<std::string> TextBeyond1252() { return std::nullopt; }
 
   // The clipboard's picture, none when it holds no picture a program can
   // read. A backend that cannot carry pictures has none and refuses them.

@@ -1,6 +1,6 @@
 #pragma once
-// Sending mail through an SMTP server. Texts are 1252; the service encodes
-// them for the wire.
+// Sending mail through an SMTP server. Texts are 1252, the body UTF-8 where
+// the message says so; the service encodes them for the wire.
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -20,6 +20,7 @@ struct MailMessage {
   std::vector<MailAddress> To, Cc, Bcc;
   std::string Subject;
   std::string Body;  // lines ended by CR LF
+  bool BodyUtf8 = false;  // the body is UTF-8: text from outside that 1252 cannot hold
   std::vector<std::string> Attachments;  // file paths
   std::vector<std::string> Headers;      // extra "Name: value" lines
   bool ReturnReceipt = false;

@@ -270,22 +270,29 @@ bool SendEmail(CommandHost& host, std::string_view token) {
     m.Subject = subject.substr(0, 255);
     m.ReturnReceipt = receipt == "YES";
   } else if (code == "S3") {
-    std::string clip = host.Desktop().Clipboard().GetText();
+    platform::ClipboardService& clipboard = host.Desktop().Clipboard();
+    std::string clip = clipboard.GetText();
     if (clip.empty()) {
       host.ReportError("Error", "There is no text in the clipboard to send. This E-Mail attempt will abort.");
       return false;
     }
+    // Text of another program that 1252 cannot hold goes as it is.
+    if (std::optional<std::string> utf8 = clipboard.TextBeyond1252()) {
+      clip = std::move(*utf8);
+      m.BodyUtf8 = true;
+    }
     m.Body = clip;
   } else if (code == "S4") {
-    std::optional<std::string> body = ReadScriptTextFile(r.Field());
+    std::optional<MailBodyText> body = ReadMailBodyFile(r.Field());
     if (!body) {
       host.ReportError("Error",
                        "The text file to use as the E-Mail message body could not be found. This E-Mail attempt will "
                        "abort.");
       return false;
     }
-    body->resize(std::min(body->size(), body->find('\0')));
-    m.Body = std::move(*body);
+    body->Text.resize(std::min(body->Text.size(), body->Text.find('\0')));
+    m.Body = std::move(body->Text);
+    m.BodyUtf8 = body->Utf8;
   }
   m.Body = CrLfLines(m.Body);
   if (code == "S1" || code == "S3" || code == "S4") m.Subject = SubjectOf(r.Field());

@@ -78,7 +78,10 @@ bool DeleteFile(std::string_view path) { return ::unlink(base::ToOsPath(path).c_
 
 bool ChangeDir(std::string_view path) { return ::chdir(base::ToOsPath(path).c_str()) == 0; }
 
-std::optional<std::string> ReadScriptTextFile(std::string_view path) {
+namespace {
+
+// The bytes of a script's text file without a final Ctrl+Z.
+std::optional<std::string> ReadScriptFileBytes(std::string_view path) {
   // A plain file only: a pipe or a device would hold the play.
   std::FILE* f = foundation::OpenPlainFileStream(path);
   if (!f) return std::nullopt;
@@ -90,7 +93,22 @@ std::optional<std::string> ReadScriptTextFile(std::string_view path) {
   std::fclose(f);
   if (failed) return std::nullopt;
   if (!bytes.empty() && bytes.back() == '\x1A') bytes.pop_back();
-  return base::TextFileTo1252(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadScriptTextFile(std::string_view path) {
+  std::optional<std::string> bytes = ReadScriptFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return base::TextFileTo1252(*bytes);
+}
+
+std::optional<MailBodyText> ReadMailBodyFile(std::string_view path) {
+  std::optional<std::string> bytes = ReadScriptFileBytes(path);
+  if (!bytes) return std::nullopt;
+  if (std::optional<std::string> utf8 = base::TextFileBeyond1252(*bytes)) return MailBodyText{std::move(*utf8), true};
+  return MailBodyText{base::TextFileTo1252(*bytes), false};
 }
 
 bool WriteTextLine(std::string_view path, std::string_view text, bool append) {

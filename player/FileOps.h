@@ -30,6 +30,14 @@ bool ChangeDir(std::string_view path);
 // without a final Ctrl+Z (byte 26), decoded by base::TextFileTo1252; nothing
 // when it cannot be read.
 std::optional<std::string> ReadScriptTextFile(std::string_view path);
+// A text file a mail sends as its body: its text as ReadScriptTextFile gives
+// it, or, when the code page cannot hold it (base::TextFileBeyond1252), its
+// UTF-8 with `Utf8` set; nothing when it cannot be read.
+struct MailBodyText {
+  std::string Text;
+  bool Utf8 = false;
+};
+std::optional<MailBodyText> ReadMailBodyFile(std::string_view path);
 
 // Writes `text` and CR LF to the file: `append` adds to an existing file
 // only (a missing one is not created), otherwise the file is created or

@@ -8,23 +8,25 @@ namespace platform::sim {
 void ClipboardStore::SetText(std::string_view text, std::uint32_t actor) {
   picture_.reset();
   text_ = std::string(text);
-  fits1252_ = true;
+  beyond1252_.reset();
   effects_.Add(actor, ClipboardEffect{*text_, false, std::nullopt});
 }
 
 void ClipboardStore::SetForeignText(std::string_view utf8) {
   SetText(base::Utf8ToCp1252(utf8));
-  fits1252_ = base::Utf8ToCp1252Exact(utf8).has_value();
+  if (!base::Utf8ToCp1252Exact(utf8)) beyond1252_ = std::string(utf8);
 }
 
 void ClipboardStore::SetPicture(const Picture& picture, std::uint32_t actor) {
   text_.reset();
+  beyond1252_.reset();
   picture_ = picture;
   effects_.Add(actor, ClipboardEffect{{}, false, picture});
 }
 
 void ClipboardStore::Clear(std::uint32_t actor) {
   text_.reset();
+  beyond1252_.reset();
   picture_.reset();
   effects_.Add(actor, ClipboardEffect{{}, true, std::nullopt});
 }

@@ -25,14 +25,16 @@ class ClipboardStore {
   // Text another program put there in UTF-8, as the X11 clipboard carries
   // it; characters without a Windows-1252 byte read as '?'.
   void SetForeignText(std::string_view utf8);
-  bool TextFits1252() const { return fits1252_; }
+  bool TextFits1252() const { return !beyond1252_; }
+  // Foreign text with characters Windows-1252 lacks, as UTF-8.
+  const std::optional<std::string>& TextBeyond1252() const { return beyond1252_; }
   void SetPicture(const Picture& picture, std::uint32_t actor = 0);
   void Clear(std::uint32_t actor = 0);
 
  private:
   EffectsLog& effects_;
   std::optional<std::string> text_;
-  bool fits1252_ = true;
+  std::optional<std::string> beyond1252_;
   std::optional<Picture> picture_;
 };
 

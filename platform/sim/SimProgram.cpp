@@ -213,6 +213,7 @@ class Program::ClockImpl final : public ClockService {
  public:
   ClockImpl(Desktop& d, std::uint32_t pid) : d_(d), pid_(pid) {}
   double Now() override { return d_.Clock().Now(); }
+  ZonedTime NowWithOffset() override { return {d_.Clock().Now(), d_.Clock().UtcOffsetSeconds()}; }
   std::uint32_t TickCount() override { return d_.Clock().TickCount(); }
   std::int64_t ElapsedMs() override { return d_.Clock().Ms(); }
   // The program blocks; the other programs go on meanwhile.
@@ -315,6 +316,7 @@ class Program::ClipboardImpl final : public ClipboardService {
   bool HasText() override { return c_.HasText(); }
   std::string GetText() override { return c_.Text(); }
   bool TextFits1252() override { return c_.TextFits1252(); }
+  std::optional<std::string> TextBeyond1252() override { return c_.TextBeyond1252(); }
   bool SetText(std::string_view text) override {
     c_.SetText(text, pid_);
     return true;

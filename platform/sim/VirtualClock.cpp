@@ -13,14 +13,30 @@ constexpr double kMsPerDay = 86400000.0;
 
 VirtualClock::VirtualClock() { SetDateTime(base::EncodeDateTime(2026, 1, 5, 9, 0, 0, 0)); }
 
+namespace {
+// The zone's local time of a moment (milliseconds since 1970, UTC), and its
+// whole seconds.
+tm LocalOf(std::int64_t utcMs, time_t* seconds) {
+  *seconds = static_cast<time_t>(utcMs >= 0 ? utcMs / 1000 : -((999 - utcMs) / 1000));
+  tm local{};
+  ::localtime_r(seconds, &local);
+  return local;
+}
+}  // namespace
+
 double VirtualClock::Now() const {
   if (!zoned_) return static_cast<double>(wallAtStartMs_ + ms_) / kMsPerDay;
   const std::int64_t utc = utcAtStartMs_ + ms_;
-  const time_t seconds = static_cast<time_t>(utc >= 0 ? utc / 1000 : -((999 - utc) / 1000));
-  tm local{};
-  ::localtime_r(&seconds, &local);
+  time_t seconds = 0;
+  const tm local = LocalOf(utc, &seconds);
   return base::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                               local.tm_sec, static_cast<int>(utc - static_cast<std::int64_t>(seconds) * 1000));
+}
+
+std::int32_t VirtualClock::UtcOffsetSeconds() const {
+  if (!zoned_) return 0;
+  time_t seconds = 0;
+  return static_cast<std::int32_t>(LocalOf(utcAtStartMs_ + ms_, &seconds).tm_gmtoff);
 }
 
 void VirtualClock::SetDateTime(double value) {

@@ -21,6 +21,10 @@ class VirtualClock {
   std::int64_t Ms() const { return ms_; }
   // Date and time: days since 1899-12-30, to the millisecond.
   double Now() const;
+  // How far the date-time clock is ahead of UTC, in seconds: the zone's
+  // offset at this moment while zoned, otherwise none (a clock without a zone
+  // never changes its offset; SetDateTime is a clock set by hand).
+  std::int32_t UtcOffsetSeconds() const;
   // Milliseconds since the desktop started, wrapping after 49.7 days.
   std::uint32_t TickCount() const { return static_cast<std::uint32_t>(ms_); }
   // The date-time clock reads `value` from now on; ticks and events stay.

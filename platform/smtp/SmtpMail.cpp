@@ -262,9 +262,9 @@ bool ComposeMessage(const MailMessage& m, std::string& out, std::string& error) 
   for (const std::string& extra : m.Headers) h += OneLine(extra) + "\r\n";
   if (m.ReturnReceipt) h += "Disposition-Notification-To: " + Mailbox(m.Sender) + "\r\n";
   h += "MIME-Version: 1.0\r\n";
-  const std::string text = "Content-Type: text/plain; charset=windows-1252\r\n"
-                           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-                           QuotedPrintable(m.Body);
+  const std::string text = std::string("Content-Type: text/plain; charset=") +
+                           (m.BodyUtf8 ? "utf-8" : "windows-1252") +
+                           "\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" + QuotedPrintable(m.Body);
   if (m.Attachments.empty()) {
     out = h + text;
     return true;

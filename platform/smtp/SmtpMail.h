@@ -1,7 +1,8 @@
 #pragma once
 // Mail through an SMTP server with libcurl: the message goes out as MIME
-// (text in quoted-printable Windows-1252, attachments in base64), the Bcc
-// recipients only in the envelope. It works the same on any desktop.
+// (text in quoted-printable Windows-1252, or UTF-8 for a body that is,
+// attachments in base64), the Bcc recipients only in the envelope. It works
+// the same on any desktop.
 #include "platform/MailService.h"
 
 namespace platform::smtp {

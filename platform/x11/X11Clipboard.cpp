@@ -283,6 +283,15 @@ bool X11Clipboard::TextFits1252() {
   return !data || !data->hasText() || base::Utf8ToCp1252Exact(data->text().toStdString()).has_value();
 }
 
+std::optional<std::string> X11Clipboard::TextBeyond1252() {
+  if (server_->Mine()) return std::nullopt;
+  const QMimeData* data = QtClipboard();
+  if (!data || !data->hasText()) return std::nullopt;
+  std::string utf8 = data->text().toStdString();
+  if (base::Utf8ToCp1252Exact(utf8)) return std::nullopt;
+  return utf8;
+}
+
 bool X11Clipboard::Clear() { return server_->Own(std::nullopt); }
 
 std::optional<Picture> X11Clipboard::GetPicture() {

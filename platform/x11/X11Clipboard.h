@@ -24,6 +24,7 @@ class X11Clipboard final : public ClipboardService {
   bool SetText(std::string_view text) override;
   bool Clear() override;
   bool TextFits1252() override;
+  std::optional<std::string> TextBeyond1252() override;
   std::optional<Picture> GetPicture() override;
   bool SetPicture(const Picture& picture) override;
 

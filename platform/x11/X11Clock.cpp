@@ -15,13 +15,16 @@ std::uint32_t TickNow() {
   return static_cast<std::uint32_t>(ms);
 }
 
-double X11Clock::Now() {
+double X11Clock::Now() { return NowWithOffset().Local; }
+
+ClockService::ZonedTime X11Clock::NowWithOffset() {
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
   ::localtime_r(&ts.tv_sec, &local);
-  return base::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+  return {base::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                               local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)),
+          static_cast<std::int32_t>(local.tm_gmtoff)};
 }
 
 std::int64_t X11Clock::ElapsedMs() {

@@ -13,6 +13,7 @@ std::uint32_t TickNow();
 class X11Clock final : public ClockService {
  public:
   double Now() override;
+  ZonedTime NowWithOffset() override;
   std::uint32_t TickCount() override { return TickNow(); }
   std::int64_t ElapsedMs() override;
   void Sleep(std::uint32_t ms) override;

@@ -607,9 +607,20 @@ class LoomRunE2E : public ::testing::Test {
     return term;
   }
 
-  // The program behind a window, and its executable file.
+  // The program behind a window, once the window says it (0 when it never
+  // does), and its executable file. A window has its name from the start,
+  // but its program's id only when the program sets it: xterm does after it
+  // has chosen its font, later still on a loaded machine or with its fonts
+  // not yet cached, so a window found by its name may not tell it yet.
   static pid_t PidOf(platform::Hwnd w) {
-    return static_cast<pid_t>(std::atoi(Output("xdotool", {"getwindowpid", QString::number(w)}).c_str()));
+    pid_t pid = 0;
+    testing_x11::WaitFor(
+        [&] {
+          pid = static_cast<pid_t>(std::atoi(Output("xdotool", {"getwindowpid", QString::number(w)}).c_str()));
+          return pid > 0;
+        },
+        kWaitMs);
+    return pid;
   }
   static std::string ProgramOf(pid_t pid) {
     std::error_code ec;

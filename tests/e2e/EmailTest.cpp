@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "tests/e2e/MailE2E.h"
 
 namespace {
@@ -92,6 +95,55 @@ TEST_F(EmailE2E, AnEmailLineKeepsItsTokenThroughModifyAndTheHotKeySendsIt) {
   EXPECT_NE(summary.find("RCPT TO: bob@example.com"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Subject: Hello from Keyloom"), std::string::npos) << summary;
   EXPECT_NE(summary.find("MAIL FROM: sender@example.com"), std::string::npos) << summary;
+}
+
+// A body from outside that 1252 cannot hold, a UTF-8 text file or another
+// program's text on the clipboard, arrives whole with its charset named; a
+// 1252 file goes in 1252 as before.
+TEST_F(EmailE2E, ABodyFromOutsideArrivesInTheCharsetItNeeds) {
+  const std::string mail = home_.File("mail");
+  const int port = StartSink(mail);
+  ASSERT_GT(port, 0) << "no SMTP server (python3-aiosmtpd)";
+  const std::string utf8 = home_.File("utf8.txt"), cp1252 = home_.File("1252.txt");
+  std::ofstream(utf8, std::ios::binary) << "\xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x9C\x93\n";
+  std::ofstream(cp1252, std::ios::binary) << "Caf\xE9 \x80\r\n";
+  // This program's clipboard, as another program's text.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u00C5 \u0416\u0430\u043D\u043D\u0430"));
+  const auto mailOf = [](const std::string& body) {
+    return "<EMAIL:RNR1TOann@example.org;\x01" + body + "\x01" "A1>";
+  };
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Mail", "Ctrl+Alt+K",
+                     mailOf("S4" + utf8 + "\x01one") + mailOf("S4" + cp1252 + "\x01two") + mailOf("S3three"))});
+  {
+    std::ofstream ini(config_.File("KLOOM.INI"));
+    ini << "[Misc]\nStart Editor=No\nFirst Time=No\nFirst Use=No\n[EMail]\nSMTP Host=127.0.0.1\nSMTP Port=" << port
+        << "\nEMail Name=Keyloom Test\nEMail Address=sender@example.com\n[Main Window]\nUse Speed=No\n";
+  }
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_k, true));
+  Key("ctrl+alt+k");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return std::filesystem::exists(mail + "/3.txt"); }, 60000))
+      << "not every mail arrived";
+  const struct {
+    const char* Subject;
+    const char* Charset;
+    const char* Body;
+  } sent[] = {
+      {"one", "utf-8", "\u03A9 \u65E5\u672C \u2713|"},
+      {"two", "windows-1252", "Caf\u00E9 \u20AC|"},
+      {"three", "utf-8", "\u00C5 \u0416\u0430\u043D\u043D\u0430|"},
+  };
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(sent[n - 1].Subject);
+    const std::string summary = ReadText(mail + "/" + std::to_string(n) + ".txt");
+    const std::string raw = ReadText(mail + "/" + std::to_string(n) + ".eml");
+    EXPECT_NE(summary.find(std::string("\nSubject: ") + sent[n - 1].Subject + "\n"), std::string::npos) << summary;
+    EXPECT_NE(raw.find(std::string("Content-Type: text/plain; charset=") + sent[n - 1].Charset + "\r\n"),
+              std::string::npos)
+        << raw;
+    EXPECT_NE(summary.find(std::string("\nBody: ") + sent[n - 1].Body + "\n"), std::string::npos) << summary;
+  }
 }
 
 // A server that takes the connection and never says a word: LoomRun goes on

@@ -50,11 +50,11 @@ struct TCase {
 std::vector<std::string> Checks(const TCase& c) {
   TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, 0);
   std::vector<std::string> plays;
-  TScheduleCheck last = FirstCheck(c.Start, 0);
+  TScheduleCheck last = FirstCheck(c.Start, 0, 3600);
   for (std::int64_t k = 1;; ++k) {
     const double local = c.Start + static_cast<double>(k * c.TickSeconds) / 86400.0;
     if (local > c.End + 1e-9) break;
-    const TScheduleCheck now = NextCheck(last, local, k * c.TickSeconds * 1000);
+    const TScheduleCheck now = NextCheck(last, local, k * c.TickSeconds * 1000, 3600);
     if (ScheduleDue(e, last, now)) plays.push_back(Text(local));
     last = now;
   }
@@ -144,9 +144,9 @@ TEST(Schedule, EveryNMinutesAfterAGapPlaysOnceAndGoesOn) {
   for (const double start : {At(2026, 12, 14, 10), At(2026, 12, 14, 23, 50)}) {
     TScheduleEntry e = ScheduleEntryOf(1, every5, 0);
     std::vector<std::string> plays;
-    TScheduleCheck last = FirstCheck(start, 0);
+    TScheduleCheck last = FirstCheck(start, 0, 3600);
     const auto check = [&](double local) {
-      const TScheduleCheck now = NextCheck(last, local, std::llround((local - start) * 86400000.0));
+      const TScheduleCheck now = NextCheck(last, local, std::llround((local - start) * 86400000.0), 3600);
       if (ScheduleDue(e, last, now)) plays.push_back(Text(local).substr(11));
       last = now;
     };
@@ -171,8 +171,9 @@ TEST(Schedule, AcrossAChangeOfSummerTime) {
   const std::int64_t spring = std::llround((At(2026, 3, 29, 1) - epoch) * 86400) * 1000;
   const std::int64_t autumn = std::llround((At(2026, 10, 25, 1) - epoch) * 86400) * 1000;
   const auto summer = [&](std::int64_t utcMs) { return utcMs >= spring && utcMs < autumn; };
+  const auto offset = [&](std::int64_t utcMs) { return summer(utcMs) ? 7200 : 3600; };
   const auto local = [&](std::int64_t utcMs) {
-    return epoch + static_cast<double>(utcMs + (summer(utcMs) ? 2 : 1) * 3600000LL) / 86400000.0;
+    return epoch + static_cast<double>(utcMs + offset(utcMs) * 1000LL) / 86400000.0;
   };
   const auto utcOf = [&](int y, int mo, int d, int h, int mi) {
     return std::llround((At(y, mo, d, h, mi) - epoch) * 86400) * 1000;
@@ -208,11 +209,11 @@ TEST(Schedule, AcrossAChangeOfSummerTime) {
     // The elapsed clock counts from some moment of its own.
     const std::int64_t elapsedAtStart = 123456789;
     TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, elapsedAtStart);
-    TScheduleCheck last = FirstCheck(local(c.FromUtc), elapsedAtStart);
+    TScheduleCheck last = FirstCheck(local(c.FromUtc), elapsedAtStart, offset(c.FromUtc));
     std::vector<std::string> plays;
     std::vector<std::int64_t> playedAt;
     for (std::int64_t utc = c.FromUtc + 10000; utc <= c.ToUtc; utc += 10000) {
-      const TScheduleCheck now = NextCheck(last, local(utc), elapsedAtStart + utc - c.FromUtc);
+      const TScheduleCheck now = NextCheck(last, local(utc), elapsedAtStart + utc - c.FromUtc, offset(utc));
       if (ScheduleDue(e, last, now)) {
         plays.push_back(Text(local(utc)) + (summer(utc) ? " CEST" : " CET"));
         playedAt.push_back(utc);
@@ -226,6 +227,45 @@ TEST(Schedule, AcrossAChangeOfSummerTime) {
     ASSERT_EQ(static_cast<int>(playedAt.size()), c.Minutes);
     for (std::size_t i = 0; i < playedAt.size(); ++i)
       EXPECT_EQ(playedAt[i] - c.FromUtc, static_cast<std::int64_t>(i + 1) * 60000) << plays[i];
+  }
+}
+
+// The clock set by hand, a minute after 10:51, by as much as a change of
+// summer time or more, checked every 10 seconds: its offset from UTC stays,
+// so an hourly schedule whose minute the clock was set past plays at the
+// next check, and one set back plays when the clock comes to its minute.
+TEST(Schedule, HourlyAfterTheClockIsSetByHand) {
+  TMacroRec onTheHour = Rec(skHourly, 0, 0, false);
+  TMacroRec pastHour = Rec(skHourly, 0, 0, false);
+  pastHour.SchedPastHour = 15;
+  const struct {
+    const char* Name;
+    TMacroRec Schedule;
+    int SetMinutes;  // how far the clock is set
+    std::vector<std::string> Plays;
+  } cases[] = {
+      {":00, 25 minutes on", onTheHour, 25, {"11:17:10", "12:00:00"}},
+      {":00, 45 minutes on", onTheHour, 45, {"11:37:10", "12:00:00"}},
+      {":00, 89 minutes on", onTheHour, 89, {"12:21:10", "13:00:00"}},
+      {":00, 2 hours 30 on", onTheHour, 150, {"13:22:10", "14:00:00"}},
+      {":15, 45 minutes on", pastHour, 45, {"11:37:10", "12:15:00"}},
+      {":00, 45 minutes back", onTheHour, -45, {"11:00:00"}},
+      {":15, 45 minutes back", pastHour, -45, {"10:15:00", "11:15:00"}},
+  };
+  const double start = At(2026, 12, 14, 10, 51);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScheduleEntry e = ScheduleEntryOf(1, c.Schedule, 0);
+    TScheduleCheck last = FirstCheck(start, 0, 3600);
+    std::vector<std::string> plays;
+    for (std::int64_t elapsed = 10000; elapsed <= 70 * 60000; elapsed += 10000) {
+      const std::int64_t set = elapsed > 60000 ? c.SetMinutes * 60000LL : 0;
+      const double local = start + static_cast<double>(elapsed + set) / 86400000.0;
+      const TScheduleCheck now = NextCheck(last, local, elapsed, 3600);
+      if (ScheduleDue(e, last, now)) plays.push_back(Text(local).substr(11));
+      last = now;
+    }
+    EXPECT_EQ(plays, c.Plays);
   }
 }
 

@@ -302,6 +302,27 @@ TEST_F(SummerTimeTest, TheClockGoesOnAnHour) {
             (TPlays{120, 1, 2, 60000, 60000}));
 }
 
+// The clock set 45 minutes on by hand (10:51 to 11:36), as far as a change
+// of summer time moves it, but with the zone's offset unchanged: the hourly
+// macro plays at once for the 11:00 it was set past, and then at 12:00.
+TEST_F(SummerTimeTest, AnHourlyMacroPlaysForTheHourTheClockIsSetPast) {
+  desktop.Clock().SetZonedDateTime(base::EncodeDateTime(2026, 12, 14, 10, 51));
+  TMacroRec hourly = Macro("Hourly", foundation::acTimedMacro, "h");
+  hourly.SchedKind = foundation::skHourly;
+  WriteMacros({hourly});
+  Setting("Scheduler", "Timer Seconds", "10");
+  Start();
+  desktop.RunFor(60000);
+  EXPECT_EQ(Typed(notepad), "");
+  desktop.Clock().SetZonedDateTime(base::EncodeDateTime(2026, 12, 14, 11, 36));
+  desktop.RunFor(10000);
+  EXPECT_EQ(Typed(notepad), "h");
+  desktop.RunFor(20 * 60000);
+  EXPECT_EQ(Typed(notepad), "h");
+  desktop.RunFor(5 * 60000);
+  EXPECT_EQ(Typed(notepad), "hh");
+}
+
 // A timed macro whose table was empty for a while: the times that went by
 // meanwhile are not played late once it is switched on again, and an idle
 // macro that played is not played again by a rebuild while the user stays away.

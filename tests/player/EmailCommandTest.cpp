@@ -402,6 +402,56 @@ TEST_F(RealMailTest, LineEndsGoAsCrLfAndATextFileIsReadAsUtf8WhenItIs) {
   EXPECT_EQ(log.find("second\n"), std::string::npos);
 }
 
+// A body from outside, a text file or another program's text on the
+// clipboard, goes as UTF-8 when it holds letters 1252 lacks, and so names
+// its charset; any other goes in 1252 as before, a file that is not valid
+// UTF-8 taken as 1252. The log keeps its 1252.
+TEST_F(RealMailTest, ABodyThat1252CannotHoldGoesAsUtf8) {
+  ASSERT_TRUE(server.Ready());
+  const std::string beyond = "\xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x9C\x93\nCaf\xC3\xA9";  // "Ω 日本 ✓", "Café"
+  const struct {
+    const char* Name;
+    std::string File;  // the body file's bytes, or nothing: the clipboard's text
+    std::string Clip;  // another program's text on the clipboard, in UTF-8
+    const char* Charset;
+    std::string Received;  // the body as the server decoded it
+    std::string Logged;    // the body in the log
+  } cases[] = {
+      {"UTF-8 beyond 1252", beyond, "", "utf-8", "\u03A9 \u65E5\u672C \u2713|Caf\u00E9|", "? ?? ?\r\nCaf\xE9"},
+      {"the same with a byte-order mark", "\xEF\xBB\xBF" + beyond, "", "utf-8",
+       "\u03A9 \u65E5\u672C \u2713|Caf\u00E9|", "? ?? ?\r\nCaf\xE9"},
+      {"UTF-8 within 1252", "Caf\xC3\xA9 \xE2\x82\xAC", "", "windows-1252", "Caf\u00E9 \u20AC|",
+       "Caf\xE9 \x80"},
+      {"1252", "Caf\xE9 \x80", "", "windows-1252", "Caf\u00E9 \u20AC|", "Caf\xE9 \x80"},
+      {"UTF-8 beyond 1252 with a stray 1252 byte", "\xCE\xA9 \xE9", "", "windows-1252", "\u00CE\u00A9 \u00E9|",
+       "\xCE\xA9 \xE9"},
+      {"clipboard beyond 1252", "", beyond, "utf-8", "\u03A9 \u65E5\u672C \u2713|Caf\u00E9|",
+       "? ?? ?\r\nCaf\xE9"},
+      {"clipboard within 1252", "", "Caf\xC3\xA9", "windows-1252", "Caf\u00E9|", "Caf\xE9"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string token = "<EMAIL:RNR1TOann@example.org;\x01";
+    if (c.File.empty()) {
+      desktop.Clipboard().SetForeignText(c.Clip);
+      token += "S3s\x01" "A1>";
+    } else {
+      dir.Write("body.txt", c.File);
+      token += "S4" + dir.File("body.txt") + "\x01s\x01" "A1>";
+    }
+    Run(token);
+    ASSERT_TRUE(player.Shown.empty()) << player.Shown.front();
+    const std::vector<std::string> got = server.Received();
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(++n));
+    const std::string raw = server.Raw(n);
+    EXPECT_NE(raw.find(S("\r\nContent-Type: text/plain; charset=") + c.Charset + "\r\n"), std::string::npos) << raw;
+    EXPECT_NE(got.back().find("\nBody: " + c.Received + "\n"), std::string::npos) << got.back();
+    const std::string log = dir.Read("SENT.LOG");
+    EXPECT_TRUE(log.ends_with("Body: " + c.Logged + "\r\n")) << log;
+  }
+}
+
 // A server that takes the connection but never greets, or drops it before
 // greeting: no SMTP server was reached, within the time-out. A caller that
 // stops the session while the server is silent ends it at once.

@@ -8,10 +8,13 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/DateTime.h"
+#include "platform/x11/X11Clock.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Runtime.h"
 #include "tests/x11/PeerSupport.h"
@@ -49,6 +52,31 @@ TEST_F(X11DesktopTest, TimedWaitsKeepTheProgramResponsive) {
   // Settings files live in the settings folder.
   EXPECT_TRUE(desktop.Profile().WriteString("Main", "Key", "value", "KLOOM.INI"));
   EXPECT_EQ(settings.Read("KLOOM.INI"), "[Main]\r\nKey=value\r\n");
+}
+
+// The real clock tells its local time with how far it is ahead of UTC in
+// the zone the program runs in, east and west of Greenwich and by a part of
+// an hour: the schedules tell a change of summer time by it.
+TEST(X11Clock, TellsTheLocalTimeWithItsOffsetFromUtc) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  const struct {
+    const char* Zone;
+    std::int32_t Offset;
+  } cases[] = {{"UTC0", 0}, {"AAA-5:30", 19800}, {"BBB7", -25200}, {"CCC-14", 50400}};
+  x11::X11Clock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Zone);
+    ::setenv("TZ", c.Zone, 1);
+    ::tzset();
+    const double utc = base::EncodeDateTime(1970, 1, 1, 0, 0, 0) + static_cast<double>(std::time(nullptr)) / 86400;
+    const ClockService::ZonedTime now = clock.NowWithOffset();
+    EXPECT_EQ(now.UtcOffsetSeconds, c.Offset);
+    EXPECT_NEAR((now.Local - utc) * 86400, c.Offset, 2.0);
+  }
+  if (before) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST_F(X11DesktopTest, AGrabPostsToOurWindowThroughTheWindowService) {
