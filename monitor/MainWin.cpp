@@ -883,6 +883,8 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
 }
 
 bool TMainWin::ActivateWindowTitled(std::string_view title) {
+  // An empty title names no window (a scope a file holds without its name).
+  if (title.empty()) return false;
   platform::WindowService& windows = platform_.Windows();
   const std::string wanted = UpperAscii(title);
   platform::Hwnd found = platform::kNoWindow;
@@ -906,6 +908,7 @@ bool TMainWin::ActivateWindowTitled(std::string_view title) {
 }
 
 bool TMainWin::ActivateProgram(std::string_view program) {
+  if (program.empty()) return false;
   platform::WindowService& windows = platform_.Windows();
   const std::string wanted = UpperAscii(program);
   for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses()) {

@@ -58,6 +58,14 @@ class TFileWatch;
 // Whether `part` occurs in `text`; an empty part always does.
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// Whether the window or program a Window or Program scope names is the one
+// in front: its name occurs in `textUpper`, the window's title or its
+// program's name upper-cased. An empty name names no window and no program;
+// a file may hold one, and it must not take a key from every other macro.
+inline bool ScopeHolds(std::string_view textUpper, std::string_view scopeName) {
+  return !scopeName.empty() && Contains(textUpper, foundation::UpperAscii(scopeName));
+}
+
 // The main window's title and class: a second start finds the running copy by them.
 inline constexpr std::string_view kMainCaption = "Keyloom Player";
 inline constexpr std::string_view kMainClass = foundation::kPlayerWindowClass;

@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                    CalculatorInFront, "p"},
         ChoiceCase{"ProgramScopeActivatedWhenRunning", {Macro("P", J, "p", scProgram, "calc"), Macro("G", J, "g")},
                    CalculatorBehind, "p"},
+        // A file may hold a scope without its name: it names no window.
+        ChoiceCase{"WindowScopeWithoutTitleTakesNoKey", {Macro("G", J, "g"), Macro("W", J, "w", scWindow, "")},
+                   InNotepad, "g"},
+        ChoiceCase{"ProgramScopeWithoutNameTakesNoKey", {Macro("P", J, "p", scProgram, ""), Macro("G", J, "g")},
+                   InNotepad, "g"},
         ChoiceCase{"LaterGlobalWins", {Macro("G1", J, "1"), Macro("G2", J, "2")}, InNotepad, "2"},
         ChoiceCase{"InactiveMacrosAreSkipped",
                    {Macro("G1", J, "1"), Inactive(Macro("G2", J, "2")), Inactive(Macro("W", J, "w", scWindow, "notepad"))},
