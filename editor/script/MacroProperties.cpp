@@ -79,7 +79,7 @@ void MacroPropertiesForm::PageChanged() {
 
 PropertyControls MacroPropertiesForm::Props() {
   return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
-          WinProgSelect, ChooseWinProg, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,
+          WinProgSelect, ChooseWinProg, SnipwordPanel, CaseMatch, CaseSense, CaseNone, NoRemove, MousePanel,
           LeftButton, MiddleButton, RightButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
           MTop,       MLeft,        MBottom,     MRight,
           {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};

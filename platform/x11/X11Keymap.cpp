@@ -316,7 +316,9 @@ bool X11Keymap::ServerActs(KeyCode code, unsigned mods) const {
     const unsigned char info = XkbKeyGroupInfo(x, code);
     switch (XkbOutOfRangeGroupAction(info)) {
       case XkbClampIntoRange: group = groups - 1; break;
-      case XkbRedirectIntoRange: group = XkbOutOfRangeGroupNumber(info) < groups ? XkbOutOfRangeGroupNumber(info) : 0; break;
+      case XkbRedirectIntoRange:
+        group = XkbOutOfRangeGroupNumber(info) < groups ? XkbOutOfRangeGroupNumber(info) : 0;
+        break;
       default: group %= groups; break;
     }
   }

@@ -406,7 +406,8 @@ TEST_F(X11InputFixture, TheChordsTheServerKeepsAreToldByTheMap) {
   } rows[] = {
       {"Ctrl+Alt+F1", vk::F1, kCtrlAlt, true},
       {"Ctrl+Alt+F12", static_cast<std::uint8_t>(vk::F1 + 11), kCtrlAlt, true},
-      {"Ctrl+Alt+Shift+F2: another level of the key", static_cast<std::uint8_t>(vk::F1 + 1), kCtrlAlt | mod::SHIFT, false},
+      {"Ctrl+Alt+Shift+F2: another level of the key", static_cast<std::uint8_t>(vk::F1 + 1), kCtrlAlt | mod::SHIFT,
+       false},
       {"Ctrl+Alt+keypad plus", vk::ADD, kCtrlAlt, true},
       {"F1", vk::F1, 0, false},
       {"Ctrl+F1", vk::F1, mod::CONTROL, false},
