@@ -59,6 +59,14 @@ std::string TMacroRec::ProgramName() const {
   return name;
 }
 
+std::string_view ScopeWithoutName(const TMacroRec& rec) {
+  if (rec.Scope != scWindow && rec.Scope != scProgram) return {};
+  const std::string name = rec.ScopeName();
+  // Blanks name nothing either: the editors trim what the user typed.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; })) return {};
+  return rec.Scope == scWindow ? kNoScopeTitleText : kNoScopeProgramText;
+}
+
 void TMacroRec::SetProgramName(std::string_view name) {
   Snipword = name.substr(0, std::min(name.size(), kHeadLength));
   ProgramNameTail = name.size() > kHeadLength ? name.substr(kHeadLength) : std::string_view();

@@ -117,6 +117,10 @@ struct TMacroRec {
   // `ProgramNameTail`; at most 19 characters are kept.
   std::string ProgramName() const;
   void SetProgramName(std::string_view name);
+  // The window title or program name a Window or Program scope binds the
+  // macro to: a window-title macro keeps its program's name apart, its
+  // `Title` being the title it waits for.
+  std::string ScopeName() const { return HoldsProgramName() ? ProgramName() : Title.Str(); }
 
   // The stored form. Unused bytes are zero; a mouse-click macro by screen area
   // is written with top <= bottom and left <= right.
@@ -124,6 +128,14 @@ struct TMacroRec {
   void Encode(std::uint8_t* out) const;
   static TMacroRec Decode(const std::uint8_t* in);
 };
+
+// A Window or Program scope plays the macro only where its name is found in
+// the window's title or the program's name. Without a name it would be found
+// everywhere, and the macro would take its key from every other, so no
+// window saves one: the text of the refusal, empty when the scope is whole.
+inline constexpr std::string_view kNoScopeTitleText = "No Window title has been entered.";
+inline constexpr std::string_view kNoScopeProgramText = "No program name has been entered.  Please correct.";
+std::string_view ScopeWithoutName(const TMacroRec& rec);
 
 // A new macro as every routine that adds one starts it: a cleared record with
 // the values a fresh macro carries (global, active, the default picture, the

@@ -18,11 +18,6 @@ namespace {
 using namespace hook::gd;
 namespace vk = platform::vk;
 
-// An empty scope text names no window and no program.
-bool Holds(std::string_view textUpper, std::string_view part) {
-  return !part.empty() && Contains(textUpper, UpperAscii(part));
-}
-
 // The window part a hit-test code selects; 0 none.
 int PartOfHitTest(int code) {
   namespace hit = platform::hit;
@@ -186,17 +181,17 @@ void TMainWin::CheckForWindowMacros(std::string_view titleUpper) {
   bool played = false;
   for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
     if (!ActiveBy(n, foundation::acWindowTitle) || glob_->Get(MacroScope, n) != foundation::scProgram ||
-        !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+        !ScopeHolds(titleUpper, glob_->Get(MacroScopeText, n).View()))
       continue;
     foundation::TMacroRec rec;
-    if (!store_->GetMacroRec(n, rec) || !Holds(program, rec.ProgramName())) continue;
+    if (!store_->GetMacroRec(n, rec) || !ScopeHolds(program, rec.ProgramName())) continue;
     play(n, rec);
     played = true;
   }
   if (played) return;
   for (int n = 1; n <= count && !player_.State.MacroRunning; ++n) {
     if (!ActiveBy(n, foundation::acWindowTitle) || glob_->Get(MacroScope, n) == foundation::scProgram ||
-        !Holds(titleUpper, glob_->Get(MacroScopeText, n).View()))
+        !ScopeHolds(titleUpper, glob_->Get(MacroScopeText, n).View()))
       continue;
     foundation::TMacroRec rec;
     if (store_->GetMacroRec(n, rec)) play(n, rec);
@@ -256,7 +251,7 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
         if (scope != foundation::scGlobal) continue;
       } else {
         if (scope == foundation::scGlobal || topmost != (pass == 1)) continue;
-        const bool fits = pass == 1 ? Holds(scope == foundation::scWindow ? title : program, scopeText)
+        const bool fits = pass == 1 ? ScopeHolds(scope == foundation::scWindow ? title : program, scopeText)
                           : scope == foundation::scWindow ? ActivateWindowTitled(scopeText)
                                                           : ActivateProgram(scopeText);
         if (!fits) continue;

@@ -103,15 +103,23 @@ TMainWin::TMainWin(platform::Platform& platform, forms::Host& host, std::string 
   };
   HotKeyHeldTimer.OnTimer = [this] {
     HotKeyHeldTimer.SetEnabled(false);
-    if (heldCount_ == 0) return;
-    std::string text(kHotKeyHeldText);
-    text += heldCount_ > 1 ? "s " : " ";
-    text += heldNames_;
-    text += heldCount_ > 1 ? kHotKeyHeldMany : kHotKeyHeldOne;
-    text += kHotKeyHeldTail;
-    heldNames_.clear();
-    heldCount_ = 0;
-    player_.DoAMessage("Warning", text);
+    // One box for the keys not had, whoever has them.
+    std::string text;
+    const auto tell = [&text](std::string& names, int& count, std::string_view one, std::string_view many,
+                              std::string_view tail) {
+      if (count == 0) return;
+      if (!text.empty()) text += "\n\n";
+      text += kHotKeyHeldText;
+      text += count > 1 ? "s " : " ";
+      text += names;
+      text += count > 1 ? many : one;
+      text += tail;
+      names.clear();
+      count = 0;
+    };
+    tell(heldNames_, heldCount_, kHotKeyHeldOne, kHotKeyHeldMany, kHotKeyHeldTail);
+    tell(keptNames_, keptCount_, kHotKeyKeptOne, kHotKeyKeptMany, kHotKeyKeptTail);
+    if (!text.empty()) player_.DoAMessage("Warning", text);
   };
 }
 
@@ -826,9 +834,27 @@ void TMainWin::ReportHeldHotKeys() {
   const std::vector<hook::TGrab> taken = engine_->Grabs(), refused = engine_->Refused();
   const hook::TGlobTable& table = klx_->Table();
   for (int code = 0; code < hook::kHotKeyCodeCount; ++code) {
-    if (table.Get(HotKeyInUse, code) == 0) continue;
+    const auto i = static_cast<std::size_t>(code);
+    if (table.Get(HotKeyInUse, code) == 0) {
+      // Told again when a macro gains it again.
+      keysAsked_.reset(i);
+      keptKeys_.reset(i);
+      continue;
+    }
     const std::optional<hook::TGrab> grab = hook::HotKeyGrab(code);
     if (!grab) continue;
+    // The keyboard map may give the key to the X server, which then acts on
+    // it itself and hands no press to anyone: asked once as a macro gains
+    // the key (at the start, a reload, a macro saved with it), told then.
+    if (!keysAsked_.test(i)) {
+      keysAsked_.set(i);
+      if (platform_.Input().KeptByDesktop(grab->Vk, grab->Modifiers)) {
+        keptKeys_.set(i);
+        if (keptCount_++ > 0) keptNames_ += ", ";
+        keptNames_ += foundation::HotKeyNames()[i].Str();
+      }
+    }
+    if (keptKeys_.test(i)) continue;
     // Told again only after it was had in between, not at each retry.
     if (std::ranges::find(taken, *grab) != taken.end()) heldTold_.reset(static_cast<std::size_t>(code));
     if (std::ranges::find(refused, *grab) == refused.end() || heldTold_.test(static_cast<std::size_t>(code))) continue;
@@ -836,7 +862,7 @@ void TMainWin::ReportHeldHotKeys() {
     if (heldCount_++ > 0) heldNames_ += ", ";
     heldNames_ += foundation::HotKeyNames()[static_cast<std::size_t>(code)].Str();
   }
-  if (heldCount_ > 0) HotKeyHeldTimer.SetEnabled(true);
+  if (heldCount_ > 0 || keptCount_ > 0) HotKeyHeldTimer.SetEnabled(true);
 }
 
 void TMainWin::RestoreHooks() {
@@ -883,6 +909,8 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
 }
 
 bool TMainWin::ActivateWindowTitled(std::string_view title) {
+  // An empty title names no window (a scope a file holds without its name).
+  if (title.empty()) return false;
   platform::WindowService& windows = platform_.Windows();
   const std::string wanted = UpperAscii(title);
   platform::Hwnd found = platform::kNoWindow;
@@ -906,6 +934,7 @@ bool TMainWin::ActivateWindowTitled(std::string_view title) {
 }
 
 bool TMainWin::ActivateProgram(std::string_view program) {
+  if (program.empty()) return false;
   platform::WindowService& windows = platform_.Windows();
   const std::string wanted = UpperAscii(program);
   for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses()) {

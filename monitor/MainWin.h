@@ -58,6 +58,14 @@ class TFileWatch;
 // Whether `part` occurs in `text`; an empty part always does.
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// Whether the window or program a Window or Program scope names is the one
+// in front: its name occurs in `textUpper`, the window's title or its
+// program's name upper-cased. An empty name names no window and no program;
+// a file may hold one, and it must not take a key from every other macro.
+inline bool ScopeHolds(std::string_view textUpper, std::string_view scopeName) {
+  return !scopeName.empty() && Contains(textUpper, foundation::UpperAscii(scopeName));
+}
+
 // The main window's title and class: a second start finds the running copy by them.
 inline constexpr std::string_view kMainCaption = "Keyloom Player";
 inline constexpr std::string_view kMainClass = foundation::kPlayerWindowClass;
@@ -110,6 +118,11 @@ inline constexpr std::string_view kHotKeyHeldText = "Keyloom could not take the 
 inline constexpr std::string_view kHotKeyHeldOne = ": another program holds it.";
 inline constexpr std::string_view kHotKeyHeldMany = ": another program holds them.";
 inline constexpr std::string_view kHotKeyHeldTail = "  Keyloom tries again each time the macros are reloaded.";
+// The same start for the keys the keyboard map gives to the X server itself
+// (a switch to another console): asking again would not help.
+inline constexpr std::string_view kHotKeyKeptOne = ": the X server keeps it for itself.";
+inline constexpr std::string_view kHotKeyKeptMany = ": the X server keeps them for itself.";
+inline constexpr std::string_view kHotKeyKeptTail = "  Give the macro another key.";
 // The hook library's trace lines go here when [Misc] "Hook Trace" is on.
 inline constexpr std::string_view kHookTraceFile = "HOOKTRACE.TXT";
 
@@ -206,7 +219,9 @@ class TMainWin final : public player::TMonitorLink {
   void HookTheMouse();
   void UnHookTheMouse();
   // Asks again for the hot keys that another program held, and tells the
-  // user (once for each, until it is taken) of those it still holds.
+  // user (once for each, until it is taken) of those it still holds, and of
+  // a key the X server keeps for itself once a macro has it (until no macro
+  // has it any more).
   void RetakeHotKeys();
 
   // --- the editor ---
@@ -384,8 +399,9 @@ class TMainWin final : public player::TMonitorLink {
   // The macro file again, soon after a notice that it changed, or once
   // another program's write has settled.
   forms::Timer FileWatchTimer{forms_, kFileNoticeMs, false};
-  // Tells of hot keys another program holds once the handler that found them
-  // is done, so that neither the start nor a reload waits for the box.
+  // Tells of hot keys another program holds, or the X server keeps, once the
+  // handler that found them is done, so that neither the start nor a reload
+  // waits for the box.
   forms::Timer HotKeyHeldTimer{forms_, 1, false};
   // Tells the problems found while starting once the program is up.
   forms::Timer NoticeTimer{forms_, 1, false};
@@ -471,6 +487,10 @@ class TMainWin final : public player::TMonitorLink {
   std::bitset<hook::kHotKeyCodeCount> heldTold_;       // hot keys told as held by another program
   std::string heldNames_;                              // waiting for HotKeyHeldTimer
   int heldCount_ = 0;
+  std::bitset<hook::kHotKeyCodeCount> keysAsked_;      // in use at the last report, the desktop asked of each
+  std::bitset<hook::kHotKeyCodeCount> keptKeys_;       // of those, the keys the X server keeps for itself
+  std::string keptNames_;                              // waiting for HotKeyHeldTimer
+  int keptCount_ = 0;
   bool started_ = false, closed_ = false;
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text

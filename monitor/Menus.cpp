@@ -109,11 +109,9 @@ void TMainWin::MenuTopWindow() {
   const int count = MacrosInTable();
   for (int n = 1; n <= count && menu.MenuCount < kMaxWindowMenuEntries; ++n) {
     const std::int16_t scope = glob_->Get(MacroScope, n);
-    const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
-    // An empty scope text names no window and no program.
-    if (scopeText.empty()) continue;
-    if ((scope == foundation::scWindow && Contains(title, scopeText)) ||
-        (scope == foundation::scProgram && Contains(program, scopeText)))
+    const std::string scopeText(glob_->Get(MacroScopeText, n).View());
+    if ((scope == foundation::scWindow && ScopeHolds(title, scopeText)) ||
+        (scope == foundation::scProgram && ScopeHolds(program, scopeText)))
       menu.MenuItems[menu.MenuCount++] = static_cast<std::uint16_t>(n);
   }
   if (menu.MenuCount == 0) return Warn(kNoWindowMacrosText);

@@ -484,9 +484,9 @@ int TMainWin::MatchForegroundScope(int code) {
   for (int n = 1; n <= count; ++n) {
     if (!candidate(n)) continue;
     const std::int16_t scope = glob_->Get(MacroScope, n);
-    const std::string scopeText = UpperAscii(glob_->Get(MacroScopeText, n).View());
-    if ((scope == foundation::scWindow && Contains(title, scopeText)) ||
-        (scope == foundation::scProgram && Contains(program, scopeText))) {
+    const std::string scopeText(glob_->Get(MacroScopeText, n).View());
+    if ((scope == foundation::scWindow && ScopeHolds(title, scopeText)) ||
+        (scope == foundation::scProgram && ScopeHolds(program, scopeText))) {
       LastActivatedWindow = front;
       return n;
     }

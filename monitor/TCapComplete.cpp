@@ -59,6 +59,18 @@ void TCapComplete::TypeClick() {
 }
 
 void TCapComplete::OkButtonClick() {
+  // No program was in front (or none could be named): "&Program" would bind
+  // the macro to every program.
+  if (ProgramButton.Checked()) {
+    foundation::TMacroRec scoped = rec_;
+    scoped.Scope = foundation::scProgram;
+    scoped.Title = program_.substr(0, 30);
+    if (const std::string_view refused = foundation::ScopeWithoutName(scoped); !refused.empty()) {
+      MessageBox(refused, "Error");
+      ProgramButton.SetFocus();
+      return;
+    }
+  }
   if (HotKeysButton.Checked()) {
     const int code = KeyList.ItemIndex();
     if (code < 0 || code >= hook::kHotKeyCodeCount) {

@@ -194,6 +194,15 @@ class InputService {
   // another program holds with those modifiers). They are grabs no more:
   // asking for them again is the only way to have them back.
   virtual std::vector<int> TakeLostGrabs() = 0;
+  // Whether the keyboard map gives the key `vk` with exactly `modifiers`
+  // (mod:: bits) held to the desktop itself: on X11 an action of the server
+  // (a switch to another console, the end of the server, a change of video
+  // mode), whose presses neither a grab nor any window ever sees. A grab of
+  // it is granted all the same. False where the desktop keeps no key.
+  virtual bool KeptByDesktop(std::uint8_t vk, std::uint32_t modifiers) {
+    (void)vk, (void)modifiers;
+    return false;
+  }
 
   // --- holding the user's keys back ---
   // While a hold lasts, the keys the user presses (on a keyboard, or

@@ -211,6 +211,17 @@ void TCopyOrMove::OkButtonClick() {
   } else {
     return;
   }
+  // The scope stays, and with it the program a program scope is bound to: a
+  // window-title macro keeps that name apart from the title it waits for,
+  // every other macro in its title.
+  if (work.Scope == foundation::scProgram && work.HoldsProgramName() != cur_.HoldsProgramName()) {
+    if (work.HoldsProgramName()) {
+      work.SetProgramName(cur_.Title.View());
+    } else {
+      work.Title = std::string_view(cur_.ProgramName()).substr(0, 30);
+      if (work.Activation != foundation::acSnipword) work.Snipword = "";
+    }
+  }
   cur_ = work;
   Saved = 1;
   SetModalResult(forms::mrOk);

@@ -31,6 +31,10 @@ bool IsIconFile(std::string_view name) {
 
 std::string Trimmed(std::string_view text) { return std::string(foundation::TrimStr(text).View()); }
 
+foundation::TScopeCode ScopeChosen(const PropertyControls& c) {
+  return c.Global.Checked() ? foundation::scGlobal : c.Specific.Checked() ? foundation::scWindow : foundation::scProgram;
+}
+
 // A position of the mouse area: a whole decimal number that fits the record's
 // 16-bit field; nothing for any other text. Anything wider is refused, never
 // wrapped onto another spot.
@@ -75,7 +79,7 @@ void MacroPropertiesForm::PageChanged() {
 
 PropertyControls MacroPropertiesForm::Props() {
   return {TypeLabel,  ActLabel,     HotKeyLabel, SnipwordName, Global,     Specific,    ProgExe,
-          WinProgSelect, SnipwordPanel, CaseMatch, CaseSense,  CaseNone,   NoRemove,    MousePanel,
+          WinProgSelect, ChooseWinProg, SnipwordPanel, CaseMatch, CaseSense, CaseNone, NoRemove, MousePanel,
           LeftButton, MiddleButton, RightButton, ScreenArea,   WindowPart, ClickPanel2, ClickPanel3,
           MTop,       MLeft,        MBottom,     MRight,
           {&MaxButt, &MinButt, &SysButt, &VertButt, &HorzButt, &TitleButt, &MenuButt, &BordButt}};
@@ -227,6 +231,15 @@ std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t
     }
     rec.MouseButton = c.LeftButton.Checked() ? 1 : c.MiddleButton.Checked() ? 2 : 3;
   }
+  // The scope as Save would store it.
+  foundation::TMacroRec scoped = rec;
+  scoped.Scope = ScopeChosen(c);
+  if (type == mtWindowTitle) {
+    scoped.Activation = foundation::acWindowTitle;
+    scoped.Title = std::string_view(name).substr(0, 30);
+  }
+  if (const std::string_view refused = foundation::ScopeWithoutName(scoped); !refused.empty())
+    return PropertyRefusal{std::string(refused), &c.ChooseWinProg};
   return std::nullopt;
 }
 
@@ -234,7 +247,7 @@ void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view n
                      const std::string& name, foundation::TMacroRec& rec) {
   rec.Nickname = nickname.substr(0, 50);
   rec.IconName = iconName.substr(0, 12);
-  rec.Scope = c.Global.Checked() ? foundation::scGlobal : c.Specific.Checked() ? foundation::scWindow : foundation::scProgram;
+  rec.Scope = ScopeChosen(c);
   if (type == mtSnipword) rec.Snipword = std::string_view(name).substr(0, foundation::kMaxSnipwordLength);
   else if (type == mtWindowTitle) rec.Title = std::string_view(name).substr(0, 30);
   else rec.Snipword = "";

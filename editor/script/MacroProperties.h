@@ -33,6 +33,7 @@ struct PropertyControls {
   forms::RadioButton& Specific;
   forms::RadioButton& ProgExe;
   forms::Label& WinProgSelect;
+  forms::Button& ChooseWinProg;
   forms::Control& SnipwordPanel;
   forms::RadioButton& CaseMatch;
   forms::RadioButton& CaseSense;
@@ -170,9 +171,11 @@ struct PropertyRefusal {
 // and left, bottom and top put in order, and `MouseByPart` 0. The first field
 // that fails gives its message and takes the focus.
 std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>& edges, foundation::TMacroRec& rec);
-// The checks of Save for the activation details, in their order; on success
-// the details are in `rec` (Snipword options, mouse area or part and button)
-// and `name` holds the trimmed Snipword or window title.
+// The checks of Save for the activation details, in their order, then the
+// scope's: a Window or Program scope needs the window or program "Selec&t"
+// binds it to. On success the details are in `rec` (Snipword options, mouse
+// area or part and button) and `name` holds the trimmed Snipword or window
+// title.
 std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t type, foundation::TMacroRec& rec,
                                               std::string& name);
 // Nickname, icon, scope and the Snipword or title Save stores for every type.

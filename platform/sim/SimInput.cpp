@@ -182,6 +182,10 @@ void InputDevice::TellGrab(const GrabRec& g) {
   messages_.Post(0, g.Notify, WM_HOTKEY, static_cast<WParam>(g.Id), static_cast<LParam>(g.Modifiers | g.Vk << 16));
 }
 
+bool InputDevice::KeptByDesktop(std::uint8_t key, std::uint32_t modifiers) const {
+  return std::find(kept_.begin(), kept_.end(), std::pair(key, modifiers)) != kept_.end();
+}
+
 bool InputDevice::Grab(std::uint32_t pid, bool button, int id, std::uint8_t key, std::uint32_t modifiers,
                        Hwnd notify) {
   const WindowRec* target = windows_.Find(notify);
@@ -274,12 +278,11 @@ void InputDevice::Key(InputEvent e, std::uint32_t source) {
   // A grabbed press and its release never reach the focused window; the
   // grab's owner hears that its grab took the press, and then (as on the
   // real desktop) gets the grab's notification.
-  const GrabRec* grab = e.Up ? nullptr : GrabTaking(false, e.Vk);
+  const bool kept = !e.Up && KeptByDesktop(e.Vk, HeldModifiers());
+  const GrabRec* grab = e.Up || kept ? nullptr : GrabTaking(false, e.Vk);
   Publish(e, source, grab ? grab->Pid : 0);
-  if (grab) {
-    TellGrab(*grab);
-    grabbedDown_[e.Vk] = true;
-  }
+  if (grab) TellGrab(*grab);
+  if (grab || kept) grabbedDown_[e.Vk] = true;
   if (grabbedDown_[e.Vk]) {
     if (e.Up) grabbedDown_[e.Vk] = false;
     return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/InputService.h"
@@ -67,6 +68,11 @@ class InputDevice {
   // from LostGrabs.
   void LoseGrabs(bool button, std::uint8_t vk, std::uint32_t modifiers);
   std::vector<int> LostGrabs(std::uint32_t pid);
+  // The world: the keyboard map gives this combination to the desktop
+  // itself (InputService::KeptByDesktop). Its presses go into the stream and
+  // nowhere else: no grab and no window has them.
+  void KeepForDesktop(std::uint8_t vk, std::uint32_t modifiers) { kept_.push_back({vk, modifiers}); }
+  bool KeptByDesktop(std::uint8_t vk, std::uint32_t modifiers) const;
 
   // The remap table of program `pid`; nullopt removes the one in force.
   bool SetRemap(std::uint32_t pid, const std::optional<KeyRemapTable>& table);
@@ -110,6 +116,7 @@ class InputDevice {
   ListenerList<InputEvent> listeners_;
   std::vector<GrabRec> grabs_;
   std::vector<GrabRec> lost_;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> kept_;
   std::optional<KeyRemapTable> remap_;
   std::uint32_t remapOwner_ = 0;
 };

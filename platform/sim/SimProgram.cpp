@@ -201,6 +201,7 @@ class Program::InputImpl final : public InputService {
   }
   bool UngrabButton(int id) override { return in_.Ungrab(pid_, true, id); }
   std::vector<int> TakeLostGrabs() override { return in_.LostGrabs(pid_); }
+  bool KeptByDesktop(std::uint8_t vk, std::uint32_t modifiers) override { return in_.KeptByDesktop(vk, modifiers); }
   bool SetKeyRemap(const KeyRemapTable& table) override { return in_.SetRemap(pid_, table); }
   void ClearKeyRemap() override { in_.SetRemap(pid_, std::nullopt); }
 

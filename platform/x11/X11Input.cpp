@@ -2164,6 +2164,14 @@ bool X11Input::GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, 
   return AddGrab(id, g);
 }
 
+bool X11Input::KeptByDesktop(std::uint8_t key, std::uint32_t modifiers) {
+  Grab g;
+  g.Vk = key;
+  g.Modifiers = modifiers;
+  Place(g);
+  return g.Detail != 0 && Keymap().ServerActs(static_cast<KeyCode>(g.Detail), g.Mods);
+}
+
 bool X11Input::UngrabKey(int id) {
   auto it = grabs_.find(id);
   if (it == grabs_.end() || it->second.Button) return false;

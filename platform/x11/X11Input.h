@@ -98,6 +98,7 @@ class X11Input final : public InputService {
   bool GrabButton(int id, std::uint8_t button, std::uint32_t modifiers, Hwnd notify) override;
   bool UngrabButton(int id) override;
   std::vector<int> TakeLostGrabs() override;
+  bool KeptByDesktop(std::uint8_t vk, std::uint32_t modifiers) override;
 
   bool SetKeyRemap(const KeyRemapTable& table) override;
   void ClearKeyRemap() override;

@@ -173,7 +173,7 @@ std::optional<unsigned char> CharOfKeysym(KeySym ks) {
   return static_cast<unsigned char>(bytes[0]);
 }
 
-X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(bound) {
+X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : dpy_(dpy), bound_(bound) {
   XDisplayKeycodes(dpy, &minCode_, &maxCode_);
   xkb_ = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
   XkbStateRec state{};
@@ -268,6 +268,7 @@ X11Keymap::X11Keymap(Display* dpy, const std::set<KeyCode>& bound) : bound_(boun
 
 X11Keymap::~X11Keymap() {
   if (xkb_) XkbFreeKeyboard(xkb_, 0, True);
+  if (actions_) XkbFreeKeyboard(actions_, 0, True);
 }
 
 KeyCode X11Keymap::KeycodeOfVk(std::uint8_t key) const { return codeOfVk_[SidedVk(key)]; }
@@ -297,6 +298,46 @@ KeySym X11Keymap::Translate(KeyCode code, unsigned mods, bool* lockConsumed) con
   if (!XkbTranslateKeyCode(xkb_, code, XkbBuildCoreState(mods, group_), &consumed, &ks)) return NoSymbol;
   if (lockConsumed) *lockConsumed = (consumed & LockMask) != 0;
   return ks;
+}
+
+bool X11Keymap::ServerActs(KeyCode code, unsigned mods) const {
+  // Asked for only here: the map is read again at every change of it (each
+  // character typed off the layout makes one), and few of those readings are
+  // ever asked this.
+  if (!actions_) actions_ = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd);
+  const XkbDescPtr x = actions_;
+  if (!x || !x->map || !x->server || code < x->min_key_code || code > x->max_key_code || !XkbKeyHasActions(x, code))
+    return false;
+  const int groups = XkbKeyNumGroups(x, code);
+  if (groups == 0) return false;
+  // The group the key has in the current one, as the server finds it.
+  int group = group_;
+  if (group >= groups) {
+    const unsigned char info = XkbKeyGroupInfo(x, code);
+    switch (XkbOutOfRangeGroupAction(info)) {
+      case XkbClampIntoRange: group = groups - 1; break;
+      case XkbRedirectIntoRange:
+        group = XkbOutOfRangeGroupNumber(info) < groups ? XkbOutOfRangeGroupNumber(info) : 0;
+        break;
+      default: group %= groups; break;
+    }
+  }
+  const XkbKeyTypePtr type = XkbKeyKeyType(x, code, group);
+  int level = 0;
+  for (int i = 0; i < type->map_count; ++i) {
+    const XkbKTMapEntryRec& entry = type->map[i];
+    if (entry.active && entry.mods.mask == (mods & type->mods.mask)) {
+      level = entry.level;
+      break;
+    }
+  }
+  if (level >= XkbKeyGroupsWidth(x, code)) return false;
+  switch (XkbKeyActionEntry(x, code, level, group)->type) {
+    case XkbSA_SwitchScreen:
+    case XkbSA_Terminate:
+    case XkbSA_XFree86Private: return true;
+    default: return false;
+  }
 }
 
 unsigned X11Keymap::ModifiersOfKey(unsigned code) const {

@@ -75,6 +75,12 @@ class X11Keymap {
   // level-3 masks of Roles()): the keysym, and whether Lock was consumed by
   // the key's type (letters) rather than left for case conversion.
   KeySym Translate(KeyCode code, unsigned mods, bool* lockConsumed = nullptr) const;
+  // Whether the server itself acts on `code` with these real modifiers: its
+  // map gives that level of the key an action of the server (a switch to
+  // another console, the end of the server, one of its private actions such
+  // as a change of video mode), and such a press reaches no client, a grab's
+  // neither. The keys' actions are asked for at the first question.
+  bool ServerActs(KeyCode code, unsigned mods) const;
 
   const ModifierRoles& Roles() const { return roles_; }
   // The keycodes of the modifier map that set the real modifier `bit` (0 … 7).
@@ -96,7 +102,9 @@ class X11Keymap {
   int MaxKeycode() const { return maxCode_; }
 
  private:
+  Display* dpy_;
   XkbDescPtr xkb_ = nullptr;
+  mutable XkbDescPtr actions_ = nullptr;  // the map with the keys' actions, once asked for
   int group_ = 0;
   int minCode_ = 8, maxCode_ = 255;
   ModifierRoles roles_;

@@ -506,6 +506,31 @@ TEST_F(LoomRunE2E, AHotKeyAnotherClientHeldIsToldAndTakenAtTheNextReload) {
   EXPECT_FALSE(SawHotKey());
 }
 
+// The keyboard map gives Ctrl+Alt+F1 to the X server (its switch to the
+// first console): LoomRun's grab of it is granted, but no press ever comes.
+// LoomRun says so in its box "Warning" at the start, once: a reload with the
+// same keys tells nothing more.
+TEST_F(LoomRunE2E, AHotKeyTheServerKeepsIsToldOnceAtTheStart) {
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Console", "Ctrl+Alt+F1", "console")});
+  const auto warning = [&] { return desktop_->Windows().FindWindow("", "Warning"); };
+  StartReady();
+  platform::Hwnd box = platform::kNoWindow;
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return (box = warning()) != platform::kNoWindow; }, kWaitMs))
+      << "the key the server keeps is not told";
+  Activate(box);
+  Shot("server-key");
+  Key("Return");
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+
+  platform::LResult answer = 0;
+  ASSERT_TRUE(desktop_->Windows().SendMessageTimeout(MainWindow(), kCommandMessage, kReloadAll, 0, kWaitMs, &answer));
+  // The chord plays nothing; Ctrl+Alt+H, pressed after it, plays its macro alone.
+  ASSERT_TRUE(Focused());
+  Key("ctrl+alt+F1");
+  EXPECT_EQ(TypedAfter("ctrl+alt+h", kHelloText), kHelloText);
+  EXPECT_EQ(warning(), platform::kNoWindow) << "told again at a reload";
+}
+
 TEST_F(LoomRunE2E, ATypedSnipwordIsErasedAndPlaysItsMacroOrStays) {
   foundation::TMacroRec sig = Activated("Sig", foundation::acSnipword, "Ann");
   sig.Snipword = "sig";

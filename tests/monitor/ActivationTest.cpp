@@ -107,6 +107,34 @@ TEST_F(ActivationTest, ClickOnAWindowPartPlaysItsMacro) {
   }
 }
 
+// A file may hold a Window or Program scope without its name: it names no
+// window, so the global macro of the same word or click plays, not it.
+TEST_F(ActivationTest, AScopeWithoutItsNameTakesNothingFromTheGlobalMacro) {
+  std::vector<TMacroRec> macros;
+  for (const foundation::TScopeCode scope : {foundation::scWindow, foundation::scProgram}) {
+    TMacroRec word = SnipwordMacro("sig", "nameless");
+    word.Scope = scope;
+    TMacroRec click = Macro("Area", foundation::acMouseClick, "nameless", scope);
+    click.AreaLeft = 200, click.AreaTop = 100, click.AreaRight = 300, click.AreaBottom = 200;
+    click.MouseButton = 1;
+    macros.push_back(word);
+    macros.push_back(click);
+  }
+  TMacroRec click = macros.back();
+  click.Scope = foundation::scGlobal;
+  click.Script = "Clicked";
+  macros.push_back(SnipwordMacro("sig", "Ann"));
+  macros.push_back(click);
+  WriteMacros(macros);
+  Start();
+  desktop.RunFor(100);
+  desktop.UserType("sig");
+  desktop.RunFor(1000);
+  desktop.UserClick(250, 150);
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad), "sig\b\b\bAnnClicked");
+}
+
 TEST_F(ActivationTest, SchedulesPlayOverAWeekOfVirtualTime) {
   TMacroRec hourly = Macro("Hourly", foundation::acTimedMacro, "h");
   hourly.SchedKind = foundation::skHourly;
@@ -518,6 +546,41 @@ TEST_F(CaptureTest, ClosingCompletionKeepsTheDefaults) {
   EXPECT_EQ(rec.Snipword.View(), "capture");
   EXPECT_EQ(rec.Activation, foundation::acSnipword);
   EXPECT_EQ(rec.Scope, foundation::scGlobal);
+}
+
+// "&Program" binds the captured macro to the program in front at its end;
+// where none could be named it would bind it to every program.
+TEST_F(CaptureTest, CompletionBindsToAProgramOnlyWhenOneWasNamed) {
+  WriteMacros({});
+  Start();
+  for (const std::string program : {"", "gedit"}) {
+    SCOPED_TRACE(program);
+    TMacroRec rec = Macro("Capture", foundation::acSnipword, "x");
+    bool stayed = false, focused = false;
+    host.ClearMessages();
+    host.OnModal<TCapComplete>([&](TCapComplete& form) {
+      form.ProgramButton.SetChecked(true);
+      form.NoneButton.SetChecked(true);
+      form.OkButton.Click();
+      stayed = form.Dialog()->isVisible();
+      focused = form.ProgramButton.Focused();
+      if (stayed) form.Close();
+    });
+    TCapComplete form(forms::Owner(main->Forms()), rec, program);
+    form.ShowModal();
+    if (program.empty()) {
+      EXPECT_TRUE(stayed && focused);
+      ASSERT_EQ(host.Messages().size(), 1u);
+      EXPECT_EQ(host.Messages()[0].Text, "No program name has been entered.  Please correct.");
+      EXPECT_EQ(rec.Scope, foundation::scGlobal);
+      EXPECT_EQ(rec.Activation, foundation::acSnipword) << "a refusal leaves the record as it was";
+    } else {
+      EXPECT_FALSE(stayed);
+      EXPECT_TRUE(host.Messages().empty());
+      EXPECT_EQ(rec.Scope, foundation::scProgram);
+      EXPECT_EQ(rec.Title.Str(), "gedit");
+    }
+  }
 }
 
 // The editor removes an earlier macro while a capture runs: the capture's

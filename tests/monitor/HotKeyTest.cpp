@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/monitor/MonitorFixture.h"
+#include "foundation/HotKeys.h"
 #include "foundation/NetLock.h"
 #include "monitor/TDoAMenu.h"
 #include "player/Prompts.h"
@@ -115,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                    CalculatorInFront, "p"},
         ChoiceCase{"ProgramScopeActivatedWhenRunning", {Macro("P", J, "p", scProgram, "calc"), Macro("G", J, "g")},
                    CalculatorBehind, "p"},
+        // A file may hold a scope without its name: it names no window.
+        ChoiceCase{"WindowScopeWithoutTitleTakesNoKey", {Macro("G", J, "g"), Macro("W", J, "w", scWindow, "")},
+                   InNotepad, "g"},
+        ChoiceCase{"ProgramScopeWithoutNameTakesNoKey", {Macro("P", J, "p", scProgram, ""), Macro("G", J, "g")},
+                   InNotepad, "g"},
         ChoiceCase{"LaterGlobalWins", {Macro("G1", J, "1"), Macro("G2", J, "2")}, InNotepad, "2"},
         ChoiceCase{"InactiveMacrosAreSkipped",
                    {Macro("G1", J, "1"), Inactive(Macro("G2", J, "2")), Inactive(Macro("W", J, "w", scWindow, "notepad"))},
@@ -303,6 +309,41 @@ TEST_P(HeldHotKeyTest, AKeyALayoutChangeTookIsToldAndTakenAtTheNextReload) {
   desktop.RunFor(1000);
   EXPECT_EQ(HReached(), 0) << "taken again: the chord reaches Notepad no more";
   EXPECT_EQ(Boxes.size(), 1u);
+}
+
+// The keyboard map gives Ctrl+Alt+F1 and F2 to the desktop itself (on X11
+// the server's switch to a console): no press of them ever comes, and asking
+// again would not help. LoomRun says so where the key is set, once: at the
+// start, and when a macro gains it.
+TEST_F(HotKeyTest, AKeyTheDesktopKeepsIsToldOnceWhenAMacroGainsIt) {
+  constexpr std::uint32_t kCtrlAlt = platform::mod::CONTROL | platform::mod::ALT;
+  desktop.Input().KeepForDesktop(vk::F1, kCtrlAlt);
+  desktop.Input().KeepForDesktop(static_cast<std::uint8_t>(vk::F1 + 1), kCtrlAlt);
+  const auto key = [](std::string_view name) { return foundation::HotKeyCodeOfName(name); };
+  const auto kept = [](std::string_view key) {
+    return "Warning: " + std::string(kHotKeyHeldText) + " " + std::string(key) + std::string(kHotKeyKeptOne) +
+           std::string(kHotKeyKeptTail);
+  };
+  const TMacroRec console = Macro("Console", key("Ctrl+Alt+F1"), "1"), hello = Macro("Hello", CtrlAlt('H'), "hi");
+  const auto reload = [&](const std::vector<TMacroRec>& macros) {
+    WriteMacros(macros);
+    main->WMEditorCommand(static_cast<std::uint32_t>(foundation::TRunCommand::ReloadAll), 0);
+    desktop.RunFor(100);
+  };
+  WriteMacros({console, hello});
+  Start();
+  desktop.RunFor(100);
+  EXPECT_EQ(Boxes, std::vector<std::string>{kept("Ctrl+Alt+F1")});
+  reload({console, hello});
+  EXPECT_EQ(Boxes.size(), 1u) << "a key told is not told at each reload";
+  reload({console, hello, Macro("Two", key("Ctrl+Alt+F2"), "2"), Macro("Also", key("Ctrl+Alt+F1"), "1")});
+  reload({hello});
+  reload({hello, console});
+  EXPECT_EQ(Boxes, (std::vector<std::string>{kept("Ctrl+Alt+F1"), kept("Ctrl+Alt+F2"),
+                                             kept("Ctrl+Alt+F1")}));
+  PressCtrlAlt('H');
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad), "hi") << "the other keys are LoomRun's";
 }
 
 INSTANTIATE_TEST_SUITE_P(

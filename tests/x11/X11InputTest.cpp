@@ -392,6 +392,46 @@ TEST_F(X11InputFixture, AGrabALayoutChangeCannotKeepIsReportedLostAndCanBeTakenA
   EXPECT_TRUE(input->UngrabKey(8));
 }
 
+// The keyboard map gives some chords to the server itself (Ctrl+Alt+F1 …
+// F12 switch to a console, Ctrl+Alt with the keypad's plus and minus change
+// the video mode): a grab of one is granted, but no press of it ever comes.
+// The input service says which, from the actions the map gives the chord.
+TEST_F(X11InputFixture, TheChordsTheServerKeepsAreToldByTheMap) {
+  constexpr std::uint32_t kCtrlAlt = mod::CONTROL | mod::ALT;
+  const struct {
+    const char* Name;
+    std::uint8_t Vk;
+    std::uint32_t Modifiers;
+    bool Kept;
+  } rows[] = {
+      {"Ctrl+Alt+F1", vk::F1, kCtrlAlt, true},
+      {"Ctrl+Alt+F12", static_cast<std::uint8_t>(vk::F1 + 11), kCtrlAlt, true},
+      {"Ctrl+Alt+Shift+F2: another level of the key", static_cast<std::uint8_t>(vk::F1 + 1), kCtrlAlt | mod::SHIFT,
+       false},
+      {"Ctrl+Alt+keypad plus", vk::ADD, kCtrlAlt, true},
+      {"F1", vk::F1, 0, false},
+      {"Ctrl+F1", vk::F1, mod::CONTROL, false},
+      {"Ctrl+Alt+H", 'H', kCtrlAlt, false},
+      {"Ctrl+Alt+keypad slash: a keysym of the server's without an action", vk::DIVIDE, kCtrlAlt, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(input->KeptByDesktop(row.Vk, row.Modifiers), row.Kept);
+  }
+
+  // What the answer means: the grab of Ctrl+Alt+F1 is had, and hears nothing.
+  ASSERT_TRUE(input->GrabKey(7, vk::F1, kCtrlAlt, 1));
+  ASSERT_TRUE(input->GrabKey(8, 'H', kCtrlAlt, 1));
+  posts.clear();
+  Xdotool({"key", "ctrl+alt+F1", "ctrl+alt+h"});
+  ASSERT_TRUE(WaitFor([&] { return !posts.empty(); }, 3000));
+  WaitFor([] { return false; }, 100);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].W, 8u) << "the server's chord reached its grab";
+  EXPECT_TRUE(input->UngrabKey(7));
+  EXPECT_TRUE(input->UngrabKey(8));
+}
+
 TEST_F(X11InputFixture, StreamTellsOurInputFromOtherPrograms) {
   std::vector<InputEvent> events;
   input->AddInputListener([&](const InputEvent& e) {

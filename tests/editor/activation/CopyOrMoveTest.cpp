@@ -283,6 +283,28 @@ TEST_F(CopyOrMoveTest, TheNewActivationsFieldsAreWrittenAndATimedMacroKeepsItsSc
   EXPECT_EQ(again.SchedDay, 3);
 }
 
+// A program scope stays bound to its program whatever the macro's kind: a
+// window-title macro keeps the program's name apart from the title it waits
+// for, any other in its title.
+TEST_F(CopyOrMoveTest, AProgramScopeKeepsItsProgramThroughAChangeOfKind) {
+  TMacroRec program = Macro("program", Key("Ctrl+K"), {}, true, foundation::scProgram);
+  program.Title = "gedit";
+  macros_.push_back(program);
+  WriteMacros(macros_);
+  Start();
+  constexpr int kProgram = 12;
+  Move(kProgram, ToNamed(&TCopyOrMove::WinTitle, "Untitled"));
+  const TMacroRec titled = Record(kProgram);
+  EXPECT_EQ(titled.Activation, foundation::acWindowTitle);
+  EXPECT_EQ(titled.Title.Str(), "Untitled");
+  EXPECT_EQ(titled.ProgramName(), "gedit");
+  Move(kProgram, ToKey("Ctrl+L"));
+  const TMacroRec keyed = Record(kProgram);
+  EXPECT_EQ(keyed.Title.Str(), "gedit");
+  EXPECT_EQ(keyed.Snipword.Str(), "");
+  EXPECT_EQ(keyed.Scope, foundation::scProgram);
+}
+
 TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
   // Each refusal hands the focus to the field at fault.
   const struct {

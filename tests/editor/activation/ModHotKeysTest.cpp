@@ -285,16 +285,28 @@ TEST_F(ModHotKeysTest, SaveStoresThePageOrRefusesItThere) {
   const std::string tail4998 = std::string(4998, 'y');
   const std::vector<Row> rows = {
       {"script, nickname and window scope", kKey,
-       [](TModHotKeys& d) {
+       [this](TModHotKeys& d) {
          d.NewFormat.SetText("hi\tthere\r\n");
          d.NickName.SetText(" Name ");
          d.Specific.SetChecked(true);
+         SelectScopeTarget(d.ChooseWinProg, "Notes");
        },
        [](TMacroRec& r) {
          r.Script = "hi<TAB>there\r\n";
          r.Nickname = " Name ";
          r.Scope = foundation::scWindow;
+         r.Title = "Notes";
        }},
+      // A scope without its window or program would take the key in every window.
+      {"window scope with no title", kKey, [](TModHotKeys& d) { d.Specific.SetChecked(true); }, {},
+       "No Window title has been entered.", [](TModHotKeys& d) { return &d.ChooseWinProg; }},
+      {"program scope with no name", foundation::acSnipword,
+       [](TModHotKeys& d) {
+         d.SnipwordName.SetText("ab");
+         d.ProgExe.SetChecked(true);
+       },
+       {}, "No program name has been entered.  Please correct.", [](TModHotKeys& d) { return &d.ChooseWinProg; }},
+
       {"Snipword trimmed with its options", foundation::acSnipword,
        [](TModHotKeys& d) {
          d.SnipwordName.SetText("  Ab_1 ");
@@ -374,6 +386,7 @@ TEST_F(ModHotKeysTest, SaveStoresThePageOrRefusesItThere) {
     EXPECT_EQ(cur.Script, want.Script);
     EXPECT_EQ(cur.Nickname.Str(), want.Nickname.Str());
     EXPECT_EQ(cur.Scope, want.Scope);
+    EXPECT_EQ(cur.Title.Str(), want.Title.Str());
     EXPECT_EQ(cur.Snipword.Str(), want.Snipword.Str());
     EXPECT_EQ(cur.SnipCase, want.SnipCase);
     EXPECT_EQ(cur.SnipKeep, want.SnipKeep);

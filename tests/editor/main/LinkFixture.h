@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/Pickers.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ProgramCache.h"
 #include "foundation/MacroStore.h"
@@ -101,6 +102,16 @@ class LinkFixture : public ::testing::Test, public MainLink {
   // LoomRun's word on a single-macro file, as the main window passes it on.
   void PlayerSays(foundation::TSingleMacroPlay what) {
     if (const auto listener = SingleMacroListener) listener(what);
+  }
+
+  // "Selec&t" on a macro window's Properties page: the picker, answered
+  // with `name`, binds the macro to that window or program.
+  void SelectScopeTarget(forms::Button& select, std::string name) {
+    host.OnModal<commands::TDoSpecWind>([name](commands::TDoSpecWind& p) {
+      p.TitleText = name;
+      p.SetModalResult(forms::mrOk);
+    });
+    select.Click();
   }
 
   std::string Ini() const { return temp.Read("KLOOM.INI"); }

@@ -101,14 +101,25 @@ TEST_F(ScriptingTest, SaveStoresThePropertiesOrRefusesThemOnTheirPage) {
   const auto key = static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H"));
   const std::vector<Row> rows = {
       {"hot key, nickname and program scope", key,
-       [](TDoScripting& d) {
+       [this](TDoScripting& d) {
          d.NickName.SetText("  New name ");
          d.ProgExe.SetChecked(true);
+         SelectScopeTarget(d.ChooseWinProg, "gedit");
        },
        [](TMacroRec& r) {
          r.Nickname = "  New name ";
          r.Scope = foundation::scProgram;
+         r.Title = "gedit";
        }},
+      // A scope without its window or program would take the key in every window.
+      {"window scope with no title", key, [](TDoScripting& d) { d.Specific.SetChecked(true); }, {},
+       "No Window title has been entered.", [](TDoScripting& d) { return &d.ChooseWinProg; }},
+      {"window-title macro: the title it waits for names no program", foundation::acWindowTitle,
+       [](TDoScripting& d) {
+         d.SnipwordName.SetText("Notes");
+         d.ProgExe.SetChecked(true);
+       },
+       {}, "No program name has been entered.  Please correct.", [](TDoScripting& d) { return &d.ChooseWinProg; }},
       {"empty nickname", key, [](TDoScripting& d) { d.NickName.SetText(""); },
        [](TMacroRec& r) { r.Nickname = ""; }},
       {"Snipword trimmed, exact case, keys kept", foundation::acSnipword,
@@ -221,12 +232,26 @@ TEST_F(ScriptingTest, RefusalsFocusTheEditNamed) {
   EXPECT_EQ(focused, wanted);
 }
 
-TEST_F(ScriptingTest, ASharedHotKeyCannotStayGlobal) {
+// A key a global macro has: the new macro may have it only in a window it
+// names, which the user must choose before Save takes it.
+TEST_F(ScriptingTest, ASharedHotKeyIsSavedOnlyWithTheWindowItPlaysIn) {
   TMacroRec cur = Macro(static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H")), R("a"));
-  bool globalEnabled = true;
-  Run(cur, [&](TDoScripting& d) { globalEnabled = d.Global.Enabled(); }, 1);
+  bool globalEnabled = true, windowChosen = false;
+  const Shown refused = Run(cur, [&](TDoScripting& d) {
+    globalEnabled = d.Global.Enabled();
+    windowChosen = d.Specific.Checked();
+  }, 1, [&](TDoScripting& d) { EXPECT_EQ(d.ActiveControl(), &d.ChooseWinProg); });
   EXPECT_FALSE(globalEnabled);
+  EXPECT_TRUE(windowChosen);
+  EXPECT_FALSE(refused.Saved);
+  EXPECT_TRUE(refused.OnProperties);
+  EXPECT_EQ(refused.Boxes, std::vector<std::string>{"Error: No Window title has been entered."});
+  EXPECT_EQ(cur.Scope, foundation::scGlobal) << "a refusal leaves the buffer as it was";
+
+  const Shown saved = Run(cur, [&](TDoScripting& d) { SelectScopeTarget(d.ChooseWinProg, "Notes"); }, 1);
+  EXPECT_TRUE(saved.Saved);
   EXPECT_EQ(cur.Scope, foundation::scWindow);
+  EXPECT_EQ(cur.Title.Str(), "Notes");
 }
 
 TEST_F(ScriptingTest, AScriptOverTheLimitIsRefusedWholeAndTheWindowStays) {
