@@ -475,6 +475,7 @@ class TMainWin final : public player::TMonitorLink {
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
   std::vector<std::string> errorsUp_;  // the texts of the error boxes on the screen
+  bool floatPlacesMoved_ = false;  // a floating menu's place differs from the one saved
   std::string startRefusal_;  // why the command line was not used
   // The single-macro files second starts handed in, in the order they came,
   // each with its WM_USER+10 posted: a second start may come before the
