@@ -587,9 +587,12 @@ bool TMainWin::IsOurEditor(platform::Hwnd w) {
   if (!Contains(UpperAscii(windows.GetWindowText(w)), kEditorTitle) || !windows.IsWindow(w)) return false;
   const std::uint32_t pid = windows.GetWindowProcessId(w);
   if (pid == 0) return false;
-  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
-    if (p.Pid == pid) return ProgramNameOf(p.ExeName) == kEditorProgram;
-  return false;
+  // The window's own process alone: a look at every process of the desktop
+  // at each word to the editor made LoomRun slow while the editor was open.
+  const std::optional<platform::ProcessInfo> p = platform_.Processes().FindProcess(pid);
+  if (!p || ProgramNameOf(p->ExeName) != kEditorProgram) return false;
+  EditorPid = pid;
+  return true;
 }
 
 bool TMainWin::GetEditor() {
@@ -613,12 +616,30 @@ bool TMainWin::EditorStillThere() {
   // The editor ended without telling us, or its window went: look again next time.
   EditorFound = EditorSearched = false;
   EditorWindow = platform::kNoWindow;
+  EditorPid = 0;
   return false;
 }
 
 void TMainWin::TellEditor(std::uint32_t code, std::int32_t arg) {
+  if (tellsHeld_ > 0) {
+    heldTells_.emplace_back(code, arg);
+    return;
+  }
   if (!EditorStillThere() && !EditorSearched) GetEditor();
   if (EditorFound) platform_.Windows().PostMessage(EditorWindow, foundation::kCommandMessage, code, arg);
+}
+
+TMainWin::TTellEditorAfter::TTellEditorAfter(TMainWin& main) : main_(main) { ++main_.tellsHeld_; }
+
+TMainWin::TTellEditorAfter::~TTellEditorAfter() {
+  if (--main_.tellsHeld_ > 0) return;
+  const auto tells = std::exchange(main_.heldTells_, {});
+  if (tells.empty()) return;
+  // The editor is looked for once for all of them.
+  if (!main_.EditorStillThere() && !main_.EditorSearched) main_.GetEditor();
+  if (!main_.EditorFound) return;
+  platform::WindowService& windows = main_.platform_.Windows();
+  for (const auto& [code, arg] : tells) windows.PostMessage(main_.EditorWindow, foundation::kCommandMessage, code, arg);
 }
 
 void TMainWin::TellSelf(std::uint32_t code, std::int32_t arg) {
@@ -681,6 +702,7 @@ void TMainWin::GetSwapFile() {
 }
 
 void TMainWin::ReloadEverything() {
+  const TTellEditorAfter after(*this);
   ClearMenuTaskIcon();
   ClearMenuOnTop();
   ClearMouse();
@@ -736,6 +758,7 @@ void TMainWin::CheckMacroFile() {
     if (program_.ReportError) program_.ReportError(foundation::kPartialRecordText);
     return;
   }
+  const TTellEditorAfter after(*this);
   const int count = MacrosInTable();
   store_->AddSystemMacros();
   if (MacrosInTable() != count) SetHotKeys();
@@ -749,6 +772,9 @@ bool TMainWin::ReadFileAgainIfMoved() {
   const std::optional<std::int64_t> ago = WrittenAgoMs(program_.Settings.CurrentFile.View());
   const bool writing = ago && *ago < static_cast<std::int64_t>(kFileSettleMs);
   if (!store_->FileMoved()) return false;
+  // The keys of the file as it is now are taken before the editor hears of
+  // it: a key pressed meanwhile plays what the file holds.
+  const TTellEditorAfter after(*this);
   ClearMenuTaskIcon();
   ClearMenuOnTop();
   ClearMouse();

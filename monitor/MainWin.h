@@ -215,8 +215,22 @@ class TMainWin final : public player::TMonitorLink {
   // Looks for the editor's window: a window of our editor program whose title
   // holds "KEYLOOM EDITOR". True when found.
   bool GetEditor();
-  // WM_USER+11 to the editor when it runs; dropped otherwise.
+  // WM_USER+11 to the editor when it runs; dropped otherwise. While a
+  // TTellEditorAfter lives, it waits for that to end.
   void TellEditor(std::uint32_t code, std::int32_t arg) override;
+  // While one lives, what LoomRun tells the editor waits, in order, and goes
+  // out when the last one ends: a reading of the file takes its keys and
+  // builds what hangs on them first, and the editor is looked for once.
+  class TTellEditorAfter {
+   public:
+    explicit TTellEditorAfter(TMainWin& main);
+    ~TTellEditorAfter();
+    TTellEditorAfter(const TTellEditorAfter&) = delete;
+    TTellEditorAfter& operator=(const TTellEditorAfter&) = delete;
+
+   private:
+    TMainWin& main_;
+  };
   void TellEditor(foundation::TEditorCommand code, std::int32_t arg) {
     TellEditor(static_cast<std::uint32_t>(code), arg);
   }
@@ -331,6 +345,7 @@ class TMainWin final : public player::TMonitorLink {
   bool BrowseMode = false;
   bool EditorFound = false, EditorSearched = false;
   platform::Hwnd EditorWindow = platform::kNoWindow;
+  std::uint32_t EditorPid = 0;  // the process of EditorWindow
   bool PopupMenuShown = false;
   bool CaptureRunning = false, CaptureFileClosed = true;
   bool RemapActive = false;
@@ -476,6 +491,8 @@ class TMainWin final : public player::TMonitorLink {
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
   std::vector<std::string> errorsUp_;  // the texts of the error boxes on the screen
   bool floatPlacesMoved_ = false;  // a floating menu's place differs from the one saved
+  int tellsHeld_ = 0;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> heldTells_;  // code, argument
   std::string startRefusal_;  // why the command line was not used
   // The single-macro files second starts handed in, in the order they came,
   // each with its WM_USER+10 posted: a second start may come before the

@@ -136,6 +136,7 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     case TRunCommand::EditorClosed:
       EditorFound = EditorSearched = false;
       EditorWindow = platform::kNoWindow;
+      EditorPid = 0;
       break;
     case TRunCommand::RebuildTrayMenus:
       ClearMenuTaskIcon();
@@ -199,7 +200,8 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       else LoadSnipwords();
       break;
     }
-    case TRunCommand::MacroRemoved:
+    case TRunCommand::MacroRemoved: {
+      const TTellEditorAfter after(*this);
       if (arg > 0) ClearMenuTaskIcon();
       ClearMenuOnTop();
       store_->ReloadMacroFile();
@@ -209,6 +211,7 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       if (arg > 0) DoMenuTaskIcon();
       LoadUpFloaters();
       break;
+    }
     case TRunCommand::ShowFloatingMenu:
     case TRunCommand::CloseFloatingMenu: {
       // Only a macro of the table; anything else names no menu.

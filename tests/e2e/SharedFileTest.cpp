@@ -10,6 +10,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <sys/file.h>
 
 #include "E2EFixture.h"
@@ -379,6 +380,59 @@ TEST_F(SharedFileE2E, ASyncFileBrokenAtTheStartIsReportedOnce) {
 
   std::filesystem::remove(sync);
   ASSERT_NO_FATAL_FAILURE(AnswerTheBoxesThenHelloPlays(box));
+}
+
+// With the editor open, another program's appends are taken up as they are
+// with it closed: each new macro plays, and the work LoomRun does for each
+// (its read calls, as the system counts them) stays near what it is with
+// the editor closed. LoomRun tells the editor a word for each macro of a
+// reading; finding the editor for those must not cost a look at every
+// process of the desktop.
+TEST_F(SharedFileE2E, WithTheEditorOpenAnotherProgramsChangeCostsWhatItCostsWithoutIt) {
+  std::vector<foundation::TMacroRec> macros = {Macro("Hello", "Ctrl+Alt+H", kHelloScript)};
+  for (int i = 0; i < 20; ++i) {
+    foundation::TMacroRec filler = Macro("Filler", "Ctrl+Alt+H", "filler");
+    filler.Activation = foundation::acNone;
+    macros.push_back(filler);
+  }
+  WriteMacros(macros);
+  StartReady();
+  const pid_t loomRun = PidOf(MainWindow());
+  const auto reads = [&] {
+    std::ifstream io("/proc/" + std::to_string(loomRun) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("syscr:", 0) == 0) return std::stol(line.substr(6));
+    ADD_FAILURE() << "no count of LoomRun's reads";
+    return 0L;
+  };
+  // LoomRun's reads for each append of a macro on `keys`, the median.
+  const auto appending = [&](std::vector<const char*> keys) {
+    std::vector<long> each;
+    for (const char* key : keys) {
+      const long before = reads();
+      OtherPair other(home_);
+      other.glob->Set(hook::gd::MacroCount, other.glob->Get(hook::gd::MacroCount) + 1);
+      EXPECT_TRUE(other.store.PutMacroRec(-1, Macro(key, key, "new")));
+      EXPECT_TRUE(LoomRunTook(key)) << key;
+      each.push_back(reads() - before);
+    }
+    std::sort(each.begin(), each.end());
+    return each[each.size() / 2];
+  };
+  const long closed = appending({"Ctrl+Alt+N", "Ctrl+Alt+U", "Ctrl+Alt+X", "Ctrl+Alt+L", "Ctrl+Alt+P"});
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+p", "new"), "new");
+
+  // The system macro "1" starts the editor.
+  Key("ctrl+alt+shift+w");
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow);
+  editors_.push_back(PidOf(editor));
+  const long open = appending({"Ctrl+Alt+B", "Ctrl+Alt+D", "Ctrl+Alt+E", "Ctrl+Alt+F", "Ctrl+Alt+G"});
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+g", "new"), "new");
+  std::fprintf(stderr, "LoomRun's reads for an append: %ld with the editor closed, %ld open\n", closed, open);
+  EXPECT_LE(open, 3 * closed + 30);
 }
 
 }  // namespace
