@@ -246,6 +246,9 @@ bool TMainWin::FormCreate() {
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
                                                      foundation::TStoreRole::Tray);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
+  // Which program says that the file ends with a piece of a macro is
+  // LoomRun's choice, made once its keys are taken (TellDamagedFile).
+  store_->TellsPartialTail = false;
   player_.Links = {store_.get(), lock_.get(), glob_.get(), klx_.get(), this};
   store_->ReloadMacroFile();
   // Another program's change of the file is heard as it comes, not only
@@ -674,6 +677,28 @@ void TMainWin::SetHotKeys() {
   RetakeHotKeys();
   TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
   LoadSnipwords();
+  // What a write still going on holds back is looked at once it has settled.
+  if (!settleHeld_) TellDamagedFile();
+}
+
+bool TMainWin::UserInEditor() {
+  if (!EditorStillThere() && !EditorSearched) GetEditor();
+  if (!EditorFound) return false;
+  const platform::Hwnd front = platform_.Windows().GetForegroundWindow();
+  return front != platform::kNoWindow && platform_.Windows().GetWindowProcessId(front) == EditorPid;
+}
+
+void TMainWin::TellDamagedFile() {
+  // Once for each state of the file, whichever reading found it.
+  if (!store_->DamageToTell()) return;
+  // The editor asked for this reading: it has read the file itself, and
+  // said it.
+  if (atEditorsWord_) return;
+  // Said once, by the program the user works in.
+  if (UserInEditor()) return TellEditor(TEditorCommand::ReloadAll, foundation::kReloadTellsDamage);
+  // After what is being done now (a reading that takes its keys first).
+  notices_.emplace_back("Error", std::string(foundation::kPartialRecordText));
+  NoticeTimer.SetEnabled(true);
 }
 
 void TMainWin::GetSwapFile() {
@@ -754,10 +779,7 @@ void TMainWin::CheckMacroFile() {
     return CheckMacroFileIn(static_cast<std::uint32_t>(kFileSettleMs - *ago) + 1);
   settleHeld_ = false;
   if (!ago) return;
-  if (store_->PartialTail()) {
-    if (program_.ReportError) program_.ReportError(foundation::kPartialRecordText);
-    return;
-  }
+  if (store_->PartialTail()) return TellDamagedFile();
   const TTellEditorAfter after(*this);
   const int count = MacrosInTable();
   store_->AddSystemMacros();

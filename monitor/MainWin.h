@@ -434,6 +434,24 @@ class TMainWin final : public player::TMonitorLink {
   void ReportHeldHotKeys();
   bool EditorStillThere();
   bool IsOurEditor(platform::Hwnd w);
+  // The editor runs and a window of it is in front: the user works in it.
+  bool UserInEditor();
+  // The file as the last reading found it ends with a piece of a macro:
+  // said once, by LoomRun or (while the user works in it) the editor, and
+  // by nobody when the editor asked for the reading (it has said it).
+  void TellDamagedFile();
+  // While one lives, the file is read because the editor said so.
+  class TAtEditorsWord {
+   public:
+    explicit TAtEditorsWord(TMainWin& main) : main_(main), was_(std::exchange(main.atEditorsWord_, true)) {}
+    ~TAtEditorsWord() { main_.atEditorsWord_ = was_; }
+    TAtEditorsWord(const TAtEditorsWord&) = delete;
+    TAtEditorsWord& operator=(const TAtEditorsWord&) = delete;
+
+   private:
+    TMainWin& main_;
+    bool was_;
+  };
   bool ActivateWindowTitled(std::string_view title);
   bool ActivateProgram(std::string_view program);
   std::vector<std::string> RunningProgramNames();
@@ -490,6 +508,7 @@ class TMainWin final : public player::TMonitorLink {
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
   std::vector<std::string> errorsUp_;  // the texts of the error boxes on the screen
+  bool atEditorsWord_ = false;
   bool floatPlacesMoved_ = false;  // a floating menu's place differs from the one saved
   int tellsHeld_ = 0;
   std::vector<std::pair<std::uint32_t, std::int32_t>> heldTells_;  // code, argument

@@ -127,11 +127,13 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
   foundation::TProgramContext& ctx = program_;
   switch (static_cast<TRunCommand>(code)) {
     case TRunCommand::ReloadRemap: GetSwapFile(); break;
-    case TRunCommand::ReloadAll:
+    case TRunCommand::ReloadAll: {
+      const TAtEditorsWord word(*this);
       foundation::LoadCurrentFile(ctx);
       lock_->OpenSyncFile();
       ReloadEverything();
       break;
+    }
     case TRunCommand::RecomputeTimed: CheckAndSetTime(); break;
     case TRunCommand::EditorClosed:
       EditorFound = EditorSearched = false;
@@ -202,6 +204,7 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
     }
     case TRunCommand::MacroRemoved: {
       const TTellEditorAfter after(*this);
+      const TAtEditorsWord word(*this);
       if (arg > 0) ClearMenuTaskIcon();
       ClearMenuOnTop();
       store_->ReloadMacroFile();

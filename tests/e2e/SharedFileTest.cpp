@@ -435,4 +435,45 @@ TEST_F(SharedFileE2E, WithTheEditorOpenAnotherProgramsChangeCostsWhatItCostsWith
   EXPECT_LE(open, 3 * closed + 30);
 }
 
+// The file cut short by another program and left so: one box says it, from
+// the program the user works in. The editor open, another program's window
+// in front: LoomRun's; the editor in front: the editor's, and a change it
+// then makes is refused with one box too. Neither program says it twice.
+TEST_F(SharedFileE2E, AFileCutShortIsSaidOnceByTheProgramTheUserWorksIn) {
+  const auto boxes = [&] {
+    std::vector<pid_t> who;
+    for (platform::Hwnd box = WindowNamed("^Error$"); box != platform::kNoWindow; box = WindowNamed("^Error$", 3000)) {
+      who.push_back(PidOf(box));
+      Activate(box);
+      Key("Return");
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs)) << "the box stays";
+    }
+    return who;
+  };
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const pid_t loomRun = PidOf(MainWindow()), editorPid = PidOf(editor);
+  const std::string file = home_.File("KLOOM.KLX");
+
+  ASSERT_TRUE(Focused());
+  ASSERT_TRUE(LoomRunSawInFront("E2E_SHARED"));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100);
+  EXPECT_EQ(boxes(), std::vector<pid_t>{loomRun});
+
+  // A macro less and a piece: LoomRun reads the file again.
+  Activate(editor);
+  ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - foundation::kMacroRecSize);
+  EXPECT_EQ(boxes(), std::vector<pid_t>{editorPid});
+  const std::string left = ReadText(file);
+  Activate(editor);
+  Key("Escape");
+  Type("ctrl+alt+b");
+  Key("alt+v");
+  Shot("damaged-file-refused");
+  EXPECT_EQ(boxes(), std::vector<pid_t>{editorPid});
+  EXPECT_EQ(ReadText(file), left);
+}
+
 }  // namespace
