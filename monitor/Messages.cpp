@@ -257,14 +257,18 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       }
       return;
     }
-    case 1:
+    case 1: {
       program_.Settings.CurrentFile = CommandFile.View();
       CommandFile = std::string_view{};
       foundation::SaveCurrentFile(program_);
       lock_->OpenSyncFile();
-      ReloadEverything();
+      // The editor takes up the other file first, then hears what the
+      // reading of it found (a damaged end it is to say among it).
+      const TTellEditorAfter after(*this);
       TellEditor(TEditorCommand::ReopenFile, 0);
+      ReloadEverything();
       return;
+    }
     case 2: {
       const std::string path = CommandQLXPath.Str();
       CommandQLXPath = std::string_view{};

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -385,6 +386,54 @@ TEST_F(MessagesTest, AChangeAnotherProgramMadeIsTakenUpKeysFirstThenToldToTheEdi
   PressCtrlAlt('N');
   desktop.RunFor(300);
   EXPECT_EQ(Typed(notepad), "hellonew");
+}
+
+// A second start hands in another macro file ("/F") that ends with a piece
+// of a macro. With another program's window in front LoomRun says so; with
+// the editor's in front it leaves the saying to the editor, after the
+// editor has taken up that file. Once each way.
+TEST_F(MessagesTest, ADamagedFileHandedInIsSaidOnceByTheProgramTheUserWorksIn) {
+  WriteMacros({Macro("Hello", CtrlAlt('H'), "hello")});
+  for (const char* name : {"ONE.KLX", "TWO.KLX"}) {
+    WriteMacros({Macro("Other", CtrlAlt('O'), "o")}, name);
+    std::ofstream(folder.File(name), std::ios::binary | std::ios::app) << "cut";
+  }
+  Start();
+  platform::sim::Program& edit = desktop.AddProgram("LOOMEDIT.EXE");
+  std::vector<std::pair<platform::WParam, platform::LParam>> heard;
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor - MACROS.KLX";
+  spec.Visible = true;
+  const platform::Hwnd editor =
+      edit.Windows().CreateWindow(spec, [&](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+        const auto code = static_cast<TEditorCommand>(wp);
+        if (msg == foundation::kCommandMessage && (code == TEditorCommand::ReopenFile || code == TEditorCommand::ReloadAll))
+          heard.emplace_back(wp, lp);
+        return platform::LResult{0};
+      });
+  platform::sim::Program& second = desktop.AddProgram("LOOMRUN.EXE");
+  const auto handIn = [&](const char* name) {
+    TMainWin copy(second, host, folder.Path(), {"/usr/bin/LoomRun", "/F", folder.File(name)});
+    EXPECT_EQ(copy.Start(), TMainWin::TStart::Forwarded);
+    desktop.RunFor(1000);
+  };
+  const auto reopen = std::make_pair(static_cast<platform::WParam>(TEditorCommand::ReopenFile), platform::LParam{0});
+  const auto sayIt = std::make_pair(static_cast<platform::WParam>(TEditorCommand::ReloadAll),
+                                    platform::LParam{foundation::kReloadTellsDamage});
+
+  run.Windows().SetForegroundWindow(notepad);
+  desktop.RunFor(100);
+  handIn("ONE.KLX");
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Error: " + std::string(foundation::kPartialRecordText)});
+  EXPECT_EQ(heard, (std::vector{reopen}));
+
+  Boxes.clear();
+  heard.clear();
+  run.Windows().SetForegroundWindow(editor);
+  desktop.RunFor(100);
+  handIn("TWO.KLX");
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(heard, (std::vector{reopen, sayIt}));
 }
 
 // A file handed in while another macro plays does not play: the editor
