@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <sys/file.h>
 
 #include "E2EFixture.h"
@@ -435,6 +437,46 @@ TEST_F(SharedFileE2E, WithTheEditorOpenAnotherProgramsChangeCostsWhatItCostsWith
   EXPECT_LE(open, 3 * closed + 30);
 }
 
+// With the editor open, another program appends a hundred macros, each on a
+// key of its own, while the user presses Ctrl+Alt+H in a window: every press
+// types the whole of Hello's text (none is lost to a reading of the file,
+// none types a piece of it), and the last macro appended plays too.
+TEST_F(SharedFileE2E, WithTheEditorOpenEveryPressPlaysWhileAnotherProgramAppends) {
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  std::vector<std::string> keys;
+  // Keys no macro of the file has, the last one Ctrl+Alt+Z.
+  for (const char* mods : {"Ctrl+Shift+", "Ctrl+Alt+Shift+", "Alt+Shift+", "Ctrl+Alt+"})
+    for (const char key : std::string_view("0123456789ACDEFIJKLNOPQRSTUVXYZ"))
+      keys.push_back(mods + std::string(1, key));
+  keys.erase(keys.begin(), keys.end() - 100);
+  std::atomic<int> appended = 0;
+  std::thread other([&] {
+    for (const std::string& key : keys) {
+      OtherPair pair(home_);
+      pair.glob->Set(hook::gd::MacroCount, pair.glob->Get(hook::gd::MacroCount) + 1);
+      if (!pair.store.PutMacroRec(-1, Macro(key.c_str(), key.c_str(), "new"))) break;
+      ++appended;
+      // About as fast as the presses come, so that they meet.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  });
+  std::vector<std::string> typed;
+  for (int press = 0; press < 12; ++press) {
+    if (!Focused()) break;
+    typed.push_back(TypedAfter("ctrl+alt+h", kHelloText));
+  }
+  const int duringPresses = appended;
+  other.join();
+  EXPECT_EQ(typed, std::vector<std::string>(12, kHelloText));
+  EXPECT_EQ(appended, 100);
+  EXPECT_GT(duringPresses, 12) << "the presses ended before the appends had begun";
+  ASSERT_TRUE(LoomRunTook("Ctrl+Alt+Z"));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+z", "new"), "new");
+}
+
 // The file cut short by another program and left so: one box says it, from
 // the program the user works in. The editor open, another program's window
 // in front: LoomRun's; the editor in front: the editor's, and a change it
@@ -444,6 +486,12 @@ TEST_F(SharedFileE2E, AFileCutShortIsSaidOnceByTheProgramTheUserWorksIn) {
     std::vector<pid_t> who;
     for (platform::Hwnd box = WindowNamed("^Error$"); box != platform::kNoWindow; box = WindowNamed("^Error$", 3000)) {
       who.push_back(PidOf(box));
+      // While the box is up, the macros counted (those the editor's list
+      // shows and LoomRun plays) are the whole ones the file holds.
+      const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+      EXPECT_TRUE(table && table->Get(hook::gd::MacroCount) ==
+                               static_cast<int>(std::filesystem::file_size(home_.File("KLOOM.KLX")) /
+                                                foundation::kMacroRecSize));
       Activate(box);
       Key("Return");
       EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs)) << "the box stays";
