@@ -66,10 +66,11 @@ bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_TESTS=OFF -DKEYLOOM_BENCH=ON
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	for b in $(BENCHBUILD)/bench/bench_*; do \
-	  case $${b##*/} in bench_typing|bench_editor_start|bench_click) ;; *) "$$b";; esac; \
+	  case $${b##*/} in bench_typing|bench_editor_start|bench_click|bench_reread) ;; *) "$$b";; esac; \
 	done
 	bench/run-typing-bench $(BENCHBUILD)
 	bench/run-click-bench $(BENCHBUILD)
+	bench/run-reread-bench $(BENCHBUILD)
 
 # The targets run side by side, one a core. Each starts from its corpus
 # folder (kept between runs, not in git) and its seed inputs in git

@@ -74,6 +74,11 @@ enum class TEditorCommand : std::uint32_t {
   SingleMacroPlay = 23,  // a single-macro file handed in: lParam a TSingleMacroPlay
 };
 
+// The argument of TEditorCommand::ReloadAll when the file LoomRun read ends
+// with a piece of a macro and the user works in the editor: the editor says
+// so (once) rather than LoomRun. Any other argument: LoomRun has said it.
+inline constexpr std::int32_t kReloadTellsDamage = 1;
+
 // What LoomRun says of a single-macro file it was handed: the script editor's
 // test run waits for it.
 enum TSingleMacroPlay : std::int32_t {

@@ -569,8 +569,27 @@ void TMacroStore::LoadMacroFile(std::string_view file, bool notify) {
   // A file that ends with a piece of a record is only read: adding the
   // system macros would write over that piece.
   partialTail_ = size % kRecSize != 0;
-  if (records <= kMaxMacros && partialTail_ && !OthersWriting) Report(kPartialRecordText);
+  if (!partialTail_) damageTold_.reset();
+  if (records <= kMaxMacros && partialTail_ && !OthersWriting && TellsPartialTail && DamageToTell())
+    Report(kPartialRecordText);
   if (!partialTail_ && !OthersWriting) AddSystemMacros();
+  // Their names hold in memory whatever the file is.
+  else NameSystemMacros();
+}
+
+bool TMacroStore::DamageToTell() {
+  if (!partialTail_) return false;
+  const std::optional<TMacroFileStamp> now = PathStamp(ctx_.Settings.CurrentFile.View());
+  if (now && now == damageTold_) return false;
+  damageTold_ = now;
+  return true;
+}
+
+void TMacroStore::RefusedAsDamaged() {
+  refusal_ = TRefusal::Damaged;
+  // The refusal tells of the damaged end: reading the file again says it no
+  // second time.
+  damageTold_ = PathStamp(ctx_.Settings.CurrentFile.View());
 }
 
 void TMacroStore::Adopt(const std::uint8_t* bytes, int records, bool tell, bool notify) {
@@ -620,7 +639,7 @@ int TMacroStore::WriteRecord(int n, bool append, TMacroRec& rec) {
   if (!InMacroRange(n)) return failed();
   TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
   if (f.Damaged()) {
-    refusal_ = TRefusal::Damaged;
+    RefusedAsDamaged();
     return 0;
   }
   if (!f.Open()) return failed();
@@ -709,7 +728,7 @@ int TMacroStore::AppendMacroRecs(std::vector<TMacroRec> recs, bool notify) {
     const bool unwritten = f.Open() && Unwritten(f);
     stamp_.reset();
     if (f.Damaged()) {
-      refusal_ = TRefusal::Damaged;
+      RefusedAsDamaged();
       return Finish(0);
     }
     if (!f.Open() || f.Size() < 0) {
@@ -860,7 +879,7 @@ bool TMacroStore::DeleteMacroRec(int n) {
   int at = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (f.Damaged()) RefusedAsDamaged();
     if (!f.Open()) return Finish(0) != 0;
     stamp_.reset();
     const int records = f.Records();
@@ -892,7 +911,7 @@ bool TMacroStore::RemoveMacroRec(int n, bool* inMenu) {
     // The exclusive lock keeps the other program from writing between the
     // read and the replacement.
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (f.Damaged()) RefusedAsDamaged();
     if (!f.Open()) return Finish(0) != 0;
     // The numbers move: the view is the file again only once it is read again.
     stamp_.reset();
@@ -943,7 +962,7 @@ bool TMacroStore::SetMacroActive(int n, bool active) {
   int at = 0;
   {
     TMacroFile f(ctx_.Settings.CurrentFile.View(), TMacroFile::Write);
-    if (f.Damaged()) refusal_ = TRefusal::Damaged;
+    if (f.Damaged()) RefusedAsDamaged();
     if (!f.Open()) return Finish(0) != 0;
     // As for a write: the file is read only when it changed since this
     // program last read or wrote it. The Active byte is no part of a print,
@@ -972,7 +991,7 @@ bool TMacroStore::SetMacroActive(int n, bool active) {
   return Finish(at) != 0;
 }
 
-void TMacroStore::AddSystemMacros() {
+std::array<bool, 5> TMacroStore::NameSystemMacros() {
   const auto& names = SystemMacroNames(role_);
   std::array<bool, 5> present{};
   const int count = MacroCount();
@@ -985,6 +1004,12 @@ void TMacroStore::AddSystemMacros() {
     TMacroSummary& sum = ctx_.Settings.Macros[static_cast<std::size_t>(n - 1)];
     if (sum.Nickname != names[i]) sum.Nickname = names[i];
   }
+  return present;
+}
+
+void TMacroStore::AddSystemMacros() {
+  const auto& names = SystemMacroNames(role_);
+  const std::array<bool, 5> present = NameSystemMacros();
   for (const int digit : kSystemMacroAddOrder) {
     const auto i = static_cast<std::size_t>(digit - 1);
     if (present[i]) continue;

@@ -264,7 +264,8 @@ class TMacroStore {
   // Makes sure the five system macros exist and carry their fixed names
   // (in memory; the file keeps what was stored). Missing ones are appended in
   // the order "5", "1", "2", "3", "4" with free hot keys, but never beyond
-  // 500 macros.
+  // 500 macros. A load of a file that is not written (one that ends with a
+  // piece of a record) only names those it holds.
   void AddSystemMacros();
   // The first hot-key code, searching downward from `code` and wrapping from
   // -1 to 720, that no macro uses as its activation.
@@ -280,6 +281,15 @@ class TMacroStore {
 
   // The last load found the file ending with a piece of a record.
   bool PartialTail() const { return partialTail_; }
+  // A file that ends with a piece of a record is said once by a program,
+  // not at every reading or refused change that meets it again: true when
+  // the file as the last load found it does so and this program has not yet
+  // told of it as it is now (a refused change tells of it too); it counts as
+  // told from then on. A load tells of it itself while TellsPartialTail is
+  // set; a program that says it by a rule of its own clears that and asks
+  // this after its loads.
+  bool DamageToTell();
+  bool TellsPartialTail = true;
   // While true, a load takes the file as another program is still writing
   // it: a cut-off record at its end is not reported, and no system macro is
   // added (either would come before that write ends, and an added record
@@ -314,6 +324,11 @@ class TMacroStore {
   // Remembers the open file's stamp after a read or write that left its
   // `records` records as those of `seen_`.
   void StampAsRead(const TMacroFile& f, int records);
+  // Gives the system macros the file holds their fixed names in memory;
+  // which of "1" … "5" it holds.
+  std::array<bool, 5> NameSystemMacros();
+  // A change refused because the file ends with a piece of a record.
+  void RefusedAsDamaged();
   // Begins a write, activation or removal: nothing done, nothing refused yet.
   void Begin() {
     writtenAt_ = 0;
@@ -362,6 +377,8 @@ class TMacroStore {
   std::string refusedName_;
   bool callerTells_ = false;
   bool partialTail_ = false;
+  // The damaged file as this program last told of it.
+  std::optional<TMacroFileStamp> damageTold_;
 };
 
 }  // namespace foundation

@@ -254,6 +254,9 @@ bool TMainWin::FormCreate() {
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform_.Clock(),
                                                      foundation::TStoreRole::Tray);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { TellEditor(code, arg); };
+  // Which program says that the file ends with a piece of a macro is
+  // LoomRun's choice, made once its keys are taken (TellDamagedFile).
+  store_->TellsPartialTail = false;
   player_.Links = {store_.get(), lock_.get(), glob_.get(), klx_.get(), this};
   store_->ReloadMacroFile();
   // Another program's change of the file is heard as it comes, not only
@@ -595,9 +598,12 @@ bool TMainWin::IsOurEditor(platform::Hwnd w) {
   if (!Contains(UpperAscii(windows.GetWindowText(w)), kEditorTitle) || !windows.IsWindow(w)) return false;
   const std::uint32_t pid = windows.GetWindowProcessId(w);
   if (pid == 0) return false;
-  for (const platform::ProcessInfo& p : platform_.Processes().ListProcesses())
-    if (p.Pid == pid) return ProgramNameOf(p.ExeName) == kEditorProgram;
-  return false;
+  // The window's own process alone: a look at every process of the desktop
+  // at each word to the editor made LoomRun slow while the editor was open.
+  const std::optional<platform::ProcessInfo> p = platform_.Processes().FindProcess(pid);
+  if (!p || ProgramNameOf(p->ExeName) != kEditorProgram) return false;
+  EditorPid = pid;
+  return true;
 }
 
 bool TMainWin::GetEditor() {
@@ -621,12 +627,30 @@ bool TMainWin::EditorStillThere() {
   // The editor ended without telling us, or its window went: look again next time.
   EditorFound = EditorSearched = false;
   EditorWindow = platform::kNoWindow;
+  EditorPid = 0;
   return false;
 }
 
 void TMainWin::TellEditor(std::uint32_t code, std::int32_t arg) {
+  if (tellsHeld_ > 0) {
+    heldTells_.emplace_back(code, arg);
+    return;
+  }
   if (!EditorStillThere() && !EditorSearched) GetEditor();
   if (EditorFound) platform_.Windows().PostMessage(EditorWindow, foundation::kCommandMessage, code, arg);
+}
+
+TMainWin::TTellEditorAfter::TTellEditorAfter(TMainWin& main) : main_(main) { ++main_.tellsHeld_; }
+
+TMainWin::TTellEditorAfter::~TTellEditorAfter() {
+  if (--main_.tellsHeld_ > 0) return;
+  const auto tells = std::exchange(main_.heldTells_, {});
+  if (tells.empty()) return;
+  // The editor is looked for once for all of them.
+  if (!main_.EditorStillThere() && !main_.EditorSearched) main_.GetEditor();
+  if (!main_.EditorFound) return;
+  platform::WindowService& windows = main_.platform_.Windows();
+  for (const auto& [code, arg] : tells) windows.PostMessage(main_.EditorWindow, foundation::kCommandMessage, code, arg);
 }
 
 void TMainWin::TellSelf(std::uint32_t code, std::int32_t arg) {
@@ -661,6 +685,28 @@ void TMainWin::SetHotKeys() {
   RetakeHotKeys();
   TellEditor(TEditorCommand::ReadGroup, hook::ggHotKeys);
   LoadSnipwords();
+  // What a write still going on holds back is looked at once it has settled.
+  if (!settleHeld_) TellDamagedFile();
+}
+
+bool TMainWin::UserInEditor() {
+  if (!EditorStillThere() && !EditorSearched) GetEditor();
+  if (!EditorFound) return false;
+  const platform::Hwnd front = platform_.Windows().GetForegroundWindow();
+  return front != platform::kNoWindow && platform_.Windows().GetWindowProcessId(front) == EditorPid;
+}
+
+void TMainWin::TellDamagedFile() {
+  // Once for each state of the file, whichever reading found it.
+  if (!store_->DamageToTell()) return;
+  // The editor asked for this reading: it has read the file itself, and
+  // said it.
+  if (atEditorsWord_) return;
+  // Said once, by the program the user works in.
+  if (UserInEditor()) return TellEditor(TEditorCommand::ReloadAll, foundation::kReloadTellsDamage);
+  // After what is being done now (a reading that takes its keys first).
+  notices_.emplace_back("Error", std::string(foundation::kPartialRecordText));
+  NoticeTimer.SetEnabled(true);
 }
 
 void TMainWin::GetSwapFile() {
@@ -689,6 +735,7 @@ void TMainWin::GetSwapFile() {
 }
 
 void TMainWin::ReloadEverything() {
+  const TTellEditorAfter after(*this);
   ClearMenuTaskIcon();
   ClearMenuOnTop();
   ClearMouse();
@@ -740,10 +787,8 @@ void TMainWin::CheckMacroFile() {
     return CheckMacroFileIn(static_cast<std::uint32_t>(kFileSettleMs - *ago) + 1);
   settleHeld_ = false;
   if (!ago) return;
-  if (store_->PartialTail()) {
-    if (program_.ReportError) program_.ReportError(foundation::kPartialRecordText);
-    return;
-  }
+  if (store_->PartialTail()) return TellDamagedFile();
+  const TTellEditorAfter after(*this);
   const int count = MacrosInTable();
   store_->AddSystemMacros();
   if (MacrosInTable() != count) SetHotKeys();
@@ -757,6 +802,9 @@ bool TMainWin::ReadFileAgainIfMoved() {
   const std::optional<std::int64_t> ago = WrittenAgoMs(program_.Settings.CurrentFile.View());
   const bool writing = ago && *ago < static_cast<std::int64_t>(kFileSettleMs);
   if (!store_->FileMoved()) return false;
+  // The keys of the file as it is now are taken before the editor hears of
+  // it: a key pressed meanwhile plays what the file holds.
+  const TTellEditorAfter after(*this);
   ClearMenuTaskIcon();
   ClearMenuOnTop();
   ClearMouse();

@@ -230,8 +230,22 @@ class TMainWin final : public player::TMonitorLink {
   // Looks for the editor's window: a window of our editor program whose title
   // holds "KEYLOOM EDITOR". True when found.
   bool GetEditor();
-  // WM_USER+11 to the editor when it runs; dropped otherwise.
+  // WM_USER+11 to the editor when it runs; dropped otherwise. While a
+  // TTellEditorAfter lives, it waits for that to end.
   void TellEditor(std::uint32_t code, std::int32_t arg) override;
+  // While one lives, what LoomRun tells the editor waits, in order, and goes
+  // out when the last one ends: a reading of the file takes its keys and
+  // builds what hangs on them first, and the editor is looked for once.
+  class TTellEditorAfter {
+   public:
+    explicit TTellEditorAfter(TMainWin& main);
+    ~TTellEditorAfter();
+    TTellEditorAfter(const TTellEditorAfter&) = delete;
+    TTellEditorAfter& operator=(const TTellEditorAfter&) = delete;
+
+   private:
+    TMainWin& main_;
+  };
   void TellEditor(foundation::TEditorCommand code, std::int32_t arg) {
     TellEditor(static_cast<std::uint32_t>(code), arg);
   }
@@ -346,6 +360,7 @@ class TMainWin final : public player::TMonitorLink {
   bool BrowseMode = false;
   bool EditorFound = false, EditorSearched = false;
   platform::Hwnd EditorWindow = platform::kNoWindow;
+  std::uint32_t EditorPid = 0;  // the process of EditorWindow
   bool PopupMenuShown = false;
   bool CaptureRunning = false, CaptureFileClosed = true;
   bool RemapActive = false;
@@ -435,6 +450,24 @@ class TMainWin final : public player::TMonitorLink {
   void ReportHeldHotKeys();
   bool EditorStillThere();
   bool IsOurEditor(platform::Hwnd w);
+  // The editor runs and a window of it is in front: the user works in it.
+  bool UserInEditor();
+  // The file as the last reading found it ends with a piece of a macro:
+  // said once, by LoomRun or (while the user works in it) the editor, and
+  // by nobody when the editor asked for the reading (it has said it).
+  void TellDamagedFile();
+  // While one lives, the file is read because the editor said so.
+  class TAtEditorsWord {
+   public:
+    explicit TAtEditorsWord(TMainWin& main) : main_(main), was_(std::exchange(main.atEditorsWord_, true)) {}
+    ~TAtEditorsWord() { main_.atEditorsWord_ = was_; }
+    TAtEditorsWord(const TAtEditorsWord&) = delete;
+    TAtEditorsWord& operator=(const TAtEditorsWord&) = delete;
+
+   private:
+    TMainWin& main_;
+    bool was_;
+  };
   bool ActivateWindowTitled(std::string_view title);
   bool ActivateProgram(std::string_view program);
   std::vector<std::string> RunningProgramNames();
@@ -495,6 +528,10 @@ class TMainWin final : public player::TMonitorLink {
   bool up_ = false;  // the start is done: grabs taken, tray shown
   std::vector<std::pair<std::string, std::string>> notices_;  // caption, text
   std::vector<std::string> errorsUp_;  // the texts of the error boxes on the screen
+  bool atEditorsWord_ = false;
+  bool floatPlacesMoved_ = false;  // a floating menu's place differs from the one saved
+  int tellsHeld_ = 0;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> heldTells_;  // code, argument
   std::string startRefusal_;  // why the command line was not used
   // The single-macro files second starts handed in, in the order they came,
   // each with its WM_USER+10 posted: a second start may come before the

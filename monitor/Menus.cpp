@@ -193,9 +193,12 @@ void TMainWin::SaveFloaterPlace(const TFloater& floater) {
   if (floater.Slot < 1 || floater.Slot > foundation::kFloatingMenuPlaces) return;
   foundation::TSettingsRec& s = program_.Settings;
   const auto i = static_cast<std::size_t>(floater.Slot - 1);
-  s.FloatLeft[i] = floater.Window->Left();
-  s.FloatTop[i] = floater.Window->Top();
-  s.FloatMin[i] = floater.Window->Minimized();
+  const std::int32_t left = floater.Window->Left(), top = floater.Window->Top();
+  const bool minimised = floater.Window->Minimized();
+  floatPlacesMoved_ |= s.FloatLeft[i] != left || s.FloatTop[i] != top || s.FloatMin[i] != minimised;
+  s.FloatLeft[i] = left;
+  s.FloatTop[i] = top;
+  s.FloatMin[i] = minimised;
 }
 
 void TMainWin::RetireFloater(TFloater& floater) {
@@ -212,7 +215,9 @@ void TMainWin::ClearMenuOnTop() {
     RetireFloater(*it);
   }
   Floaters.clear();
-  foundation::SaveFloatingMenuSettings(program_);
+  // Every reading of the macro file comes here: the settings file is
+  // written only when a menu was moved.
+  if (std::exchange(floatPlacesMoved_, false)) foundation::SaveFloatingMenuSettings(program_);
 }
 
 void TMainWin::DelMenuOnTop(int macro) {

@@ -127,15 +127,18 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
   foundation::TProgramContext& ctx = program_;
   switch (static_cast<TRunCommand>(code)) {
     case TRunCommand::ReloadRemap: GetSwapFile(); break;
-    case TRunCommand::ReloadAll:
+    case TRunCommand::ReloadAll: {
+      const TAtEditorsWord word(*this);
       foundation::LoadCurrentFile(ctx);
       lock_->OpenSyncFile();
       ReloadEverything();
       break;
+    }
     case TRunCommand::RecomputeTimed: CheckAndSetTime(); break;
     case TRunCommand::EditorClosed:
       EditorFound = EditorSearched = false;
       EditorWindow = platform::kNoWindow;
+      EditorPid = 0;
       break;
     case TRunCommand::RebuildTrayMenus:
       ClearMenuTaskIcon();
@@ -199,7 +202,9 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       else LoadSnipwords();
       break;
     }
-    case TRunCommand::MacroRemoved:
+    case TRunCommand::MacroRemoved: {
+      const TTellEditorAfter after(*this);
+      const TAtEditorsWord word(*this);
       if (arg > 0) ClearMenuTaskIcon();
       ClearMenuOnTop();
       store_->ReloadMacroFile();
@@ -209,6 +214,7 @@ void TMainWin::WMEditorCommand(std::uint32_t code, std::int64_t arg) {
       if (arg > 0) DoMenuTaskIcon();
       LoadUpFloaters();
       break;
+    }
     case TRunCommand::ShowFloatingMenu:
     case TRunCommand::CloseFloatingMenu: {
       // Only a macro of the table; anything else names no menu.
@@ -251,14 +257,18 @@ void TMainWin::WMExternalCommand(std::int64_t what) {
       }
       return;
     }
-    case 1:
+    case 1: {
       program_.Settings.CurrentFile = CommandFile.View();
       CommandFile = std::string_view{};
       foundation::SaveCurrentFile(program_);
       lock_->OpenSyncFile();
-      ReloadEverything();
+      // The editor takes up the other file first, then hears what the
+      // reading of it found (a damaged end it is to say among it).
+      const TTellEditorAfter after(*this);
       TellEditor(TEditorCommand::ReopenFile, 0);
+      ReloadEverything();
       return;
+    }
     case 2: {
       const std::string path = CommandQLXPath.Str();
       CommandQLXPath = std::string_view{};

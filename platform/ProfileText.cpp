@@ -128,6 +128,9 @@ bool ProfileText::WriteString(std::string_view section, std::string_view key, st
     if (copies.empty()) return true;  // nothing to remove
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) lines_.erase(lines_.begin() + static_cast<long>(*it));
   } else if (!copies.empty()) {
+    // The value a read finds already: the file stays as it is, and a save
+    // that changed no setting writes nothing.
+    if (lines_[copies.front()].value == *value) return true;
     lines_[copies.front()] = Parse(entry);
   } else if (sectionLine >= 0) {
     const long at = (lastKeyLine >= 0 ? lastKeyLine : sectionLine) + 1;

@@ -29,8 +29,9 @@ class ProfileText {
   // at either end.
   static std::string_view Trimmed(std::string_view text);
   // Writes or replaces the key; a missing value removes every copy of it.
-  // False, and nothing changed, when the entry would not read back as
-  // written (a line break, "=" in a key, "]" in a section name, …).
+  // A key that already holds the value is left as it is (no change). False,
+  // and nothing changed, when the entry would not read back as written (a
+  // line break, "=" in a key, "]" in a section name, …).
   bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value);
 
   // Whether a write changed anything since the text was read.

@@ -359,7 +359,8 @@ TMainWin::TStart TMainWin::Start() {
   store_ = std::make_unique<foundation::TMacroStore>(program_, *glob_, *klx_, platform.Clock(),
                                                      foundation::TStoreRole::Editor);
   store_->Tell = [this](std::uint32_t code, std::int32_t arg) { PostToPlayer(static_cast<TRunCommand>(code), arg); };
-  ReadFileAgain();
+  // LoomRun, when it runs, has read the file and said what is wrong with it.
+  ReadFileAgain(false, false);
   Closing = false;
   LoadCategories();
   for (int group = hook::ggCapture; group <= hook::kLastGlobGroup; ++group)
@@ -368,6 +369,8 @@ TMainWin::TStart TMainWin::Start() {
   for (int n = 1; n <= count; ++n) GetGlobDataItem(hook::ggMacroItem, n);
   for (std::size_t i = 1; i < commandLine_.size(); ++i) ProcessParam(commandLine_[i]);
   FindPlayer();
+  if (PlayerWnd == platform::kNoWindow && store_->DamageToTell())
+    MessageBox(foundation::kPartialRecordText, "Error");
   // A size or place from the file that no screen could show is cut to the screen.
   const foundation::TSettingsRec& s = program_.Settings;
   const auto fit = [](std::int32_t value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
@@ -558,7 +561,9 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       foundation::LoadCurrentFile(program_);
       const std::string file = program_.Settings.CurrentFile.Str();
       lock_->OpenSyncFile();
-      ReadFileAgain();
+      // LoomRun switched the file and has read it: it says what is wrong
+      // with it, or asks us to (ReloadAll).
+      ReadFileAgain(false, false);
       CaptionName = foundation::CaptionFilePart(file);
       DoCaption();
       if (file != previous) {
@@ -621,8 +626,9 @@ void TMainWin::RunCommand(std::uint32_t code, std::int64_t arg) {
       break;
     case static_cast<std::uint32_t>(TEditorCommand::ReloadAll):
       // A macro was removed: the categories are the file's still, and the
-      // one the user shows stays.
-      ReadFileAgain();
+      // one the user shows stays. LoomRun read the file before: a damaged
+      // end is said by the program the user works in, which LoomRun chose.
+      ReadFileAgain(false, arg == foundation::kReloadTellsDamage);
       Categories.Reload();
       ShowCategories();
       FillList();
@@ -719,8 +725,10 @@ void TMainWin::FillList() {
   SetButtons(!list_.ListEmpty());
 }
 
-void TMainWin::ReadFileAgain(bool notify) {
+void TMainWin::ReadFileAgain(bool notify, bool tellDamage) {
+  const bool was = std::exchange(store_->TellsPartialTail, tellDamage);
   store_->ReloadMacroFile(notify);
+  store_->TellsPartialTail = was;
   tableAhead_ = false;
 }
 
@@ -1181,6 +1189,13 @@ void TMainWin::NewMacro() { CurMacro = foundation::NewMacro(); }
 bool TMainWin::KeepRefusedEdit() {
   const std::string what = store_->RefusalText();
   const bool gone = store_->Refusal() == foundation::TRefusal::Removed;
+  // A file that takes no change takes no new macro either: the refusal is
+  // all there is to say.
+  if (store_->Refusal() == foundation::TRefusal::Damaged) {
+    ShowFileAgain();
+    MessageBox(what, "Error");
+    return false;
+  }
   ShowFileAgain();
   if (MacroCount() >= hook::kMaxMacros) {
     MessageBox(what + std::string(kNoRoomToKeepText), "Error");
@@ -1206,10 +1221,25 @@ bool TMainWin::AppendNewMacro() {
   if (count >= hook::kMaxMacros) return false;
   glob_->Set(hook::gd::MacroCount, count + 1);
   UpNumKeys();
-  if (store_->PutMacroRec(-1, CurMacro, true)) return true;
-  // PutMacroRec told the user; the count goes back to what the file holds.
+  // What the store says of a write it did not make waits until the count is
+  // back to what the file holds: while its box is up, neither the list nor
+  // LoomRun counts a macro the file does not hold.
+  std::vector<std::string> said;
+  bool written = false;
+  {
+    struct Held {
+      std::function<void(std::string_view)>& Report;
+      std::function<void(std::string_view)> Was;
+      ~Held() { Report = std::move(Was); }
+    } held{program_.ReportError, std::exchange(program_.ReportError, [&said](std::string_view m) {
+             said.emplace_back(m);
+           })};
+    written = store_->PutMacroRec(-1, CurMacro, true);
+  }
+  if (written) return true;
   glob_->Set(hook::gd::MacroCount, count);
   UpNumKeys();
+  for (const std::string& message : said) MessageBox(message, "Error");
   return false;
 }
 

@@ -494,7 +494,9 @@ class TMainWin : public forms::Form, public MainLink {
   // both, and what they were filled from is not remembered.
   bool tableAhead_ = false;
   // The store reads the whole file: it holds what LoomRun's table holds again.
-  void ReadFileAgain(bool notify = false);
+  // The macro file read again; `tellDamage`: a damaged end is said here
+  // (once), not left to LoomRun.
+  void ReadFileAgain(bool notify = false, bool tellDamage = true);
   // The row to choose after a rebuild, when macro `macro` stood in row `row`
   // of the rows `shown_` describes.
   int KeptRow(int row, int macro) const;

@@ -10,6 +10,9 @@
 #include "platform/sim/SimDesktop.h"
 
 #include <fcntl.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <sys/file.h>
 
 #include "E2EFixture.h"
@@ -379,6 +382,146 @@ TEST_F(SharedFileE2E, ASyncFileBrokenAtTheStartIsReportedOnce) {
 
   std::filesystem::remove(sync);
   ASSERT_NO_FATAL_FAILURE(AnswerTheBoxesThenHelloPlays(box));
+}
+
+// With the editor open, another program's appends are taken up as they are
+// with it closed: each new macro plays, and the work LoomRun does for each
+// (its read calls, as the system counts them) stays near what it is with
+// the editor closed. LoomRun tells the editor a word for each macro of a
+// reading; finding the editor for those must not cost a look at every
+// process of the desktop.
+TEST_F(SharedFileE2E, WithTheEditorOpenAnotherProgramsChangeCostsWhatItCostsWithoutIt) {
+  std::vector<foundation::TMacroRec> macros = {Macro("Hello", "Ctrl+Alt+H", kHelloScript)};
+  for (int i = 0; i < 20; ++i) {
+    foundation::TMacroRec filler = Macro("Filler", "Ctrl+Alt+H", "filler");
+    filler.Activation = foundation::acNone;
+    macros.push_back(filler);
+  }
+  WriteMacros(macros);
+  StartReady();
+  const pid_t loomRun = PidOf(MainWindow());
+  const auto reads = [&] {
+    std::ifstream io("/proc/" + std::to_string(loomRun) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("syscr:", 0) == 0) return std::stol(line.substr(6));
+    ADD_FAILURE() << "no count of LoomRun's reads";
+    return 0L;
+  };
+  // LoomRun's reads for each append of a macro on `keys`, the median.
+  const auto appending = [&](std::vector<const char*> keys) {
+    std::vector<long> each;
+    for (const char* key : keys) {
+      const long before = reads();
+      OtherPair other(home_);
+      other.glob->Set(hook::gd::MacroCount, other.glob->Get(hook::gd::MacroCount) + 1);
+      EXPECT_TRUE(other.store.PutMacroRec(-1, Macro(key, key, "new")));
+      EXPECT_TRUE(LoomRunTook(key)) << key;
+      each.push_back(reads() - before);
+    }
+    std::sort(each.begin(), each.end());
+    return each[each.size() / 2];
+  };
+  const long closed = appending({"Ctrl+Alt+N", "Ctrl+Alt+U", "Ctrl+Alt+X", "Ctrl+Alt+L", "Ctrl+Alt+P"});
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+p", "new"), "new");
+
+  // The system macro "1" starts the editor.
+  Key("ctrl+alt+shift+w");
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow);
+  editors_.push_back(PidOf(editor));
+  const long open = appending({"Ctrl+Alt+B", "Ctrl+Alt+D", "Ctrl+Alt+E", "Ctrl+Alt+F", "Ctrl+Alt+G"});
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+g", "new"), "new");
+  std::fprintf(stderr, "LoomRun's reads for an append: %ld with the editor closed, %ld open\n", closed, open);
+  EXPECT_LE(open, 3 * closed + 30);
+}
+
+// With the editor open, another program appends a hundred macros, each on a
+// key of its own, while the user presses Ctrl+Alt+H in a window: every press
+// types the whole of Hello's text (none is lost to a reading of the file,
+// none types a piece of it), and the last macro appended plays too.
+TEST_F(SharedFileE2E, WithTheEditorOpenEveryPressPlaysWhileAnotherProgramAppends) {
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  std::vector<std::string> keys;
+  // Keys no macro of the file has, the last one Ctrl+Alt+Z.
+  for (const char* mods : {"Ctrl+Shift+", "Ctrl+Alt+Shift+", "Alt+Shift+", "Ctrl+Alt+"})
+    for (const char key : std::string_view("0123456789ACDEFIJKLNOPQRSTUVXYZ"))
+      keys.push_back(mods + std::string(1, key));
+  keys.erase(keys.begin(), keys.end() - 100);
+  std::atomic<int> appended = 0;
+  std::thread other([&] {
+    for (const std::string& key : keys) {
+      OtherPair pair(home_);
+      pair.glob->Set(hook::gd::MacroCount, pair.glob->Get(hook::gd::MacroCount) + 1);
+      if (!pair.store.PutMacroRec(-1, Macro(key.c_str(), key.c_str(), "new"))) break;
+      ++appended;
+      // About as fast as the presses come, so that they meet.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  });
+  std::vector<std::string> typed;
+  for (int press = 0; press < 12; ++press) {
+    if (!Focused()) break;
+    typed.push_back(TypedAfter("ctrl+alt+h", kHelloText));
+  }
+  const int duringPresses = appended;
+  other.join();
+  EXPECT_EQ(typed, std::vector<std::string>(12, kHelloText));
+  EXPECT_EQ(appended, 100);
+  EXPECT_GT(duringPresses, 12) << "the presses ended before the appends had begun";
+  ASSERT_TRUE(LoomRunTook("Ctrl+Alt+Z"));
+  ASSERT_TRUE(Focused());
+  EXPECT_EQ(TypedAfter("ctrl+alt+z", "new"), "new");
+}
+
+// The file cut short by another program and left so: one box says it, from
+// the program the user works in. The editor open, another program's window
+// in front: LoomRun's; the editor in front: the editor's, and a change it
+// then makes is refused with one box too. Neither program says it twice.
+TEST_F(SharedFileE2E, AFileCutShortIsSaidOnceByTheProgramTheUserWorksIn) {
+  const auto boxes = [&] {
+    std::vector<pid_t> who;
+    for (platform::Hwnd box = WindowNamed("^Error$"); box != platform::kNoWindow; box = WindowNamed("^Error$", 3000)) {
+      who.push_back(PidOf(box));
+      // While the box is up, the macros counted (those the editor's list
+      // shows and LoomRun plays) are the whole ones the file holds.
+      const auto table = hook::TGlobTable::Open(desktop_->Kernel());
+      EXPECT_TRUE(table && table->Get(hook::gd::MacroCount) ==
+                               static_cast<int>(std::filesystem::file_size(home_.File("KLOOM.KLX")) /
+                                                foundation::kMacroRecSize));
+      Activate(box);
+      Key("Return");
+      EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs)) << "the box stays";
+    }
+    return who;
+  };
+  WriteFour();
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const pid_t loomRun = PidOf(MainWindow()), editorPid = PidOf(editor);
+  const std::string file = home_.File("KLOOM.KLX");
+
+  ASSERT_TRUE(Focused());
+  ASSERT_TRUE(LoomRunSawInFront("E2E_SHARED"));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100);
+  EXPECT_EQ(boxes(), std::vector<pid_t>{loomRun});
+
+  // A macro less and a piece: LoomRun reads the file again.
+  Activate(editor);
+  ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - foundation::kMacroRecSize);
+  EXPECT_EQ(boxes(), std::vector<pid_t>{editorPid});
+  const std::string left = ReadText(file);
+  Activate(editor);
+  Key("Escape");
+  Type("ctrl+alt+b");
+  Key("alt+v");
+  Shot("damaged-file-refused");
+  EXPECT_EQ(boxes(), std::vector<pid_t>{editorPid});
+  EXPECT_EQ(ReadText(file), left);
 }
 
 }  // namespace

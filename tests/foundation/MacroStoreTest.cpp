@@ -572,6 +572,60 @@ TEST_F(MacroStoreTest, AFileThatIsNotWholeRecordsIsOnlyRead) {
   EXPECT_EQ(FileRecords(), 8);
 }
 
+// A damaged end is told once for each state of the file: reading it again,
+// or after a change it refused (which said so), tells nothing more; a file
+// damaged anew is told again. Its system macros carry the program's names
+// all the same.
+TEST_F(MacroStoreTest, ADamagedFileIsToldOfOnceForEachStateOfIt) {
+  const std::string five = MacroFileBytes(FiveSystemMacros());
+  const std::string partial = std::string(kPartialRecordText);
+  const std::string refused = std::string(kDamagedFileText);
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<std::string> Reports;
+  } steps[] = {
+      {"read", [&] { WriteMacroFile(file, five + "xx"); store.LoadMacroFile(file); }, {partial}},
+      {"read again", [&] { store.LoadMacroFile(file); }, {}},
+      {"a refused change, read again", [&] {
+         EXPECT_FALSE(store.SetMacroActive(1, false));
+         store.LoadMacroFile(file);
+       }, {refused}},
+      {"a longer piece", [&] { WriteMacroFile(file, five + "xxxx"); store.LoadMacroFile(file); }, {partial}},
+      {"a refused change first", [&] {
+         WriteMacroFile(file, five + "x");
+         EXPECT_FALSE(store.SetMacroActive(1, false));
+         store.LoadMacroFile(file);
+       }, {refused}},
+      {"a program that says it itself", [&] {
+         WriteMacroFile(file, five + "yy");
+         store.TellsPartialTail = false;
+         store.LoadMacroFile(file);
+         store.TellsPartialTail = true;
+         EXPECT_TRUE(store.DamageToTell());
+         EXPECT_FALSE(store.DamageToTell());
+         store.LoadMacroFile(file);
+       }, {}},
+      {"whole, then damaged as before", [&] {
+         WriteMacroFile(file, five);
+         store.LoadMacroFile(file);
+         EXPECT_FALSE(store.DamageToTell());
+         WriteMacroFile(file, five + "yy");
+         store.LoadMacroFile(file);
+       }, {partial}},
+  };
+  for (Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    reports.clear();
+    step.Do();
+    EXPECT_EQ(reports, step.Reports);
+    EXPECT_EQ(FileBytes().size() % kMacroRecSize != 0, store.PartialTail());
+  }
+  const char* names[] = {"Run Keyloom Editor", "Start / Stop Capture", "Resume Pause",
+                         "Menu of Macros for Topmost Window", "Terminate Keyloom"};
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(ctx.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname, names[n - 1]);
+}
+
 TEST_F(MacroStoreTest, FindFreeHotKeySearchesDownwardAndWrapsToTheLastCode) {
   const auto use = [&](std::vector<int> codes) {
     glob->Set(MacroCount, static_cast<std::int32_t>(codes.size()));

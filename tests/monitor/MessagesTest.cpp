@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "foundation/MacroStore.h"
 #include "foundation/TaskIcon.h"
@@ -263,6 +265,175 @@ TEST_F(MessagesTest, SecondStartsHandInTheirOwnFilesAndTheEditorHearsWhatBecameO
   ASSERT_EQ(host.Messages().size(), 1u);
   EXPECT_EQ(host.Messages()[0].Text, kQlxOpenFailedText);
   EXPECT_EQ(heard, std::vector<std::int64_t>{foundation::smNotPlayed});
+}
+
+// LoomRun's desktop, counting its looks at every process.
+class CountedProcesses : public platform::Platform {
+ public:
+  explicit CountedProcesses(platform::Platform& inner) : inner_(inner), processes_(*this) {}
+  int Lists = 0;
+
+  platform::WindowService& Windows() override { return inner_.Windows(); }
+  platform::InputService& Input() override { return inner_.Input(); }
+  platform::ClockService& Clock() override { return inner_.Clock(); }
+  platform::KernelService& Kernel() override { return inner_.Kernel(); }
+  platform::ProcessService& Processes() override { return processes_; }
+  platform::ProfileService& Profile() override { return inner_.Profile(); }
+  platform::ShellService& Shell() override { return inner_.Shell(); }
+  platform::ClipboardService& Clipboard() override { return inner_.Clipboard(); }
+  platform::MediaService& Media() override { return inner_.Media(); }
+  platform::TrayService& Tray() override { return inner_.Tray(); }
+
+ private:
+  class Counting : public platform::ProcessService {
+   public:
+    explicit Counting(CountedProcesses& d) : d_(d) {}
+    platform::ProcessService& P() { return d_.inner_.Processes(); }
+    std::vector<platform::ProcessInfo> ListProcesses() override {
+      ++d_.Lists;
+      return P().ListProcesses();
+    }
+    std::optional<platform::ProcessInfo> FindProcess(std::uint32_t pid) override { return P().FindProcess(pid); }
+    std::uint32_t CurrentProcessId() override { return P().CurrentProcessId(); }
+    std::string ExecutableDir() override { return P().ExecutableDir(); }
+    platform::LaunchResult Launch(const platform::LaunchRequest& r) override { return P().Launch(r); }
+    bool Terminate(std::uint32_t pid) override { return P().Terminate(pid); }
+    bool IsRunning(std::uint32_t pid) override { return P().IsRunning(pid); }
+    bool WaitForExit(std::uint32_t pid, std::uint32_t ms) override { return P().WaitForExit(pid, ms); }
+    platform::Hwnd WaitForFirstWindow(std::uint32_t pid, std::uint32_t ms) override {
+      return P().WaitForFirstWindow(pid, ms);
+    }
+    int AddProcessListener(platform::ProcessListener l) override { return P().AddProcessListener(std::move(l)); }
+    void RemoveProcessListener(int id) override { P().RemoveProcessListener(id); }
+
+   private:
+    CountedProcesses& d_;
+  };
+  platform::Platform& inner_;
+  Counting processes_;
+};
+
+// Another program adds a macro while the editor runs. The next hot key
+// finds the file changed: LoomRun reads it, takes its keys before the editor
+// hears a word of it, then tells the editor all that a reading tells it
+// (each macro, the count, the keys, the whole file), and finds the editor
+// without a look at every process. The settings file is not written.
+TEST_F(MessagesTest, AChangeAnotherProgramMadeIsTakenUpKeysFirstThenToldToTheEditor) {
+  std::vector<foundation::TMacroRec> macros;
+  for (int i = 0; i < 20; ++i) macros.push_back(Macro("Filler", 0, "f"));
+  macros.push_back(Macro("Hello", CtrlAlt('H'), "hello"));
+  WriteMacros(macros);
+  CountedProcesses counted(run);
+  main = std::make_unique<TMainWin>(counted, host, folder.Path(), std::vector<std::string>{"LoomRun"});
+  ASSERT_EQ(main->Start(), TMainWin::TStart::Running);
+  platform::sim::Program& edit = desktop.AddProgram("LOOMEDIT.EXE");
+  std::vector<std::pair<platform::WParam, platform::LParam>> heard;
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor - MACROS.KLX";
+  spec.Visible = true;
+  edit.Windows().CreateWindow(spec, [&](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+    if (msg == foundation::kCommandMessage) heard.emplace_back(wp, lp);
+    return platform::LResult{0};
+  });
+  run.Windows().SetForegroundWindow(notepad);
+  desktop.RunFor(100);
+
+  // Another program's store on the file, telling nobody here.
+  platform::sim::Desktop elsewhere;
+  platform::sim::Program& other = elsewhere.AddProgram("LOOMEDIT.EXE");
+  foundation::TScreenMetrics screen{};
+  foundation::TProgramContext ctx(other.Profile(), folder.Path(), screen);
+  ctx.Settings.CurrentFile = folder.File("MACROS.KLX");
+  hook::TGlobData glob;
+  const std::unique_ptr<hook::THookLibrary> klx = hook::THookLibrary::Open(other.Kernel());
+  foundation::TMacroStore store(ctx, glob, *klx, other.Clock(), foundation::TStoreRole::Editor);
+  store.LoadMacroFile(ctx.Settings.CurrentFile.View());
+  glob.Set(MacroCount, glob.Get(MacroCount) + 1);
+  ASSERT_TRUE(store.PutMacroRec(-1, Macro("New", CtrlAlt('N'), "new")));
+  const int count = glob.Get(MacroCount);
+
+  struct stat ini {};
+  ASSERT_EQ(::stat(folder.File("KLOOM.INI").c_str(), &ini), 0);
+  // Whether a word to the editor is on its way or in.
+  const auto toldEditor = [&] {
+    return !heard.empty() || desktop.Messages().QueueOf(edit.Pid())->HasWaiting(desktop.Clock().Ms());
+  };
+  std::optional<bool> toldAtKeys;
+  main->KlxTrace = [&](std::string_view name) {
+    if (name == "KlxUpKeys" && !toldAtKeys) toldAtKeys = toldEditor();
+  };
+  counted.Lists = 0;
+  heard.clear();
+  PressCtrlAlt('H');
+  desktop.RunFor(300);
+  main->KlxTrace = nullptr;
+  EXPECT_EQ(Typed(notepad), "hello");
+  EXPECT_EQ(toldAtKeys, std::optional<bool>(false)) << "the editor heard of the file before the keys were taken";
+  EXPECT_EQ(counted.Lists, 0) << "every process looked at";
+  std::vector<std::pair<platform::WParam, platform::LParam>> reading;
+  for (int n = 1; n <= count; ++n) reading.emplace_back(static_cast<platform::WParam>(TEditorCommand::ReadItem), n);
+  reading.emplace_back(static_cast<platform::WParam>(TEditorCommand::ReadGroup), hook::ggMacroCount);
+  reading.emplace_back(static_cast<platform::WParam>(TEditorCommand::ReadGroup), hook::ggHotKeys);
+  reading.emplace_back(static_cast<platform::WParam>(TEditorCommand::ReloadAll), 0);
+  ASSERT_GE(heard.size(), reading.size());
+  EXPECT_EQ(std::vector(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(reading.size())), reading);
+  struct stat now {};
+  ASSERT_EQ(::stat(folder.File("KLOOM.INI").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, ini.st_ino) << "the settings file was written";
+  EXPECT_EQ(now.st_mtim.tv_nsec, ini.st_mtim.tv_nsec);
+
+  // The new macro's key is LoomRun's.
+  PressCtrlAlt('N');
+  desktop.RunFor(300);
+  EXPECT_EQ(Typed(notepad), "hellonew");
+}
+
+// A second start hands in another macro file ("/F") that ends with a piece
+// of a macro. With another program's window in front LoomRun says so; with
+// the editor's in front it leaves the saying to the editor, after the
+// editor has taken up that file. Once each way.
+TEST_F(MessagesTest, ADamagedFileHandedInIsSaidOnceByTheProgramTheUserWorksIn) {
+  WriteMacros({Macro("Hello", CtrlAlt('H'), "hello")});
+  for (const char* name : {"ONE.KLX", "TWO.KLX"}) {
+    WriteMacros({Macro("Other", CtrlAlt('O'), "o")}, name);
+    std::ofstream(folder.File(name), std::ios::binary | std::ios::app) << "cut";
+  }
+  Start();
+  platform::sim::Program& edit = desktop.AddProgram("LOOMEDIT.EXE");
+  std::vector<std::pair<platform::WParam, platform::LParam>> heard;
+  platform::WindowSpec spec;
+  spec.Title = "Keyloom Editor - MACROS.KLX";
+  spec.Visible = true;
+  const platform::Hwnd editor =
+      edit.Windows().CreateWindow(spec, [&](platform::Hwnd, std::uint32_t msg, platform::WParam wp, platform::LParam lp) {
+        const auto code = static_cast<TEditorCommand>(wp);
+        if (msg == foundation::kCommandMessage && (code == TEditorCommand::ReopenFile || code == TEditorCommand::ReloadAll))
+          heard.emplace_back(wp, lp);
+        return platform::LResult{0};
+      });
+  platform::sim::Program& second = desktop.AddProgram("LOOMRUN.EXE");
+  const auto handIn = [&](const char* name) {
+    TMainWin copy(second, host, folder.Path(), {"/usr/bin/LoomRun", "/F", folder.File(name)});
+    EXPECT_EQ(copy.Start(), TMainWin::TStart::Forwarded);
+    desktop.RunFor(1000);
+  };
+  const auto reopen = std::make_pair(static_cast<platform::WParam>(TEditorCommand::ReopenFile), platform::LParam{0});
+  const auto sayIt = std::make_pair(static_cast<platform::WParam>(TEditorCommand::ReloadAll),
+                                    platform::LParam{foundation::kReloadTellsDamage});
+
+  run.Windows().SetForegroundWindow(notepad);
+  desktop.RunFor(100);
+  handIn("ONE.KLX");
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Error: " + std::string(foundation::kPartialRecordText)});
+  EXPECT_EQ(heard, (std::vector{reopen}));
+
+  Boxes.clear();
+  heard.clear();
+  run.Windows().SetForegroundWindow(editor);
+  desktop.RunFor(100);
+  handIn("TWO.KLX");
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(heard, (std::vector{reopen, sayIt}));
 }
 
 // A file handed in while another macro plays does not play: the editor

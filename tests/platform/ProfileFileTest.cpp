@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/ProfileFile.h"
+#include "platform/ProfileText.h"
 
 #include "platform/sim/SimDesktop.h"
 #include "tests/support/TempFolder.h"
@@ -111,6 +112,25 @@ TEST_F(SettingsFixture, RewritingKeepsTheFilesPermissions) {
   ASSERT_TRUE(edit->Profile().WriteString("EMail", "Password", "changed", "KLOOM.INI"));
   EXPECT_EQ(fs::status(dir / "KLOOM.INI").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A save that changes no setting leaves the file alone: the same file, as
+// it was, whoever wrote it and however its lines are spelt.
+TEST_F(SettingsFixture, WritingTheValuesAKeyHoldsLeavesTheFileAsItIs) {
+  WriteIni("[Floating Menu]\r\nLeft 1 = 40\r\nTop 1=0\r\n[Misc]\r\nUse Tray=Yes\r\n");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir / "KLOOM.INI").c_str(), &before), 0);
+  EXPECT_TRUE(run->Profile().ChangeText("KLOOM.INI", [](platform::ProfileText& text) {
+    return text.WriteString("Floating Menu", "Left 1", "40") && text.WriteString("floating menu", "TOP 1", "0") &&
+           text.WriteString("Misc", "Use Tray", "Yes") && !text.Changed();
+  }));
+  struct stat after {};
+  ASSERT_EQ(::stat((dir / "KLOOM.INI").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+  EXPECT_EQ(temp.Read("KLOOM.INI"), "[Floating Menu]\r\nLeft 1 = 40\r\nTop 1=0\r\n[Misc]\r\nUse Tray=Yes\r\n");
+
+  ASSERT_TRUE(run->Profile().WriteString("Floating Menu", "Top 1", "12", "KLOOM.INI"));
+  EXPECT_EQ(temp.Read("KLOOM.INI"), "[Floating Menu]\r\nLeft 1 = 40\r\nTop 1=12\r\n[Misc]\r\nUse Tray=Yes\r\n");
 }
 
 TEST_F(SettingsFixture, RemovingAKeyRemovesEveryCopyAReadWouldFind) {

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -607,6 +608,82 @@ TEST_F(EditorListTest, ChangesAfterLoomRunsRemovalReachTheChosenMacroOrAreRefuse
             "changed.");
   EXPECT_EQ(host.Messages().back().Caption, "Error");
   EXPECT_EQ(editor->List().Rows(), 8);
+}
+
+// The file ends with a piece of a macro (another program cut it short). A
+// change the editor makes is refused with one box, whose text says it all:
+// no second box from reading the file again, no offer to keep a change as
+// a new macro the file would not take either. While the box is up the list,
+// and LoomRun, count only the macros the file holds.
+TEST_F(EditorListTest, EachChangeADamagedFileRefusesIsSaidInOneBox) {
+  const auto damage = [&] { std::ofstream(folder.File("MY MACROS.KLX"), std::ios::binary | std::ios::app) << "cut"; };
+  damage();
+  Start();
+  EXPECT_TRUE(host.Messages().empty()) << "LoomRun runs: it said so when it read the file";
+  const std::vector<std::string> names = Column(colNickname);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Run Keyloom Editor"), names.end()) << "the system macros unnamed";
+  const std::string bytes = folder.Read("MY MACROS.KLX");
+  const int whole = static_cast<int>(Records());
+  host.DuringBox = [&] {
+    EXPECT_EQ(editor->MacroCount(), whole);
+    EXPECT_EQ(library->Table().Get(hook::gd::MacroCount), whole);
+    EXPECT_LE(editor->List().Rows(), whole);
+  };
+  struct Change {
+    const char* Name;
+    std::function<void()> Make;
+  } changes[] = {
+      {"deactivate", [&] { editor->ActivateButton.Click(); }},
+      {"save in the script editor",
+       [&] {
+         MoveTheLastLineUpAndSave();
+         editor->ScriptButton.Click();
+       }},
+      {"remove",
+       [&] {
+         host.QueueAnswer(forms::mrYes);
+         editor->ClearButton.Click();
+       }},
+      {"add", [&] {
+         editor->CurMacro = Macro("new", Key("Ctrl+Q"));
+         EXPECT_FALSE(editor->AppendNewMacro());
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.Name);
+    editor->SelectMacro(6);
+    host.ClearMessages();
+    c.Make();
+    std::vector<std::string> errors;
+    for (const forms::MessageBoxRequest& m : host.Messages())
+      if (m.Caption != "Delete") errors.push_back(m.Caption + ": " + m.Text);
+    EXPECT_EQ(errors, std::vector<std::string>{"Error: " + std::string(foundation::kDamagedFileText)});
+    EXPECT_EQ(folder.Read("MY MACROS.KLX"), bytes);
+    EXPECT_EQ(editor->List().Rows(), whole);
+  }
+  host.DuringBox = nullptr;
+
+  // A reading LoomRun asks for says nothing unless LoomRun leaves the saying
+  // to the editor; and then only for a state of the file not yet said.
+  editor->SelectMacro(6);
+  host.ClearMessages();
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+  damage();
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+  EXPECT_TRUE(host.Messages().empty());
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, foundation::kReloadTellsDamage);
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, foundation::kReloadTellsDamage);
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_EQ(host.Messages()[0].Text, foundation::kPartialRecordText);
+
+  // Without LoomRun the editor is the one to say it, at its start.
+  editor.reset();
+  run.Windows().DestroyWindow(player);
+  host.ClearMessages();
+  Start({"LoomEdit", "KLED"});
+  EXPECT_EQ(std::count_if(host.Messages().begin(), host.Messages().end(),
+                          [](const forms::MessageBoxRequest& m) { return m.Text == foundation::kPartialRecordText; }),
+            1);
 }
 
 // Another program removed or changed the macro the list still shows, and
