@@ -363,6 +363,22 @@ void Form::PlaceFrameAt(int left, int top) {
   WatchFrame();
 }
 
+void Form::ShowAt(int left, int top) { showAt_ = QPoint(left, top); }
+
+QPoint Form::OnScreen(QPoint wanted, QSize outer) const {
+  // The user may leave a window hanging over the screen's edges; it stays so
+  // while its title bar is there to be taken. One left where this screen
+  // shows no such strip of it (a larger screen, a screen gone) is moved.
+  constexpr int kReach = 32;
+  const int width = context_.ScreenWidth(), height = context_.ScreenHeight();
+  if (wanted.y() >= 0 && wanted.y() <= height - kReach && wanted.x() <= width - kReach &&
+      wanted.x() + outer.width() >= kReach)
+    return wanted;
+  const int right = std::max(0, width - outer.width());
+  const int bottom = std::max(0, height - outer.height());
+  return {std::clamp(wanted.x(), 0, right), std::clamp(wanted.y(), 0, bottom)};
+}
+
 void Form::WatchFrame() {
   // On a busy desktop the window manager's frame may come after the last
   // move, paint or activation of the window, and nothing tells the window
@@ -385,8 +401,13 @@ void Form::FrameChanged() {
   const QSize margins = frame.size() - window_->size();
   if (margins == centring_->Margins) return;
   // Framed where it was put (around the window or at its place), or else
-  // moved since: the user's place stands.
-  if (frame.topLeft() != centring_->At && window_->geometry().topLeft() != centring_->At) {
+  // moved since: the user's place stands. A window manager may keep a
+  // dialog wholly on the screen as it maps it, which is no move of the
+  // user's: a kept place is asked for once more when the first frame comes,
+  // and a window over the screen's edge is then left there.
+  const bool firstFrame = centring_->Margins == QSize(0, 0);
+  if (frame.topLeft() != centring_->At && window_->geometry().topLeft() != centring_->At &&
+      !(firstFrame && centring_->Wanted)) {
     centring_.reset();
     return;
   }
@@ -394,6 +415,9 @@ void Form::FrameChanged() {
   // by its bare size: the frame goes where the window was put.
   if (!centring_->Centre) {
     centring_->Margins = margins;
+    // A kept place is taken again with the frame the window now has, which
+    // may no longer fit where the bare window did.
+    if (centring_->Wanted) centring_->At = OnScreen(*centring_->Wanted, frame.size());
     window_->move(centring_->At);
     return;
   }
@@ -502,7 +526,13 @@ void Form::HandleShow() {
   inShow_ = true;
   Created();
   SetColors();
-  CenterOnScreen();
+  if (showAt_) {
+    const QPoint at = OnScreen(*showAt_, window_->frameGeometry().size());
+    PlaceFrameAt(at.x(), at.y());
+    centring_->Wanted = showAt_;
+  } else {
+    CenterOnScreen();
+  }
   FormShow();
   WidenCutCaptions(controls_);
   inShow_ = false;

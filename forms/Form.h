@@ -19,8 +19,9 @@
 //   };
 //
 // On every show the form gives its labels the window-text colour
-// (`SetColors`), centres itself on the program's screen and then runs
-// `FormShow`, which may move or resize it further.
+// (`SetColors`), centres itself on the program's screen (or goes to the place
+// given with `ShowAt`) and then runs `FormShow`, which may move or resize it
+// further.
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -112,6 +113,12 @@ class Form : public Container {
   // the window manager gives the window after it is shown, which Left and
   // Top read, is put there.
   void PlaceFrameAt(int left, int top);
+  // A place kept from an earlier run: at each show the corner of the frame
+  // goes to left, top (as Left and Top read it) instead of the window being
+  // centred. A place where the screen shows too little of the window's top
+  // edge to take it by its title bar is moved as little as it takes for the
+  // whole window to be on the screen.
+  void ShowAt(int left, int top);
   // Labels, edits, memos, lists, check and radio boxes take the system's
   // window-text colour.
   virtual void SetColors();
@@ -201,7 +208,14 @@ class Form : public Container {
     QSize Client;
     QSize Margins;
     bool Centre = true;
+    // The place asked for, which the frame that comes may push back onto the screen.
+    std::optional<QPoint> Wanted = std::nullopt;
   };
+  // The place of ShowAt, where the frame's corner goes at each show.
+  std::optional<QPoint> showAt_;
+  // Where the frame's corner goes for `wanted` (see ShowAt); when moved, its
+  // top left corner comes first for a window larger than the screen.
+  QPoint OnScreen(QPoint wanted, QSize outer) const;
   std::optional<Centring> centring_;
   // Looks at the frame again for a while after centring (see FrameChanged).
   QTimer* frameWatch_ = nullptr;

@@ -47,6 +47,9 @@ std::string AreaText(const std::uint8_t* at, std::size_t area) {
   return std::string(text, end ? static_cast<const char*>(end) : text + area - 1);
 }
 
+// Whether a text area has the NUL that ends its text.
+bool AreaEnds(const std::uint8_t* at, std::size_t area) { return std::memchr(at, '\0', area) != nullptr; }
+
 void PutAreaText(std::uint8_t* at, std::size_t area, const std::string& text) {
   std::memcpy(at, text.data(), std::min(text.size(), area - 1));
 }
@@ -113,6 +116,11 @@ std::array<std::uint8_t, kKeyquillRecSize> TKeyquillRec::Encode() const {
   return out;
 }
 
+bool TKeyquillRec::Damaged(const std::uint8_t* in) {
+  using namespace kq2;
+  return GetU8(in, kNickname) > 50 || GetU8(in, kTitle) > 30 || !AreaEnds(in + kScript, kKeyquillScriptArea);
+}
+
 TSnpFileRec TSnpFileRec::Decode(const std::uint8_t* in) {
   TSnpFileRec r;
   SnpFields(Reader{in}, r);
@@ -123,6 +131,11 @@ std::array<std::uint8_t, kSnpFileRecSize> TSnpFileRec::Encode() const {
   std::array<std::uint8_t, kSnpFileRecSize> out{};
   SnpFields(Writer{out.data()}, *this);
   return out;
+}
+
+bool TSnpFileRec::Damaged(const std::uint8_t* in) {
+  using namespace snp;
+  return GetU8(in, kSnipword) > 10 || !AreaEnds(in + kText, kSnpTextArea);
 }
 
 }  // namespace foundation

@@ -45,6 +45,9 @@ struct TKeyquillRec {
 
   static TKeyquillRec Decode(const std::uint8_t* in);
   std::array<std::uint8_t, kKeyquillRecSize> Encode() const;
+  // Bytes no writer of the file makes (a short string past its capacity, a
+  // script area without its NUL): no macro is in them.
+  static bool Damaged(const std::uint8_t* in);
 };
 
 struct TSnpFileRec {
@@ -57,6 +60,8 @@ struct TSnpFileRec {
 
   static TSnpFileRec Decode(const std::uint8_t* in);
   std::array<std::uint8_t, kSnpFileRecSize> Encode() const;
+  // As TKeyquillRec::Damaged.
+  static bool Damaged(const std::uint8_t* in);
 };
 
 }  // namespace foundation

@@ -1,6 +1,7 @@
 #include "foundation/MacroRec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/ByteCodec.h"
@@ -186,6 +187,90 @@ TMacroRec TMacroRec::Decode(const std::uint8_t* in) {
   FieldReader io(in);
   Fields(io, r);
   return r;
+}
+
+bool TMacroRec::Damaged(const std::uint8_t* in) {
+  const auto past = [&](std::size_t off, std::size_t capacity) { return GetU8(in, off) > capacity; };
+  if (past(kNickname, 50) || past(kTitle, 30) || past(kSnipword, 10) || past(kIconName, 12)) return true;
+  TMacroRec kind;
+  kind.Activation = GetU16(in, kActivation);
+  kind.Scope = GetU16(in, kScope);
+  if (kind.HoldsProgramName() && past(kProgramNameTail, 9)) return true;
+  // A menu keeps its layout in the script's bytes.
+  return !kind.IsMenu() && std::memchr(in + kScript, '\0', kScriptArea) == nullptr;
+}
+
+void KeepMenuLayoutInRange(TMacroRec& menu) {
+  menu.MenuCount = std::min<std::uint16_t>(menu.MenuCount, kMenuItemSlots);
+  menu.MenuVertical = std::min<std::uint8_t>(menu.MenuVertical, 1);
+  if (menu.MenuPerRow == 0 || menu.MenuPerRow > 20) menu.MenuPerRow = 9;
+}
+
+bool KnownActivation(TActivationCode code) {
+  switch (code) {
+    case acTimedMacro:
+    case acMouseClick:
+    case acFloatingMenu:
+    case acSnipword:
+    case acWindowTitle:
+    case acNone: return true;
+    default: return code <= kLastHotKeyCode;
+  }
+}
+
+namespace {
+
+bool KnownScope(TScopeCode scope) {
+  switch (scope) {
+    case scGlobal:
+    case scWindow:
+    case scProgram:
+    case scPopupMenu:
+    case scSystem:
+    case scFloatingMenu: return true;
+    default: return false;
+  }
+}
+
+bool ScheduleInRange(const TMacroRec& r) {
+  const bool days = std::all_of(r.SchedDays.begin(), r.SchedDays.end(), [](std::uint8_t d) { return d <= 1; });
+  return r.SchedKind <= skAfterIdle && days && r.SchedHour <= 12 && r.SchedMinute <= 59 && r.SchedMonth <= 12 &&
+         r.SchedDay <= 31 && r.SchedPastHour <= 59 && r.SchedWeekday <= 7 && r.SchedPM <= 1;
+}
+
+}  // namespace
+
+void BringIntoRange(TMacroRec& rec, const TRangeDefaults& defaults) {
+  if (!KnownActivation(rec.Activation)) rec.Activation = acNone;
+  if (!KnownScope(rec.Scope)) rec.Scope = scGlobal;
+  rec.Active = std::min<std::uint8_t>(rec.Active, 1);
+  if (rec.ScriptLength > kMaxScriptLength) rec.ScriptLength = static_cast<std::uint16_t>(rec.Script.size());
+  if (rec.IsMenu()) KeepMenuLayoutInRange(rec);
+  if (!ScheduleInRange(rec)) {
+    // Half a schedule means nothing: the whole block is a fresh record's.
+    const TMacroRec fresh = NewMacro();
+    rec.SchedKind = fresh.SchedKind;
+    rec.SchedDays = fresh.SchedDays;
+    rec.SchedHour = fresh.SchedHour;
+    rec.SchedMinute = fresh.SchedMinute;
+    rec.SchedMonth = fresh.SchedMonth;
+    rec.SchedDay = fresh.SchedDay;
+    rec.SchedPastHour = fresh.SchedPastHour;
+    rec.SchedMinutes = fresh.SchedMinutes;
+    rec.SchedWeekday = fresh.SchedWeekday;
+    rec.SchedYear = fresh.SchedYear;
+    rec.SchedPM = fresh.SchedPM;
+  }
+  rec.TopmostOnly = std::min<std::uint8_t>(rec.TopmostOnly, 1);
+  if (!std::isfinite(rec.LastModified)) rec.LastModified = 0;
+  rec.SnipCase = SnipCaseOr(rec.SnipCase, SnipCaseOr(defaults.SnipCase, 3));
+  if (rec.SnipKeep != 1 && rec.SnipKeep != 2) rec.SnipKeep = defaults.SnipKeep == 2 ? 2 : 1;
+  if (rec.Activation == acMouseClick) {
+    if (rec.MouseButton < 1 || rec.MouseButton > 3) rec.MouseButton = 1;
+    rec.MouseByPart = std::min<std::uint8_t>(rec.MouseByPart, 1);
+    if (rec.MouseByPart == 1 && (rec.AreaTop < wpMaximizeButton || rec.AreaTop > wpWindowBorder))
+      rec.AreaTop = wpTitleBar;
+  }
 }
 
 TMacroRec NewMacro() {

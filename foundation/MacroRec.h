@@ -126,7 +126,13 @@ struct TMacroRec {
   // is written with top <= bottom and left <= right.
   TMacroRecBytes Encode() const;
   void Encode(std::uint8_t* out) const;
+  // Strings longer than their capacity are cut to it, and a script without
+  // its NUL ends at 5000 characters.
   static TMacroRec Decode(const std::uint8_t* in);
+  // Bytes that no writer of the format makes, so that they hold no macro: a
+  // short string whose length is past its capacity, or a script area
+  // without the NUL that ends the script.
+  static bool Damaged(const std::uint8_t* in);
 };
 
 // A Window or Program scope plays the macro only where its name is found in
@@ -136,6 +142,37 @@ struct TMacroRec {
 inline constexpr std::string_view kNoScopeTitleText = "No Window title has been entered.";
 inline constexpr std::string_view kNoScopeProgramText = "No program name has been entered.  Please correct.";
 std::string_view ScopeWithoutName(const TMacroRec& rec);
+
+// Whether a code is a hot key or one of the named activations.
+bool KnownActivation(TActivationCode code);
+
+// A Snipword case of one of the three kinds, else `fallback` (the settings'
+// "Case Sensative", by which the programs play a macro without one).
+inline std::uint16_t SnipCaseOr(std::uint16_t snipCase, std::uint16_t fallback) {
+  return snipCase >= 1 && snipCase <= 3 ? snipCase : fallback;
+}
+
+// A menu's layout as the programs show it: at most one item per slot, icons
+// laid out across or down, 1 to 20 of them per row (9 when the record has
+// none of those).
+void KeepMenuLayoutInRange(TMacroRec& menu);
+
+// What stands in for a Snipword case or a keep rule of none of the kinds: the
+// settings' "Case Sensative" and "No Remove" (2 keep the typed keys, 1 remove them).
+struct TRangeDefaults {
+  std::uint16_t SnipCase = 3;
+  std::int16_t SnipKeep = 1;
+};
+
+// A record another program wrote (an import) with every field in the range
+// the programs give it: an activation or scope of none of the kinds becomes
+// "none" or global, a flag other than 0 or 1 is 1, a script length past the
+// longest script is the script's own, the Snipword case and keep rules
+// outside their kinds take `defaults`, a menu's layout is kept in range, a
+// schedule with a field outside its range is the fresh record's schedule,
+// a mouse click by a button or window part of none of the kinds is a left
+// click on the title bar, and a date that is no number is 0.
+void BringIntoRange(TMacroRec& rec, const TRangeDefaults& defaults);
 
 // A new macro as every routine that adds one starts it: a cleared record with
 // the values a fresh macro carries (global, active, the default picture, the

@@ -373,9 +373,9 @@ void TMacroStore::Mirror(int n, const TMacroRec& rec, bool push) {
   sum.Category = rec.Category;
   // The tray program plays a macro with no case of its own by the global
   // setting, whichever way the record came in.
-  const bool ownCase = rec.SnipCase >= 1 && rec.SnipCase <= 3;
-  sum.SnipCase = role_ == TStoreRole::Tray && !ownCase ? static_cast<std::uint16_t>(ctx_.Settings.CaseSensative)
-                                                       : rec.SnipCase;
+  sum.SnipCase = role_ == TStoreRole::Tray
+                     ? SnipCaseOr(rec.SnipCase, static_cast<std::uint16_t>(ctx_.Settings.CaseSensative))
+                     : rec.SnipCase;
   sum.SnipKeep = rec.SnipKeep;
   glob_.Set(MacroScope, n, static_cast<std::int16_t>(rec.Scope));
   glob_.Set(MacroScopeText, n, rec.Title.View().substr(0, 20));
@@ -827,7 +827,7 @@ bool TMacroStore::GetMacroRec(int n, TMacroRec& out) {
   // or a copy of it alike in every byte.)
   out = TMacroRec::Decode(bytes.data());
   // Menus always show at least one icon per row, and never more than 20.
-  if (out.IsMenu() && (out.MenuPerRow == 0 || out.MenuPerRow > 20)) out.MenuPerRow = 9;
+  if (out.IsMenu()) KeepMenuLayoutInRange(out);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // A macro file (.KLX) as the import reads it, with its menus renumbered: the
 // first two bytes choose how many macros the open file holds and which
-// entries are chosen; every imported menu then points only at macros the
+// entries are chosen; no damaged record is listed, every imported macro has
+// each field in its range, and every imported menu points only at macros the
 // import adds, within the 500, and keeps no item past its count.
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int record : chosen) {
     const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) +
                      static_cast<std::size_t>(record - 1) * foundation::kMacroRecSize;
-    const ImportedMacro made = ConvertImportRecord(ImportFileType::Klx, at, chosen, countBefore, 0);
+    if (foundation::TMacroRec::Damaged(at)) std::abort();
+    const ImportedMacro made = ConvertImportRecord(ImportFileType::Klx, at, chosen, countBefore, 0, {});
     if (!made.Rec || made.Rec->Scope == foundation::scSystem || made.Rec->Category != 0) std::abort();
     if (!KnownActivation(made.Rec->Activation)) std::abort();
+    foundation::TMacroRec ranged = *made.Rec;
+    foundation::BringIntoRange(ranged, {});
+    if (ranged.Encode() != made.Rec->Encode()) std::abort();
     if (!made.Rec->IsMenu()) continue;
     const auto& items = made.Rec->MenuItems;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "editor/activation/MacroOpener.h"
 #include "editor/commands/DialogEngine.h"
 #include "editor/main/MacroList.h"
+#include "editor/main/TextImport.h"
 #include "forms/Text.h"
 #include "foundation/FileBytes.h"
 #include "foundation/HotKeys.h"
@@ -276,7 +277,7 @@ void TMyImport::OpenImportFile(const std::string& file) {
   listed_ = std::move(*bytes);
   listedStamp_ = stamp;
   entries_ = std::move(listing.Entries);
-  if (listing.Cut) MessageBox(kImportListCutText, "Warning");
+  if (const std::string notes = ImportListingNotes(listing); !notes.empty()) MessageBox(notes, "Warning");
   std::vector<ListedMacro> rows;
   for (const ImportEntry& e : entries_)
     rows.push_back({ImportActivationText(e.Activation, e.Snipword), e.Nickname, ImportScopeText(e.Scope, e.Title)});
@@ -284,24 +285,42 @@ void TMyImport::OpenImportFile(const std::string& file) {
   for (forms::Button* b : {&SelectAll, &Clear, &OkButton}) b->SetEnabled(true);
 }
 
+void TMyImport::ShowItemBoxes(const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // A box for each of many items would keep the user clicking: when more
+    // follow, the box asks whether to show them.
+    if (i + 1 == texts.size()) {
+      MessageBox(texts[i], "Warning");
+      return;
+    }
+    const std::string text = texts[i] + "\n\n" + std::string(kImportMoreText);
+    if (MessageBox(text, "Warning", forms::MessageButtons::YesNo) != forms::mrYes) return;
+  }
+}
+
 void TMyImport::OkClick() {
   const hook::TGlobData& table = link_.Table();
   const int countBefore = std::clamp(link_.MacroCount(), 0, kMaxMacros);
   bool excluded = false;
   // A global hot key (or a pop-up menu's) that a macro here already has would
-  // take that macro's key.
+  // take that macro's key, and so would one that a macro imported before it
+  // in this run has.
+  std::vector<TActivationCode> taken;
+  for (int m = 1; m <= countBefore; ++m) taken.push_back(table.Get(hook::gd::MacroActivation, m));
+  std::vector<std::string> duplicates;
   for (int row : ListBox1.Chosen()) {
     const ImportEntry& e = entries_[static_cast<std::size_t>(row)];
-    if ((e.Scope != scGlobal && e.Scope != scPopupMenu) || !IsHotKeyCode(e.Activation)) continue;
-    bool used = false;
-    for (int m = 1; m <= countBefore && !used; ++m) used = table.Get(hook::gd::MacroActivation, m) == e.Activation;
-    if (!used) continue;
-    MessageBox("A Global Hot Key for " + HotKeyNames()[e.Activation].Str() +
-                   " already exists.  This macro will not be imported.",
-               "Warning");
+    const bool checked = (e.Scope == scGlobal || e.Scope == scPopupMenu) && IsHotKeyCode(e.Activation);
+    if (!checked || std::find(taken.begin(), taken.end(), e.Activation) == taken.end()) {
+      if (checked) taken.push_back(e.Activation);
+      continue;
+    }
+    duplicates.push_back("A Global Hot Key for " + HotKeyNames()[e.Activation].Str() +
+                         " already exists.  This macro will not be imported.");
     ListBox1.SetSelected(row, false);
     excluded = true;
   }
+  ShowItemBoxes(duplicates);
   const std::vector<int> rows = ListBox1.Chosen();
   if (rows.empty()) return void(MessageBox(kNothingFlaggedText, "Error"));
   const int over = static_cast<int>(rows.size()) + countBefore - kMaxMacros;
@@ -319,6 +338,10 @@ void TMyImport::OkClick() {
   const std::size_t size = ImportRecordSize(type_);
   ImportRecordReader in(file_, size, listed_, listedStamp_);
   const double now = Ctx().Platform().Clock().Now();
+  const TSettingsRec& settings = link_.Program().Settings;
+  const TRangeDefaults defaults{static_cast<std::uint16_t>(settings.CaseSensative),
+                                static_cast<std::int16_t>(settings.NoRemove ? 2 : 1)};
+  std::vector<std::string> refusals;
   bool failed = !in.Open();
   // Converted first and appended together: one write of the macro file
   // however many macros come.
@@ -333,15 +356,17 @@ void TMyImport::OkClick() {
       failed = true;
       break;
     }
-    ImportedMacro converted = ConvertImportRecord(type_, record, chosenRecords, countBefore, now);
+    // (An ImportedMacro; the text import's function of that name hides the type here.)
+    auto converted = ConvertImportRecord(type_, record, chosenRecords, countBefore, now, defaults);
     if (!converted.Rec) {
-      MessageBox(converted.Refusal, "Warning");
+      refusals.push_back(std::move(converted.Refusal));
       continue;
     }
     TrayMenuImported = TrayMenuImported || converted.TrayMenu;
     FloatMenuImported = FloatMenuImported || converted.FloatMenu;
     made.push_back(std::move(*converted.Rec));
   }
+  ShowItemBoxes(refusals);
   // A refused write was reported by the append, and ends it there.
   link_.AppendNewMacros(std::move(made));
   if (failed) MessageBox(kImportReadText, "Error");

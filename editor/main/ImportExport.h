@@ -108,6 +108,9 @@ class TMyImport : public forms::Form {
   // The file's bytes as listed, and its state then.
   std::string listed_;
   foundation::FileStamp listedStamp_;
+  // One "Warning" box per text, each but the last asking whether to show the
+  // rest (kImportMoreText); No shows no more of them.
+  void ShowItemBoxes(const std::vector<std::string>& texts);
 };
 
 // The main window's "&Import Macros" and "E&xport Macros".

@@ -36,18 +36,27 @@ ImportListing ListImportFile(std::string_view bytes, ImportFileType type) {
   const std::size_t size = ImportRecordSize(type);
   if (size == 0) return out;
   const std::size_t records = bytes.size() / size;
+  out.PartialTail = bytes.size() % size != 0;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint8_t* at = data + i * size;
+    const bool damaged = type == ImportFileType::Klx   ? TMacroRec::Damaged(at)
+                         : type == ImportFileType::Kq2 ? TKeyquillRec::Damaged(at)
+                                                       : TSnpFileRec::Damaged(at);
+    if (damaged) {
+      ++out.Damaged;
+      continue;
+    }
     ImportEntry e;
     e.Record = static_cast<int>(i + 1);
     switch (type) {
       case ImportFileType::Klx: {
-        const TMacroRec r = TMacroRec::Decode(at);
+        TMacroRec r = TMacroRec::Decode(at);
+        e.Activation = r.Activation;
+        BringIntoRange(r, {});
         if (r.Scope == scSystem) continue;
         e.Nickname = r.Nickname.Str();
         e.Scope = r.Scope;
-        e.Activation = r.Activation;
         e.Title = r.Title.Str().substr(0, 20);
         e.Snipword = r.Snipword.Str();
         break;
@@ -76,19 +85,19 @@ ImportListing ListImportFile(std::string_view bytes, ImportFileType type) {
   return out;
 }
 
-bool IsHotKeyCode(TActivationCode code) { return code <= kLastHotKeyCode; }
-
-bool KnownActivation(TActivationCode code) {
-  switch (code) {
-    case acTimedMacro:
-    case acMouseClick:
-    case acFloatingMenu:
-    case acSnipword:
-    case acWindowTitle:
-    case acNone: return true;
-    default: return IsHotKeyCode(code);
-  }
+std::string ImportListingNotes(const ImportListing& listing) {
+  std::vector<std::string> notes;
+  if (listing.Damaged == 1) notes.emplace_back(kImportDamagedOneText);
+  if (listing.Damaged > 1)
+    notes.push_back(std::string(kImportDamagedText) + std::to_string(listing.Damaged) + std::string(kImportDamagedTail));
+  if (listing.PartialTail) notes.emplace_back(kImportPartialText);
+  if (listing.Cut) notes.emplace_back(kImportListCutText);
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "" : "\n\n") + note;
+  return text;
 }
+
+bool IsHotKeyCode(TActivationCode code) { return code <= kLastHotKeyCode; }
 
 std::string ImportActivationText(TActivationCode activation, std::string_view snipword) {
   return KnownActivation(activation) ? ActivationText(activation, snipword) : "Unknown";
@@ -177,14 +186,14 @@ std::optional<std::string> KeyquillScript(const TKeyquillRec& rec) {
 }
 
 ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* record,
-                                  const std::vector<int>& chosenRecords, int countBefore, double now) {
+                                  const std::vector<int>& chosenRecords, int countBefore, double now,
+                                  const TRangeDefaults& defaults) {
   ImportedMacro out;
   switch (type) {
     case ImportFileType::Klx: {
       TMacroRec r = TMacroRec::Decode(record);
       // The import file's categories mean nothing in this file.
       r.Category = 0;
-      if (!KnownActivation(r.Activation)) r.Activation = acNone;
       if (r.IsMenu()) {
         const std::string_view options = r.Snipword.View();
         out.TrayMenu = options.size() >= 1 && options[0] == 'Y';
@@ -211,7 +220,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
       r.Script = std::move(*script);
       r.Nickname = k.Nickname.View();
       r.Title = k.Title.View();
-      r.Activation = KnownActivation(k.Activation) ? k.Activation : acNone;
+      r.Activation = k.Activation;
       r.Scope = KeyquillScope(k.Scope);
       r.Active = k.Active;
       r.ScriptLength = k.ScriptLength;
@@ -261,6 +270,7 @@ ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* recor
     }
     case ImportFileType::Unknown: break;
   }
+  if (out.Rec) BringIntoRange(*out.Rec, defaults);
   return out;
 }
 

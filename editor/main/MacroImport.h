@@ -38,17 +38,33 @@ struct ImportEntry {
   friend bool operator==(const ImportEntry&, const ImportEntry&) = default;
 };
 
+// What the import says of a file whose end is a piece of a record, as
+// LoomRun says it of its own file, and of damaged records it leaves out.
+inline constexpr std::string_view kImportPartialText =
+    "The import file ends with an incomplete macro.  It has been ignored.";
+inline constexpr std::string_view kImportDamagedOneText =
+    "The import file holds a damaged macro.  It has been left out.";
+// Between the two: the number of damaged macros.
+inline constexpr std::string_view kImportDamagedText = "The import file holds ";
+inline constexpr std::string_view kImportDamagedTail = " damaged macros.  They have been left out.";
+
 struct ImportListing {
   std::vector<ImportEntry> Entries;
-  bool Cut = false;  // more records than the tables hold
+  bool Cut = false;          // more records than the tables hold
+  bool PartialTail = false;  // the file ends with a piece of a record
+  int Damaged = 0;           // records that hold no macro (Damaged of their type), left out
 };
 
 // The entries of a file's bytes in file order: system macros of a macro
-// file are left out; a piece of a record at the end is no record.
+// file and damaged records are left out; a piece of a record at the end is
+// no record. A macro file's entry has its scope in range (BringIntoRange)
+// and its activation as it is, so that one of none of the kinds shows as such.
 ImportListing ListImportFile(std::string_view bytes, ImportFileType type);
+// What the dialog tells of a listing: its damaged records, its piece of a
+// record, its cut; empty when the file is whole and listed whole.
+std::string ImportListingNotes(const ImportListing& listing);
 
-// Whether a code is a hot key or one of the named activations.
-bool KnownActivation(foundation::TActivationCode code);
+using foundation::KnownActivation;
 bool IsHotKeyCode(foundation::TActivationCode code);
 // The list's first and third columns: an activation no macro of ours can
 // have shows "Unknown".
@@ -85,9 +101,11 @@ struct ImportedMacro {
 
 // `chosenRecords`: the file's record numbers of the selected entries in list
 // order; `countBefore`: the open file's macros before the import; `now`: the
-// time stamp of a converted record.
+// time stamp of a converted record; `defaults`: the settings' rules for a
+// Snipword without its own. The macro has every field in range (BringIntoRange).
 ImportedMacro ConvertImportRecord(ImportFileType type, const std::uint8_t* record,
-                                  const std::vector<int>& chosenRecords, int countBefore, double now);
+                                  const std::vector<int>& chosenRecords, int countBefore, double now,
+                                  const foundation::TRangeDefaults& defaults);
 
 // The script a keyboard-macro record becomes: its program launch rewritten
 // as our tokens, its text wrapped for the clipboard; nothing when the result

@@ -371,12 +371,13 @@ TMainWin::TStart TMainWin::Start() {
   FindPlayer();
   if (PlayerWnd == platform::kNoWindow && store_->DamageToTell())
     MessageBox(foundation::kPartialRecordText, "Error");
-  // A size or place from the file that no screen could show is cut to the screen.
+  // A size from the file that no screen could show is cut to the screen; the
+  // window comes back where the user left it (its frame's corner, as
+  // SaveStretchDim keeps it), or centred when no place was kept.
   const foundation::TSettingsRec& s = program_.Settings;
   const auto fit = [](std::int32_t value, int low, int high) { return std::clamp(value, low, std::max(low, high)); };
   SetClientSize(fit(s.MainWidth, 200, ctx.ScreenWidth()), fit(s.MainHeight, 200, ctx.ScreenHeight()));
-  SetLeft(fit(s.MainLeft, 0, ctx.ScreenWidth() - 200));
-  SetTop(fit(s.MainTop, 0, ctx.ScreenHeight() - 200));
+  if (s.MainLeft != 0 || s.MainTop != 0) ShowAt(s.MainLeft, s.MainTop);
   // The window keeps room for the Quick Wizards page's buttons below its menu and tabs.
   const forms::Bounds wizards = QuickWizardButtonsRoom();
   const int tabs = static_cast<QTabWidget*>(MyPage.Widget())->tabBar()->sizeHint().height();

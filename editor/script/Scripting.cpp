@@ -107,8 +107,9 @@ TDoScripting::TDoScripting(forms::Owner owner, MainLink& link, foundation::TMacr
   SetBorderStyle(forms::BorderStyle::Sizeable);
   const foundation::TSettingsRec& s = link_.Program().Settings;
   SetClientSize(std::max(s.ScriptWidth, kMinClientWidth), std::max(s.ScriptHeight, kMinClientHeight));
-  SetLeft(s.ScriptLeft);
-  SetTop(s.ScriptTop);
+  // Back where the user left it (its frame's corner, as FormClose keeps it),
+  // or centred when no place was kept.
+  if (s.ScriptLeft != 0 || s.ScriptTop != 0) ShowAt(s.ScriptLeft, s.ScriptTop);
   Dialog()->setMinimumSize(forms::ToPixels(*this, kMinClientWidth), forms::ToPixels(*this, kMinClientHeight));
 
   Script.SetMultiSelect(true);

@@ -79,6 +79,40 @@ class MainWindowE2E : public LoomRunE2E {
     p.Row = rows.boundingRect("ZZYyjkla").height();
     return p;
   }
+  // Whether `w`'s frame, as the window manager shows it, comes to have its
+  // corner at `corner`; the corner it has is told when it does not.
+  static bool FrameComesTo(platform::Hwnd w, QPoint corner) {
+    std::optional<QPoint> at;
+    const bool there = testing_x11::WaitFor(
+        [&] {
+          const auto framed = FrameOf(w);
+          at = framed ? std::optional(framed->Outer().topLeft()) : std::nullopt;
+          return at == corner;
+        },
+        kWaitMs);
+    if (!there)
+      ADD_FAILURE() << "the frame stands at " << (at ? at->x() : -1) << "," << (at ? at->y() : -1) << ", not at "
+                    << corner.x() << "," << corner.y();
+    return there;
+  }
+  // The user drags `w` by its title bar until its frame's corner is at `corner`.
+  static void DragFrameTo(platform::Hwnd w, QPoint corner) {
+    const auto framed = FrameOf(w);
+    ASSERT_TRUE(framed) << "the window has no frame";
+    const QRect frame = framed->Outer();
+    const QPoint grip = frame.topLeft() + QPoint(frame.width() / 2, framed->Frame.top() / 2);
+    const QPoint by = corner - frame.topLeft();
+    Pointer(grip, "mousedown");
+    for (int step = 1; step <= 4; ++step) Pointer(grip + by * step / 4);
+    Pointer(grip + by, "mouseup");
+    ASSERT_TRUE(FrameComesTo(w, corner)) << "the drag did not move the window";
+  }
+  // The window closed with the window manager's close (Alt+F4), once it is gone.
+  void CloseWithWindowManager(platform::Hwnd w) {
+    Activate(w);
+    Key("alt+F4");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(w); }, kWaitMs)) << "it stayed";
+  }
   std::vector<std::int32_t> Categories() {
     std::vector<std::int32_t> categories;
     for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
@@ -234,6 +268,79 @@ TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {
   Activate(sort);
   Key("Escape");
   EXPECT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^Sort Order$", 0) == platform::kNoWindow; }, kWaitMs));
+}
+
+// The main window comes back where the user left it, its frame read from the
+// window manager, also hanging over the screen's edge: closed with the window
+// manager's close and opened again with LoomRun's key, twice over without
+// creeping by the frame. A place kept on a larger screen, where this one
+// would show too little of the window to take it by its title bar, brings the
+// whole window onto the screen.
+TEST_F(MainWindowE2E, TheMainWindowComesBackWhereTheUserLeftIt) {
+  for (const char* tool : {"xdotool", "xwininfo", "xprop"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript),
+               Macro("Activate Editor", "Ctrl+Alt+E", "", foundation::scSystem, "1")});
+  std::ofstream(config_.File("KLOOM.INI")) << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n"
+                                              "[Main Window]\nUse Speed=No\nLeft=300\nTop=750\n";
+  platform::Hwnd editor = StartedEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::optional<QRect> outer;
+  const bool onScreen = testing_x11::WaitFor(
+      [&] {
+        const auto framed = FrameOf(editor);
+        outer = framed ? std::optional(framed->Outer()) : std::nullopt;
+        return outer && outer->bottom() == screen.bottom() &&
+               outer->left() == std::min(300, screen.width() - outer->width());
+      },
+      kWaitMs);
+  ASSERT_TRUE(onScreen) << "the window did not come onto the screen: " << (outer ? outer->x() : -1) << ","
+                        << (outer ? outer->y() : -1);
+
+  // Here the window may hang over the screen's right edge at either place.
+  for (const QPoint left : {QPoint(351, 258), QPoint(401, 315)}) {
+    SCOPED_TRACE(std::to_string(left.x()) + "," + std::to_string(left.y()));
+    DragFrameTo(editor, left);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      const pid_t pid = PidOf(editor);
+      CloseWithWindowManager(editor);
+      ASSERT_TRUE(testing_x11::WaitFor([&] { return Ended(pid); }, kWaitMs)) << "the editor runs on";
+      ASSERT_TRUE(WaitHeld(XK_e, true));
+      Key("ctrl+alt+e");
+      editor = EditorWindow();
+      ASSERT_NE(editor, platform::kNoWindow) << "LoomRun did not open the editor again";
+      editors_.push_back(PidOf(editor));
+      ASSERT_TRUE(FrameComesTo(editor, left));
+    }
+  }
+}
+
+// The script editor comes back where the user left it, opened again from the
+// main window, twice over without creeping by the frame; the first time, with
+// no place kept, it is centred.
+TEST_F(MainWindowE2E, TheScriptEditorComesBackWhereTheUserLeftIt) {
+  for (const char* tool : {"xdotool", "xwininfo", "xprop"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const char* const scripting = "^Macro Scripting Editor";
+  platform::Hwnd w = OpenFromEditor(editor, "ctrl+alt+h", "alt+s", scripting);
+  ASSERT_NE(w, platform::kNoWindow) << "no script editor";
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Centred(w); }, kWaitMs)) << "the first show is not centred";
+  const QPoint left(385, 304);
+  DragFrameTo(w, left);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    // Nothing changed: Escape closes it without a question.
+    Activate(w);
+    Key("Escape");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return WindowNamed(scripting, 0) == platform::kNoWindow; }, kWaitMs));
+    w = OpenFromEditor(editor, "ctrl+alt+h", "alt+s", scripting);
+    ASSERT_NE(w, platform::kNoWindow) << "the script editor did not open again";
+    ASSERT_TRUE(FrameComesTo(w, left));
+  }
 }
 
 }  // namespace

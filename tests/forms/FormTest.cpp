@@ -295,6 +295,32 @@ TEST_F(FormTest, TwoProgramsKeepTheirOwnScreens) {
   EXPECT_EQ(mine.Dialog()->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
 }
 
+// A place kept from an earlier run is where the window shows, also hanging
+// over the screen's edges, as long as the screen shows enough of its top edge
+// to take it by its title bar; otherwise the whole window is brought onto the
+// program's screen. Without a kept place the window is centred.
+TEST_F(FormTest, AKeptPlaceIsWhereTheWindowShowsWhileItsTitleBarIsOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::optional<QPoint> kept;
+    std::function<QPoint(QSize)> at;  // for the window's outer size
+  } cases[] = {
+      {"none", std::nullopt, [](QSize s) { return QPoint((1024 - s.width()) / 2, (768 - s.height()) / 2); }},
+      {"on the screen", QPoint(351, 258), [](QSize) { return QPoint(351, 258); }},
+      {"over the right and bottom edges", QPoint(900, 700), [](QSize) { return QPoint(900, 700); }},
+      {"its top edge too low", QPoint(300, 740), [](QSize s) { return QPoint(300, 768 - s.height()); }},
+      {"beside the screen", QPoint(1000, 100), [](QSize s) { return QPoint(1024 - s.width(), 100); }},
+      {"its top edge above the screen", QPoint(-300, -20), [](QSize) { return QPoint(0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWindowCommand dlg(context);
+    if (c.kept) dlg.ShowAt(c.kept->x(), c.kept->y());
+    dlg.Show();
+    EXPECT_EQ(QPoint(dlg.Left(), dlg.Top()), c.at(QSize(dlg.Width(), dlg.Height())));
+  }
+}
+
 // A flag change on a shown form is no new show: it stays where it is and no
 // hook runs.
 TEST_F(FormTest, ChangingTheFlagsOfAShownFormKeepsItInPlace) {

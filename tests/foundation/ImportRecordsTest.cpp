@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,33 @@ TEST(ImportRecordsTest, ATextAreaWithoutItsNulStopsBeforeTheAreasLastByte) {
   // A length byte larger than the short string's room reads at most its room.
   k.U8(0, 200);
   EXPECT_EQ(TKeyquillRec::Decode(k.b.data()).Nickname.Length(), 50u);
+}
+
+// A short string past its room or a text area without its NUL comes from no
+// writer of either file: such a record holds no macro.
+TEST(ImportRecordsTest, BytesNoWriterMakesAreDamaged) {
+  const auto kq2 = [](std::function<void(Bytes&)> change) {
+    Bytes k(kKeyquillRecSize);
+    k.Short(0, 50, "n").Short(51, 30, "t").Text(90, 5001, "abc");
+    change(k);
+    return TKeyquillRec::Damaged(k.b.data());
+  };
+  const auto snp = [](std::function<void(Bytes&)> change) {
+    Bytes s(kSnpFileRecSize);
+    s.Short(3, 10, "w").Text(17, 3001, "abc");
+    change(s);
+    return TSnpFileRec::Damaged(s.b.data());
+  };
+  EXPECT_FALSE(kq2([](Bytes&) {}));
+  EXPECT_FALSE(kq2([](Bytes& k) { k.U8(0, 50).U8(51, 30); }));
+  EXPECT_TRUE(kq2([](Bytes& k) { k.U8(0, 51); }));
+  EXPECT_TRUE(kq2([](Bytes& k) { k.U8(51, 31); }));
+  EXPECT_TRUE(kq2([](Bytes& k) { std::memset(&k.b[90], 'x', 5001); }));
+  EXPECT_TRUE(kq2([](Bytes& k) { std::fill(k.b.begin(), k.b.end(), 0xFF); }));
+  EXPECT_FALSE(snp([](Bytes&) {}));
+  EXPECT_TRUE(snp([](Bytes& s) { s.U8(3, 11); }));
+  EXPECT_TRUE(snp([](Bytes& s) { std::memset(&s.b[17], 'y', 3001); }));
+  EXPECT_TRUE(snp([](Bytes& s) { std::fill(s.b.begin(), s.b.end(), 0xFF); }));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "base/ByteCodec.h"
 
@@ -192,6 +194,110 @@ TEST(MacroRec, MacroFileHoldsRecordsBackToBack) {
   EXPECT_EQ(MacroRecOffset(3), 2u * 5165);
   EXPECT_EQ(MacroCountOfFileSize(5165 * 3), 3);
   EXPECT_EQ(MacroCountOfFileSize(5165 * 3 + 100), 3);
+}
+
+// Bytes no writer makes hold no macro: a string past its capacity, a script
+// without its end. A menu's layout fills the script's bytes, and the mouse
+// bytes hold a program name only for a window-title macro with program scope.
+TEST(MacroRec, BytesNoWriterMakesAreDamaged) {
+  const auto with = [](std::function<void(TMacroRecBytes&)> change) {
+    TMacroRecBytes b = ScriptGolden();
+    change(b);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    TMacroRecBytes bytes;
+    bool damaged;
+  } cases[] = {
+      {"a record of ours", ScriptGolden(), false},
+      {"a nickname past 50", with([](auto& b) { b[0] = 51; }), true},
+      {"a title past 30", with([](auto& b) { b[51] = 31; }), true},
+      {"a Snipword past 10", with([](auto& b) { b[82] = 11; }), true},
+      {"an icon name past 12", with([](auto& b) { b[5101] = 13; }), true},
+      {"a script of 5000 and its NUL", with([](auto& b) { std::memset(b.data() + 100, 'x', 5000); }), false},
+      {"a script without its NUL", with([](auto& b) { std::memset(b.data() + 100, 'x', 5001); }), true},
+      {"a menu's layout in the script's bytes", with([](auto& b) {
+         PutU16(b.data(), 95, scFloatingMenu);
+         std::memset(b.data() + 100, 'x', 5001);
+       }), false},
+      {"area bytes of a mouse click", with([](auto& b) { b[5151] = 200; }), false},
+      {"a program name's tail past 9", with([](auto& b) {
+         PutU16(b.data(), 93, acWindowTitle);
+         PutU16(b.data(), 95, scProgram);
+         b[5151] = 10;
+       }), true},
+      {"every byte 0xFF", with([](auto& b) { b.fill(0xFF); }), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TMacroRec::Damaged(c.bytes.data()), c.damaged) << c.name;
+}
+
+// A record from a file another program wrote: each field outside its range
+// comes into it, by the settings' rules where a Snipword has none of its
+// own; a field inside its range stays as it is.
+TEST(MacroRec, BringIntoRangeMendsOnlyTheFieldsOutsideTheirRange) {
+  const TRangeDefaults settings{2, 2};
+  const TMacroRec golden = TMacroRec::Decode(ScriptGolden().data());
+  const TMacroRec fresh = NewMacro();
+  struct Case {
+    const char* name;
+    std::function<void(TMacroRec&)> make, want;
+  } cases[] = {
+      {"every field in range", [](TMacroRec&) {}, [](TMacroRec&) {}},
+      {"an activation of no kind", [](TMacroRec& r) { r.Activation = 65535; },
+       [](TMacroRec& r) { r.Activation = acNone; }},
+      {"a scope of no kind", [](TMacroRec& r) { r.Scope = 65535; }, [](TMacroRec& r) { r.Scope = scGlobal; }},
+      {"Active 255", [](TMacroRec& r) { r.Active = 255; }, [](TMacroRec& r) { r.Active = 1; }},
+      {"a script length past 5000", [](TMacroRec& r) { r.ScriptLength = 65535; },
+       [](TMacroRec& r) { r.ScriptLength = 12; }},
+      {"a script length of 5000", [](TMacroRec& r) { r.ScriptLength = 5000; },
+       [](TMacroRec& r) { r.ScriptLength = 5000; }},
+      {"Snipword rules of no kind", [](TMacroRec& r) { r.SnipCase = 99; r.SnipKeep = 7; },
+       [](TMacroRec& r) { r.SnipCase = 2; r.SnipKeep = 2; }},
+      {"no Snipword rules", [](TMacroRec& r) { r.SnipCase = 0; r.SnipKeep = 0; },
+       [](TMacroRec& r) { r.SnipCase = 2; r.SnipKeep = 2; }},
+      {"an hour past 12", [](TMacroRec& r) { r.SchedHour = 13; },
+       [&](TMacroRec& r) {
+         r.SchedKind = fresh.SchedKind;
+         r.SchedDays = fresh.SchedDays;
+         r.SchedHour = fresh.SchedHour;
+         r.SchedMinute = fresh.SchedMinute;
+         r.SchedMonth = fresh.SchedMonth;
+         r.SchedDay = fresh.SchedDay;
+         r.SchedPastHour = fresh.SchedPastHour;
+         r.SchedMinutes = fresh.SchedMinutes;
+         r.SchedWeekday = fresh.SchedWeekday;
+         r.SchedYear = fresh.SchedYear;
+         r.SchedPM = fresh.SchedPM;
+       }},
+      {"Topmost Only 7 and a date that is no number", [](TMacroRec& r) { r.TopmostOnly = 7; r.LastModified = NAN; },
+       [](TMacroRec& r) { r.TopmostOnly = 1; r.LastModified = 0; }},
+      {"a mouse button and window part of no kind", [](TMacroRec& r) { r.MouseButton = 9; r.MouseByPart = 5; },
+       [](TMacroRec& r) { r.MouseButton = 1; r.MouseByPart = 1; r.AreaTop = wpTitleBar; }},
+      {"a menu's layout", [](TMacroRec& r) {
+         r.Scope = scPopupMenu;
+         r.Script.clear();
+         r.ScriptLength = 0;
+         r.MenuCount = 600;
+         r.MenuVertical = 3;
+         r.MenuPerRow = 21;
+       },
+       [](TMacroRec& r) {
+         r.Scope = scPopupMenu;
+         r.Script.clear();
+         r.ScriptLength = 0;
+         r.MenuCount = kMenuItemSlots;
+         r.MenuVertical = 1;
+         r.MenuPerRow = 9;
+       }},
+  };
+  for (const Case& c : cases) {
+    TMacroRec made = golden, want = golden;
+    c.make(made);
+    c.want(want);
+    BringIntoRange(made, settings);
+    EXPECT_EQ(made.Encode(), want.Encode()) << c.name;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "editor/main/MailLogDialogs.h"
 #include "editor/main/OptionsDialogs.h"
 #include "editor/main/OutputDialog.h"
+#include "editor/main/TextImport.h"
 #include "foundation/ImportRecords.h"
 #include "foundation/MacroStore.h"
 #include "foundation/SyncRec.h"
@@ -141,6 +142,82 @@ TEST_F(ImportExportTest, ImportedFilesBecomeMacrosOfTheOpenFile) {
     EXPECT_EQ(HeardCode(Heard(), TRunCommand::ReloadAll), !c.Added.empty());
     EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
     EXPECT_TRUE(LockFree());
+  }
+}
+
+// Damaged files as they come: records that hold no macro and a piece of a
+// record at the end are told of when the file is opened and never stored;
+// every field of what is stored is in its range. A key that a macro taken
+// earlier in the same import has is taken too, and the user may stop the run
+// of boxes that says so.
+TEST_F(ImportExportTest, DamagedFilesAreToldOfAndNothingOutOfRangeIsStored) {
+  Setting("Snipwords", "Case Sensative", "2");
+  Setting("Snipwords", "No Remove", "Yes");
+  WriteMacros({Macro("bold", Key("Ctrl+B"))});
+  TKeyquillRec wild = Kq2("wild", Key("Ctrl+Q"), "abc");
+  wild.ScriptLength = 65535;
+  wild.Active = 255;
+  wild.Scope = 65535;
+  wild.SchedHour = 99;
+  TSnpFileRec wildWord = Snp("addr", "1 Main St");
+  wildWord.Active = 255;
+  wildWord.ScriptLength = 65535;
+  TMacroRec wildMacro = Macro("wild", Key("Ctrl+W"), "btw");
+  wildMacro.Script = "x";
+  wildMacro.ScriptLength = 65535;
+  wildMacro.Active = 255;
+  wildMacro.Scope = 65535;
+  wildMacro.SnipCase = 99;
+  wildMacro.SnipKeep = 7;
+  const std::string kq2Junk(kKeyquillRecSize, '\xFF'), snpJunk(kSnpFileRecSize, '\xFF');
+  std::vector<TKeyquillRec> oneKey;
+  for (const char* name : {"n1", "n2", "n3", "n4"}) oneKey.push_back(Kq2(name, Key("Ctrl+N"), name));
+  const std::string taken = "A Global Hot Key for Ctrl+N already exists.  This macro will not be imported.";
+  struct Case {
+    const char* Name;
+    std::string File;
+    std::string Bytes;
+    std::vector<forms::ModalResult> Answers;
+    std::vector<std::string> Added;  // nickname|activation|scope|active|script length|case|keep|script
+    std::vector<std::string> Boxes;
+  };
+  const std::vector<Case> cases = {
+      {"a keyboard-macro record of 0xFF and a piece of one", "DAMAGED.KQ2", FileOf(std::vector{wild}) + kq2Junk + "piece",
+       {},
+       {"wild|Ctrl+Q|1|1|3|3|1|abc"},
+       {std::string(kImportDamagedOneText) + "\n\n" + std::string(kImportPartialText)}},
+      {"two abbreviation records of 0xFF", "DAMAGED.SNP", FileOf(std::vector{wildWord}) + snpJunk + snpJunk,
+       {},
+       {"|addr|1|1|9|3|1|1 Main St"},
+       {"The import file holds 2 damaged macros.  They have been left out."}},
+      {"a macro file record out of range", "WILD.KLX", testsupport::MacroFileBytes({wildMacro}), {},
+       {"wild|Ctrl+W|1|1|1|2|2|x"}, {}},
+      {"no whole record", "SHORT.SNP", std::string(100, 'x'), {}, {},
+       {std::string(kImportPartialText), std::string(kNothingFlaggedText)}},
+      {"four records on one new key: the run of boxes stopped", "ONEKEY.KQ2", FileOf(oneKey),
+       {forms::mrYes, forms::mrNo, forms::mrYes},
+       {"n1|Ctrl+N|1|1|2|3|1|n1"},
+       {taken + "\n\n" + std::string(kImportMoreText), taken + "\n\n" + std::string(kImportMoreText),
+        std::string(kExcludedText)}},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    folder.Write(c.File, c.Bytes);
+    const std::size_t before = Records();
+    host.ClearMessages();
+    for (forms::ModalResult a : c.Answers) host.QueueAnswer(a);
+    ASSERT_TRUE(Import(c.File, [](TMyImport& d) { d.SelectAll.Click(); }));
+    std::vector<std::string> added;
+    for (std::size_t n = before + 1; n <= Records(); ++n) {
+      const TMacroRec r = Record(static_cast<int>(n));
+      added.push_back(r.Nickname.Str() + "|" + ActivationText(r.Activation, r.Snipword.View()) + "|" +
+                      std::to_string(r.Scope) + "|" + std::to_string(r.Active) + "|" +
+                      std::to_string(r.ScriptLength) + "|" + std::to_string(r.SnipCase) + "|" +
+                      std::to_string(r.SnipKeep) + "|" + r.Script);
+    }
+    EXPECT_EQ(added, c.Added);
+    EXPECT_EQ(Boxes(), c.Boxes);
   }
 }
 

@@ -124,7 +124,7 @@ TEST(MacroImportTest, AKeyquillRecordBecomesAMacroOfOurs) {
   k.SchedYear = 2026;
   k.TopmostOnly = 1;
   const auto b = k.Encode();
-  const ImportedMacro m = ConvertImportRecord(ImportFileType::Kq2, b.data(), {1}, 5, 46000.5);
+  const ImportedMacro m = ConvertImportRecord(ImportFileType::Kq2, b.data(), {1}, 5, 46000.5, {});
   ASSERT_TRUE(m.Rec);
   TMacroRec want;
   want.Nickname = "Greeting";
@@ -148,18 +148,18 @@ TEST(MacroImportTest, AKeyquillRecordBecomesAMacroOfOurs) {
 
   // An activation of no kind we know imports as "None"; a script too long is refused with its name.
   const auto unknown = Kq2("odd", 12345, "x").Encode();
-  EXPECT_EQ(ConvertImportRecord(ImportFileType::Kq2, unknown.data(), {1}, 5, 0).Rec->Activation, acNone);
+  EXPECT_EQ(ConvertImportRecord(ImportFileType::Kq2, unknown.data(), {1}, 5, 0, {}).Rec->Activation, acNone);
   // A menu or system scope would make the script into menu items: such a record comes as a global macro.
   for (TScopeCode scope : {scPopupMenu, scSystem, scFloatingMenu, TScopeCode{7}}) {
     TKeyquillRec menuLike = Kq2("m", 65, "abc");
     menuLike.Scope = scope;
     const auto bytes = menuLike.Encode();
-    const TMacroRec made = *ConvertImportRecord(ImportFileType::Kq2, bytes.data(), {1}, 5, 0).Rec;
+    const TMacroRec made = *ConvertImportRecord(ImportFileType::Kq2, bytes.data(), {1}, 5, 0, {}).Rec;
     EXPECT_EQ(TMacroRec::Decode(made.Encode().data()).Script, "abc") << scope;
     EXPECT_EQ(made.Scope, scGlobal) << scope;
   }
   const auto tooLong = Kq2("long one", 65, std::string(4990, 'x'), true).Encode();
-  const ImportedMacro refused = ConvertImportRecord(ImportFileType::Kq2, tooLong.data(), {1}, 5, 0);
+  const ImportedMacro refused = ConvertImportRecord(ImportFileType::Kq2, tooLong.data(), {1}, 5, 0, {});
   EXPECT_FALSE(refused.Rec);
   EXPECT_NE(refused.Refusal.find("\"long one\""), std::string::npos);
   EXPECT_NE(refused.Refusal.find("5,000"), std::string::npos);
@@ -167,7 +167,7 @@ TEST(MacroImportTest, AKeyquillRecordBecomesAMacroOfOurs) {
 
 TEST(MacroImportTest, AnSnpRecordBecomesAGlobalSnipwordMacro) {
   const auto b = Snp("addr", "1 Main St", true).Encode();
-  const ImportedMacro m = ConvertImportRecord(ImportFileType::Snp, b.data(), {1}, 5, 46000.5);
+  const ImportedMacro m = ConvertImportRecord(ImportFileType::Snp, b.data(), {1}, 5, 46000.5, {});
   ASSERT_TRUE(m.Rec);
   TMacroRec want;
   want.Snipword = "addr";
@@ -201,7 +201,7 @@ TEST(MacroImportTest, AMacroFileRecordKeepsItsFieldsAndItsMenuFollowsTheChosenRe
   menu.MenuItems[2] = 2;  // chosen first
   menu.MenuItems[3] = 9;  // chosen third, but beyond 500
   const auto b = menu.Encode();
-  const ImportedMacro m = ConvertImportRecord(ImportFileType::Klx, b.data(), {2, 3, 9}, 498, 1.0);
+  const ImportedMacro m = ConvertImportRecord(ImportFileType::Klx, b.data(), {2, 3, 9}, 498, 1.0, {});
   ASSERT_TRUE(m.Rec);
   EXPECT_TRUE(m.TrayMenu);
   EXPECT_TRUE(m.FloatMenu);
@@ -214,7 +214,7 @@ TEST(MacroImportTest, AMacroFileRecordKeepsItsFieldsAndItsMenuFollowsTheChosenRe
   EXPECT_EQ(m.Rec->LastModified, 0.0);
 
   const auto odd = Klx("odd", 800, scGlobal).Encode();
-  EXPECT_EQ(ConvertImportRecord(ImportFileType::Klx, odd.data(), {1}, 5, 0).Rec->Activation, acNone);
+  EXPECT_EQ(ConvertImportRecord(ImportFileType::Klx, odd.data(), {1}, 5, 0, {}).Rec->Activation, acNone);
 }
 
 TEST(MacroImportTest, AnExportedMenuPointsToItsItemsPlacesInTheNewFile) {
