@@ -113,6 +113,23 @@ class MainWindowE2E : public LoomRunE2E {
     const QPoint origin = Origin(editor);
     return {origin + title.center(), origin + QPoint(title.left(), title.bottom() + 1)};
   }
+  // Whether a menu (a mapped window the window manager does not frame, as
+  // Qt's menus are) covers `at` on the screen.
+  bool MenuOver(QPoint at) {
+    platform::x11::ErrorTrap trap(display_);  // a menu may close meanwhile
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    bool over = false;
+    for (unsigned i = 0; i < count && !over; ++i) {
+      XWindowAttributes a{};
+      over = XGetWindowAttributes(display_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+             QRect(a.x, a.y, a.width, a.height).contains(at);
+    }
+    if (children) XFree(children);
+    return over;
+  }
   std::vector<std::int32_t> Categories() {
     std::vector<std::int32_t> categories;
     for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
@@ -305,10 +322,12 @@ TEST_F(MainWindowE2E, AfterAnotherProgramsChangeTheChoiceIsTheSameMacroOrNone) {
   // "&Macro" and an entry of it, with the pointer. An entry that is off
   // leaves the menu open, and a click on its title closes it.
   const auto fromMenu = [&](const char* item, bool on) {
+    const QPoint at = menu.ItemAt(item);
     Pointer(menu.Title, "click");
-    testing_x11::WaitFor([] { return false; }, 300);
-    Pointer(menu.ItemAt(item), "click");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return MenuOver(at); }, kWaitMs)) << "the Macro menu never opened";
+    Pointer(at, "click");
     if (!on) Pointer(menu.Title, "click");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !MenuOver(at); }, kWaitMs)) << "the Macro menu stayed open";
   };
   // With nothing chosen the Macro menu's commands are off.
   const auto offMenus = [&] {
