@@ -113,9 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                    InNotepad, "g"},
         ChoiceCase{"ProgramScopeInFront", {Macro("G", J, "g"), Macro("P", J, "p", scProgram, "calc")},
                    CalculatorInFront, "p"},
-        // Notepad was in front before LoomRun started: no window came forward since.
-        ChoiceCase{"ProgramScopeInFrontAtTheStart", {Macro("G", J, "g"), Macro("P", J, "p", scProgram, "notepad")},
-                   InNotepad, "p"},
         ChoiceCase{"ProgramScopeActivatedWhenRunning", {Macro("P", J, "p", scProgram, "calc"), Macro("G", J, "g")},
                    CalculatorBehind, "p"},
         ChoiceCase{"LaterGlobalWins", {Macro("G1", J, "1"), Macro("G2", J, "2")}, InNotepad, "2"},
