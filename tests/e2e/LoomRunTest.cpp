@@ -273,6 +273,7 @@ TEST_F(LoomRunE2E, TheWindowInFrontAtTheStartChoosesTheMacrosBoundToIt) {
                snipword("snipword<ENTER>", foundation::scProgram, "XTERM"),
                Macro("Any", "Ctrl+Alt+W", "global<ENTER>"),
                Macro("Titled", "Ctrl+Alt+W", "title<ENTER>", foundation::scWindow, title)});
+  MainWindow();  // our view of the desktop, before LoomRun is there
   const platform::Hwnd term = CatTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
   StartReady();
