@@ -331,7 +331,8 @@ TEST_F(MainWindowE2E, AfterAnotherProgramsChangeTheChoiceIsTheSameMacroOrNone) {
   };
   // With nothing chosen the Macro menu's commands are off.
   const auto offMenus = [&] {
-    for (const char* item : {"Add &To Category", "&Scripting Editor", "Acti&vate Macro"}) fromMenu(item, false);
+    for (const char* item : {"Add &To Category", "&Scripting Editor", "Acti&vate Macro"})
+      ASSERT_NO_FATAL_FAILURE(fromMenu(item, false));
   };
   // Zed, clicked and switched with the menu, shows that the editor is
   // through with what came before: no window of a command came, nothing
@@ -366,15 +367,15 @@ TEST_F(MainWindowE2E, AfterAnotherProgramsChangeTheChoiceIsTheSameMacroOrNone) {
   Pointer(places.RowAt(rowOf("Dee")), "click");
   ASSERT_NO_FATAL_FAILURE(theirs(removed("Dee")));
   Shot("choice-gone");
-  offMenus();
+  ASSERT_NO_FATAL_FAILURE(offMenus());
   ASSERT_NO_FATAL_FAILURE(theirs(removed("Beta")));
-  offMenus();
+  ASSERT_NO_FATAL_FAILURE(offMenus());
   onlyZedSwitched("Cee0 Twin1 Twin1 Zed0");
   // The second of two alike chosen, and a macro before them goes: which
   // of the two it was is no longer to be told, and none is chosen.
   Pointer(places.RowAt(rowOf("Twin", 2)), "click");
   ASSERT_NO_FATAL_FAILURE(theirs(removed("Cee")));
-  offMenus();
+  ASSERT_NO_FATAL_FAILURE(offMenus());
   onlyZedSwitched("Twin1 Twin1 Zed1");
 }
 
