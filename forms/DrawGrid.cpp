@@ -224,6 +224,12 @@ void DrawGrid::SetRow(int row) {
   MoveCurrent(col_, row, false);
 }
 
+void DrawGrid::ClearRow() {
+  if (row_ < 0) return;
+  row_ = -1;
+  Invalidate();
+}
+
 void DrawGrid::SetTopRow(int row) {
   area()->verticalScrollBar()->setValue(row - fixedRows_);
 }
@@ -400,24 +406,26 @@ bool DrawGrid::HandleKey(int qtKey, Qt::KeyboardModifiers mods, const std::strin
     if (key == 0) return true;
   }
   const int page = std::max(1, VisibleRowCount());
+  // With no row current, the keys move from just above the first row.
+  const int row = std::max(row_, fixedRows_ - 1);
   switch (qtKey) {
-    case Qt::Key_Up: MoveCurrent(col_, row_ - 1, true); return true;
-    case Qt::Key_Down: MoveCurrent(col_, row_ + 1, true); return true;
-    case Qt::Key_PageUp: MoveCurrent(col_, row_ - page, true); return true;
-    case Qt::Key_PageDown: MoveCurrent(col_, row_ + page, true); return true;
+    case Qt::Key_Up: MoveCurrent(col_, row - 1, true); return true;
+    case Qt::Key_Down: MoveCurrent(col_, row + 1, true); return true;
+    case Qt::Key_PageUp: MoveCurrent(col_, row - page, true); return true;
+    case Qt::Key_PageDown: MoveCurrent(col_, row + page, true); return true;
     case Qt::Key_Left:
-      if (!rowSelect_) MoveCurrent(col_ - 1, row_, true);
+      if (!rowSelect_) MoveCurrent(col_ - 1, row, true);
       return true;
     case Qt::Key_Right:
-      if (!rowSelect_) MoveCurrent(col_ + 1, row_, true);
+      if (!rowSelect_) MoveCurrent(col_ + 1, row, true);
       return true;
     case Qt::Key_Home:
       if (rowSelect_ || (mods & Qt::ControlModifier)) MoveCurrent(col_, fixedRows_, true);
-      else MoveCurrent(fixedCols_, row_, true);
+      else MoveCurrent(fixedCols_, row, true);
       return true;
     case Qt::Key_End:
       if (rowSelect_ || (mods & Qt::ControlModifier)) MoveCurrent(col_, RowCount() - 1, true);
-      else MoveCurrent(ColCount() - 1, row_, true);
+      else MoveCurrent(ColCount() - 1, row, true);
       return true;
     default: break;
   }

@@ -61,11 +61,14 @@ class DrawGrid : public Control {
   int RowHeights(int row) const;
   void SetRowHeights(int row, int height);
 
-  // The current cell, always outside the fixed rows and columns.
+  // The current cell, always outside the fixed rows and columns. The row is
+  // -1 while no row is current (ClearRow): then none shows as selected, and
+  // the first row the user moves to or clicks, or SetRow, becomes current.
   int Col() const { return col_; }
   void SetCol(int col);
   int Row() const { return row_; }
   void SetRow(int row);
+  void ClearRow();
   // The first scrolling row in view.
   int TopRow() const { return topRow_; }
   void SetTopRow(int row);

@@ -180,6 +180,19 @@ void BringIntoRange(TMacroRec& rec, const TRangeDefaults& defaults);
 // `LastModified` stays 0 for the caller, who knows the clock.
 TMacroRec NewMacro();
 
+// What a changed record of a macro keeps: the macro's nickname, or for a
+// system macro its digit (each program names the system macros its own way).
+// The other program changed a macro into a record it wrote when that record
+// bears this name.
+struct TMacroName {
+  std::string Nickname;
+  bool System = false;
+  std::string Title;
+  bool Names(std::string_view nickname, TScopeCode scope, std::string_view title) const {
+    return System ? scope == scSystem && title == Title : nickname == Nickname;
+  }
+};
+
 // Where macro n (1-based) starts in its file, and how many a file holds.
 inline std::uint64_t MacroRecOffset(int n) { return static_cast<std::uint64_t>(n - 1) * kMacroRecSize; }
 inline int MacroCountOfFileSize(std::uint64_t size) { return static_cast<int>(size / kMacroRecSize); }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -298,6 +299,42 @@ std::vector<std::uint64_t> PrintsOf(const std::uint8_t* bytes, int records) {
   return prints;
 }
 
+// The rule by which a macro known as record n of the records `was` is found
+// among the records `now` (each given by its print): n while the records
+// are those of `was`, else the one record with its bytes when it was the
+// only one with them in `was` as well; 0 when there is none or it cannot be
+// told apart from its copies. A record never read (print 0) is taken where
+// it is named.
+int LocateIn(int n, std::span<const std::uint64_t> was, std::span<const std::uint64_t> now) {
+  if (n < 1 || n > static_cast<int>(was.size())) return 0;
+  const std::uint64_t meant = was[static_cast<std::size_t>(n - 1)];
+  if (meant == 0) return n;
+  // Two records alike are told apart only by their places, which hold while
+  // the records are those that were read.
+  if (std::ranges::equal(was, now)) return n;
+  // Elsewhere, or even in its place, a record is the one meant only when no
+  // other had its bytes, in what was read or in the records now: of two
+  // copies the other program changed or removed one, and which is not to
+  // be told.
+  if (std::count(was.begin(), was.end(), meant) != 1) return 0;
+  const auto first = std::find(now.begin(), now.end(), meant);
+  if (first == now.end() || std::find(first + 1, now.end(), meant) != now.end()) return 0;
+  return static_cast<int>(first - now.begin()) + 1;
+}
+
+// Where a macro whose bytes `now` no longer holds went: the first record
+// of `now` that `was` did not hold and that `named` says bears the macro's
+// name (the other program changed the macro into it); 0 when there is none
+// (it was removed).
+int ChangedInto(std::span<const std::uint64_t> was, std::span<const std::uint64_t> now,
+                const std::function<bool(int record)>& named) {
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (std::find(was.begin(), was.end(), now[i]) != was.end()) continue;
+    if (named(static_cast<int>(i) + 1)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 // nullopt when the file cannot be read.
 std::optional<TFileRecords> ReadRecords(const TMacroFile& f) {
   const int records = std::min(f.Records(), kMaxMacros);
@@ -389,21 +426,8 @@ void TMacroStore::Remember(int n, const std::uint8_t* bytes) { seen_[static_cast
 
 int TMacroStore::Locate(int n, std::span<const std::uint64_t> file) const {
   if (!InMacroRange(n)) return 0;
-  const std::uint64_t meant = seen_[static_cast<std::size_t>(n - 1)];
-  if (meant == 0) return n;
-  const int records = static_cast<int>(file.size());
-  // Two records alike are told apart only by their places, which hold while
-  // the file is as this program read it.
-  if (AsRead(file)) return n <= records ? n : 0;
-  // Elsewhere, or even in its place, a record is the one meant only when no
-  // other had its bytes, in what this program read or in the file now: of
-  // two copies the other program changed or removed one, and which is not
-  // to be told.
-  const auto view = std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
-  if (std::count(view.begin(), view.end(), meant) != 1) return 0;
-  const auto first = std::find(file.begin(), file.end(), meant);
-  if (first == file.end() || std::find(first + 1, file.end(), meant) != file.end()) return 0;
-  return static_cast<int>(first - file.begin()) + 1;
+  if (seen_[static_cast<std::size_t>(n - 1)] == 0) return n;
+  return LocateIn(n, View(), file);
 }
 
 bool TMacroStore::AsRead(std::span<const std::uint64_t> file) const {
@@ -434,21 +458,39 @@ void TMacroStore::Refuse(int n, std::span<const std::uint64_t> file, const std::
     return;
   }
   // Gone with those bytes: changed, when the file holds a record this
-  // program has not read by the macro's name (a system macro by its digit,
-  // since each program names those its own way).
-  refusal_ = TRefusal::Removed;
-  const bool system = glob_.Get(MacroScope, n) == scSystem;
-  const std::string title(glob_.Get(MacroScopeText, n).View());
-  const auto view = std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    if (std::find(view.begin(), view.end(), file[i]) != view.end()) continue;
-    const TMacroRec rec = TMacroRec::Decode(bytes + MacroRecOffset(static_cast<int>(i) + 1));
-    if (system ? rec.Scope == scSystem && rec.Title == title : rec.Nickname == refusedName_) {
-      refusal_ = TRefusal::Changed;
-      refusedAt_ = static_cast<int>(i) + 1;
-      return;
-    }
-  }
+  // program has not read by the macro's name.
+  const TMacroName name = NameOfMacro(n);
+  refusedAt_ = ChangedInto(View(), file, [&](int record) {
+    const TMacroRec rec = TMacroRec::Decode(bytes + MacroRecOffset(record));
+    return name.Names(rec.Nickname.View(), rec.Scope, rec.Title.View());
+  });
+  refusal_ = refusedAt_ != 0 ? TRefusal::Changed : TRefusal::Removed;
+}
+
+TMacroName TMacroStore::NameOfMacro(int n) const {
+  if (!InMacroRange(n)) return {};
+  TMacroName name;
+  name.Nickname = ctx_.Settings.Macros[static_cast<std::size_t>(n - 1)].Nickname.Str();
+  name.System = glob_.Get(MacroScope, n) == scSystem;
+  name.Title = glob_.Get(MacroScopeText, n).Str();
+  return name;
+}
+
+int TMacroStore::FindAgain(int n, std::span<const std::uint64_t> was, const TMacroName& name) const {
+  const std::span<const std::uint64_t> now = View();
+  if (const int at = LocateIn(n, was, now); at != 0) return at <= static_cast<int>(now.size()) ? at : 0;
+  // Still there beside a copy of itself: not to be told which.
+  if (n < 1 || n > static_cast<int>(was.size()) ||
+      std::find(now.begin(), now.end(), was[static_cast<std::size_t>(n - 1)]) != now.end())
+    return 0;
+  return ChangedInto(was, now, [&](int record) {
+    return name.Names(ctx_.Settings.Macros[static_cast<std::size_t>(record - 1)].Nickname.View(),
+                      static_cast<TScopeCode>(glob_.Get(MacroScope, record)), glob_.Get(MacroScopeText, record).View());
+  });
+}
+
+std::span<const std::uint64_t> TMacroStore::View() const {
+  return std::span(seen_).first(static_cast<std::size_t>(MacroCount()));
 }
 
 std::string TMacroStore::RefusalText() const {

@@ -223,6 +223,20 @@ class TMacroStore {
   std::uint64_t PrintOfMacro(int n) const;
   // The macro this program knows by `print`: 0 when none or more than one.
   int MacroOfPrint(std::uint64_t print) const;
+  // What this program knows each of its macros as (PrintOfMacro of 1 … count).
+  std::vector<std::uint64_t> Prints() const {
+    const std::span<const std::uint64_t> view = View();
+    return {view.begin(), view.end()};
+  }
+  TMacroName NameOfMacro(int n) const;
+  // A number held across a read of the file, for a caller that keeps a
+  // macro chosen (the editor's list): macro n of the macros whose prints
+  // were `was` (Prints() then), which had the name `name`, is now the macro
+  // this program knows there as a change finds it in a moved file, or the
+  // record the other program changed it into, as a refused change names it
+  // (Changed, RefusedAt()). 0 when it is gone, or can no longer be told
+  // apart from a copy of it.
+  int FindAgain(int n, std::span<const std::uint64_t> was, const TMacroName& name) const;
 
   // The record of the file where the last write, activation or removal
   // found its macro (the first of an append together): n itself, another
@@ -301,6 +315,8 @@ class TMacroStore {
   using TIconLookups = std::unordered_map<std::string, bool>;
   TMacroIcon ResolveIcon(base::ShortString<12>& iconName, TScopeCode scope, TIconLookups* seen) const;
   int MacroCount() const;
+  // The prints of the macros this program knows, 1 … count.
+  std::span<const std::uint64_t> View() const;
   void SetMacroCount(int count, bool notify);
   bool Telling(bool notify) const { return Tell && (role_ == TStoreRole::Tray || notify); }
   void Report(std::string_view message) const;

@@ -417,7 +417,15 @@ void TMainWin::StartValues() {
   g.Set(CaptureWindowSet, 0);
   klx.KlxUpWindow2(g);
   g.Set(TopProgram, base::ShortString<250>{});
-  klx.KlxUpProg(g);
+  // The window in front now is in front as much as one that comes there
+  // later: the macros bound to its program are chosen from the first key on,
+  // not only after the next window has come forward. Its title macros do
+  // not play: nothing came to the front.
+  if (const platform::Hwnd front = platform_.Windows().GetForegroundWindow();
+      front != platform::kNoWindow && !platform_.Windows().GetWindowText(front).empty())
+    NoteWindowInFront(front);
+  else
+    klx.KlxUpProg(g);
   g.Set(CaptureOn, 0);
   klx.KlxUpCaptureOn(g);
   g.Set(WaitClick, 0);
@@ -949,11 +957,15 @@ void TMainWin::RefreshPrograms() {
 void TMainWin::WindowActivated(platform::Hwnd w) {
   platform::WindowService& windows = platform_.Windows();
   if (w == platform::kNoWindow || windows.GetWindowText(w).empty()) return;
+  NoteWindowInFront(w);
+  CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
+}
+
+void TMainWin::NoteWindowInFront(platform::Hwnd w) {
   LastWindow = w;
-  if (windows.GetWindowProcessId(w) != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
+  if (platform_.Windows().GetWindowProcessId(w) != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
   glob_->Set(TopProgram, base::ShortString<250>(ProgramOfWindow(w)));
   klx_->KlxUpProg(*glob_);
-  CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
 }
 
 bool TMainWin::ActivateWindowTitled(std::string_view title) {

@@ -473,6 +473,11 @@ class TMainWin final : public player::TMonitorLink {
   std::vector<std::string> RunningProgramNames();
   void RefreshPrograms();
   void WindowActivated(platform::Hwnd w);
+  // Window `w` (one with a title) is in front: the last window, the user's
+  // last window of another program and the program in front (TopProgram)
+  // become its own. An activation does this, and so does the start for the
+  // window already in front then.
+  void NoteWindowInFront(platform::Hwnd w);
   void RePressHotKey(int code);
   void Timer2Timer();
   void PlayText(std::string_view text, std::string_view nickname);

@@ -718,7 +718,8 @@ void TMainWin::FillList() {
   list_.Fill(MacroListItems(*glob_, program_.Settings), MacroListSortOf(program_.Settings),
              Categories.CurCategory);
   MyGrid.SetRowCount(std::max(list_.Rows(), 1) + 1);
-  MyGrid.SetRow(KeptRow(shown_.Row, shown_.Macro));
+  if (const int row = KeptRow(); row >= 1) MyGrid.SetRow(row);
+  else MyGrid.ClearRow();
   if (MyGrid.RowCount() == before) MyGrid.Invalidate();
   // Rows of LoomRun's table over records the store has not read are no
   // state to find the choice in again: the one made before stands.
@@ -740,45 +741,33 @@ void TMainWin::ChooseRow(int row) {
 
 void TMainWin::RowChosen() {
   SetButtons(!list_.ListEmpty());
-  shown_.Row = MyGrid.Row();
-  shown_.Macro = list_.MacroAt(MyGrid.Row());
+  RememberChoice();
 }
 
-int TMainWin::KeptRow(int row, int macro) const {
-  if (list_.ListEmpty() || macro <= 0 || shown_.File != program_.Settings.CurrentFile.View()) return 1;
-  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
-  const std::uint64_t print = macro <= static_cast<int>(shown_.Prints.size())
-                                  ? shown_.Prints[static_cast<std::size_t>(macro - 1)]
-                                  : 0;
-  // The same record where it was; else the one record that holds it now;
-  // else, with as many macros as before, the record changed where it stands.
-  int now = 0;
-  if (print != 0) now = store_->PrintOfMacro(macro) == print ? macro : store_->MacroOfPrint(print);
-  if (now == 0 && count == shown_.Count && macro <= count) now = macro;
-  if (now > 0) {
+void TMainWin::RememberChoice() {
+  shown_.Row = MyGrid.Row();
+  shown_.Macro = list_.MacroAt(MyGrid.Row());
+  shown_.Name = store_->NameOfMacro(shown_.Macro);
+}
+
+int TMainWin::KeptRow() const {
+  if (list_.ListEmpty() || shown_.File != program_.Settings.CurrentFile.View()) return 1;
+  // The macro chosen, found by what it is in the file as the store reads it
+  // now, as a command on it would find it.
+  const int now = shown_.Macro > 0 ? store_->FindAgain(shown_.Macro, shown_.Prints, shown_.Name) : 0;
+  if (now > 0)
     if (const int at = list_.ReverseSort(now); at >= 1) return at;
-    if (Categories.CurCategory != shown_.Category) return 1;
-  }
-  // Gone: its neighbour, in the row it stood in or the last.
-  return std::clamp(row, 1, list_.Rows());
+  // Another category starts at its first row. Else the macro is gone, or
+  // not shown, or nothing was chosen: no row is, rather than a neighbour
+  // the user did not choose.
+  return Categories.CurCategory != shown_.Category ? 1 : 0;
 }
 
 void TMainWin::RememberShown() {
-  const int count = std::clamp(glob_->Get(hook::gd::MacroCount), 0, hook::kMaxMacros);
   shown_.File = program_.Settings.CurrentFile.Str();
   shown_.Category = Categories.CurCategory;
-  shown_.Row = MyGrid.Row();
-  shown_.Macro = list_.MacroAt(MyGrid.Row());
-  shown_.Count = count;
-  shown_.Prints.resize(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) shown_.Prints[static_cast<std::size_t>(n - 1)] = store_->PrintOfMacro(n);
-  // A record held twice cannot be told apart from its twin.
-  std::vector<std::uint64_t> sorted = shown_.Prints;
-  std::ranges::sort(sorted);
-  for (std::uint64_t& print : shown_.Prints) {
-    const auto [first, last] = std::ranges::equal_range(sorted, print);
-    if (last - first > 1) print = 0;
-  }
+  shown_.Prints = store_->Prints();
+  RememberChoice();
 }
 
 void TMainWin::RefreshList() {
@@ -860,7 +849,8 @@ void TMainWin::MyGridClick() {
 }
 
 void TMainWin::SetButtons(bool hasMacros) {
-  const bool on = hasMacros && !list_.ListEmpty();
+  // The commands act on the chosen macro: with none chosen they are off.
+  const bool on = hasMacros && !list_.ListEmpty() && MyGrid.Row() >= 1;
   for (forms::MenuEntry* entry : {&MenuClear, &MenuActivate, &MenuScript, &MenuModify, &MenuCopy, &MenuMove, &MenuInfo,
                                   &MenuOnDesktop, &MenuExportSingle, &MenuRecapture})
     entry->SetEnabled(on);
@@ -1137,7 +1127,6 @@ void TMainWin::DoClear() {
 }
 
 void TMainWin::ShowFileAgain() {
-  const int row = MyGrid.Row();
   const int at = store_->Refused() ? store_->RefusedAt() : 0;
   ReadFileAgain();
   // The whole file is read: what LoomRun asked to be read again is here.
@@ -1148,9 +1137,9 @@ void TMainWin::ShowFileAgain() {
   FillList();
   SetHotKeys();
   SetButtons(!list_.ListEmpty());
-  if (list_.ListEmpty()) return;
+  // The macro the refusal named, changed or beside its copy, is chosen; one
+  // removed leaves none chosen.
   if (at != 0) SelectMacro(at);
-  if (at == 0 || list_.MacroAt(MyGrid.Row()) != at) ChooseRow(std::clamp(row, 1, list_.Rows()));
 }
 
 void TMainWin::DoActivate() {

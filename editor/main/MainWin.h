@@ -115,10 +115,12 @@ class TMainWin : public forms::Form, public MainLink {
   void SetHotKeys() override;
 
   // --- the list ---
-  // Rebuilds the rows. The macro chosen before stays chosen where it still
-  // is, also after the file was read anew (else the row it stood in, or the
-  // last); another category shown, or another file, starts at the first row.
-  // The commands then follow the chosen row, as after a click on it.
+  // Rebuilds the rows. The macro chosen before stays chosen, also after the
+  // file was read anew, found by what it is as a command on it finds it;
+  // when it is gone (or no longer shown), or none was chosen, no row is
+  // chosen and the commands on a macro are off. Another category shown, or
+  // another file, starts at the first row. The commands then follow the
+  // chosen row, as after a click on it.
   void FillList();
   // Every other move of the highlight (a click, the keys, the typed search,
   // a command choosing a macro) ends in one of these: the commands act on
@@ -130,7 +132,8 @@ class TMainWin : public forms::Form, public MainLink {
   void RefreshList();
   // Reads the file again after the store refused a change of a macro that
   // LoomRun had changed or removed, so the user sees the file as it is. The
-  // macro stays chosen where the file still holds it, else its row does.
+  // macro stays chosen where the file still holds it (changed, or beside a
+  // copy of itself); a removed one leaves no row chosen.
   void ShowFileAgain();
   // Selects the row of macro `macro` when it is shown.
   void SelectMacro(int macro) override;
@@ -475,17 +478,17 @@ class TMainWin : public forms::Form, public MainLink {
   std::deque<std::pair<std::uint32_t, std::int64_t>> deferred_;
   // The file open when the running command began; a reopen under it refuses its save.
   std::uint64_t fileGeneration_ = 0;
-  // What the rows were filled from last: the file, the category shown, the
-  // macro count, and what each macro held (0 where another held the same),
-  // so that the chosen macro is found again after the file was read anew;
-  // and the choice: the row chosen and the macro it showed.
+  // What the rows were filled from last: the file, the category shown and
+  // what each macro held (the store's prints), so that the chosen macro is
+  // found again after the file was read anew; and the choice: the row
+  // chosen (-1: none), the macro it showed and that macro's name.
   struct Shown {
     std::string File;
     std::int32_t Category = -1;
-    int Count = 0;
     std::vector<std::uint64_t> Prints;
     int Row = 1;
     int Macro = 0;
+    foundation::TMacroName Name;
   };
   Shown shown_;
   // LoomRun's table holds macros in places the store has not read: LoomRun
@@ -497,10 +500,11 @@ class TMainWin : public forms::Form, public MainLink {
   // The macro file read again; `tellDamage`: a damaged end is said here
   // (once), not left to LoomRun.
   void ReadFileAgain(bool notify = false, bool tellDamage = true);
-  // The row to choose after a rebuild, when macro `macro` stood in row `row`
-  // of the rows `shown_` describes.
-  int KeptRow(int row, int macro) const;
+  // The row to choose after a rebuild for the choice `shown_` describes; 0
+  // for none.
+  int KeptRow() const;
   void RememberShown();
+  void RememberChoice();
   // The script editor's test run while it waits for LoomRun.
   std::function<void(std::int64_t)> singleMacroListener_;
 };

@@ -251,6 +251,47 @@ TEST_F(LoomRunE2E, AWindowMacroPlaysOnlyWhileItsWindowIsInFront) {
   EXPECT_EQ(recorder_->Text, "");
 }
 
+// A terminal already in front when LoomRun starts is the window in front
+// from the start: the macros bound to its program (a hot key, a Snipword)
+// and to its title play at once, before any other window has come forward,
+// and not the global ones on the same key and word, which come first in
+// the file.
+TEST_F(LoomRunE2E, TheWindowInFrontAtTheStartChoosesTheMacrosBoundToIt) {
+  const std::string file = home_.File("cat.txt");
+  const std::string title = "Keyloom E2E Cat " + std::to_string(::getpid());
+  const auto snipword = [](const char* script, foundation::TScopeCode scope, std::string in) {
+    foundation::TMacroRec m = Activated("Word", foundation::acSnipword, script);
+    m.Snipword = "qpw";
+    m.SnipCase = 3;
+    m.Scope = scope;
+    m.Title = std::move(in);
+    return m;
+  };
+  WriteMacros({Macro("Hello", "Ctrl+Alt+H", kHelloScript), Macro("Any", "Ctrl+Alt+P", "global<ENTER>"),
+               Macro("Term", "Ctrl+Alt+P", "program<ENTER>", foundation::scProgram, "XTERM"),
+               snipword("global<ENTER>", foundation::scGlobal, {}),
+               snipword("snipword<ENTER>", foundation::scProgram, "XTERM"),
+               Macro("Any", "Ctrl+Alt+W", "global<ENTER>"),
+               Macro("Titled", "Ctrl+Alt+W", "title<ENTER>", foundation::scWindow, title)});
+  MainWindow();  // our view of the desktop, before LoomRun is there
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow);
+  StartReady();
+  ASSERT_TRUE(WaitHeld(XK_p, true));
+  // Nothing has come forward since: the terminal has the keys as it had them.
+  ASSERT_TRUE(HasKeyboard(term));
+  std::string expected;
+  const std::pair<std::function<void()>, const char*> steps[] = {
+      {[] { Key("ctrl+alt+p"); }, "program\n"}, {[] { Type("qpw"); }, "snipword\n"}, {[] { Key("ctrl+alt+w"); }, "title\n"}};
+  for (const auto& [press, line] : steps) {
+    SCOPED_TRACE(line);
+    press();
+    expected += line;
+    testing_x11::WaitFor([&] { return ReadText(file).size() >= expected.size(); }, kWaitMs);
+    ASSERT_EQ(ReadText(file), expected);
+  }
+}
+
 TEST_F(LoomRunE2E, APopupMenuHotKeyShowsItsMenuAndAKeyPlaysTheEntryChosen) {
   foundation::TMacroRec chosen = Macro("Chosen", "Ctrl+Alt+H", "chosen");
   chosen.Activation = foundation::acNone;

@@ -1,12 +1,14 @@
 // The editor's main window on a real X server: a row of the macro list
 // dragged with the real pointer onto an entry of the categories pane files
 // the macro there, and the drag ends where the button comes up; LoomRun's
-// removal of the chosen macro leaves the row it stood in chosen; the option
+// removal of the chosen macro, or another program's change of the file,
+// leaves the same macro chosen or none; the option
 // windows open from the menus, and a window's Help hands the desktop's
 // opener its section of the help pages.
 // Qt's widgets before the fixture's X11 headers, whose macros clash with them.
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -113,6 +115,55 @@ class MainWindowE2E : public LoomRunE2E {
     Key("alt+F4");
     ASSERT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(w); }, kWaitMs)) << "it stayed";
   }
+  // Where the editor's menu bar shows "&Macro", and where the menu it opens
+  // shows `item` (its caption), on the screen: drawn here as the editor
+  // draws them, the menu dropped below its title.
+  struct MacroMenuPlaces {
+    QPoint Title;
+    QPoint ItemAt(const char* item) const {
+      QMenu menu;
+      QAction* found = nullptr;
+      for (const char* caption : {"&Remove Macro", "Acti&vate Macro", "&Scripting Editor", "&Add Macro",
+                                  "Modify &Directly", "Cop&y Macro", "Change &Macro Activation", "Re&capture Macro",
+                                  "-", "&Quick Info", "&Place On Desktop", "&Export As Playable Macro",
+                                  "Add &To Category", "System &Hot Keys", "-", "S&ort Macros"}) {
+        QAction* action = std::string_view(caption) == "-" ? menu.addSeparator() : menu.addAction(caption);
+        if (std::string_view(caption) == item) found = action;
+      }
+      menu.adjustSize();
+      return Drop + menu.actionGeometry(found).center();
+    }
+    QPoint Drop;  // the menu's corner
+  };
+  static MacroMenuPlaces MacroMenuIn(platform::Hwnd editor) {
+    QMenuBar bar;
+    QAction* macro = nullptr;
+    for (const char* title : {"&File", "&Macro", "&Wizards", "&Tools", "&Options", "&Help"}) {
+      QAction* action = bar.addMenu(title)->menuAction();
+      if (std::string_view(title) == "&Macro") macro = action;
+    }
+    bar.resize(bar.sizeHint());
+    const QRect title = bar.actionGeometry(macro);
+    const QPoint origin = Origin(editor);
+    return {origin + title.center(), origin + QPoint(title.left(), title.bottom() + 1)};
+  }
+  // Whether a menu (a mapped window the window manager does not frame, as
+  // Qt's menus are) covers `at` on the screen.
+  bool MenuOver(QPoint at) {
+    platform::x11::ErrorTrap trap(display_);  // a menu may close meanwhile
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    bool over = false;
+    for (unsigned i = 0; i < count && !over; ++i) {
+      XWindowAttributes a{};
+      over = XGetWindowAttributes(display_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+             QRect(a.x, a.y, a.width, a.height).contains(at);
+    }
+    if (children) XFree(children);
+    return over;
+  }
   std::vector<std::int32_t> Categories() {
     std::vector<std::int32_t> categories;
     for (std::size_t n = 1; n <= Records(); ++n) categories.push_back(RecordOf(static_cast<int>(n)).Category);
@@ -158,9 +209,9 @@ TEST_F(MainWindowE2E, ARowDraggedOntoACategoryIsFiledThere) {
 // LoomRun plays a hot key's "<MACDEL:" on the macro chosen in the editor, in
 // the category the user shows: LoomRun tells the editor code 6, then code 8
 // for each macro it read again, then 21. The editor keeps the category and
-// ends as its own Remove ends: the highlight in the row the macro stood in,
-// whose macro "Deacti&vate Macro" then switches off.
-TEST_F(MainWindowE2E, LoomRunsRemovalOfTheChosenMacroLeavesTheRowItStoodInChosen) {
+// no macro is chosen: "Deacti&vate Macro" switches nothing off, not the
+// macro that took the row Jay stood in, until the user clicks that row.
+TEST_F(MainWindowE2E, LoomRunsRemovalOfTheChosenMacroLeavesNoneChosen) {
   if (!Installed("xdotool") || !Installed("xwininfo")) GTEST_SKIP() << "xdotool and xwininfo drive the pointer";
   foundation::TMacroRec jay = Macro("Jay", "Alt+J", "jay"), kay = Macro("Kay", "Ctrl+K", "kay");
   jay.Category = kay.Category = 3;
@@ -205,9 +256,12 @@ TEST_F(MainWindowE2E, LoomRunsRemovalOfTheChosenMacroLeavesTheRowItStoodInChosen
   EXPECT_LT(told.find("LoomRun's command 8 "), told.find("LoomRun's command 21 ")) << told;
   Shot("macdel-after");
 
-  // "Deacti&vate Macro" on the row chosen now: Kay, the row Jay stood in
-  // within Work; nothing else changes.
+  // "Deacti&vate Macro" with none chosen does nothing; Kay, in the row Jay
+  // stood in within Work, is switched off once clicked (once only: a first
+  // press that had switched it off would have it on again).
   Activate(editor);
+  Key("alt+v");
+  Pointer(places.RowAt(1), "click");
   Key("alt+v");
   EXPECT_TRUE(testing_x11::WaitFor([&] { return !Named("Kay").empty() && Named("Kay")[0].Active == 0; }, kWaitMs))
       << "Kay stayed active";
@@ -215,6 +269,148 @@ TEST_F(MainWindowE2E, LoomRunsRemovalOfTheChosenMacroLeavesTheRowItStoodInChosen
     ASSERT_EQ(Named(other).size(), 1u) << other;
     EXPECT_EQ(Named(other)[0].Active, 1) << other;
   }
+}
+
+// The user chooses a macro with the pointer and another program changes the
+// file; LoomRun hears of it and has the editor read the file again (code
+// 21). The macro chosen stays chosen, found by what it is: after a macro
+// before it was removed, after it was changed under its name. When it is
+// gone, or no longer to be told from a copy of it, none is: Add To
+// Category, Scripting Editor and Deactivate of the Macro menu, clicked with
+// the pointer, open and change nothing, before and after the next reload;
+// never the macro that took its row.
+TEST_F(MainWindowE2E, AfterAnotherProgramsChangeTheChoiceIsTheSameMacroOrNone) {
+  if (!Installed("xdotool") || !Installed("xwininfo")) GTEST_SKIP() << "xdotool and xwininfo drive the pointer";
+  // Sorted by their keys in the order of the file, before Hello and the system macros.
+  const std::vector<std::string> ours = {"Aye", "Beta", "Cee", "Dee", "Twin", "Zed"};
+  WriteMacros({Macro("Aye", "Alt+1", "aye"), Macro("Beta", "Alt+2", "beta"), Macro("Cee", "Alt+3", "cee"),
+               Macro("Dee", "Alt+4", "dee"), Macro("Twin", "Alt+5", "twin"), Macro("Twin", "Alt+5", "twin"),
+               Macro("Zed", "Alt+6", "zed"), Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
+  std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
+  ::setenv("QT_LOGGING_RULES", "keyloom.editor.debug=true", 1);
+  struct Restore {
+    ~Restore() { ::unsetenv("QT_LOGGING_RULES"); }
+  } restore;
+  std::ofstream(config_.File("KLOOM.INI"))
+      << "[Misc]\nStart Editor=Yes\nFirst Time=No\nFirst Use=No\n[Main Window]\nShow Category=Yes\nUse Speed=No\n";
+  const std::string heard = home_.File("heard.txt");
+  Spawn({KEYLOOM_LOOMRUN}, heard);
+  const platform::Hwnd editor = EditorWindow();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  editors_.push_back(PidOf(editor));
+  ASSERT_TRUE(WaitHeld(XK_h, true)) << "LoomRun never took Ctrl+Alt+H";
+  MainWindow();
+  Activate(editor);
+  const Places places = PlacesIn(editor);
+  const MacroMenuPlaces menu = MacroMenuIn(editor);
+
+  // Our macros in the file, each with its Active byte: "Beta0 Cee1 …".
+  const auto states = [&] {
+    std::string out;
+    for (std::size_t n = 1; n <= Records(); ++n)
+      if (const foundation::TMacroRec r = RecordOf(static_cast<int>(n));
+          std::find(ours.begin(), ours.end(), r.Nickname.View()) != ours.end())
+        out += (out.empty() ? "" : " ") + std::string(r.Nickname.View()) + std::to_string(r.Active);
+    return out;
+  };
+  // The row of our macro `nickname` (its `nth` one): ours come first, in file order.
+  const auto rowOf = [&](std::string_view nickname, int nth = 1) {
+    int row = 0;
+    for (std::size_t n = 1; n <= Records(); ++n) {
+      const foundation::TMacroRec r = RecordOf(static_cast<int>(n));
+      if (std::find(ours.begin(), ours.end(), r.Nickname.View()) == ours.end()) continue;
+      ++row;
+      if (r.Nickname.View() == nickname && --nth == 0) return row;
+    }
+    ADD_FAILURE() << "no row " << nickname;
+    return 1;
+  };
+  const auto reloads = [&] {
+    const std::string told = ReadText(heard);
+    int n = 0;
+    for (std::size_t at = 0; (at = told.find("LoomRun's command 21 ", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  // Another program puts a copy of the file, changed by `change`, in its
+  // place; the editor has read it by the time this returns.
+  const auto theirs = [&](const std::function<void(std::vector<foundation::TMacroRec>&)>& change) {
+    const int before = reloads();
+    std::vector<foundation::TMacroRec> records;
+    for (std::size_t n = 1; n <= Records(); ++n) records.push_back(RecordOf(static_cast<int>(n)));
+    change(records);
+    {
+      std::ofstream out(home_.File("copy.KLX"), std::ios::binary);
+      for (const foundation::TMacroRec& m : records) {
+        const auto bytes = m.Encode();
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+      }
+    }
+    std::filesystem::rename(home_.File("copy.KLX"), home_.File("KLOOM.KLX"));
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return reloads() > before; }, kWaitMs)) << "the editor was told nothing";
+  };
+  const auto removed = [](const char* nickname) {
+    return [nickname](std::vector<foundation::TMacroRec>& records) {
+      std::erase_if(records, [&](const foundation::TMacroRec& r) { return r.Nickname.View() == nickname; });
+    };
+  };
+  // "&Macro" and an entry of it, with the pointer. An entry that is off
+  // leaves the menu open, and a click on its title closes it.
+  const auto fromMenu = [&](const char* item, bool on) {
+    const QPoint at = menu.ItemAt(item);
+    Pointer(menu.Title, "click");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return MenuOver(at); }, kWaitMs)) << "the Macro menu never opened";
+    Pointer(at, "click");
+    if (!on) Pointer(menu.Title, "click");
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return !MenuOver(at); }, kWaitMs)) << "the Macro menu stayed open";
+  };
+  // With nothing chosen the Macro menu's commands are off.
+  const auto offMenus = [&] {
+    for (const char* item : {"Add &To Category", "&Scripting Editor", "Acti&vate Macro"})
+      ASSERT_NO_FATAL_FAILURE(fromMenu(item, false));
+  };
+  // Zed, clicked and switched with the menu, shows that the editor is
+  // through with what came before: no window of a command came, nothing
+  // was filed, and only Zed changed since `states` (as they are then).
+  const auto onlyZedSwitched = [&](const std::string& after) {
+    Pointer(places.RowAt(rowOf("Zed")), "click");
+    fromMenu("Acti&vate Macro", true);
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return states() == after; }, kWaitMs)) << states();
+    EXPECT_EQ(WindowNamed("^Categories$", 0), platform::kNoWindow) << "the chooser opened";
+    EXPECT_EQ(WindowNamed("^Macro Scripting Editor", 0), platform::kNoWindow) << "a macro was opened";
+    const std::vector<std::int32_t> categories = Categories();
+    EXPECT_EQ(std::count(categories.begin(), categories.end(), 0), std::ssize(categories)) << "a macro was filed";
+  };
+
+  // A macro before Beta goes: Beta moves up a row and stays chosen.
+  Pointer(places.RowAt(rowOf("Beta")), "click");
+  ASSERT_NO_FATAL_FAILURE(theirs(removed("Aye")));
+  fromMenu("Acti&vate Macro", true);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return states() == "Beta0 Cee1 Dee1 Twin1 Twin1 Zed1"; }, kWaitMs))
+      << states();
+  // Cee changed under its name stays chosen.
+  Pointer(places.RowAt(rowOf("Cee")), "click");
+  ASSERT_NO_FATAL_FAILURE(theirs([](std::vector<foundation::TMacroRec>& records) {
+    for (foundation::TMacroRec& r : records)
+      if (r.Nickname.View() == "Cee") r.Script = "cee, changed";
+  }));
+  fromMenu("Acti&vate Macro", true);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return states() == "Beta0 Cee0 Dee1 Twin1 Twin1 Zed1"; }, kWaitMs))
+      << states();
+  // Dee goes: none is chosen, not the Twin that takes its row; and none
+  // after the file is read again with none chosen.
+  Pointer(places.RowAt(rowOf("Dee")), "click");
+  ASSERT_NO_FATAL_FAILURE(theirs(removed("Dee")));
+  Shot("choice-gone");
+  ASSERT_NO_FATAL_FAILURE(offMenus());
+  ASSERT_NO_FATAL_FAILURE(theirs(removed("Beta")));
+  ASSERT_NO_FATAL_FAILURE(offMenus());
+  onlyZedSwitched("Cee0 Twin1 Twin1 Zed0");
+  // The second of two alike chosen, and a macro before them goes: which
+  // of the two it was is no longer to be told, and none is chosen.
+  Pointer(places.RowAt(rowOf("Twin", 2)), "click");
+  ASSERT_NO_FATAL_FAILURE(theirs(removed("Cee")));
+  ASSERT_NO_FATAL_FAILURE(offMenus());
+  onlyZedSwitched("Twin1 Twin1 Zed1");
 }
 
 TEST_F(MainWindowE2E, OptionWindowsOpenFromTheMenusAndHelpOpensTheirSection) {

@@ -43,6 +43,22 @@ TEST_F(ActivationTest, TypedSnipwordIsErasedAndPlaysItsMacro) {
   EXPECT_TRUE(Boxes.empty());
 }
 
+// Notepad is in front before LoomRun starts and no window comes forward
+// after: its program's Snipword plays rather than the global one, and its
+// title macro does not, since nothing came to the front.
+TEST_F(ActivationTest, TheProgramInFrontAtTheStartChoosesItsSnipwordMacro) {
+  TMacroRec ours = SnipwordMacro("sig", "Bea");
+  ours.Scope = foundation::scProgram;
+  ours.Title = "notepad";
+  WriteMacros({SnipwordMacro("sig", "Ann"), ours,
+               Macro("Pad", foundation::acWindowTitle, "titled", foundation::scGlobal, "Notepad")});
+  Start();
+  desktop.RunFor(100);
+  desktop.UserType("sig");
+  desktop.RunFor(1000);
+  EXPECT_EQ(Typed(notepad), "sig\b\b\bBea");
+}
+
 TEST_F(ActivationTest, WindowTitleMacroPlaysOnceWhenItsWindowComesToTheFront) {
   WriteMacros({Macro("Calc", foundation::acWindowTitle, "12+", foundation::scGlobal, "Calculator")});
   Start();

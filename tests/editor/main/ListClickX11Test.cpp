@@ -616,7 +616,7 @@ class RowsAgreeX11 : public ListClickX11 {
         {Do::Click, "zebra", "zebra: Delete Remove Deactivate Copy"},
         {Do::Other, "", "zebra: Delete Remove Deactivate Copy", Removed("Apple")},
         {Do::Press, "Deactivate Macro", "zebra: Delete Remove Activate Copy"},
-        {Do::Other, "", "mid: Delete Remove Deactivate Copy", Removed("zebra")},
+        {Do::Other, "", ":", Removed("zebra")},
         {Do::Click, "Resume Pause", "Resume Pause:"},
         {Do::Other, "", "Resume Pause:", Removed("mid")}}},
   };

@@ -435,10 +435,13 @@ TEST_F(EditorListTest, LoomRunsCodesChangeWhatTheEditorShows) {
   EXPECT_EQ(editor->List().Rows(), 8);
 }
 
-// After LoomRun changed the file and the list is read anew, the macro chosen
-// before stays chosen where it still is (else the one now in its row, or the
-// last), and the commands follow that row as after a click on it.
-TEST_F(EditorListTest, AReloadKeepsTheChosenMacroAndItsCommands) {
+// After the file is read anew, the list keeps the macro chosen before, found
+// by what it is as a command on it finds it: where it moved, changed under
+// its name, or beside a copy of itself while the file is as it was. When it
+// is gone (or can no longer be told from its copy) no row is chosen, and no
+// command acts on a macro; never the neighbour that took its row. The
+// commands follow the row chosen as after a click on it.
+TEST_F(EditorListTest, AReloadKeepsTheChosenMacroOrChoosesNone) {
   const auto shows = [&] {
     TMainWin& e = *editor;
     std::string out = e.List().CellText(colNickname, e.MyGrid.Row()) + ":";
@@ -456,40 +459,113 @@ TEST_F(EditorListTest, AReloadKeepsTheChosenMacroAndItsCommands) {
     return out;
   };
   const TMacroRec zebra = Macro("zebra", Key("Ctrl+B")), apple = Macro("Apple", acSnip, "BTW"),
-                  mid = Macro("mid", Key("Ctrl+A"), {}, false), timed = Macro("apple", foundation::acTimedMacro);
+                  mid = Macro("mid", Key("Ctrl+A"), {}, false), timed = Macro("apple", foundation::acTimedMacro),
+                  twin = Macro("twin", Key("Ctrl+T"));
+  const std::vector<TMacroRec> four = {zebra, apple, mid, timed}, twins = {zebra, twin, twin, mid};
+  TMacroRec rekeyed = zebra;
+  rekeyed.Activation = static_cast<foundation::TActivationCode>(Key("Ctrl+Y"));
   struct Case {
     const char* What;
-    const char* Chosen;  // by its nickname
+    std::vector<TMacroRec> Before;
+    const char* Chosen;  // by its nickname; the second of two rows alike with "2"
     std::vector<TMacroRec> File;  // what LoomRun leaves in the file
     foundation::TEditorCommand Told;
     std::string Shows;
   };
   const auto reload = foundation::TEditorCommand::ReloadAll;
   const auto categories = static_cast<foundation::TEditorCommand>(4);
+  const std::string all = ": Remove Deactivate Copy Move Script Recapture +menu";
   const Case cases[] = {
-      {"a macro before it removed", "apple", {apple, mid, timed}, reload,
-       "apple: Remove Deactivate Copy Move Script Recapture +menu"},
-      {"the macro removed: the one now in its row", "zebra", {apple, mid, timed}, reload,
-       "Apple: Remove Deactivate Copy Move Script Recapture +menu"},
-      {"the last macro removed: the new last", "apple", {zebra, apple, mid}, reload,
-       "Apple: Remove Deactivate Copy Move Script Recapture +menu"},
-      {"a system macro stays chosen, as one", "Terminate Keyloom", {zebra, apple, timed}, reload, "Terminate Keyloom: Move"},
-      {"changed in place", "zebra", {Macro("zebra2", Key("Ctrl+B")), apple, mid, timed}, reload,
-       "zebra2: Remove Deactivate Copy Move Script Recapture +menu"},
-      {"the categories read anew", "apple", {apple, mid, timed}, categories,
-       "apple: Remove Deactivate Copy Move Script Recapture +menu"},
+      {"a macro before it removed", four, "apple", {apple, mid, timed}, reload, "apple" + all},
+      {"the macro removed", four, "zebra", {apple, mid, timed}, reload, ":"},
+      {"the last macro removed", four, "apple", {zebra, apple, mid}, reload, ":"},
+      {"a system macro stays chosen, as one", four, "Terminate Keyloom", {zebra, apple, timed}, reload,
+       "Terminate Keyloom: Move"},
+      {"changed under its name, to another row", four, "zebra", {rekeyed, apple, mid, timed}, reload, "zebra" + all},
+      {"changed and renamed: another macro", four, "zebra", {Macro("zebra2", Key("Ctrl+B")), apple, mid, timed},
+       reload, ":"},
+      {"the file as it was, of two alike the one chosen", twins, "twin2", twins, reload, "twin" + all},
+      {"another macro removed, of two alike neither", twins, "twin2", {twin, twin, mid}, reload, ":"},
+      {"the categories read anew", four, "apple", {apple, mid, timed}, categories, "apple" + all},
   };
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    WriteMacros({zebra, apple, mid, timed});
+    WriteMacros(c.Before);
     FromLoomRun(reload, 0);
     const std::vector<std::string> rows = Column(colNickname);
-    editor->MyGrid.ClickCell(colNickname, static_cast<int>(std::find(rows.begin(), rows.end(), c.Chosen) - rows.begin()) + 1);
+    const std::string chosen = c.Chosen;
+    const bool second = chosen.ends_with('2');
+    const auto first = std::find(rows.begin(), rows.end(), second ? chosen.substr(0, chosen.size() - 1) : chosen);
+    const auto row = second ? std::find(first + 1, rows.end(), *first) : first;
+    ASSERT_NE(row, rows.end());
+    editor->MyGrid.ClickCell(colNickname, static_cast<int>(row - rows.begin()) + 1);
+    const int macro = editor->SelectedMacro();
     WriteMacros(c.File);
     FromLoomRun(c.Told, 0);
     EXPECT_EQ(shows(), c.Shows);
+    // Of two alike, the very record chosen.
+    if (second && c.Shows != ":") {
+      EXPECT_EQ(editor->SelectedMacro(), macro);
+    }
   }
+}
+
+// With no macro chosen, no command acts on one: those of the menus and
+// buttons are off, a drop on a category files nothing, and the choice stays
+// none across a reload, a sort and a category shown again, until the user
+// chooses a row with the pointer or the keys.
+TEST_F(EditorListTest, WithNoMacroChosenNoCommandActsOnOne) {
+  Setting("Main Window", "Show Category", "Yes");
+  folder.Write("MY MACROS.KLC", "Work\r\n3\r\n");
+  Start();
+  const auto zebraRow = [&] {
+    const std::vector<std::string> rows = Column(colNickname);
+    return static_cast<int>(std::find(rows.begin(), rows.end(), "zebra") - rows.begin()) + 1;
+  };
+  editor->MyGrid.ClickCell(colNickname, zebraRow());
+  WriteMacros({Macro("Apple", acSnip, "BTW"), Macro("mid", Key("Ctrl+A"), {}, false),
+               Macro("apple", foundation::acTimedMacro)});
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+  const auto none = [&] {
+    TMainWin& e = *editor;
+    std::string on;
+    for (const auto& [name, entry] : std::initializer_list<std::pair<const char*, const forms::MenuEntry*>>{
+             {"Remove", &e.MenuClear}, {"Activate", &e.MenuActivate}, {"Script", &e.MenuScript},
+             {"Modify", &e.MenuModify}, {"Copy", &e.MenuCopy}, {"Move", &e.MenuMove}, {"Recapture", &e.MenuRecapture},
+             {"Info", &e.MenuInfo}, {"Desktop", &e.MenuOnDesktop}, {"Export", &e.MenuExportSingle},
+             {"Category", &e.MenuAddCat}})
+      if (entry->Enabled()) on += std::string(" ") + name;
+    for (const auto& [name, button] : std::initializer_list<std::pair<const char*, const forms::Control*>>{
+             {"Remove", &e.ClearButton}, {"Activate", &e.ActivateButton}, {"Script", &e.ScriptButton},
+             {"Modify", &e.ModifyButton}, {"Copy", &e.CopyButton}, {"Move", &e.MoveButton},
+             {"Recapture", &e.RecaptureButton}})
+      if (button->Enabled()) on += std::string(" button ") + name;
+    return std::to_string(e.MyGrid.Row()) + ":" + on;
+  };
+  EXPECT_EQ(none(), "-1:");
+  EXPECT_EQ(editor->SelectedMacro(), 0);
+  const std::string file = folder.Read("MY MACROS.KLX");
+  editor->Categories.CatListDragDrop(2);
+  EXPECT_EQ(folder.Read("MY MACROS.KLX"), file);
+
+  // Read anew, sorted anew, all categories shown again: still none.
+  WriteMacros({Macro("Apple", acSnip, "BTW"), Macro("apple", foundation::acTimedMacro)});
+  FromLoomRun(foundation::TEditorCommand::ReloadAll, 0);
+  EXPECT_EQ(none(), "-1:");
+  editor->SortApplied();
+  EXPECT_EQ(none(), "-1:");
+  editor->Categories.CatListClick(0);
+  EXPECT_EQ(none(), "-1:");
+
+  // The keys choose from the top; a click chooses its row.
+  editor->MyGrid.PressKey(Qt::Key_Down);
+  EXPECT_EQ(editor->MyGrid.Row(), 1);
+  EXPECT_EQ(editor->SelectedMacro(), editor->List().MacroAt(1));
+  EXPECT_TRUE(editor->MenuInfo.Enabled());
+  editor->MyGrid.ClickCell(colNickname, 2);
+  EXPECT_EQ(editor->MyGrid.Row(), 2);
+  EXPECT_EQ(editor->SelectedMacro(), editor->List().MacroAt(2));
 }
 
 TEST_F(EditorListTest, ActivateTogglesTheRecordTheTableAndLoomRun) {
@@ -738,13 +814,12 @@ TEST_F(EditorListTest, AMacroTheFileNoLongerHoldsOpensNothingAndTheListShowsTheF
       for (const forms::MessageBoxRequest& m : host.Messages()) boxes.push_back(m.Caption + ": " + m.Text);
       EXPECT_EQ(boxes, std::vector<std::string>{"Error: " + t.Box});
       EXPECT_EQ(folder.Read("MY MACROS.KLX"), left);
-      // The list shows the file: a changed macro chosen as it is now.
+      // The list shows the file: a changed macro chosen as it is now, none
+      // for one removed.
       EXPECT_EQ(editor->List().Rows(), static_cast<int>(5 + t.Macros.size()));
       const std::vector<std::string> names = Column(colNickname);
       EXPECT_EQ(std::count(names.begin(), names.end(), "Apple"), t.Macros.size() == 4 ? 1 : 0);
-      if (t.Macros.size() == 4) {
-        EXPECT_EQ(editor->SelectedMacro(), 7);
-      }
+      EXPECT_EQ(editor->SelectedMacro(), t.Macros.size() == 4 ? 7 : 0);
       host.OnAnyModal(nullptr);
       editor.reset();
     }
@@ -933,7 +1008,8 @@ TEST_F(EditorMainWinTest, ASwitchedOffCopyLeavesTheOriginalItsGlobalScope) {
 // LoomRun changed the macro open in the script editor meanwhile: switched it
 // off (the save keeps it off), changed it (the save is refused) or removed it
 // (refused). What the user made is then offered as a new macro, which starts
-// switched off beside a version of LoomRun's; the list keeps its place.
+// switched off beside a version of LoomRun's; with none kept, no macro is
+// chosen, the one chosen being gone.
 TEST_F(EditorMainWinTest, ASaveAfterLoomRunsChangeKeepsItsSwitchOrOffersTheWorkAsANewMacro) {
   const TMacroRec zebra = Macro("zebra", Key("Ctrl+B")), mid = Macro("mid", Key("Ctrl+O"));
   TMacroRec apple = Macro("Apple", Key("Ctrl+N"));
@@ -1000,7 +1076,7 @@ TEST_F(EditorMainWinTest, ASaveAfterLoomRunsChangeKeepsItsSwitchOrOffersTheWorkA
       EXPECT_EQ(Record(c.Kept).Active, c.KeptActive);
       EXPECT_EQ(editor->SelectedMacro(), c.Kept);
     } else {
-      EXPECT_EQ(editor->MyGrid.Row(), row);
+      EXPECT_EQ(editor->MyGrid.Row(), -1);
     }
     EXPECT_EQ(editor->List().Rows(), static_cast<int>(Records()));
     editor.reset();
@@ -1469,10 +1545,11 @@ TEST_F(EditorWithLoomRunTest, LoomRunItselfPlaysTheMovedLinesInTheirNewOrder) {
 // The real LoomRun plays a macro whose "<MACDEL:" removes the macro chosen in
 // the editor's list (or another): LoomRun tells code 6, then code 8 for each
 // macro it read again, then 21, each 8 while the editor's store still holds
-// the records where they were. The editor ends as its own Remove ends: the
-// highlight in the row the macro stood in, with that row's own commands; a
-// macro above the chosen one going keeps the choice; the category shown stays.
-TEST_F(EditorWithLoomRunTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwnRemove) {
+// the records where they were. A macro above the chosen one going keeps the
+// choice, as the editor's own Remove of it does; the chosen one going leaves
+// no row chosen and no command on a macro (the editor's own Remove, which the
+// user asked for, chooses the row it stood in); the category shown stays.
+TEST_F(EditorWithLoomRunTest, LoomRunsRemovalKeepsTheChosenMacroOrLeavesNoneChosen) {
   // Jay sorts in row 8 with the system macros' Ctrl+Alt+Shift keys after it;
   // after the removal Twin holds Jay's number.
   std::vector<TMacroRec> macros;
@@ -1498,12 +1575,15 @@ TEST_F(EditorWithLoomRunTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwn
     int Chosen;     // the macro chosen, by number
     int Category;   // the categories pane's entry chosen, 0 for all
     const char* Ends;  // the row, its nickname and commands, the category shown
+    const char* LoomRunEnds;  // where LoomRun's removal ends
   };
   const Case cases[] = {
-      {"the chosen macro, system rows after it", &macros, 13, 0,
-       "row 8 Terminate Keyloom:, category -1"},
-      {"a macro above the chosen one", &macros, 17, 0, "row 14 Kay: Remove Activate Copy Script Modify, category -1"},
-      {"the chosen macro in a category", &filed, 13, 3, "row 1 Kay: Remove Activate Copy Script Modify, category 3"},
+      {"the chosen macro, system rows after it", &macros, 13, 0, "row 8 Terminate Keyloom:, category -1",
+       "row -1 :, category -1"},
+      {"a macro above the chosen one", &macros, 17, 0, "row 14 Kay: Remove Activate Copy Script Modify, category -1",
+       "row 14 Kay: Remove Activate Copy Script Modify, category -1"},
+      {"the chosen macro in a category", &filed, 13, 3, "row 1 Kay: Remove Activate Copy Script Modify, category 3",
+       "row -1 :, category 3"},
   };
   const auto ends = [this] {
     TMainWin& e = *editor;
@@ -1560,8 +1640,8 @@ TEST_F(EditorWithLoomRunTest, LoomRunsRemovalOfTheChosenMacroEndsAsTheEditorsOwn
     for (std::uint8_t key : Keys{'X', vk::MENU, vk::CONTROL}) desktop.UserKey(key, false);
     desktop.RunFor(2000);
     ASSERT_EQ(Records(), c.File->size() + 4) << "LoomRun removed nothing";
-    EXPECT_EQ(ends(), c.Ends);
-    EXPECT_EQ(ends(), own[i]);
+    EXPECT_EQ(own[i], c.Ends);
+    EXPECT_EQ(ends(), c.LoomRunEnds);
     EXPECT_EQ(editor->CatList.ItemIndex(), c.Category);
     editor.reset();
   }
