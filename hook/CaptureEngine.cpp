@@ -99,14 +99,21 @@ void TCaptureEngine::Timing(std::uint32_t timeMs, std::string& out) {
   // stamped a moment before the last, come before the mark: no pause. Taken
   // as a time since the mark, such a gap would be weeks of delays.
   if (static_cast<std::int32_t>(timeMs - lastTime_) <= 0) return;
+  if (!time_) {
+    lastTime_ = timeMs;
+    return;
+  }
+  // A pause shorter than a tenth is not written, but its time is not lost:
+  // the mark stays, and the next delay holds it. A steady stream of moves
+  // or keys a few hundredths apart plays back as long as it took.
   std::uint32_t gap = timeMs - lastTime_;
-  lastTime_ = timeMs;
-  if (!time_ || gap < 100) return;
-  // One token holds at most 99.99 seconds.
+  // One token holds at most 99.99 seconds, written in hundredths: the
+  // mark moves on by what was written, and the rest waits for the next.
   while (gap >= 100) {
-    const std::uint32_t part = std::min<std::uint32_t>(gap, 99990);
-    out += "<DELAY:" + base::ZeroPad(static_cast<double>(part / 10) / 100.0, 5, 2) + ">";
-    gap -= part;
+    const std::uint32_t written = std::min<std::uint32_t>(gap, 99990) / 10 * 10;
+    out += "<DELAY:" + base::ZeroPad(static_cast<double>(written / 10) / 100.0, 5, 2) + ">";
+    lastTime_ += written;
+    gap -= written;
   }
 }
 

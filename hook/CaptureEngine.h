@@ -22,8 +22,9 @@
 //   a drag (press, move, release); a wheel turn as its notches, after a move
 //   to where the pointer was; with the window size on, the size of the window in front is set whenever
 //   a click lands in another window than the last;
-// - timing: a "<DELAY:" before an action that came at least a tenth of a
-//   second after the one before.
+// - timing: the time between actions, as "<DELAY:" tokens in hundredths; a
+//   pause under a tenth of a second is written with the next delay, so that
+//   what is played back takes as long as what was done.
 #include <cstdint>
 #include <string>
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,72 @@ TEST(Capture, PausesCountFromTheStartAndAnEarlierStampIsNoPause) {
   }
 }
 
+// Pauses under a tenth of a second are not written, but their time is kept:
+// it goes into the next delay, so a steady stream of moves or keys plays back
+// as long as it took. Delays are written in hundredths, the rest carried on.
+TEST(Capture, ShortPausesAddUpIntoTheNextDelay) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint32_t> Times;  // of the keys a, b, c … in turn
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {"every 30 ms", {10'030, 10'060, 10'090, 10'120, 10'150, 10'180, 10'210, 10'240, 10'270},
+       "abc<DELAY:00.12>defg<DELAY:00.12>hi"},
+      {"hundredths carried", {10'155, 10'310, 10'465, 10'620}, "<DELAY:00.15>a<DELAY:00.16>b<DELAY:00.15>c<DELAY:00.16>d"},
+      {"longer than a token holds", {10'000 + 150'000}, "<DELAY:99.99><DELAY:50.01>a"},
+  };
+  for (const TCase& c : cases) {
+    TGlobData table;
+    table.Set(gd::CaptureKeys, 1);
+    table.Set(gd::CaptureTime, 1);
+    TCaptureEngine capture;
+    capture.Start(table.Data(), 0, 0, 10'000);
+    std::string script;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+      TCaptureEvent e;
+      e.Event.Kind = TEngineEvent::KeyDown;
+      e.Event.Vk = static_cast<std::uint8_t>('A' + i);
+      e.Event.Char = static_cast<std::uint8_t>('a' + i);
+      e.TimeMs = c.Times[i];
+      script += capture.Step(e).Text;
+    }
+    EXPECT_EQ(script, c.Script) << c.Name;
+  }
+}
+
+// A minute of moves 30 ms apart, with a key now and then: the delays written
+// make the minute, to within the last tenth still pending.
+TEST(Capture, AMinuteOfMovesPlaysBackAsAMinute) {
+  TGlobData table;
+  table.Set(gd::CaptureKeys, 1);
+  table.Set(gd::CaptureMouse, 1);
+  table.Set(gd::CaptureRelativeTo, 1);
+  table.Set(gd::CaptureTime, 1);
+  TCaptureEngine capture;
+  capture.Start(table.Data(), 0, 0, 0);
+  std::string script;
+  for (std::uint32_t t = 30, i = 0; t <= 60'000; t += 30, ++i) {
+    TCaptureEvent e;
+    e.TimeMs = t;
+    if (i % 50 == 49) {
+      e.Event.Kind = TEngineEvent::KeyDown;
+      e.Event.Vk = 'K';
+      e.Event.Char = 'k';
+    } else {
+      e.Event.Kind = TEngineEvent::Motion;
+      e.Event.X = static_cast<std::int16_t>(i % 700);
+      e.Event.Y = static_cast<std::int16_t>(100 + i % 3);
+    }
+    script += capture.Step(e).Text;
+  }
+  double seconds = 0;
+  for (std::size_t at = 0; (at = script.find("<DELAY:", at)) != std::string::npos; at += 7)
+    seconds += std::atof(script.c_str() + at + 7);
+  EXPECT_GT(seconds, 59.9);
+  EXPECT_LE(seconds, 60.0);
+}
+
 // A capture the tray program switches on itself begins at that moment: what
 // was done before (the click that closed the box announcing it, heard only
 // once the capture is on) is not recorded, though a modifier pressed then is
@@ -316,7 +383,7 @@ TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
       {"held 1.2 s", {{0, 'A', true}, {1200, 'A', false}}, a15},
       {"let go before the delay", {{0, 'A', true}, {650, 'A', false}}, "a"},
       {"let go at a repeat's instant", {{0, 'A', true}, {700, 'A', false}}, "aa"},
-      {"with pauses", {{0, 'A', true}, {800, 'A', false}}, "a<DELAY:00.66>aaaa", true},
+      {"with pauses", {{0, 'A', true}, {800, 'A', false}}, "a<DELAY:00.66>aaa<DELAY:00.12>a", true},
       {"a modifier held", {{0, vk::CONTROL, true}, {1200, vk::CONTROL, false}}, ""},
       {"a key that does not repeat", {{0, vk::TAB, true}, {1200, vk::TAB, false}}, "<TAB>"},
       {"a second key takes over", {{0, 'A', true}, {300, 'B', true}, {500, 'A', false}, {1200, 'B', false}},
