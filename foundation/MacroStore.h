@@ -223,6 +223,9 @@ class TMacroStore {
   std::uint64_t PrintOfMacro(int n) const;
   // The macro this program knows by `print`: 0 when none or more than one.
   int MacroOfPrint(std::uint64_t print) const;
+  // The macros this program knows to hold the very bytes of `rec` (switched
+  // on or off alike), in file order.
+  std::vector<int> MacrosHolding(const TMacroRec& rec) const;
 
   // The record of the file where the last write, activation or removal
   // found its macro (the first of an append together): n itself, another

@@ -317,6 +317,7 @@ bool TMainWin::FormCreate() {
   // Each parameter in order; a file's or a nickname's words are its value, not switches.
   for (const foundation::TSwitchArg& a : foundation::CommandLineSwitches(commandLine_)) ProcessParam(a);
   if (!startRefusal_.empty()) program_.ReportError(startRefusal_);
+  RemoveEmptyCaptures();
   if (NoIni) program_.SaveAllowed = false;
   foundation::SaveCurrentFile(program_);
   foundation::SaveMiscSettings(program_);

@@ -303,6 +303,8 @@ class TMainWin final : public player::TMonitorLink {
 
   // --- capture ---
   void StartACapture();
+  // At the start: the records of captures that LoomRun did not live to end.
+  void RemoveEmptyCaptures();
   void WMCaptureChar(platform::WParam wp, platform::LParam lp);
   void WMCaptureDone(platform::WParam wp);
   std::int32_t CaptureMacro = 0;

@@ -371,6 +371,32 @@ TEST_F(TrayCaptureE2E, TheCaptureCompleteKeyFieldTakesNoKeyPressedInAnotherWindo
   EXPECT_TRUE(WaitHeld(XK_o, false)) << "the key field did not take the entry again";
 }
 
+// LoomRun killed while its capture records: the record the capture began
+// with, which nothing will end now, is gone once LoomRun has started again;
+// the macros before it stay.
+TEST_F(TrayCaptureE2E, ACaptureCutShortByAKillLeavesNoRecordBehind) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const pid_t killed = StartReady();
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::size_t before = Records();
+  Activate(term);
+  BeginCapture();
+  Type("x");
+  ASSERT_EQ(::kill(killed, SIGKILL), 0);
+  ASSERT_TRUE(WaitExit(killed));
+  ASSERT_EQ(Named("Capture").size(), 1u);
+
+  ASSERT_GT(StartReady(), 0);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Records() == before; }, kWaitMs)) << Records() << " records";
+  EXPECT_TRUE(Named("Capture").empty());
+  EXPECT_EQ(Named("Hello").size(), 1u);
+}
+
 // A key held during a capture is in the script as often as the window in
 // front received it: the server repeats it while it is held, though the
 // stream the capture reads carries the press once. The repeat is a slow one
