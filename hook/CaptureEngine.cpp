@@ -149,8 +149,6 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
     if (ev.Kind == TEngineEvent::KeyUp) mods_.Modifiers &= static_cast<std::uint8_t>(~m);
     return step;
   }
-  // The held key typed its repeats before whatever comes next.
-  if (repeating_) Repeats(e.TimeMs, step.Text);
   switch (ev.Kind) {
     case TEngineEvent::KeyDown: {
       if (const std::uint8_t m = ModOf(ev.Vk)) {
@@ -165,17 +163,9 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
       }
       altAlone_ = false;
       if (keys_) Key(e, step.Text);
-      // A key that repeats takes the repeat over from the one held before
-      // it, which does not repeat again; one that does not leaves it.
-      if (keys_ && repeat_.IntervalMs != 0 && repeat_.Keys[ev.Vk]) {
-        repeating_ = true;
-        repeatPress_ = e;
-        repeatsDone_ = 0;
-      }
       break;
     }
     case TEngineEvent::KeyUp:
-      if (repeating_ && ev.Vk == repeatPress_.Event.Vk) repeating_ = false;
       if (keys_) KeyUp(e, step.Text);
       if (const std::uint8_t m = ModOf(ev.Vk)) mods_.Modifiers &= static_cast<std::uint8_t>(~m);
       break;
@@ -232,20 +222,6 @@ void TCaptureEngine::Key(const TCaptureEvent& e, std::string& out) {
   Timing(e.TimeMs, out);
   HeldModifiers(out, shift);
   out += text;
-}
-
-// The keyboard types a held key again at the delay after its press, then at
-// every interval, up to its release: each instant before `timeMs` is one
-// more of it, with the modifiers held by then.
-void TCaptureEngine::Repeats(std::uint32_t timeMs, std::string& out) {
-  for (;;) {
-    const std::uint32_t at = repeatPress_.TimeMs + repeat_.DelayMs + repeatsDone_ * repeat_.IntervalMs;
-    if (static_cast<std::int32_t>(timeMs - at) <= 0) return;
-    ++repeatsDone_;
-    TCaptureEvent again = repeatPress_;
-    again.TimeMs = at;
-    Key(again, out);
-  }
 }
 
 // The held modifiers go down once, before the first key or click done with

@@ -203,7 +203,6 @@ bool TMainWin::MainBlock() {
   // The library's engine runs in this program: it is what installs the hooks.
   engine_ = std::make_unique<hook::THookEngine>(*klx_, platform_);
   engine_->OnGrabsLost = [this] { ReportHeldHotKeys(); };
-  engine_->KeyRepeat = KeyRepeat;
   // The engine dropped a dead program's window from the table: our image follows.
   engine_->OnGroupChanged = [this](hook::TGlobGroup group) {
     TellSelf(static_cast<std::uint32_t>(TRunCommand::ReadGroup), group);

@@ -361,16 +361,15 @@ TEST(Capture, TheMouseIsRecordedAsItMoved) {
   }
 }
 
-// A held key is in the script as often as the keyboard typed it: again at
-// the delay after its press, then at every interval before its release, in
-// order with what else was done meanwhile. Only the key pressed last among
-// those that repeat does; the one held before it stops for good, and
-// modifiers never repeat.
+// A held key is in the script as often as the keyboard typed it: each
+// repeat the desktop tells is the key again, in order with what else was
+// done meanwhile and with the modifiers held by then; a modifier's repeats
+// write nothing.
 TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
   struct TPress {
     std::uint32_t AtMs;  // after the first
     std::uint8_t Vk;
-    bool Down;
+    bool Down;           // a press of a key held: its repeat
   };
   struct TCase {
     const char* Name;
@@ -378,29 +377,20 @@ TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
     std::string Script;
     bool Time = false;
   };
-  const std::string a15(15, 'a');
   const TCase cases[] = {
-      {"held 1.2 s", {{0, 'A', true}, {1200, 'A', false}}, a15},
-      {"let go before the delay", {{0, 'A', true}, {650, 'A', false}}, "a"},
-      {"let go at a repeat's instant", {{0, 'A', true}, {700, 'A', false}}, "aa"},
-      {"with pauses", {{0, 'A', true}, {800, 'A', false}}, "a<DELAY:00.66>aaa<DELAY:00.12>a", true},
-      {"a modifier held", {{0, vk::CONTROL, true}, {1200, vk::CONTROL, false}}, ""},
-      {"a key that does not repeat", {{0, vk::TAB, true}, {1200, vk::TAB, false}}, "<TAB>"},
-      {"a second key takes over", {{0, 'A', true}, {300, 'B', true}, {500, 'A', false}, {1200, 'B', false}},
-       "ab" + std::string(6, 'b')},
-      {"the first is not taken up again", {{0, 'A', true}, {300, 'B', true}, {400, 'B', false}, {1500, 'A', false}},
-       "ab"},
-      {"a modifier pressed meanwhile", {{0, 'A', true}, {700, vk::CONTROL, true}, {760, 'A', false}, {800, vk::CONTROL, false}},
+      {"three repeats", {{0, 'A', true}, {660, 'A', true}, {700, 'A', true}, {740, 'A', true}, {760, 'A', false}},
+       "aaaa"},
+      {"with pauses",
+       {{0, 'A', true}, {660, 'A', true}, {700, 'A', true}, {740, 'A', true}, {780, 'A', true}, {800, 'A', false}},
+       "a<DELAY:00.66>aaa<DELAY:00.12>a", true},
+      {"a modifier held", {{0, vk::CONTROL, true}, {660, vk::CONTROL, true}, {1200, vk::CONTROL, false}}, ""},
+      {"a modifier pressed meanwhile",
+       {{0, 'A', true}, {660, 'A', true}, {700, vk::CONTROL, true}, {720, 'A', true}, {740, 'A', true},
+        {760, 'A', false}, {800, vk::CONTROL, false}},
        "aa<CTLD>aa<CTLU>"},
   };
   for (const TCase& c : cases) {
     CaptureWorld w;
-    w.engine->KeyRepeat = [] {
-      TKeyRepeat repeat{660, 40, {}};
-      repeat.Keys.set();
-      repeat.Keys.reset(vk::TAB);
-      return repeat;
-    };
     w.Start(1, true, c.Time);
     std::uint32_t now = 0;
     for (const TPress& p : c.Presses) {
@@ -411,32 +401,6 @@ TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
     w.Stop();
     EXPECT_EQ(w.script, c.Script) << c.Name;
   }
-}
-
-// The repeat is asked for at each capture's start: the user may have changed it.
-TEST(Capture, EachCaptureRepeatsHeldKeysAsTheKeyboardDoesAtItsStart) {
-  CaptureWorld w;
-  std::uint32_t interval = 40;
-  w.engine->KeyRepeat = [&] {
-    TKeyRepeat repeat{500, interval, {}};
-    repeat.Keys.set('A');
-    return repeat;
-  };
-  std::string scripts;
-  for (const std::uint32_t each : {40u, 200u, 0u}) {
-    interval = each;
-    w.script.clear();
-    w.Start(1, true, false);
-    w.desktop.UserKey('A', true);
-    w.desktop.RunFor(1000);
-    w.desktop.UserKey('A', false);
-    w.Stop();
-    scripts += w.script + "|";
-    w.image->Set(gd::CaptureOn, 0);
-    w.klx->KlxUpCaptureOn(*w.image);
-    w.desktop.RunFor(0);
-  }
-  EXPECT_EQ(scripts, std::string(14, 'a') + "|aaaa|a|");
 }
 
 }  // namespace
