@@ -5,8 +5,6 @@
 
 #include <X11/extensions/XTest.h>
 
-#include <regex>
-
 namespace {
 
 class CaptureE2E : public LoomRunE2E {
@@ -502,13 +500,13 @@ TEST_F(TrayCaptureE2E, EachPlaceThePointerWentIsRecordedWhateverMovedIt) {
   const std::size_t from = script.find("<MMS:");
   const std::size_t to = script.rfind("<MMS:");
   ASSERT_NE(from, std::string::npos) << script;
+  // The moves in order, and the pauses written between the first and the last.
   std::string moves;
   double paused = 0;
-  const std::regex token("<(MMS|DELAY):[^>]*>");
-  for (auto it = std::sregex_iterator(script.begin() + static_cast<std::ptrdiff_t>(from), script.end(), token);
-       it != std::sregex_iterator(); ++it) {
-    if ((*it)[1] == "MMS") moves += it->str();
-    else if (static_cast<std::size_t>(it->position()) + from < to) paused += std::atof(it->str().c_str() + 7);
+  for (std::size_t at = script.find('<', from); at != std::string::npos; at = script.find('<', at + 1)) {
+    const std::string token = script.substr(at, script.find('>', at) + 1 - at);
+    if (token.starts_with("<MMS:")) moves += token;
+    if (token.starts_with("<DELAY:") && at < to) paused += std::atof(token.c_str() + 7);
   }
   EXPECT_EQ(moves, places);
   EXPECT_NEAR(paused, took, 0.15) << script;
