@@ -3,7 +3,9 @@
 // and the new macro's hot key types the same again.
 #include "E2EFixture.h"
 
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 
 namespace {
 
@@ -53,6 +55,32 @@ class CaptureE2E : public LoomRunE2E {
       }
     }
     return buttons;
+  }
+  // Whether a connection of `pid` records the device events: a held key's
+  // repeats and a warp come in no raw event, so a capture sees them only
+  // once its record is on, a moment after the capture began. The record's
+  // context is among the first resources of its connection.
+  bool Recording(pid_t pid) {
+    std::vector<XID> ofPid;
+    XResClientIdSpec all{0, XRES_CLIENT_ID_PID_MASK};
+    long n = 0;
+    XResClientIdValue* ids = nullptr;
+    if (XResQueryClientIds(display_, 1, &all, &n, &ids) == Success) {
+      for (long i = 0; i < n; ++i)
+        if (XResGetClientPid(&ids[i]) == pid) ofPid.push_back(ids[i].spec.client);
+      XResClientIdsDestroy(n, ids);
+    }
+    for (const XID base : ofPid)
+      for (XID id = base; id < base + 64; ++id) {
+        platform::x11::ErrorTrap trap(display_);
+        XRecordState* state = nullptr;
+        const bool got = XRecordGetContext(display_, id, &state) != 0;
+        XSync(display_, False);
+        const bool enabled = got && !trap.Failed() && state && state->enabled;
+        if (state) XRecordFreeState(state);
+        if (enabled) return true;
+      }
+    return false;
   }
   static std::string Mms(QPoint at) {
     char token[32];
@@ -411,7 +439,8 @@ TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
   ASSERT_NE(term, platform::kNoWindow) << "no terminal";
-  ASSERT_GT(StartReady(), 0);
+  const pid_t loomRun = StartReady();
+  ASSERT_GT(loomRun, 0);
   ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
   unsigned delay = 0, interval = 0;
   ASSERT_TRUE(XkbGetAutoRepeatRate(display_, XkbUseCoreKbd, &delay, &interval));
@@ -428,6 +457,7 @@ TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
   const std::size_t before = Records();
   Activate(term);
   BeginCapture();
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Recording(loomRun); }, kWaitMs)) << "LoomRun records no device events";
 
   ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "a"}), 0);
   testing_x11::WaitFor([] { return false; }, 2000);  // the hold itself
@@ -459,7 +489,8 @@ TEST_F(TrayCaptureE2E, EachPlaceThePointerWentIsRecordedWhateverMovedIt) {
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
   ASSERT_NE(term, platform::kNoWindow) << "no terminal";
-  ASSERT_GT(StartReady(), 0);
+  const pid_t loomRun = StartReady();
+  ASSERT_GT(loomRun, 0);
   ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
   const std::size_t before = Records();
   Activate(term);
@@ -474,6 +505,7 @@ TEST_F(TrayCaptureE2E, EachPlaceThePointerWentIsRecordedWhateverMovedIt) {
   XWarpPointer(display_, None, root, 0, 0, 0, 0, 100, 100);
   XSync(display_, False);
   BeginCapture();
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Recording(loomRun); }, kWaitMs)) << "LoomRun records no device events";
 
   std::string places;
   QPoint last = pointer();
