@@ -7,7 +7,6 @@
 #include "monitor/MainWin.h"
 #include "platform/x11/PressedKeys.h"
 #include "platform/x11/QuitSignals.h"
-#include "platform/x11/X11Input.h"
 
 int main(int argc, char** argv) {
   // Before any thread: a key our synthesis holds down when we end, however
@@ -20,13 +19,6 @@ int main(int argc, char** argv) {
   apps::DesktopProgram program(argc, argv);
   if (const std::optional<int> code = program.Open("LoomRun", *progDir)) return *code;
   monitor::TMainWin main(*program.Desktop, program.Host, *progDir, std::move(commandLine));
-  // A capture records the repeats of held keys as the keyboard repeats them.
-  main.KeyRepeat = [&program] {
-    hook::TKeyRepeat repeat;
-    auto* input = dynamic_cast<platform::x11::X11Input*>(&program.Desktop->Input());
-    if (!input || !input->KeyRepeat(repeat.DelayMs, repeat.IntervalMs, repeat.Keys)) return hook::TKeyRepeat{};
-    return repeat;
-  };
   // A termination signal closes the program as the editor's "end both
   // programs" does, through the main window's queue; one that comes before
   // the window exists is passed on once it does.

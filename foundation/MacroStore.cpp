@@ -522,6 +522,14 @@ int TMacroStore::MacroOfPrint(std::uint64_t print) const {
   return static_cast<int>(first - view.begin()) + 1;
 }
 
+std::vector<int> TMacroStore::MacrosHolding(const TMacroRec& rec) const {
+  const std::uint64_t print = PrintOf(rec.Encode().data());
+  std::vector<int> found;
+  for (int n = 1; n <= MacroCount(); ++n)
+    if (seen_[static_cast<std::size_t>(n - 1)] == print) found.push_back(n);
+  return found;
+}
+
 int TMacroStore::Finish(int at) {
   writtenAt_ = at;
   if (Refused() && !callerTells_)

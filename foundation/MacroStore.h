@@ -237,6 +237,9 @@ class TMacroStore {
   // (Changed, RefusedAt()). 0 when it is gone, or can no longer be told
   // apart from a copy of it.
   int FindAgain(int n, std::span<const std::uint64_t> was, const TMacroName& name) const;
+  // The macros this program knows to hold the very bytes of `rec` (switched
+  // on or off alike), in file order.
+  std::vector<int> MacrosHolding(const TMacroRec& rec) const;
 
   // The record of the file where the last write, activation or removal
   // found its macro (the first of an append together): n itself, another

@@ -99,14 +99,21 @@ void TCaptureEngine::Timing(std::uint32_t timeMs, std::string& out) {
   // stamped a moment before the last, come before the mark: no pause. Taken
   // as a time since the mark, such a gap would be weeks of delays.
   if (static_cast<std::int32_t>(timeMs - lastTime_) <= 0) return;
+  if (!time_) {
+    lastTime_ = timeMs;
+    return;
+  }
+  // A pause shorter than a tenth is not written, but its time is not lost:
+  // the mark stays, and the next delay holds it. A steady stream of moves
+  // or keys a few hundredths apart plays back as long as it took.
   std::uint32_t gap = timeMs - lastTime_;
-  lastTime_ = timeMs;
-  if (!time_ || gap < 100) return;
-  // One token holds at most 99.99 seconds.
+  // One token holds at most 99.99 seconds, written in hundredths: the
+  // mark moves on by what was written, and the rest waits for the next.
   while (gap >= 100) {
-    const std::uint32_t part = std::min<std::uint32_t>(gap, 99990);
-    out += "<DELAY:" + base::ZeroPad(static_cast<double>(part / 10) / 100.0, 5, 2) + ">";
-    gap -= part;
+    const std::uint32_t written = std::min<std::uint32_t>(gap, 99990) / 10 * 10;
+    out += "<DELAY:" + base::ZeroPad(static_cast<double>(written / 10) / 100.0, 5, 2) + ">";
+    lastTime_ += written;
+    gap -= written;
   }
 }
 
@@ -142,8 +149,6 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
     if (ev.Kind == TEngineEvent::KeyUp) mods_.Modifiers &= static_cast<std::uint8_t>(~m);
     return step;
   }
-  // The held key typed its repeats before whatever comes next.
-  if (repeating_) Repeats(e.TimeMs, step.Text);
   switch (ev.Kind) {
     case TEngineEvent::KeyDown: {
       if (const std::uint8_t m = ModOf(ev.Vk)) {
@@ -158,17 +163,9 @@ TCaptureStep TCaptureEngine::Step(const TCaptureEvent& e) {
       }
       altAlone_ = false;
       if (keys_) Key(e, step.Text);
-      // A key that repeats takes the repeat over from the one held before
-      // it, which does not repeat again; one that does not leaves it.
-      if (keys_ && repeat_.IntervalMs != 0 && repeat_.Keys[ev.Vk]) {
-        repeating_ = true;
-        repeatPress_ = e;
-        repeatsDone_ = 0;
-      }
       break;
     }
     case TEngineEvent::KeyUp:
-      if (repeating_ && ev.Vk == repeatPress_.Event.Vk) repeating_ = false;
       if (keys_) KeyUp(e, step.Text);
       if (const std::uint8_t m = ModOf(ev.Vk)) mods_.Modifiers &= static_cast<std::uint8_t>(~m);
       break;
@@ -225,20 +222,6 @@ void TCaptureEngine::Key(const TCaptureEvent& e, std::string& out) {
   Timing(e.TimeMs, out);
   HeldModifiers(out, shift);
   out += text;
-}
-
-// The keyboard types a held key again at the delay after its press, then at
-// every interval, up to its release: each instant before `timeMs` is one
-// more of it, with the modifiers held by then.
-void TCaptureEngine::Repeats(std::uint32_t timeMs, std::string& out) {
-  for (;;) {
-    const std::uint32_t at = repeatPress_.TimeMs + repeat_.DelayMs + repeatsDone_ * repeat_.IntervalMs;
-    if (static_cast<std::int32_t>(timeMs - at) <= 0) return;
-    ++repeatsDone_;
-    TCaptureEvent again = repeatPress_;
-    again.TimeMs = at;
-    Key(again, out);
-  }
 }
 
 // The held modifiers go down once, before the first key or click done with

@@ -9,7 +9,7 @@
 //
 // What is recorded, as the table's options ask:
 // - keys: characters as typed, a held key as often as the keyboard's repeat
-//   typed it; other keys as their tokens ("<ENTER>",
+//   typed it (each repeat the stream tells is one more); other keys as their tokens ("<ENTER>",
 //   "<F5>"), after "<SHIFT>" when Shift is held; Ctrl, Alt and Win around the
 //   keys pressed with them ("<CTLD>c<CTLU>"), and Shift too where the key
 //   written does not carry it ("<CTLD><SHFD>d<SHFU><CTLU>", a Shift+click);
@@ -22,13 +22,13 @@
 //   a drag (press, move, release); a wheel turn as its notches, after a move
 //   to where the pointer was; with the window size on, the size of the window in front is set whenever
 //   a click lands in another window than the last;
-// - timing: a "<DELAY:" before an action that came at least a tenth of a
-//   second after the one before.
+// - timing: the time between actions, as "<DELAY:" tokens in hundredths; a
+//   pause under a tenth of a second is written with the next delay, so that
+//   what is played back takes as long as what was done.
 #include <cstdint>
 #include <string>
 
 #include "hook/EventEngine.h"
-#include "hook/KeyRepeat.h"
 
 namespace hook {
 
@@ -56,11 +56,8 @@ class TCaptureEngine {
   void Start(const std::uint8_t* table, std::int32_t cursorX, std::int32_t cursorY, std::uint32_t timeMs,
              bool fromNow = false);
   bool Running() const { return running_; }
-  // How the keyboard repeats held keys during the capture started last: the
-  // input stream carries each press once, so the repeats a held key typed
-  // are worked out from its press and release. None without this.
-  void SetKeyRepeat(const TKeyRepeat& repeat) { repeat_ = repeat; }
-  // One event (not one of our own, injected ones).
+  // One event (not one of our own, injected ones); a held key's repeat is a
+  // press of it again.
   TCaptureStep Step(const TCaptureEvent& e);
 
  private:
@@ -78,8 +75,6 @@ class TCaptureEngine {
   void Move(const TCaptureEvent& e, std::string& out);
   void Wheel(const TCaptureEvent& e, std::string& out);
   void HeldModifiers(std::string& out, bool shift);
-  // The repeats the held key typed before `timeMs`.
-  void Repeats(std::uint32_t timeMs, std::string& out);
 
   bool running_ = false;
   TCombo stop_, own_;
@@ -98,10 +93,6 @@ class TCaptureEngine {
   std::uint32_t lastWindow_ = 0;
   std::uint8_t downButton_ = 0;
   TCaptureEvent downEvent_;
-  TKeyRepeat repeat_;
-  bool repeating_ = false;      // the key of repeatPress_ is held and repeats
-  TCaptureEvent repeatPress_;
-  std::uint32_t repeatsDone_ = 0;
 };
 
 }  // namespace hook

@@ -43,6 +43,7 @@ THookEngine::~THookEngine() {
   klx_.OnChange = nullptr;
   klx_.CanInstall = nullptr;
   platform::InputService& input = desktop_.Input();
+  if (captureOn_) input.FollowClosely(false);
   input.RemoveInputListener(inputListener_);
   desktop_.Windows().RemoveWindowListener(windowListener_);
   for (const auto& [grab, id] : held_)
@@ -133,10 +134,12 @@ void THookEngine::SyncCapture() {
     // within a moment, or noticed at the next event, which is then the
     // switching click itself (the user's own actions come later).
     capture_.Start(klx_.Table().Data(), at.X, at.Y, desktop_.Clock().TickCount(), true);
-    if (KeyRepeat) capture_.SetKeyRepeat(KeyRepeat());
     // In front from before any event of the capture.
     fronts_ = {{desktop_.Clock().TickCount() - 2 * kActivationMs, desktop_.Windows().GetForegroundWindow()}};
   }
+  // A capture writes what the windows got: the repeats of a held key, and
+  // the pointer's way whatever moved it.
+  if (on != captureOn_) desktop_.Input().FollowClosely(on);
   captureOn_ = on;
 }
 
@@ -224,6 +227,12 @@ void THookEngine::OnInput(const platform::InputEvent& e) {
     if (!e.Up) ev.Char = CharOf(e);
     ev.TimeMs = e.TimeMs;
     eventTime_ = e.TimeMs;
+    // A held key typed again by the desktop is one more in a capture, as in
+    // the window; a hot key or a Snipword answers the press alone.
+    if (e.Repeat) {
+      Capture(ev);
+      return;
+    }
     Decide(ev);
     return;
   }

@@ -56,9 +56,6 @@ class THookEngine {
   // group of the table: a hot-key entry or capture window whose program has
   // ended was taken out. The program pulls the group into its image.
   std::function<void(TGlobGroup group)> OnGroupChanged;
-  // How the keyboard repeats held keys, asked at every capture start (the
-  // user may have changed it since); unset, a capture records no repeats.
-  std::function<TKeyRepeat()> KeyRepeat;
 
  private:
   void Listen();

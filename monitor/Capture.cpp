@@ -15,6 +15,21 @@ namespace {
 
 using namespace hook::gd;
 
+// The record a capture of LoomRun's own starts with, which "Capture Complete"
+// keeps when it is closed: nothing recorded in it yet, and no time of its
+// last change, which is set only when the capture ends.
+foundation::TMacroRec StartedCapture() {
+  foundation::TMacroRec rec;
+  rec.Nickname = "Capture";
+  rec.Active = 1;
+  rec.Scope = foundation::scGlobal;
+  rec.TopmostOnly = 1;
+  rec.Snipword = "capture";
+  rec.Activation = foundation::acSnipword;
+  rec.IconName = "MAIN";
+  return rec;
+}
+
 }  // namespace
 
 void TMainWin::StartACapture() {
@@ -34,15 +49,7 @@ void TMainWin::StartACapture() {
   glob_->Set(MacroCount, CaptureMacro);
   klx_->KlxUpNumKeys(*glob_);
   TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggMacroCount);
-  foundation::TMacroRec rec;
-  rec.Nickname = "Capture";
-  rec.Active = 1;
-  rec.Scope = foundation::scGlobal;
-  rec.TopmostOnly = 1;
-  rec.Snipword = "capture";
-  rec.Activation = foundation::acSnipword;
-  rec.IconName = "MAIN";
-  store_->PutMacroRec(-1, rec);
+  store_->PutMacroRec(-1, StartedCapture());
   // A file that moved since LoomRun read it was read again: the capture's
   // record has the number the file gives it.
   if (store_->ReadAgain()) {
@@ -101,6 +108,27 @@ void TMainWin::StartACapture() {
   glob_->Set(CaptureOn, 1);
   klx_->KlxUpCaptureOn(*glob_);
   TellEditor(foundation::TEditorCommand::ReadGroup, hook::ggCaptureOn);
+}
+
+void TMainWin::RemoveEmptyCaptures() {
+  // A capture whose LoomRun was killed, crashed or went down with the
+  // machine left the record it started with, which nobody will end: a
+  // "capture" Snipword that types nothing. No capture runs while LoomRun
+  // starts, but for another user's of a shared file, which holds the lock
+  // for as long as it records: then the records wait for another start.
+  if (BrowseMode || store_->MacrosHolding(StartedCapture()).empty() || lock_->FileInUse()) return;
+  // One at a time, the file read again after each: two alike are told
+  // apart by their places only while the file is as this program read it.
+  bool removed = false;
+  for (std::vector<int> left; !(left = store_->MacrosHolding(StartedCapture())).empty();) {
+    if (!store_->RemoveMacroRec(left.back())) break;
+    removed = true;
+    store_->ReloadMacroFile();
+  }
+  lock_->ReleaseSyncFile(removed ? 1 : 0);
+  if (!removed) return;
+  SetHotKeys();
+  TellEditor(foundation::TEditorCommand::ReloadAll, 0);
 }
 
 void TMainWin::WMCaptureChar(platform::WParam wp, platform::LParam lp) {

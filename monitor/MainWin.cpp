@@ -211,7 +211,6 @@ bool TMainWin::MainBlock() {
   // The library's engine runs in this program: it is what installs the hooks.
   engine_ = std::make_unique<hook::THookEngine>(*klx_, platform_);
   engine_->OnGrabsLost = [this] { ReportHeldHotKeys(); };
-  engine_->KeyRepeat = KeyRepeat;
   // The engine dropped a dead program's window from the table: our image follows.
   engine_->OnGroupChanged = [this](hook::TGlobGroup group) {
     TellSelf(static_cast<std::uint32_t>(TRunCommand::ReadGroup), group);
@@ -328,6 +327,7 @@ bool TMainWin::FormCreate() {
   // Each parameter in order; a file's or a nickname's words are its value, not switches.
   for (const foundation::TSwitchArg& a : foundation::CommandLineSwitches(commandLine_)) ProcessParam(a);
   if (!startRefusal_.empty()) program_.ReportError(startRefusal_);
+  RemoveEmptyCaptures();
   if (NoIni) program_.SaveAllowed = false;
   foundation::SaveCurrentFile(program_);
   foundation::SaveMiscSettings(program_);

@@ -30,7 +30,6 @@
 #include "foundation/ProgramContext.h"
 #include "hook/GlobData.h"
 #include "hook/HotKeyCodes.h"
-#include "hook/KeyRepeat.h"
 #include "hook/SharedMaps.h"
 #include "hook/SnipwordMatch.h"
 #include "foundation/Schedule.h"
@@ -171,9 +170,6 @@ class TMainWin final : public player::TMonitorLink {
   // The orderly shut-down (the form's close); later calls do nothing.
   void Close();
   bool Closed() const { return closed_; }
-  // How the keyboard repeats held keys, as the desktop says; set before
-  // Start, which gives it to the hook engine for its captures.
-  std::function<hook::TKeyRepeat()> KeyRepeat;
 
   platform::Hwnd Handle() const { return window_; }
   platform::Platform& Desktop() const { return platform_; }
@@ -332,6 +328,8 @@ class TMainWin final : public player::TMonitorLink {
 
   // --- capture ---
   void StartACapture();
+  // At the start: the records of captures that LoomRun did not live to end.
+  void RemoveEmptyCaptures();
   void WMCaptureChar(platform::WParam wp, platform::LParam lp);
   void WMCaptureDone(platform::WParam wp);
   std::int32_t CaptureMacro = 0;

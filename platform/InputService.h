@@ -96,6 +96,9 @@ struct InputEvent {
   std::uint8_t Scan = 0;
   bool Up = false;
   std::uint8_t Char = 0;
+  // Key presses: the desktop typed the held key again (its repeat); no
+  // keyboard pressed it. Told while the stream is followed closely.
+  bool Repeat = false;
   // Mouse events: the MOUSEEVENTF_ flags of one action, the cursor position
   // after it in screen pixels, and the wheel delta.
   std::uint32_t MouseFlags = 0;
@@ -174,6 +177,13 @@ class InputService {
   // --- the stream ---
   virtual int AddInputListener(InputListener listener) = 0;
   virtual void RemoveInputListener(int id) = 0;
+  // While on, the stream also carries what a record of the user's actions
+  // needs and the input devices alone do not tell: each repeat the desktop
+  // types of a held key (InputEvent::Repeat), and every place the pointer
+  // goes, whatever moved it (another program's warp, an absolute device).
+  // It costs the desktop a little for every event: on only while a capture
+  // records.
+  virtual void FollowClosely(bool on) { (void)on; }
 
   // --- grabs ---
   // Takes the key `vk` with exactly `modifiers` (mod:: bits) held, whatever

@@ -94,6 +94,8 @@ void InputDevice::UserKey(std::uint8_t key, bool down) {
   e.Scan = static_cast<std::uint8_t>(us_layout::MapVirtualKey(key, MAPVK_VK_TO_VSC));
   e.Up = !down;
   e.Flags = down ? 0 : KEYEVENTF_KEYUP;
+  // Pressed again while held: the keyboard's repeat.
+  e.Repeat = down && down_[key];
   Key(e, 0);
 }
 

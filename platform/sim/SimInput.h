@@ -37,6 +37,7 @@ class InputDevice {
   Point CursorPos() const { return cursor_; }
 
   // The user at the keyboard and mouse: not injected, not recorded as effects.
+  // A press of a key that is down already is the keyboard's repeat of it.
   void UserKey(std::uint8_t vk, bool down);
   // Types each character as the user would through the US layout; characters
   // the layout lacks go as Alt + "0" and their three-digit code on the keypad.

@@ -15,6 +15,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
 
@@ -405,6 +407,8 @@ void X11Input::Reconnect() {
 }
 
 X11Input::~X11Input() {
+  StopRecording();
+  SendStroke();
   ReleaseUserKeys();
   // What our synthesis still holds down goes up with us.
   if (pressed_) {
@@ -473,7 +477,8 @@ void X11Input::WatchConnection() {
 void X11Input::ScheduleDispatch() {
   // Our own round trips may have read events into Xlib's queue, where the
   // socket watcher cannot see them.
-  if (!qt_ || dispatchScheduled_ || (XEventsQueued(dpy_, QueuedAlready) == 0 && pending_.empty())) return;
+  if (!qt_ || dispatchScheduled_ || (XEventsQueued(dpy_, QueuedAlready) == 0 && pending_.empty() && recorded_.empty()))
+    return;
   dispatchScheduled_ = true;
   QTimer::singleShot(0, qt_.get(), [this] {
     dispatchScheduled_ = false;
@@ -571,6 +576,7 @@ std::vector<int> X11Input::TakeLostGrabs() { return std::exchange(lostGrabs_, {}
 
 void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
   if (!code) return;
+  SendStroke();
   SendHeldMarkerPress();
   Keep(code, down);
   ForgetExpired();
@@ -584,6 +590,7 @@ void X11Input::FakeKey(KeyCode code, bool down, std::uint8_t ch, bool user) {
 }
 
 void X11Input::FakeButton(unsigned button, bool down) {
+  SendStroke();
   SendHeldMarkerPress();
   if (button < 32) Keep(256 + button, down);
   ForgetExpired();
@@ -600,6 +607,7 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
   if (!code) return;
   const bool down = (flags & KEYEVENTF_KEYUP) == 0;
   if (code == map.KeycodeOfVk(vk::EXECUTE)) {
+    SendStroke();
     // The marker key is grabbed: from its press to its release the grab
     // takes every key, and another program's key typed in between would
     // reach no window, nor our stream (a core grab takes no raw events).
@@ -628,8 +636,54 @@ void X11Input::KeybdEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t fla
       return;
     }
   }
-  FakeKey(code, down);
-  Flush();
+  AddToStroke({code, down});
+}
+
+void X11Input::AddToStroke(const StrokeStep& step) {
+  stroke_.push_back(step);
+  if (step.Code) strokeDown_.set(step.Code, step.Down);
+  if (strokeDown_.none()) return SendStroke();
+  // Held on purpose: out at the next pump of the program's messages.
+  if (!qt_) return SendStroke();
+  if (strokeScheduled_) return;
+  strokeScheduled_ = true;
+  QTimer::singleShot(0, qt_.get(), [this] {
+    strokeScheduled_ = false;
+    SendStroke();
+  });
+}
+
+void X11Input::SendStroke() {
+  // Once: what it writes, and a new connection's own keys, send no stroke.
+  if (stroke_.empty() || sendingStroke_) return;
+  sendingStroke_ = true;
+  // The watch may have shut the connection while the program stood still.
+  Live();
+  WriteStroke();
+  XFlush(dpy_);
+  if (broken_) {
+    // Shut under this very write: the server has none of it.
+    Live();
+    if (!broken_ && !lost_) {
+      qCInfo(LogX11, "a keystroke the broken connection took none of goes again on the new one");
+      WriteStroke();
+      XFlush(dpy_);
+    }
+  }
+  stroke_.clear();
+  strokeDown_.reset();
+  sendingStroke_ = false;
+  KeptUp();
+  ScheduleDispatch();
+}
+
+void X11Input::WriteStroke() {
+  for (const StrokeStep& step : stroke_) {
+    if (step.Code)
+      FakeKey(step.Code, step.Down, step.Char);
+    else
+      SetLocks(step.Mask, step.Mods);
+  }
 }
 
 void X11Input::KeepUsersModifiers() {
@@ -690,6 +744,7 @@ Rect X11Input::PrimaryOutput() {
 }
 
 void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data) {
+  SendStroke();
   SendHeldMarkerPress();
   if (flags & MOUSEEVENTF_MOVE) {
     expected_.push_back({Sent::Motion, 0, 0, ticks_()});
@@ -725,6 +780,7 @@ void X11Input::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
 }
 
 bool X11Input::SetCursorPos(int x, int y) {
+  SendStroke();
   XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, x, y);
   Flush();
   return true;
@@ -739,40 +795,16 @@ Point X11Input::GetCursorPos() {
   return {x, y};
 }
 
-bool X11Input::KeyRepeat(std::uint32_t& delayMs, std::uint32_t& intervalMs, std::bitset<256>& repeating) {
-  repeating.reset();
-  XkbDescPtr xkb = XkbAllocKeyboard();
-  if (!xkb) return false;
-  xkb->device_spec = XkbUseCoreKbd;
-  const bool ok = XkbGetControls(dpy_, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, xkb) ==
-                      Success &&
-                  xkb->ctrls;
-  if (ok) {
-    delayMs = xkb->ctrls->repeat_delay;
-    intervalMs = xkb->ctrls->repeat_interval;
-    if (xkb->ctrls->enabled_ctrls & XkbRepeatKeysMask) {
-      X11Keymap& map = Keymap();
-      for (unsigned v = 1; v < repeating.size(); ++v) {
-        const KeyCode code = map.KeycodeOfVk(static_cast<std::uint8_t>(v));
-        if (code != 0 && (xkb->ctrls->per_key_repeat[code / 8] & (1 << (code % 8))) != 0) repeating.set(v);
-      }
-    }
-  }
-  XkbFreeKeyboard(xkb, 0, True);
-  // Events may have come with the answer.
-  ScheduleDispatch();
-  return ok;
-}
-
 bool X11Input::TypeChar(std::uint8_t c) {
+  SendStroke();
   // What the server has sent so far: the locks the user set among it.
   ReadEvents();
   if (c == '\t' || c == '\r') {
     const KeyCode code = Keymap().KeycodeOfVk(c == '\t' ? vk::TAB : vk::RETURN);
-    FakeKey(code, true, c);
-    FakeKey(code, false, c);
-    Flush();
-    return code != 0;
+    if (!code) return false;
+    stroke_.push_back({code, true, c});
+    AddToStroke({code, false, c});
+    return true;
   }
   const KeySym sym = c < 0x20 || c == 0x7F ? NoSymbol : KeysymOf1252(c);
   if (sym == NoSymbol) return false;
@@ -799,11 +831,11 @@ bool X11Input::TypeChar(std::uint8_t c) {
   const unsigned want = LevelMods(slot.Level);
   const unsigned had = KnownLocks() & mask;
   ScheduleDispatch();
-  if (had != want) SetLocks(mask, want);
-  FakeKey(slot.Code, true, c);
-  FakeKey(slot.Code, false, c);
-  if (had != want) SetLocks(mask, had);
-  Flush();
+  if (had != want) stroke_.push_back({0, false, 0, mask, want});
+  stroke_.push_back({slot.Code, true, c});
+  stroke_.push_back({slot.Code, false, c});
+  if (had != want) stroke_.push_back({0, false, 0, mask, had});
+  SendStroke();
   return true;
 }
 
@@ -1368,6 +1400,7 @@ void X11Input::TakeLocks(unsigned mods, unsigned long serial) {
 unsigned X11Input::KnownLocks() { return locks_.Known ? locks_.Mods : LockedMods(); }
 
 void X11Input::SetLocks(unsigned mask, unsigned mods) {
+  SendStroke();
   XkbLockModifiers(dpy_, XkbUseCoreKbd, mask, mods);
   if (locks_.Known) TakeLocks((locks_.Mods & ~mask) | (mods & mask), XNextRequest(dpy_) - 1);
 }
@@ -1395,6 +1428,7 @@ bool X11Input::KeyDown(std::uint8_t key, const char keys[32], unsigned buttons) 
 std::int16_t X11Input::GetKeyState(int key) { return GetAsyncKeyState(key); }
 
 std::int16_t X11Input::GetAsyncKeyState(int key) {
+  SendStroke();
   if (key < 0 || key > 0xFF) return 0;
   // Only what this key needs: the pointer's buttons or the keys down, and
   // for a lock key its lock.
@@ -1415,6 +1449,7 @@ std::int16_t X11Input::GetAsyncKeyState(int key) {
 }
 
 KeyboardState X11Input::GetKeyboardState() {
+  SendStroke();
   KeyboardState state{};
   char keys[32] = {};
   XQueryKeymap(dpy_, keys);
@@ -1432,6 +1467,7 @@ KeyboardState X11Input::GetKeyboardState() {
 }
 
 bool X11Input::SetLockState(std::uint8_t key, bool on) {
+  SendStroke();
   if (!IsLockVk(key)) return false;
   const ModifierRoles& roles = Keymap().Roles();
   const unsigned mask = key == vk::CAPITAL ? LockMask : key == vk::NUMLOCK ? roles.NumLock : roles.ScrollLock;
@@ -1619,6 +1655,8 @@ void X11Input::HandleRaw(int type, const void* data) {
       break;
     }
     case XI_RawMotion:
+      // The record tells where each move took the pointer, whoever moved it.
+      if (recordDpy_) return;
       e.Type = InputEvent::Kind::Mouse;
       e.Mine = e.Injected && MatchMine(Sent::Motion, 0, raw->serial, &ch);
       e.MouseFlags = MOUSEEVENTF_MOVE;
@@ -1802,7 +1840,12 @@ void X11Input::ReadEvents() {
 
 void X11Input::Dispatch() {
   Live();
+  SendStroke();
+  ReadRecorded();
+  const std::size_t safe = recorded_.size();
   ReadEvents();
+  ReadRecorded();
+  MergeRecorded(safe);
   // While the user's keys are held the listeners wait: they may ask the
   // desktop on other connections. So do the bindings: a client reads the
   // keymap only once the hold is over, and must find our characters there.
@@ -1818,7 +1861,8 @@ void X11Input::Deliver() {
   while (!pending_.empty()) {
     InputEvent e = pending_.front();
     pending_.pop_front();
-    if (e.Type == InputEvent::Kind::Mouse) {
+    // A move the record told carries its own place.
+    if (e.Type == InputEvent::Kind::Mouse && (e.MouseFlags & MOUSEEVENTF_ABSOLUTE) == 0) {
       if (!havePos) pos = GetCursorPos();
       havePos = true;
       e.Pos = pos;
@@ -1833,10 +1877,147 @@ void X11Input::Deliver() {
   }
 }
 
+// --- following the stream closely ---
+
+struct RecordReader {
+  static void Intercept(XPointer closure, XRecordInterceptData* data) {
+    if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent))
+      reinterpret_cast<X11Input*>(closure)->Recorded(data->data);
+    XRecordFreeData(data);
+  }
+};
+
+void X11Input::FollowClosely(bool on) {
+  following_ = on;
+  if (on)
+    StartRecording();
+  else
+    StopRecording();
+}
+
+void X11Input::StartRecording() {
+  if (recordDpy_ || lost_) return;
+  int major = 0, minor = 0;
+  if (!XRecordQueryVersion(dpy_, &major, &minor)) {
+    qCWarning(LogX11, "the X server has no RECORD: held keys' repeats and moves of other devices go untold");
+    return;
+  }
+  recordDpy_ = XOpenDisplay(display_.empty() ? nullptr : display_.c_str());
+  if (!recordDpy_) return;
+  XRecordRange* keys = XRecordAllocRange();
+  XRecordRange* moves = XRecordAllocRange();
+  XRecordContext context = 0;
+  if (keys && moves) {
+    keys->device_events = {KeyPress, KeyRelease};
+    moves->device_events = {MotionNotify, MotionNotify};
+    XRecordRange* ranges[] = {keys, moves};
+    XRecordClientSpec all = XRecordAllClients;
+    context = XRecordCreateContext(recordDpy_, 0, &all, 1, ranges, 2);
+  }
+  if (keys) XFree(keys);
+  if (moves) XFree(moves);
+  XSync(recordDpy_, False);
+  if (!context || !XRecordEnableContextAsync(recordDpy_, context, RecordReader::Intercept, reinterpret_cast<XPointer>(this))) {
+    qCWarning(LogX11, "RECORD refused its context: held keys' repeats and moves of other devices go untold");
+    XCloseDisplay(recordDpy_);
+    recordDpy_ = nullptr;
+    return;
+  }
+  recordContext_ = context;
+  // A key held now repeats from here: its next press is a repeat.
+  char down[32];
+  XQueryKeymap(dpy_, down);
+  recordedDown_.reset();
+  for (unsigned code = 8; code < 256; ++code)
+    if (down[code / 8] & (1 << (code % 8))) recordedDown_.set(code);
+  if (qt_) {
+    recordNotifier_ = new QSocketNotifier(ConnectionNumber(recordDpy_), QSocketNotifier::Read, qt_.get());
+    QObject::connect(recordNotifier_, &QSocketNotifier::activated, qt_.get(), [this] { Dispatch(); });
+  }
+}
+
+void X11Input::StopRecording() {
+  if (!recordDpy_) return;
+  if (recordNotifier_) {
+    // Later: we may be in its own signal.
+    recordNotifier_->setEnabled(false);
+    recordNotifier_->deleteLater();
+    recordNotifier_ = nullptr;
+  }
+  // From the other connection: the recording one is busy with the record.
+  XRecordDisableContext(dpy_, recordContext_);
+  XSync(dpy_, False);
+  XRecordFreeContext(recordDpy_, recordContext_);
+  XCloseDisplay(recordDpy_);
+  recordDpy_ = nullptr;
+  recordContext_ = 0;
+  recorded_.clear();
+  recordedDown_.reset();
+}
+
+void X11Input::ReadRecorded() {
+  if (recordDpy_) XRecordProcessReplies(recordDpy_);
+}
+
+void X11Input::Recorded(const unsigned char* data) {
+  if (!following_) return;
+  xEvent event;
+  std::memcpy(&event, data, sizeof event);
+  const unsigned type = event.u.u.type & 0x7F;
+  const unsigned code = event.u.u.detail;
+  InputEvent e;
+  e.TimeMs = static_cast<std::uint32_t>(serverTimeOffset_ + static_cast<std::int64_t>(event.u.keyButtonPointer.time));
+  if (type == KeyRelease) {
+    recordedDown_.reset(code);
+    return;
+  }
+  if (type == KeyPress) {
+    // The first press of a key is in the raw stream already; a press of a
+    // key still down is the server's repeat of it.
+    if (!recordedDown_.test(code)) {
+      recordedDown_.set(code);
+      return;
+    }
+    const std::uint32_t at = e.TimeMs;
+    e = KeyEventOf(code, false, false, 0);
+    e.TimeMs = at;
+    e.Repeat = true;
+  } else if (type == MotionNotify) {
+    e.Type = InputEvent::Kind::Mouse;
+    e.MouseFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    e.Pos = {event.u.keyButtonPointer.rootX, event.u.keyButtonPointer.rootY};
+  } else {
+    return;
+  }
+  recorded_.push_back(e);
+}
+
+void X11Input::MergeRecorded(std::size_t safe) {
+  if (recorded_.empty()) return;
+  // Those read since the raw events were read that are older than the
+  // newest of them come in too; the others wait for the next reading.
+  const auto older = [](const InputEvent& a, const InputEvent& b) {
+    return static_cast<std::int32_t>(a.TimeMs - b.TimeMs) <= 0;
+  };
+  std::size_t take = std::min(safe, recorded_.size());
+  while (take < recorded_.size() && !pending_.empty() && older(recorded_[take], pending_.back())) ++take;
+  std::deque<InputEvent> merged;
+  auto raw = pending_.begin();
+  for (std::size_t i = 0; i < take; ++i) {
+    while (raw != pending_.end() && !older(recorded_[i], *raw)) merged.push_back(*raw++);
+    merged.push_back(recorded_[i]);
+  }
+  merged.insert(merged.end(), raw, pending_.end());
+  pending_ = std::move(merged);
+  recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<std::ptrdiff_t>(take));
+  if (!recorded_.empty()) ScheduleDispatch();
+}
+
 // --- holding the user's keys ---
 
 int X11Input::HoldUserKeys(std::uint32_t afterTick, std::uint8_t afterChar) {
   Live();
+  SendStroke();
   if (holding_) return 0;
   if (!holdWatch_) holdWatch_ = std::make_unique<HoldWatch>(ConnectionNumber(dpy_));
   // Other programs' requests wait from here, the keys synthesised among them.
@@ -2049,6 +2230,7 @@ void X11Input::PassHeldKeysOn() {
 void X11Input::ReleaseUserKeys() {
   // After a hold the watch had to end, on a new connection.
   Live();
+  SendStroke();
   if (!holding_) return;
   // What we typed is with the server and what the keyboards typed
   // meanwhile with us once the round trip is back; what they type until
@@ -2242,6 +2424,7 @@ bool X11Input::SetKeyRemap(const KeyRemapTable& table) {
 }
 
 void X11Input::ClearKeyRemap() {
+  SendStroke();
   remapped_ = false;
   if (std::optional<SavedLayout> saved = ReadSavedLayout(dpy_, root_)) Restore(*saved);
   ScheduleDispatch();

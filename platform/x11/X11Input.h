@@ -92,6 +92,10 @@ class X11Input final : public InputService {
 
   int AddInputListener(InputListener listener) override;
   void RemoveInputListener(int id) override;
+  // Through RECORD, on a connection of its own: the device events as the
+  // server carries them out, its repeats of held keys and every pointer
+  // move among them, which the raw events of the devices do not tell.
+  void FollowClosely(bool on) override;
 
   bool GrabKey(int id, std::uint8_t vk, std::uint32_t modifiers, Hwnd notify) override;
   bool UngrabKey(int id) override;
@@ -102,11 +106,6 @@ class X11Input final : public InputService {
 
   bool SetKeyRemap(const KeyRemapTable& table) override;
   void ClearKeyRemap() override;
-
-  // The key repeat as XKB has it now: delay and interval in ms, and the
-  // virtual keys that repeat when held (none with the repeat off). False
-  // when the server did not say.
-  bool KeyRepeat(std::uint32_t& delayMs, std::uint32_t& intervalMs, std::bitset<256>& repeating);
 
   // The server grabbed, so the keys of other programs' synthesis wait
   // where they are, and every keyboard grabbed, so its keys come to us; the
@@ -347,6 +346,32 @@ class X11Input final : public InputService {
   bool holding_ = false;
   // The marker key whose press waits to go with its release (KeybdEvent).
   unsigned char heldMarkerPress_ = 0;
+  // A keystroke: the keys of one press of the program's (a character with
+  // its Shift, a named key, a chord), from a press while none of its keys is
+  // down to the release that lets the last of them go, and the locks a
+  // character of a spare keycode takes for its press. It is kept here until
+  // it is whole and then written and sent in one go, so that no point where
+  // the program may stall (stopped, or waiting on anything) falls between a
+  // key's press and its release: a key left down would repeat into the
+  // window. A press the program holds on purpose (its play holds Shift down)
+  // goes when the program next pumps its messages, or asks anything else of
+  // the connection, whichever comes first.
+  struct StrokeStep {
+    unsigned char Code = 0;  // 0: the locks `Mask` set to `Mods`
+    bool Down = false;
+    std::uint8_t Char = 0;   // the character typed by TypeChar
+    unsigned Mask = 0, Mods = 0;
+  };
+  std::vector<StrokeStep> stroke_;
+  std::bitset<256> strokeDown_;
+  bool strokeScheduled_ = false;
+  bool sendingStroke_ = false;
+  // Sends the keystroke begun, whole or not. A connection that broke under
+  // its write took none of it to the server: it goes again, whole, on a new
+  // one (the hold's watch shut the connection while the program stood still).
+  void SendStroke();
+  void WriteStroke();
+  void AddToStroke(const StrokeStep& step);
   // The user's last keys as the stream had them, and of them those that
   // reached a window after the key a hold answers: typed again at its end.
   std::deque<HeldKey> recentUserKeys_;
@@ -379,6 +404,26 @@ class X11Input final : public InputService {
   void PassHeldKeysOn();
 
   bool remapped_ = false;  // this program installed the remap table
+
+  // Following the stream closely (FollowClosely): a RECORD context of the
+  // key and motion events the server carries out, read on a connection of
+  // its own. Its events come into the stream by their time among the raw
+  // events: the server sends one of them no later than a raw event it made
+  // afterwards, so what was read of it before the raw events were read has
+  // its place among them (recordedSafe_ of recorded_); the rest waits for
+  // the next reading unless it is older than the newest raw event.
+  friend struct RecordReader;
+  void StartRecording();
+  void StopRecording();
+  void ReadRecorded();
+  void Recorded(const unsigned char* event);
+  void MergeRecorded(std::size_t safe);
+  bool following_ = false;
+  Display* recordDpy_ = nullptr;
+  unsigned long recordContext_ = 0;
+  QSocketNotifier* recordNotifier_ = nullptr;
+  std::bitset<256> recordedDown_;  // keys whose press the record told, not yet their release
+  std::deque<InputEvent> recorded_;
   // Puts back the keysyms a remap replaced, and drops their record.
   void Restore(const SavedLayout& saved);
 

@@ -3,6 +3,10 @@
 // and the new macro's hot key types the same again.
 #include "E2EFixture.h"
 
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
+
 namespace {
 
 class CaptureE2E : public LoomRunE2E {
@@ -51,6 +55,32 @@ class CaptureE2E : public LoomRunE2E {
       }
     }
     return buttons;
+  }
+  // Whether a connection of `pid` records the device events: a held key's
+  // repeats and a warp come in no raw event, so a capture sees them only
+  // once its record is on, a moment after the capture began. The record's
+  // context is among the first resources of its connection.
+  bool Recording(pid_t pid) {
+    std::vector<XID> ofPid;
+    XResClientIdSpec all{0, XRES_CLIENT_ID_PID_MASK};
+    long n = 0;
+    XResClientIdValue* ids = nullptr;
+    if (XResQueryClientIds(display_, 1, &all, &n, &ids) == Success) {
+      for (long i = 0; i < n; ++i)
+        if (XResGetClientPid(&ids[i]) == pid) ofPid.push_back(ids[i].spec.client);
+      XResClientIdsDestroy(n, ids);
+    }
+    for (const XID base : ofPid)
+      for (XID id = base; id < base + 64; ++id) {
+        platform::x11::ErrorTrap trap(display_);
+        XRecordState* state = nullptr;
+        const bool got = XRecordGetContext(display_, id, &state) != 0;
+        XSync(display_, False);
+        const bool enabled = got && !trap.Failed() && state && state->enabled;
+        if (state) XRecordFreeState(state);
+        if (enabled) return true;
+      }
+    return false;
   }
   static std::string Mms(QPoint at) {
     char token[32];
@@ -371,19 +401,47 @@ TEST_F(TrayCaptureE2E, TheCaptureCompleteKeyFieldTakesNoKeyPressedInAnotherWindo
   EXPECT_TRUE(WaitHeld(XK_o, false)) << "the key field did not take the entry again";
 }
 
+// LoomRun killed while its capture records: the record the capture began
+// with, which nothing will end now, is gone once LoomRun has started again;
+// the macros before it stay.
+TEST_F(TrayCaptureE2E, ACaptureCutShortByAKillLeavesNoRecordBehind) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const pid_t killed = StartReady();
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::size_t before = Records();
+  Activate(term);
+  BeginCapture();
+  Type("x");
+  ASSERT_EQ(::kill(killed, SIGKILL), 0);
+  ASSERT_TRUE(WaitExit(killed));
+  ASSERT_EQ(Named("Capture").size(), 1u);
+
+  ASSERT_GT(StartReady(), 0);
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return Records() == before; }, kWaitMs)) << Records() << " records";
+  EXPECT_TRUE(Named("Capture").empty());
+  EXPECT_EQ(Named("Hello").size(), 1u);
+}
+
 // A key held during a capture is in the script as often as the window in
 // front received it: the server repeats it while it is held, though the
-// stream the capture reads carries the press once. The repeat is a slow one
-// of our own (0.3 s, then ten a second), which a loaded server still keeps.
+// raw stream carries the press once. At a fast repeat (a quarter of a
+// second, then forty a second) the server's timer falls behind its rate
+// with every repeat it types, by however much the machine keeps it: only
+// what the server typed counts.
 TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
   MainWindow();  // our view of the desktop, which the windows made before LoomRun need
   CaptureOptions(config_.File("KLOOM.INI"), "Mouse=No\n");
   const std::string file = home_.File("typed.txt");
   const platform::Hwnd term = CatTerminal(file);
   ASSERT_NE(term, platform::kNoWindow) << "no terminal";
-  ASSERT_GT(StartReady(), 0);
+  const pid_t loomRun = StartReady();
+  ASSERT_GT(loomRun, 0);
   ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
-  // Changed after LoomRun started: the capture asks for it as it begins.
   unsigned delay = 0, interval = 0;
   ASSERT_TRUE(XkbGetAutoRepeatRate(display_, XkbUseCoreKbd, &delay, &interval));
   struct TRestore {
@@ -394,30 +452,96 @@ TEST_F(TrayCaptureE2E, AHeldKeyIsRecordedAsOftenAsItTypedInTheWindow) {
       XSync(Dpy, False);
     }
   } restore{display_, delay, interval};
-  ASSERT_TRUE(XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, 300, 100));
+  ASSERT_TRUE(XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, 250, 25));
   XSync(display_, False);
   const std::size_t before = Records();
   Activate(term);
   BeginCapture();
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Recording(loomRun); }, kWaitMs)) << "LoomRun records no device events";
 
   ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "a"}), 0);
-  testing_x11::WaitFor([] { return false; }, 1200);  // the hold itself
+  testing_x11::WaitFor([] { return false; }, 2000);  // the hold itself
   ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "a"}), 0);
   Key("Return");
   ASSERT_TRUE(testing_x11::WaitFor([&] { return ReadText(file).find('\n') != std::string::npos; }, kWaitMs));
   const std::string typed = ReadText(file);
   const std::size_t repeated = typed.find_first_not_of('a');
   ASSERT_EQ(typed.substr(repeated), "\n") << typed;
-  ASSERT_GE(repeated, 5u) << "the server did not repeat the held key";
+  ASSERT_GE(repeated, 20u) << "the server did not repeat the held key";
 
   const int made = static_cast<int>(before + 1);
   FinishWithCtrlAltY(made);
   const std::string script = RecordOf(made).Script;
   const std::size_t recorded = script.find_first_not_of('a');
   EXPECT_EQ(script.substr(recorded), "<ENTER>") << script;
-  // A repeat the server's timer fired a moment late may fall after the release.
-  EXPECT_LE(recorded, repeated + 1) << script << " for " << typed;
-  EXPECT_GE(recorded + 1, repeated) << script << " for " << typed;
+  EXPECT_EQ(recorded, repeated) << script << " for " << typed;
+}
+
+// The pointer moved by other programs, as a person's tools move it: warped
+// (xdotool's mousemove), set at a place through XTest (a remote desktop's
+// pointer, a tablet) and stepped through XTest. Each place it went is a
+// move of the script, in order, and the moves a few hundredths apart, each
+// too short a pause to be written, add up to the time they took.
+TEST_F(TrayCaptureE2E, EachPlaceThePointerWentIsRecordedWhateverMovedIt) {
+  MainWindow();  // our view of the desktop, which the windows made before LoomRun need
+  std::ofstream(config_.File("KLOOM.INI"), std::ios::app)
+      << "[Capture]\nPrompt=No\nTime=Yes\nWindow Size=No\nRelative To Screen=1\nClicks Only=No\n";
+  const std::string file = home_.File("typed.txt");
+  const platform::Hwnd term = CatTerminal(file);
+  ASSERT_NE(term, platform::kNoWindow) << "no terminal";
+  const pid_t loomRun = StartReady();
+  ASSERT_GT(loomRun, 0);
+  ASSERT_TRUE(WaitHeld(XK_k, true)) << "LoomRun never took the stop key";
+  const std::size_t before = Records();
+  Activate(term);
+  const Window root = DefaultRootWindow(display_);
+  const auto pointer = [&] {
+    Window r = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, root, &r, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
+  };
+  XWarpPointer(display_, None, root, 0, 0, 0, 0, 100, 100);
+  XSync(display_, False);
+  BeginCapture();
+  ASSERT_TRUE(testing_x11::WaitFor([&] { return Recording(loomRun); }, kWaitMs)) << "LoomRun records no device events";
+
+  std::string places;
+  QPoint last = pointer();
+  const auto first = std::chrono::steady_clock::now();
+  for (int i = 0; i < 60; ++i) {
+    const QPoint to(200 + 7 * i, 300 + 40 * (i % 2));
+    if (i % 3 == 0)
+      XWarpPointer(display_, None, root, 0, 0, 0, 0, to.x(), to.y());
+    else if (i % 3 == 1)
+      XTestFakeMotionEvent(display_, -1, to.x(), to.y(), CurrentTime);
+    else
+      XTestFakeRelativeMotionEvent(display_, to.x() - last.x(), to.y() - last.y(), CurrentTime);
+    XSync(display_, False);
+    const QPoint at = pointer();
+    if (at != last) places += Mms(at);
+    last = at;
+    if (i < 59) testing_x11::WaitFor([] { return false; }, 30);  // a steady stream of moves
+  }
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+  const int made = static_cast<int>(before + 1);
+  FinishWithCtrlAltY(made);
+
+  const std::string script = RecordOf(made).Script;
+  const std::size_t from = script.find("<MMS:");
+  const std::size_t to = script.rfind("<MMS:");
+  ASSERT_NE(from, std::string::npos) << script;
+  // The moves in order, and the pauses written between the first and the last.
+  std::string moves;
+  double paused = 0;
+  for (std::size_t at = script.find('<', from); at != std::string::npos; at = script.find('<', at + 1)) {
+    const std::string token = script.substr(at, script.find('>', at) + 1 - at);
+    if (token.starts_with("<MMS:")) moves += token;
+    if (token.starts_with("<DELAY:") && at < to) paused += std::atof(token.c_str() + 7);
+  }
+  EXPECT_EQ(moves, places);
+  EXPECT_NEAR(paused, took, 0.15) << script;
 }
 
 }  // namespace

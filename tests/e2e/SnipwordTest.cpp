@@ -419,14 +419,16 @@ TEST_F(SnipwordE2E, LoomRunLivesOnAfterItsWatchEndedAHungHold) {
   EXPECT_FALSE(KeyboardGrabbed());
 }
 
-// LoomRun killed in the middle of a text it types, between a key's press
-// and its release: SIGKILL, which no program can catch (a crash or a second
-// quit signal ends it the same way). Its keeper lets go of the key, which
-// would otherwise stay down and repeat into the window, and of Shift. A key
+// LoomRun killed in the middle of a text it types: SIGKILL, which no
+// program can catch (a crash or a second quit signal ends it the same way).
+// A letter's press goes out only with its release, so no letter is down
+// when LoomRun stops between them; a key its macro holds down (Shift, by
+// "<SHFD>") its keeper lets go of, which would otherwise stay down. A key
 // the user holds (Shift, by another program) is no key of LoomRun's: it
 // stays down.
 TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
-  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll"), Macro("Capital", "Ctrl+Alt+J", "LLLL")});
+  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll"), Macro("Capital", "Ctrl+Alt+J", "LLLL"),
+               Macro("Held", "Ctrl+Alt+K", "<SHFD>llll<SHFU>")});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
@@ -437,8 +439,9 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
     std::vector<KeySym> Down;      // then
   };
   const Case cases[] = {
-      {"a letter down", "ctrl+alt+h", 2, {XK_l}},                      // l down, l up
-      {"Shift and a letter down", "ctrl+alt+j", 3, {XK_Shift_L, XK_l}},  // Shift down, l down, l up
+      {"a letter's release to come", "ctrl+alt+h", 2, {}},                 // l down, l up
+      {"a capital's release to come", "ctrl+alt+j", 3, {}},                // Shift down, l down, l up
+      {"Shift held by the macro", "ctrl+alt+k", 2, {XK_Shift_L}},         // Shift down, l down
   };
   const auto anyDown = [&](const std::vector<KeySym>& keys) {
     return std::any_of(keys.begin(), keys.end(), [&](KeySym k) { return KeyIsDown(k); });
@@ -454,6 +457,9 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
       ASSERT_TRUE(testing_x11::WaitFor([&] { return std::all_of(c.Down.begin(), c.Down.end(), [&](KeySym k) {
                                                   return KeyIsDown(k);
                                                 }); }, kWaitMs));
+      // Whatever LoomRun sent before it stopped has been carried out by now.
+      XSync(display_, False);
+      EXPECT_FALSE(AnyKeyDown() && c.Down.empty()) << "a key is down while LoomRun stands between its press and release";
       ASSERT_EQ(::kill(running_, SIGKILL), 0);
     }
     ASSERT_TRUE(WaitExit(running_));
@@ -471,13 +477,14 @@ TEST_F(SnipwordE2E, NoKeyLoomRunPressedStaysDownOnceItIsKilled) {
   Xdotool({"keyup", "shift"});
 }
 
-// LoomRun killed just after it wrote a key's release, before the X server
-// read it (another client held the server meanwhile), the server then
+// LoomRun killed just after it wrote the release of a key its macro held
+// (Shift, by "<SHFU>"), before the X server read it (another client held
+// the server meanwhile), the server then
 // writing it an event: it finds the connection gone and drops the client
 // with what it had not read, the release among it. The key stays LoomRun's
 // until the server has carried out its release, so the keeper lets go of it.
 TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
-  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
+  WriteMacros({Macro("Held", "Ctrl+Alt+H", "<SHFD>ll<SHFU>")});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
@@ -490,11 +497,11 @@ TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
     testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
     ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
     Key("ctrl+alt+h");
-    ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // l down
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_l); }, kWaitMs));
+    ASSERT_TRUE(stop.Caught(kWaitMs, 6)) << "LoomRun never typed";  // Shift up, after l down, l up twice
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_Shift_L); }, kWaitMs));
     XGrabServer(display_);
     XSync(display_, False);
-    // On to just after l's release went out (flushed).
+    // On to just after Shift's release went out (flushed).
     const bool wrote = stop.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input16ScheduleDispatchEv") && stop.Caught(kWaitMs);
     ::kill(running_, SIGKILL);
     // Nothing that waits on the server while it is held (the event loop
@@ -529,35 +536,53 @@ TEST_F(SnipwordE2E, AReleaseTheServerNeverReadIsLetGoOfByTheKeeper) {
   }
   ASSERT_TRUE(WaitExit(running_));
   running_ = 0;
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "a key LoomRun pressed stays down";
-  Xdotool({"keyup", "l"});
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_Shift_L); }, kWaitMs)) << "a key LoomRun pressed stays down";
+  Xdotool({"keyup", "shift"});
 }
 
-// LoomRun's main thread hung in a Snipword's hold with a key of its text
-// down: once the watch frees the desktop, the key goes up rather than
-// repeat into the window until the thread goes on. Then LoomRun goes on.
-TEST_F(SnipwordE2E, TheWatchLetsGoOfTheKeysOfAHungHold) {
-  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("qfx", "llllllll", 3), SnipwordMacro("zqj", "END", 3)});
+// LoomRun's main thread hung in a Snipword's hold as it types the text,
+// its other threads running on; the watch frees the desktop after five
+// seconds by shutting LoomRun's connection. Wherever the thread stood, no
+// key was left down to repeat into the window meanwhile (a letter's press
+// goes out only with its release), and the keystroke it was at when the
+// watch shut the connection comes whole on the next: the text is exact.
+// Then LoomRun goes on.
+TEST_F(SnipwordE2E, AHungHoldNeitherRepeatsNorLosesALetter) {
+  WriteMacros({Macro("Hot", "Ctrl+Alt+H", " hot"), SnipwordMacro("qfx", "lmnOpq", 3), SnipwordMacro("zqj", "END", 3)});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
-  ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
-  {
-    testing_x11::ThreadTrap hang(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input12HoldUserKeysEjh");
-    ASSERT_TRUE(hang.Armed()) << "no trap for LoomRun's main thread";
-    TypeAtPace("qfx", 40);
-    ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never held the keys";
-    // Three Backspaces erase the word, the fifth key is an l: at the start
-    // of the next call it is down.
-    ASSERT_TRUE(hang.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj"));
-    ASSERT_TRUE(hang.Caught(kWaitMs, 8)) << "LoomRun never typed the text";
-    // The server is held until the watch ends the hold (our queries wait
-    // for it); the key may repeat until then.
-    EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "the key stays down";
+  struct Case {
+    const char* Name;
+    int Call;  // of KeybdEvent, where the thread hangs: three Backspaces first, each a press and a release
+  };
+  const Case cases[] = {
+      {"at a letter's release", 8},                  // l up
+      {"between two letters", 9},                    // m down
+      {"at a capital's release, Shift and the letter pressed", 15},  // Shift down, o down, o up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(FreshLoomRunIn(term));
+    const std::string before = Shown(file);
+    {
+      testing_x11::ThreadTrap hang(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input12HoldUserKeysEjh");
+      ASSERT_TRUE(hang.Armed()) << "no trap for LoomRun's main thread";
+      TypeAtPace(" qfx", 40);
+      ASSERT_TRUE(hang.Caught(kWaitMs)) << "LoomRun never held the keys";
+      ASSERT_TRUE(hang.MoveTo(KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj"));
+      ASSERT_TRUE(hang.Caught(kWaitMs, c.Call)) << "LoomRun never typed the text";
+      // The server is held until the watch shuts LoomRun's connection: our
+      // own round trip comes back only then.
+      XSync(display_, False);
+      EXPECT_FALSE(AnyKeyDown()) << "a key is down while LoomRun hangs";
+    }
+    const auto typed = [&] { return Shown(file).substr(before.size()); };
+    EXPECT_TRUE(testing_x11::WaitFor([&] { return typed() == " lmnOpq"; }, kWaitMs)) << typed();
+    EXPECT_EQ(ShownAfterwards(file).substr(before.size()), " lmnOpq END");
+    EXPECT_FALSE(AnyKeyDown());
+    EXPECT_FALSE(KeyboardGrabbed());
   }
-  EXPECT_TRUE(ShownAfterwards(file).ends_with("END"));
-  EXPECT_FALSE(AnyKeyDown());
-  EXPECT_FALSE(KeyboardGrabbed());
 }
 
 // The user's Shift pressed in the middle of a hot key's text of small
@@ -592,7 +617,7 @@ TEST_F(SnipwordE2E, TheUsersShiftStaysDownForTheKeysAfterAHotKeyMacro) {
 // The keeper killed while LoomRun runs: LoomRun reaps it and starts
 // another, which lets go of LoomRun's key when LoomRun is killed in turn.
 TEST_F(SnipwordE2E, AKeeperKilledIsFollowedByAnother) {
-  WriteMacros({Macro("Small", "Ctrl+Alt+H", "llll")});
+  WriteMacros({Macro("Held", "Ctrl+Alt+H", "<SHFD>llll<SHFU>")});
   const std::string file = home_.File("raw.txt");
   const platform::Hwnd term = RawTerminal(file);
   ASSERT_NE(term, platform::kNoWindow);
@@ -609,15 +634,15 @@ TEST_F(SnipwordE2E, AKeeperKilledIsFollowedByAnother) {
     testing_x11::ThreadTrap stop(running_, KEYLOOM_LOOMRUN, "_ZN8platform3x118X11Input10KeybdEventEhhj");
     ASSERT_TRUE(stop.Armed()) << "no trap for LoomRun's main thread";
     Key("ctrl+alt+h");
-    ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // l down
-    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_l); }, kWaitMs));
+    ASSERT_TRUE(stop.Caught(kWaitMs, 2)) << "LoomRun never typed";  // Shift down, l down
+    ASSERT_TRUE(testing_x11::WaitFor([&] { return KeyIsDown(XK_Shift_L); }, kWaitMs));
     ASSERT_EQ(::kill(running_, SIGKILL), 0);
   }
   ASSERT_TRUE(WaitExit(running_));
   running_ = 0;
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_l); }, kWaitMs)) << "a key LoomRun pressed stays down";
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !KeyIsDown(XK_Shift_L); }, kWaitMs)) << "a key LoomRun pressed stays down";
   EXPECT_TRUE(testing_x11::WaitFor([&] { return !OursRunning(); }, kWaitMs));
-  Xdotool({"keyup", "l"});
+  Xdotool({"keyup", "shift"});
 }
 
 }  // namespace

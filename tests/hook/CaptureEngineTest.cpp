@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,72 @@ TEST(Capture, PausesCountFromTheStartAndAnEarlierStampIsNoPause) {
   }
 }
 
+// Pauses under a tenth of a second are not written, but their time is kept:
+// it goes into the next delay, so a steady stream of moves or keys plays back
+// as long as it took. Delays are written in hundredths, the rest carried on.
+TEST(Capture, ShortPausesAddUpIntoTheNextDelay) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint32_t> Times;  // of the keys a, b, c … in turn
+    std::string Script;
+  };
+  const TCase cases[] = {
+      {"every 30 ms", {10'030, 10'060, 10'090, 10'120, 10'150, 10'180, 10'210, 10'240, 10'270},
+       "abc<DELAY:00.12>defg<DELAY:00.12>hi"},
+      {"hundredths carried", {10'155, 10'310, 10'465, 10'620}, "<DELAY:00.15>a<DELAY:00.16>b<DELAY:00.15>c<DELAY:00.16>d"},
+      {"longer than a token holds", {10'000 + 150'000}, "<DELAY:99.99><DELAY:50.01>a"},
+  };
+  for (const TCase& c : cases) {
+    TGlobData table;
+    table.Set(gd::CaptureKeys, 1);
+    table.Set(gd::CaptureTime, 1);
+    TCaptureEngine capture;
+    capture.Start(table.Data(), 0, 0, 10'000);
+    std::string script;
+    for (std::size_t i = 0; i < c.Times.size(); ++i) {
+      TCaptureEvent e;
+      e.Event.Kind = TEngineEvent::KeyDown;
+      e.Event.Vk = static_cast<std::uint8_t>('A' + i);
+      e.Event.Char = static_cast<std::uint8_t>('a' + i);
+      e.TimeMs = c.Times[i];
+      script += capture.Step(e).Text;
+    }
+    EXPECT_EQ(script, c.Script) << c.Name;
+  }
+}
+
+// A minute of moves 30 ms apart, with a key now and then: the delays written
+// make the minute, to within the last tenth still pending.
+TEST(Capture, AMinuteOfMovesPlaysBackAsAMinute) {
+  TGlobData table;
+  table.Set(gd::CaptureKeys, 1);
+  table.Set(gd::CaptureMouse, 1);
+  table.Set(gd::CaptureRelativeTo, 1);
+  table.Set(gd::CaptureTime, 1);
+  TCaptureEngine capture;
+  capture.Start(table.Data(), 0, 0, 0);
+  std::string script;
+  for (std::uint32_t t = 30, i = 0; t <= 60'000; t += 30, ++i) {
+    TCaptureEvent e;
+    e.TimeMs = t;
+    if (i % 50 == 49) {
+      e.Event.Kind = TEngineEvent::KeyDown;
+      e.Event.Vk = 'K';
+      e.Event.Char = 'k';
+    } else {
+      e.Event.Kind = TEngineEvent::Motion;
+      e.Event.X = static_cast<std::int16_t>(i % 700);
+      e.Event.Y = static_cast<std::int16_t>(100 + i % 3);
+    }
+    script += capture.Step(e).Text;
+  }
+  double seconds = 0;
+  for (std::size_t at = 0; (at = script.find("<DELAY:", at)) != std::string::npos; at += 7)
+    seconds += std::atof(script.c_str() + at + 7);
+  EXPECT_GT(seconds, 59.9);
+  EXPECT_LE(seconds, 60.0);
+}
+
 // A capture the tray program switches on itself begins at that moment: what
 // was done before (the click that closed the box announcing it, heard only
 // once the capture is on) is not recorded, though a modifier pressed then is
@@ -294,16 +361,15 @@ TEST(Capture, TheMouseIsRecordedAsItMoved) {
   }
 }
 
-// A held key is in the script as often as the keyboard typed it: again at
-// the delay after its press, then at every interval before its release, in
-// order with what else was done meanwhile. Only the key pressed last among
-// those that repeat does; the one held before it stops for good, and
-// modifiers never repeat.
+// A held key is in the script as often as the keyboard typed it: each
+// repeat the desktop tells is the key again, in order with what else was
+// done meanwhile and with the modifiers held by then; a modifier's repeats
+// write nothing.
 TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
   struct TPress {
     std::uint32_t AtMs;  // after the first
     std::uint8_t Vk;
-    bool Down;
+    bool Down;           // a press of a key held: its repeat
   };
   struct TCase {
     const char* Name;
@@ -311,29 +377,20 @@ TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
     std::string Script;
     bool Time = false;
   };
-  const std::string a15(15, 'a');
   const TCase cases[] = {
-      {"held 1.2 s", {{0, 'A', true}, {1200, 'A', false}}, a15},
-      {"let go before the delay", {{0, 'A', true}, {650, 'A', false}}, "a"},
-      {"let go at a repeat's instant", {{0, 'A', true}, {700, 'A', false}}, "aa"},
-      {"with pauses", {{0, 'A', true}, {800, 'A', false}}, "a<DELAY:00.66>aaaa", true},
-      {"a modifier held", {{0, vk::CONTROL, true}, {1200, vk::CONTROL, false}}, ""},
-      {"a key that does not repeat", {{0, vk::TAB, true}, {1200, vk::TAB, false}}, "<TAB>"},
-      {"a second key takes over", {{0, 'A', true}, {300, 'B', true}, {500, 'A', false}, {1200, 'B', false}},
-       "ab" + std::string(6, 'b')},
-      {"the first is not taken up again", {{0, 'A', true}, {300, 'B', true}, {400, 'B', false}, {1500, 'A', false}},
-       "ab"},
-      {"a modifier pressed meanwhile", {{0, 'A', true}, {700, vk::CONTROL, true}, {760, 'A', false}, {800, vk::CONTROL, false}},
+      {"three repeats", {{0, 'A', true}, {660, 'A', true}, {700, 'A', true}, {740, 'A', true}, {760, 'A', false}},
+       "aaaa"},
+      {"with pauses",
+       {{0, 'A', true}, {660, 'A', true}, {700, 'A', true}, {740, 'A', true}, {780, 'A', true}, {800, 'A', false}},
+       "a<DELAY:00.66>aaa<DELAY:00.12>a", true},
+      {"a modifier held", {{0, vk::CONTROL, true}, {660, vk::CONTROL, true}, {1200, vk::CONTROL, false}}, ""},
+      {"a modifier pressed meanwhile",
+       {{0, 'A', true}, {660, 'A', true}, {700, vk::CONTROL, true}, {720, 'A', true}, {740, 'A', true},
+        {760, 'A', false}, {800, vk::CONTROL, false}},
        "aa<CTLD>aa<CTLU>"},
   };
   for (const TCase& c : cases) {
     CaptureWorld w;
-    w.engine->KeyRepeat = [] {
-      TKeyRepeat repeat{660, 40, {}};
-      repeat.Keys.set();
-      repeat.Keys.reset(vk::TAB);
-      return repeat;
-    };
     w.Start(1, true, c.Time);
     std::uint32_t now = 0;
     for (const TPress& p : c.Presses) {
@@ -344,32 +401,6 @@ TEST(Capture, AHeldKeyIsRecordedAsOftenAsTheKeyboardRepeatedIt) {
     w.Stop();
     EXPECT_EQ(w.script, c.Script) << c.Name;
   }
-}
-
-// The repeat is asked for at each capture's start: the user may have changed it.
-TEST(Capture, EachCaptureRepeatsHeldKeysAsTheKeyboardDoesAtItsStart) {
-  CaptureWorld w;
-  std::uint32_t interval = 40;
-  w.engine->KeyRepeat = [&] {
-    TKeyRepeat repeat{500, interval, {}};
-    repeat.Keys.set('A');
-    return repeat;
-  };
-  std::string scripts;
-  for (const std::uint32_t each : {40u, 200u, 0u}) {
-    interval = each;
-    w.script.clear();
-    w.Start(1, true, false);
-    w.desktop.UserKey('A', true);
-    w.desktop.RunFor(1000);
-    w.desktop.UserKey('A', false);
-    w.Stop();
-    scripts += w.script + "|";
-    w.image->Set(gd::CaptureOn, 0);
-    w.klx->KlxUpCaptureOn(*w.image);
-    w.desktop.RunFor(0);
-  }
-  EXPECT_EQ(scripts, std::string(14, 'a') + "|aaaa|a|");
 }
 
 }  // namespace

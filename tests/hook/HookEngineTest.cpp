@@ -375,6 +375,24 @@ const Scenario kScenarios[] = {
         @0 +15 113
         @0 +6 1
         reached A SHIFT B F2)"},
+    {"a held key's repeats are no presses of their own: its hot key and its character come once", R"(
+       set inuse 144
+       set snipwords 1
+       down CONTROL
+       down MENU
+       down A
+       down A
+       down A
+       up A
+       up MENU
+       up CONTROL
+       down B
+       down B
+       up B)",
+     R"(grabs EXECUTE Ctrl+Alt+A
+        @0 +2 144 focus
+        @0 +6 0 98
+        reached CONTROL MENU B B)"},
     {"the user back after the idle macro, and a program starting", R"(
        set idlefired 1
        +1000

@@ -3,6 +3,7 @@
 // a screen area, and the clock.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "foundation/CommandSwitches.h"
 #include "foundation/CompanionFiles.h"
 #include "foundation/MacroStore.h"
+#include "foundation/SyncRec.h"
 #include "monitor/TCapComplete.h"
 #include "tests/monitor/MonitorFixture.h"
 
@@ -597,6 +599,62 @@ TEST_F(CaptureTest, CompletionBindsToAProgramOnlyWhenOneWasNamed) {
       EXPECT_EQ(rec.Title.Str(), "gedit");
     }
   }
+}
+
+// A capture whose LoomRun was killed leaves the record it started, which
+// nobody ends: the next start removes every such record and keeps what is
+// around them, a capture that was completed with nothing recorded among
+// them. While another user of a shared file holds its lock (recording a
+// capture of their own) they wait for a start that can have the lock.
+TEST_F(CaptureTest, ACaptureLoomRunDidNotEndLeavesNoRecordAfterTheNextStart) {
+  WriteMacros({Macro("One", CtrlAlt('J'), "1")});
+  Setting("Capture", "Prompt", "No");
+  host.OnModal<TCapComplete>([&](TCapComplete& form) { form.Close(); });
+  Start();
+  desktop.RunFor(100);
+  PressCaptureKey();
+  PressCaptureKey();
+  PressCaptureKey();
+  ASSERT_TRUE(main->CaptureRunning) << (Boxes.empty() ? "" : Boxes.front());
+  // As LoomRun killed now leaves the file, with another such capture after
+  // it and a macro added after that.
+  const std::string started = folder.Read("MACROS.KLX").substr(7 * foundation::kMacroRecSize);
+  ASSERT_EQ(started.size(), foundation::kMacroRecSize);
+  main.reset();
+  const std::string left = folder.Read("MACROS.KLX") + started + testsupport::MacroFileBytes({Macro("Two", 0, "2")});
+  testsupport::WriteMacroFile(folder.File("MACROS.KLX"), left);
+  const auto nicknames = [&] {
+    const std::string bytes = folder.Read("MACROS.KLX");
+    std::vector<std::string> names;
+    for (std::size_t at = 5 * foundation::kMacroRecSize; at + foundation::kMacroRecSize <= bytes.size();
+         at += foundation::kMacroRecSize)
+      names.push_back(TMacroRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at).Nickname.Str());
+    return names;
+  };
+  ASSERT_EQ(nicknames(), (std::vector<std::string>{"One", "Capture", "Capture", "Capture", "Two"}));
+
+  Setting("Network", "Network Mode", "Yes");
+  const auto syncFile = [&](std::int16_t state) {
+    const foundation::TSyncRec rec{3, state, desktop.Now()};
+    const auto bytes = rec.Encode();
+    folder.Write(std::filesystem::path(foundation::SyncFileNameOf(folder.File("MACROS.KLX"))).filename().string(),
+                 std::string(bytes.begin(), bytes.end()));
+  };
+  syncFile(foundation::ssInUse);
+  Start();
+  desktop.RunFor(100);
+  EXPECT_TRUE(folder.Read("MACROS.KLX") == left) << "the shared file changed while another user held its lock";
+  main.reset();
+
+  syncFile(foundation::ssFree);
+  Start();
+  desktop.RunFor(100);
+  EXPECT_EQ(nicknames(), (std::vector<std::string>{"One", "Capture", "Two"}));
+  TMacroRec kept;
+  ASSERT_TRUE(main->Store().GetMacroRec(kFirst + 1, kept));
+  EXPECT_NE(kept.LastModified, 0.0);
+  EXPECT_EQ(main->Klx().Table().Get(hook::gd::MacroCount), 8);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
 // The editor removes an earlier macro while a capture runs: the capture's
