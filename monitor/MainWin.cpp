@@ -879,7 +879,7 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
   if (windows.GetWindowProcessId(w) != platform_.Processes().CurrentProcessId()) LastForeignWindow = w;
   glob_->Set(TopProgram, base::ShortString<250>(ProgramOfWindow(w)));
   klx_->KlxUpProg(*glob_);
-  CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
+  CheckForWindowMacros(UpperAscii(windows.TitleToCompare(w)));
 }
 
 bool TMainWin::ActivateWindowTitled(std::string_view title) {
@@ -888,13 +888,13 @@ bool TMainWin::ActivateWindowTitled(std::string_view title) {
   platform::Hwnd found = platform::kNoWindow;
   const std::vector<platform::Hwnd> all = windows.EnumWindows();
   for (platform::Hwnd w : all)
-    if (UpperAscii(windows.GetWindowText(w)) == wanted) {
+    if (UpperAscii(windows.TitleToCompare(w)) == wanted) {
       found = w;
       break;
     }
   if (found == platform::kNoWindow)
     for (platform::Hwnd w : all)
-      if (Contains(UpperAscii(windows.GetWindowText(w)), wanted)) {
+      if (Contains(UpperAscii(windows.TitleToCompare(w)), wanted)) {
         found = w;
         break;
       }

@@ -73,6 +73,27 @@ TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
+// A title is compared as the user wrote it: a window whose title holds
+// letters Windows-1252 lacks is not the window of a title that holds "?"
+// where those letters stand (as one saved before such titles were refused).
+TEST(PlayerOnX11, ATitleMatchesOnlyAsWritten) {
+  RealPlayer p;
+  const platform::LaunchResult term = p.desktop.Processes().Launch(
+      {"xterm", {"-T", "Keyloom \u041E\u043B\u044C\u0433\u0430", "-geometry", "40x5+100+100", "-e", "sleep", "30"},
+       "", false, false});
+  ASSERT_TRUE(term.Started());
+  p.player.DoMacro("<WAITWIN:001:keyloom>");
+  ASSERT_FALSE(p.player.State.AbortFlag);
+  const std::string check = "<IFOTH:04:2:Keyloom><TVAR:01:01:listed><ENDIF>"
+                            "<IFOTH:04:2:Keyloom ?????><TVAR:02:01:listed><ENDIF>"
+                            "<IFOTH:03:2:Keyloom ?><TVAR:03:01:in front><ENDIF>";
+  p.player.DoMacro(check);
+  EXPECT_EQ(p.player.State.TextVariables[1], "listed");
+  EXPECT_EQ(p.player.State.TextVariables[2], "");
+  EXPECT_EQ(p.player.State.TextVariables[3], "");
+  p.desktop.Processes().Terminate(term.Pid);
+}
+
 // A launch line runs a file only when it is an executable of a program type
 // (a system program, a script named as one or with no extension); a
 // document type goes to the desktop's opener, given it whole, even with the
