@@ -398,7 +398,9 @@ void TDoBuildMenu::MySpeedClick() {
 void TDoBuildMenu::OkButtonClick() {
   std::int64_t perRow = 0;
   if (ShowIcon.Checked()) {
-    perRow = base::ReadLenientInt(foundation::TrimStr(NumPerRow.Text()).View());
+    // "1e1" is no 1: a number of another form is none.
+    const commands::TypedNumber typed = commands::ReadInteger(NumPerRow.Text());
+    perRow = typed.Found ? static_cast<std::int64_t>(typed.Value) : 0;
     if (perRow < 1 || perRow > 20) {
       MessageBox(kPerRowText, "Error");
       MainPage.SetActivePage(PropPage);
@@ -406,6 +408,10 @@ void TDoBuildMenu::OkButtonClick() {
       return;
     }
   }
+  if (!commands::TextsKept(*this, {{&NickName}}, "The nickname", "a macro", [this](forms::Control&) {
+        MainPage.SetActivePage(PropPage);
+      }))
+    return;
   // A new menu starts from a cleared record: nothing of the macro the buffer
   // held before (its script, schedule or mouse fields) comes along.
   TMacroRec rec = cur_;
