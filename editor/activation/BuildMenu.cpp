@@ -398,9 +398,7 @@ void TDoBuildMenu::MySpeedClick() {
 void TDoBuildMenu::OkButtonClick() {
   std::int64_t perRow = 0;
   if (ShowIcon.Checked()) {
-    // "1e1" is no 1: a number of another form is none.
-    const commands::TypedNumber typed = commands::ReadInteger(NumPerRow.Text());
-    perRow = typed.Found ? static_cast<std::int64_t>(typed.Value) : 0;
+    perRow = base::ReadLenientInt(foundation::TrimStr(NumPerRow.Text()).View());
     if (perRow < 1 || perRow > 20) {
       MessageBox(kPerRowText, "Error");
       MainPage.SetActivePage(PropPage);

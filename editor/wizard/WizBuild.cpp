@@ -44,12 +44,8 @@ struct Builder {
     return false;
   }
   std::string Trimmed(std::string_view control) const { return commands::TrimBlanks(A.Text(control)); }
-  // The number a control's text begins with, read as the dialogs read one
-  // ("1e3" and "0x10" are none: 0).
-  std::int64_t Number(std::string_view control) const {
-    const commands::TypedNumber n = commands::ReadInteger(A.Text(control));
-    return n.Found ? static_cast<std::int64_t>(n.Value) : 0;
-  }
+  // The lenient number of a control's text.
+  std::int64_t Number(std::string_view control) const { return base::ReadLenientInt(Trimmed(control)); }
   // The shown text of the selected row of a list; empty without a selection.
   std::string SelectedText(std::string_view list) const {
     const int i = A.Index(list);

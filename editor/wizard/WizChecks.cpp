@@ -1,6 +1,5 @@
 #include "editor/wizard/WizChecks.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -52,22 +51,15 @@ std::optional<Refusal> Refuse(std::string message, std::string focus) {
 
 std::string Trimmed(const Run& r, const std::string& control) { return commands::TrimBlanks(r.Answers.Text(control)); }
 
-// A number as the pages take it, read as the dialogs read one: the value of
-// the leading number (none when the text begins with none, or goes on as a
-// number of another form, "1e3" or "0x10"), and whether the trimmed text was
-// the number and nothing else.
+// A number as the pages take it: the lenient reading of the trimmed text, and
+// whether that text was the number and nothing else.
 struct Typed {
   std::int64_t Value = 0;
-  bool Found = false;
   bool Whole = false;
 };
 Typed Number(const Run& r, const std::string& control) {
-  const commands::TypedNumber typed = commands::ReadInteger(r.Answers.Text(control));
   Typed n;
-  // Far beyond any field: held at the ends of the 64 bits.
-  n.Value = static_cast<std::int64_t>(std::clamp(typed.Value, -9.2e18, 9.2e18));
-  n.Found = typed.Found;
-  n.Whole = typed.Valid;
+  n.Value = base::ReadLenientInt(Trimmed(r, control), &n.Whole);
   return n;
 }
 
@@ -129,8 +121,8 @@ Check FolderThere(const std::string& control, Says says) {
 // The value of the leading number lies in low … high (the text need not be a number).
 Check ValueIn(const std::string& control, Says says, std::int64_t low, std::int64_t high) {
   return Rule(control, std::move(says), [control, low, high](const Run& r) {
-    const Typed n = Number(r, control);
-    return !n.Found || n.Value < low || n.Value > high;
+    const std::int64_t v = Number(r, control).Value;
+    return v < low || v > high;
   });
 }
 // The text is a whole number in low … high.
