@@ -1,6 +1,9 @@
 // The script editor's command dialogs on a real desktop: LoomRun starts the
 // editor, the lines are added through the real dialogs with xdotool as a
 // user adds them, and LoomRun plays what was saved.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "E2EFixture.h"
 
 namespace {
@@ -26,7 +29,13 @@ class CommandDialogsE2E : public LoomRunE2E {
                                             QString::number(At(at.y())), "click", "1"}),
               0);
     Key("ctrl+a");
-    Type(text);
+    if (*text) Type(text);
+  }
+  // Pasted from this program's clipboard, as from another program's text:
+  // the test server's keyboard has no keys for letters beyond its layout.
+  static void Paste(const char* utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8));
+    Key("ctrl+v");
   }
   // A moment for the dialog to take what came before the next key.
   static void Pause() { testing_x11::WaitFor([] { return false; }, 300); }
@@ -153,7 +162,7 @@ TEST_F(CommandDialogsE2E, TextsTheFileCannotKeepAndLinesThatReopenAsMade) {
 
   const platform::Hwnd text = AddCommand("Text Type", "^Enter Keystrokes$");
   ASSERT_NE(text, platform::kNoWindow);
-  Type("x\u03A9y");
+  Paste("x\u03A9y");
   Pause();
   Key("alt+f");
   Pause();
@@ -171,7 +180,9 @@ TEST_F(CommandDialogsE2E, TextsTheFileCannotKeepAndLinesThatReopenAsMade) {
 
   const platform::Hwnd wait = AddCommand("Wait For Window Title", "^Wait For$");
   ASSERT_NE(wait, platform::kNoWindow);
-  TypeInto(wait, {208, 220}, "\u041E\u043B\u044C\u0433\u0430 \u043E\u043A\u043D\u043E");
+  TypeInto(wait, {208, 220}, "");
+  Paste("\u041E\u043B\u044C\u0433\u0430 \u043E\u043A\u043D\u043E");
+  Pause();
   Key("Return");
   Shot("kept-title-refused");
   ASSERT_TRUE(answer("^Error$", "Return")) << "the title was not refused";
