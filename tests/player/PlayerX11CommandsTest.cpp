@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "player/RunTimeWindows.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/RecorderWindow.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHost.h"
@@ -78,20 +79,22 @@ TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
 // where those letters stand (as one saved before such titles were refused).
 TEST(PlayerOnX11, ATitleMatchesOnlyAsWritten) {
   RealPlayer p;
-  const platform::LaunchResult term = p.desktop.Processes().Launch(
-      {"xterm", {"-T", "Keyloom \u041E\u043B\u044C\u0433\u0430", "-geometry", "40x5+100+100", "-e", "sleep", "30"},
-       "", false, false});
-  ASSERT_TRUE(term.Started());
-  p.player.DoMacro("<WAITWIN:001:keyloom>");
-  ASSERT_FALSE(p.player.State.AbortFlag);
+  testing_x11::RecorderWindow window;  // its title goes out as UTF-8
+  window.setWindowTitle(QString::fromUtf8("Keyloom \u041E\u043B\u044C\u0433\u0430"));
+  ASSERT_TRUE(window.ShowFocused());
+  platform::WindowService& windows = p.desktop.Windows();
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return windows.GetWindowTextUtf8(windows.GetForegroundWindow()) == window.windowTitle().toStdString(); },
+      5000));
   const std::string check = "<IFOTH:04:2:Keyloom><TVAR:01:01:listed><ENDIF>"
                             "<IFOTH:04:2:Keyloom ?????><TVAR:02:01:listed><ENDIF>"
-                            "<IFOTH:03:2:Keyloom ?><TVAR:03:01:in front><ENDIF>";
+                            "<IFOTH:03:2:Keyloom ?><TVAR:03:01:in front><ENDIF>"
+                            "<IFOTH:03:2:Keyloom><TVAR:04:01:in front><ENDIF>";
   p.player.DoMacro(check);
   EXPECT_EQ(p.player.State.TextVariables[1], "listed");
   EXPECT_EQ(p.player.State.TextVariables[2], "");
   EXPECT_EQ(p.player.State.TextVariables[3], "");
-  p.desktop.Processes().Terminate(term.Pid);
+  EXPECT_EQ(p.player.State.TextVariables[4], "in front");
 }
 
 // A launch line runs a file only when it is an executable of a program type
