@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/Forms.h"
@@ -22,6 +23,8 @@ enum class Keeping {
 };
 
 struct KeptField {
+  KeptField(forms::Control* control, Keeping how = Keeping::Ask, std::string refusal = {})
+      : Control(control), How(how), Refusal(std::move(refusal)) {}
   forms::Control* Control = nullptr;
   Keeping How = Keeping::Ask;
   std::string Refusal;  // Own: the message
