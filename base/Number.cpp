@@ -101,6 +101,33 @@ double ReadLenientFloat(std::string_view t, bool* whole) {
   return negative ? -value : value;
 }
 
+LeadingNumber ReadLeadingNumber(std::string_view t, bool decimal) {
+  auto digit = [&t](std::size_t at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t from = i;
+  while (digit(i)) ++i;
+  std::size_t digits = i - from;
+  if (decimal && i < t.size() && t[i] == '.') {
+    ++i;
+    const std::size_t frac = i;
+    while (digit(i)) ++i;
+    digits += i - frac;
+  }
+  LeadingNumber n;
+  if (digits == 0) return n;
+  n.Length = i;
+  n.Value = decimal ? ReadLenientFloat(t.substr(0, i)) : static_cast<double>(ReadLenientInt(t.substr(0, i)));
+  if (i < t.size()) {
+    const char next = t[i];
+    const bool signedDigit = digit(i + 1) || (i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-') && digit(i + 2));
+    const bool lone0 = i - from == 1 && t[from] == '0';
+    n.Other = ((next == '.' || next == ',') && digit(i + 1)) || ((next == 'e' || next == 'E') && signedDigit) ||
+              ((next == 'x' || next == 'X') && lone0 && i + 1 < t.size() && DigitValue(t[i + 1], 16) >= 0);
+  }
+  return n;
+}
+
 int ClampDecimals(int decimals) { return decimals < 0 ? 0 : decimals > kMaxDecimals ? kMaxDecimals : decimals; }
 
 namespace {

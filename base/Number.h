@@ -18,6 +18,21 @@ std::int64_t ReadLenientInt(std::string_view text, bool* whole = nullptr);
 // digits, an optional exponent; stops at the first character that does not fit.
 double ReadLenientFloat(std::string_view text, bool* whole = nullptr);
 
+// The number a typed text begins with, as the dialogs read one: an optional
+// sign and digits, for a decimal also a point and digits (no blanks skipped,
+// no "$" or "0x", no exponent). `Length` counts its characters, 0 when the
+// text begins with no number ("nan", "inf", ""). `Other` tells that the text
+// goes on as a number of another form, so that its leading part is not the
+// number the user wrote: an exponent ("1e3"), a point or a comma with digits
+// after an integer's digits or a decimal's ("1.5" as an integer, "1,5",
+// "1.5.2"), a hexadecimal number ("0x10").
+struct LeadingNumber {
+  double Value = 0;
+  std::size_t Length = 0;
+  bool Other = false;
+};
+LeadingNumber ReadLeadingNumber(std::string_view text, bool decimal);
+
 // Formatting keeps at most this many decimals; more are taken as this many.
 inline constexpr int kMaxDecimals = 18;
 int ClampDecimals(int decimals);

@@ -86,13 +86,15 @@ std::string UnicodeToCp1252(std::u32string_view text) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
+std::string Utf8ToCp1252(std::string_view utf8) { return Utf8ToCp1252(utf8, '?'); }
+
+std::string Utf8ToCp1252(std::string_view utf8, char unkept) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
     const char32_t c = NextCodePoint(utf8, i, &n);
     const int byte = c == kInvalid ? -1 : ByteOf(c);
-    out += static_cast<char>(byte < 0 ? '?' : byte);
+    out += byte < 0 ? unkept : static_cast<char>(byte);
   }
   return out;
 }

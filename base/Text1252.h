@@ -16,6 +16,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // overlong UTF-8 sequence.
 std::string UnicodeToCp1252(std::u32string_view text);
 std::string Utf8ToCp1252(std::string_view utf8);
+// The same with `unkept` for each of those: a title compared with the ones
+// the user wrote takes a byte no stored title holds, so that a character the
+// code page lacks never matches a "?" the user typed.
+std::string Utf8ToCp1252(std::string_view utf8, char unkept);
 // Nothing when the text is not valid UTF-8 or holds a character without a byte.
 std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 

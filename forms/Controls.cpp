@@ -142,6 +142,16 @@ std::string Edit::SelText() const { return FromQt(edit()->selectedText()); }
 void Edit::SetSelText(std::string_view text) { edit()->insert(ToQt(text)); }
 void Edit::SelectAll() { edit()->selectAll(); }
 
+std::u32string Edit::WithoutByte() const { return forms::WithoutByte(edit()->text()); }
+
+bool Edit::SelectFirstWithoutByte() {
+  qsizetype units = 1;
+  const qsizetype at = FirstWithoutByte(edit()->text(), &units);
+  if (at < 0) return false;
+  edit()->setSelection(static_cast<int>(at), static_cast<int>(units));
+  return true;
+}
+
 // --- Memo ---
 
 Memo::Memo(Container& parent, const forms::Bounds& bounds)
@@ -266,24 +276,14 @@ void Memo::SetSelLength(int length) {
 std::u32string Memo::WithoutByte() const { return forms::WithoutByte(memo()->toPlainText()); }
 
 bool Memo::SelectFirstWithoutByte() {
-  const std::u32string unkept = WithoutByte();
-  if (unkept.empty()) return false;
-  const QString text = memo()->toPlainText();
-  for (qsizetype i = 0; i < text.size();) {
-    const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                           ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                           : static_cast<char32_t>(text.at(i).unicode());
-    const qsizetype units = c > 0xFFFF ? 2 : 1;
-    if (unkept.find(c) != std::u32string::npos) {
-      QTextCursor cursor = memo()->textCursor();
-      cursor.setPosition(static_cast<int>(i));
-      cursor.setPosition(static_cast<int>(i + units), QTextCursor::KeepAnchor);
-      memo()->setTextCursor(cursor);
-      return true;
-    }
-    i += units;
-  }
-  return false;
+  qsizetype units = 1;
+  const qsizetype at = FirstWithoutByte(memo()->toPlainText(), &units);
+  if (at < 0) return false;
+  QTextCursor cursor = memo()->textCursor();
+  cursor.setPosition(static_cast<int>(at));
+  cursor.setPosition(static_cast<int>(at + units), QTextCursor::KeepAnchor);
+  memo()->setTextCursor(cursor);
+  return true;
 }
 
 std::string Memo::SelText() const { return FromDocText(memo()->textCursor().selectedText()); }
@@ -421,6 +421,16 @@ int ComboBox::ItemIndex() const {
 void ComboBox::SetItemIndex(int index) { combo()->setCurrentIndex(index >= 0 && index < Count() ? index : -1); }
 
 std::string ComboBox::Text() const { return FromQt(combo()->currentText()); }
+
+std::u32string ComboBox::WithoutByte() const { return forms::WithoutByte(combo()->currentText()); }
+
+bool ComboBox::SelectFirstWithoutByte() {
+  qsizetype units = 1;
+  const qsizetype at = FirstWithoutByte(combo()->currentText(), &units);
+  if (at < 0 || !combo()->lineEdit()) return false;
+  combo()->lineEdit()->setSelection(static_cast<int>(at), static_cast<int>(units));
+  return true;
+}
 
 void ComboBox::SetText(std::string_view text) {
   if (combo()->isEditable()) {

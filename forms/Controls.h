@@ -68,6 +68,10 @@ class Edit : public Control {
   std::string SelText() const;
   void SetSelText(std::string_view text);  // replaces the selection
   void SelectAll();
+  // As the memo's: the characters the code page has no byte for, and the
+  // first of them selected.
+  std::u32string WithoutByte() const;
+  bool SelectFirstWithoutByte();
 
   // The text changed, by the user or from code.
   Event OnChange;
@@ -233,6 +237,9 @@ class ComboBox : public ItemList {
   // In a drop-down list, selects the item with this text (if any).
   void SetText(std::string_view text);
   void SetMaxLength(int maxLength);
+  // As the edit's, for the text typed into a drop-down.
+  std::u32string WithoutByte() const;
+  bool SelectFirstWithoutByte();
 
   // The user chose an item (OnClick, then OnChange) or typed (OnChange).
   Event OnClick;

@@ -31,6 +31,17 @@ std::u32string WithoutByte(const QString& text) {
   return found;
 }
 
+qsizetype FirstWithoutByte(const QString& text, qsizetype* units) {
+  for (qsizetype i = 0; i < text.size();) {
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : static_cast<char32_t>(text.at(i).unicode());
+    *units = pair ? 2 : 1;
+    if (c != U'?' && base::UnicodeToCp1252(std::u32string_view(&c, 1)) == "?") return i;
+    i += *units;
+  }
+  return -1;
+}
+
 std::string CodePointName(char32_t c) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));

@@ -12,6 +12,9 @@ QString ToQt(std::string_view cp1252);
 std::string FromQt(const QString& text);
 // Those characters of `text`, each once, in the order they first come.
 std::u32string WithoutByte(const QString& text);
+// Where the first of them stands in `text`, in UTF-16 units, and how many
+// units it takes (two for one beyond the basic plane); -1 when there is none.
+qsizetype FirstWithoutByte(const QString& text, qsizetype* units);
 // "U+03A9" for a character, as a message names one it cannot show.
 std::string CodePointName(char32_t c);
 

@@ -79,7 +79,7 @@ bool TMainWin::TestIt() {
   if (glob_->Get(CaptureOn) != 0) return Warn(kCaptureRunningText), false;
   if (player_.State.PauseWindowOpen) return Warn(kPausedText), false;
   platform::WindowService& windows = platform_.Windows();
-  const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
+  const std::string title = UpperAscii(windows.TitleToCompare(windows.GetForegroundWindow()));
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   int macro = hook::ChooseSnipwordMacro(Snipwords.Entries(), matches, title, program);
   if (macro == 0) return false;
@@ -229,7 +229,7 @@ void TMainWin::CheckForMouseMacros(int kind, int x, int y, int hitTest) {
   if (player_.State.MacroRunning) return;
   ReadFileAgainIfMoved();
   platform::WindowService& windows = platform_.Windows();
-  const std::string title = UpperAscii(windows.GetWindowText(windows.GetForegroundWindow()));
+  const std::string title = UpperAscii(windows.TitleToCompare(windows.GetForegroundWindow()));
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   const int count = MacrosInTable();
   const int part = PartOfHitTest(hitTest);

@@ -958,7 +958,7 @@ void TMainWin::WindowActivated(platform::Hwnd w) {
   platform::WindowService& windows = platform_.Windows();
   if (w == platform::kNoWindow || windows.GetWindowText(w).empty()) return;
   NoteWindowInFront(w);
-  CheckForWindowMacros(UpperAscii(windows.GetWindowText(w)));
+  CheckForWindowMacros(UpperAscii(windows.TitleToCompare(w)));
 }
 
 void TMainWin::NoteWindowInFront(platform::Hwnd w) {
@@ -976,13 +976,13 @@ bool TMainWin::ActivateWindowTitled(std::string_view title) {
   platform::Hwnd found = platform::kNoWindow;
   const std::vector<platform::Hwnd> all = windows.EnumWindows();
   for (platform::Hwnd w : all)
-    if (UpperAscii(windows.GetWindowText(w)) == wanted) {
+    if (UpperAscii(windows.TitleToCompare(w)) == wanted) {
       found = w;
       break;
     }
   if (found == platform::kNoWindow)
     for (platform::Hwnd w : all)
-      if (Contains(UpperAscii(windows.GetWindowText(w)), wanted)) {
+      if (Contains(UpperAscii(windows.TitleToCompare(w)), wanted)) {
         found = w;
         break;
       }

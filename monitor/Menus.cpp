@@ -99,7 +99,7 @@ std::string TMainWin::ProgramOfWindow(platform::Hwnd w) {
 void TMainWin::MenuTopWindow() {
   platform::WindowService& windows = platform_.Windows();
   const platform::Hwnd front = windows.GetForegroundWindow();
-  const std::string title = UpperAscii(windows.GetWindowText(front));
+  const std::string title = UpperAscii(windows.TitleToCompare(front));
   const std::string program = ProgramOfWindow(front);
   foundation::TMacroRec menu;
   menu.Scope = foundation::scPopupMenu;

@@ -488,7 +488,7 @@ int TMainWin::MatchForegroundScope(int code) {
   platform::WindowService& windows = platform_.Windows();
   const platform::Hwnd front = windows.GetForegroundWindow();
   if (front == platform::kNoWindow) return 0;
-  const std::string title = UpperAscii(windows.GetWindowText(front));
+  const std::string title = UpperAscii(windows.TitleToCompare(front));
   if (Contains(title, "PAUSE (")) return 0;
   const std::string program = UpperAscii(glob_->Get(TopProgram).View());
   for (int n = 1; n <= count; ++n) {

@@ -16,4 +16,6 @@ int FramePartAt(const Rect& client, int left, int right, int top, int bottom, Po
 
 std::string WindowService::GetWindowTextUtf8(Hwnd w) { return base::Cp1252ToUtf8(GetWindowText(w)); }
 
+std::string WindowService::TitleToCompare(Hwnd w) { return base::Utf8ToCp1252(GetWindowTextUtf8(w), '\x01'); }
+
 }  // namespace platform

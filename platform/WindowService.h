@@ -180,6 +180,10 @@ class WindowService {
   // what Windows-1252 lacks, this tells such a title from one really holding
   // "?". A desktop whose titles are all Windows-1252 gives GetWindowText's.
   virtual std::string GetWindowTextUtf8(Hwnd w);
+  // The title a title the user wrote is compared with: GetWindowText's,
+  // but a character Windows-1252 lacks is the byte with code 1, which no
+  // stored title holds, so it never matches a "?" the user typed.
+  std::string TitleToCompare(Hwnd w);
   // Ours: sets the title at once. Foreign: asks the window manager, which may
   // ignore it; true once asked.
   virtual bool SetWindowText(Hwnd w, std::string_view text) = 0;

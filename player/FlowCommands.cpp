@@ -265,7 +265,7 @@ bool TPlayer::OtherConditionHolds(int condition, bool option, std::string_view t
     case 11: {
       // Without a foreground window or title neither holds.
       const platform::Hwnd w = ForegroundWindow();
-      const std::string title = w ? windows.GetWindowText(w).substr(0, 255) : std::string();
+      const std::string title = w ? windows.TitleToCompare(w).substr(0, 255) : std::string();
       if (title.empty()) return false;
       return TitleMatches(title, text, option) == (condition == 3);
     }
@@ -274,7 +274,7 @@ bool TPlayer::OtherConditionHolds(int condition, bool option, std::string_view t
       State.SearchTitle = base::UpperCase1252(text);
       bool found = false;
       for (platform::Hwnd w : windows.EnumWindows())
-        if (TitleMatches(windows.GetWindowText(w), text, option)) {
+        if (TitleMatches(windows.TitleToCompare(w), text, option)) {
           found = true;
           break;
         }

@@ -144,7 +144,7 @@ void TPlayer::WaitForWindow(std::string_view title, std::int64_t minutes, bool f
   // in a wait for a window with a time-out.
   const auto met = [&] {
     const platform::Hwnd front = windows.GetForegroundWindow();
-    const std::string text = windows.GetWindowText(front);
+    const std::string text = windows.TitleToCompare(front);
     if (text.empty()) return false;
     if (focusLoss || minutes == 0) State.LastActivatedWindow = front;
     return TitleMatches(text, wanted, false) != focusLoss;

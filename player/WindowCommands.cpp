@@ -90,7 +90,7 @@ bool TPlayer::GetWinHandle(platform::Hwnd& window, std::string_view title) {
   if (window != platform::kNoWindow && !title.empty()) return true;
   State.SearchTitle = base::UpperCase1252(title);
   for (platform::Hwnd w : windows.EnumWindows()) {
-    if (TitleMatches(windows.GetWindowText(w), title, false)) {
+    if (TitleMatches(windows.TitleToCompare(w), title, false)) {
       window = w;
       return true;
     }

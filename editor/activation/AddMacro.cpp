@@ -5,6 +5,7 @@
 
 #include "base/Text1252.h"
 #include "editor/activation/ChangeType.h"
+#include "editor/commands/KeptText.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ScheduleText.h"
 #include "editor/script/Scripting.h"
@@ -212,6 +213,9 @@ bool TAddNewHotKey::CheckOutStuff(int& code) {
     case TKind::Snipword: {
       const std::string name = Trimmed(SnipwordName.Text());
       if (name.empty()) return Refuse(kNoSnipwordText, &SnipwordName);
+      // The text shows "?" for a character the code page lacks, which no
+      // Snipword may hold.
+      if (!SnipwordName.WithoutByte().empty()) return Refuse(foundation::kSnipwordInvalidText, &SnipwordName);
       // Two macros on one Snipword: the user decides whether that is meant.
       const hook::TGlobData& table = link_.Table();
       const auto& macros = link_.Program().Settings.Macros;
@@ -234,6 +238,9 @@ bool TAddNewHotKey::CheckOutStuff(int& code) {
     case TKind::Title: {
       const std::string title = Trimmed(SnipwordName.Text());
       if (title.empty()) return Refuse(kNoTitleText, &SnipwordName);
+      // A title is compared at play as the user wrote it.
+      if (const std::u32string unkept = SnipwordName.WithoutByte(); !unkept.empty())
+        return Refuse(commands::TitleRefusal(commands::CodePointNames(unkept)), &SnipwordName);
       cur_.Title = std::string_view(title).substr(0, 30);
       return true;
     }

@@ -406,6 +406,10 @@ void TDoBuildMenu::OkButtonClick() {
       return;
     }
   }
+  if (!commands::TextsKept(*this, {{&NickName}}, "The nickname", "a macro", [this](forms::Control&) {
+        MainPage.SetActivePage(PropPage);
+      }))
+    return;
   // A new menu starts from a cleared record: nothing of the macro the buffer
   // held before (its script, schedule or mouse fields) comes along.
   TMacroRec rec = cur_;

@@ -189,6 +189,7 @@ void TCaptureKeys::StartButtonClick() {
   if (CaptureInProgress(main_)) return (void)MessageBox(kCaptureRunningText, "Error");
   // Nothing would record: the editor must not hide itself as if it did.
   if (!CaptureCanRecord(main_)) return (void)MessageBox(kNotRecordingText, "Error");
+  if (!commands::TextsKept(*this, {{&NickName}}, "The nickname")) return;
 
   const int speed = QuadSpeed.Checked() ? 4 : DoubleSpeed.Checked() ? 3 : HalfSpeed.Checked() ? 2 : 1;
   // The speed token, when timed, is the file's first text.

@@ -189,7 +189,8 @@ void TCopyOrMove::OkButtonClick() {
   } else if (Snipword.Checked()) {
     const std::string name = foundation::TrimStr(SnipwordEntry.Text()).Str();
     if (name.empty()) return void(Refuse(kCopyNoSnipwordText, &SnipwordEntry));
-    if (!OnlySnipwordChars(name)) return void(Refuse(foundation::kSnipwordInvalidText, &SnipwordEntry));
+    if (!OnlySnipwordChars(name) || !SnipwordEntry.WithoutByte().empty())
+      return void(Refuse(foundation::kSnipwordInvalidText, &SnipwordEntry));
     work.Activation = foundation::acSnipword;
     work.Snipword = name;
   } else if (HotKey.Checked()) {
@@ -204,6 +205,8 @@ void TCopyOrMove::OkButtonClick() {
   } else if (WinTitle.Checked()) {
     const std::string title = foundation::TrimStr(SnipwordEntry.Text()).Str();
     if (title.empty()) return void(Refuse(kCopyNoTitleText, &SnipwordEntry));
+    if (const std::u32string unkept = SnipwordEntry.WithoutByte(); !unkept.empty())
+      return void(Refuse(commands::TitleRefusal(commands::CodePointNames(unkept)), &SnipwordEntry));
     work.Activation = foundation::acWindowTitle;
     work.Title = title;
   } else if (UseMouse.Checked()) {

@@ -16,6 +16,7 @@
 #include "base/Text1252.h"
 #include "editor/activation/ScriptFile.h"
 #include "editor/commands/DialogEngine.h"
+#include "editor/commands/KeptText.h"
 #include "editor/commands/KeystrokeText.h"
 #include "editor/commands/Pickers.h"
 #include "editor/commands/ScriptLimit.h"
@@ -324,11 +325,6 @@ TModHotKeys::TModHotKeys(forms::Owner owner, MainLink& link, foundation::TMacroR
   Created();
 }
 
-std::string UnkeptCharsQuestion(std::string_view names) {
-  return "The script holds characters a macro cannot keep: " + std::string(names) +
-         ".  Each would be saved as \"?\".  Save it anyway?";
-}
-
 TModHotKeys::~TModHotKeys() {
   LetPlayerEndAsBefore();
   watcher_.reset();
@@ -531,18 +527,17 @@ void TModHotKeys::SaveButtonClick() {
   script::PropertyControls c = Props();
   if (const std::optional<script::PropertyRefusal> refused = script::ReadActivation(c, MacroType, rec, name))
     return (void)Refuse(refused->Message, *refused->Focus);
+  if (!script::NicknameKept(*this, NickName, [this](forms::Control&) {
+        MainPage.SetActivePage(ScriptProperties);
+        EnableDisableMenu();
+      }))
+    return;
   // A character the file has no byte for is never lost without a word.
-  if (const std::u32string unkept = NewFormat.WithoutByte(); !unkept.empty()) {
-    std::string names;
-    for (char32_t ch : unkept) names += (names.empty() ? "" : ", ") + forms::CodePointName(ch);
-    if (MessageBox(UnkeptCharsQuestion(names), "Warning", forms::MessageButtons::YesNo) != forms::mrYes) {
-      MainPage.SetActivePage(ScriptEditor);
-      EnableDisableMenu();
-      NewFormat.SetFocus();
-      NewFormat.SelectFirstWithoutByte();
-      return;
-    }
-  }
+  if (!commands::TextsKept(*this, {{&NewFormat}}, "The script", "a macro", [this](forms::Control&) {
+        MainPage.SetActivePage(ScriptEditor);
+        EnableDisableMenu();
+      }))
+    return;
   // Tabs become keys however many there are; the limit applies to the result.
   std::string script = commands::TabsAsKeys(NewFormat.Text());
   if (script.size() > commands::kScriptLimit) {

@@ -26,9 +26,6 @@ class MainLink;
 namespace editor::activation {
 
 inline constexpr std::string_view kDiscardQuestionText = "The script has changed.  Close without saving it?";
-// Characters the code page has no byte for, named "U+03A9, U+4E2D": the
-// question before a save turns each into "?".
-std::string UnkeptCharsQuestion(std::string_view names);
 inline constexpr std::string_view kNulDroppedText =
     "This text file contains NUL characters, which a script cannot hold.  They were left out.";
 

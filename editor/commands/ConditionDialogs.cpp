@@ -83,6 +83,11 @@ TIfOtherCondition::TIfOtherCondition(forms::Owner owner) : CommandDialog(owner, 
     const Topic s = TopicOf(condition);
     if (const char* empty = TextOf(s).Empty) c.Checks = {check::Required(FolderName, empty)};
     c.Bindings = {bind::Constant("condition", condition), bind::Trimmed("text", FolderName)};
+    // The text is a window title, a program, a file or a folder looked for
+    // at play as written, or text the clipboard is compared with.
+    c.Bindings[1].Keeps = s == Topic::Window      ? Keeping::Title
+                          : s == Topic::Clipboard ? Keeping::Ask
+                                                  : Keeping::Path;
     if (s == Topic::Clipboard && !readOnly) c.Bindings.push_back(matchCase);
     if (readOnly) c.Bindings.push_back(bind::Hook([](TokenFields&) {}, [this](const TokenFields&) { UpperMatch.SetChecked(true); }));
     c.Bindings.push_back(option);

@@ -20,22 +20,13 @@ namespace {
 
 TypedNumber ReadTyped(std::string_view raw, bool decimal) {
   const std::string text = TrimBlanks(raw);
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  const std::size_t digitsFrom = i;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-  std::size_t digits = i - digitsFrom;
-  if (decimal && i < text.size() && text[i] == '.') {
-    ++i;
-    const std::size_t fracFrom = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    digits += i - fracFrom;
-  }
+  const base::LeadingNumber lead = base::ReadLeadingNumber(text, decimal);
   TypedNumber n;
-  if (digits == 0) return n;
-  const std::string_view lead = std::string_view(text).substr(0, i);
-  n.Value = decimal ? base::ReadLenientFloat(lead) : static_cast<double>(base::ReadLenientInt(lead));
-  n.Valid = i == text.size();
+  // "1e3" is no 1 and "0x10" no 0: a text that goes on as a number of another
+  // form is not read by its leading part.
+  if (lead.Length == 0 || lead.Other) return n;
+  n.Value = lead.Value;
+  n.Valid = lead.Length == text.size();
   n.Found = true;
   return n;
 }
@@ -133,6 +124,20 @@ std::optional<std::string> WidthRefusal(double value, const NumberLimits& limits
   return std::nullopt;
 }
 
+Keeping KeepingOf(TokenId id, const Binding& b) {
+  if (b.Keeps) return *b.Keeps;
+  if (b.From == Binding::Source::CurrentOrTitle) return Keeping::Title;
+  const LayoutItem* spec = id == TokenId::Count_ ? nullptr : FieldSpec(id, b.Field);
+  if (!spec) return Keeping::Ask;
+  const std::string_view f = b.Field;
+  // A menu's title is its heading; every other title names a window.
+  if (f == "title") return foundation::Token(id).Family == foundation::TokenFamily::Prompt ? Keeping::Ask : Keeping::Title;
+  if (spec->Kind == ItemKind::Program || f == "program" || f == "file" || f == "folder" || f == "source" ||
+      f == "target")
+    return Keeping::Path;
+  return Keeping::Ask;
+}
+
 std::vector<std::string> VariableNames(VarList list) {
   std::vector<std::string> out;
   auto run = [&](char letter, int count) {
@@ -197,8 +202,10 @@ Check Integer(forms::Control& control, std::string message, double low, double h
 }
 
 Check IntegerValue(forms::Control& control, std::string message, double low, double high) {
-  return {&control, std::move(message),
-          [&control, low, high] { return InRange(ReadInteger(ControlText(control)).Value, low, high, false); }};
+  return {&control, std::move(message), [&control, low, high] {
+            const TypedNumber n = ReadInteger(ControlText(control));
+            return n.Found && InRange(n.Value, low, high, false);
+          }};
 }
 
 Check Decimal(forms::Control& control, std::string message, double low, double high, bool lowOpen) {
@@ -210,7 +217,8 @@ Check Decimal(forms::Control& control, std::string message, double low, double h
 
 Check DecimalValue(forms::Control& control, std::string message, double low, double high, bool lowOpen) {
   return {&control, std::move(message), [&control, low, high, lowOpen] {
-            return InRange(ReadDecimal(ControlText(control)).Value, low, high, lowOpen);
+            const TypedNumber n = ReadDecimal(ControlText(control));
+            return n.Found && InRange(n.Value, low, high, lowOpen);
           }};
 }
 
@@ -264,6 +272,11 @@ Binding Number(std::string_view field, forms::Control& control) {
   b.From = Binding::Source::Number;
   return b;
 }
+Binding FixedNumber(std::string_view field, forms::Control& control) {
+  Binding b = Number(field, control);
+  b.AllPlaces = true;
+  return b;
+}
 Binding Variable(std::string_view field, forms::Control& list, int* preset) {
   Binding b = Text(field, list);
   b.From = Binding::Source::Variable;
@@ -303,6 +316,11 @@ Binding Hook(std::function<void(TokenFields&)> write, std::function<void(const T
   b.Write = std::move(write);
   b.Read = std::move(read);
   return b;
+}
+
+Binding Kept(Keeping how, Binding binding) {
+  binding.Keeps = how;
+  return binding;
 }
 
 }  // namespace bind
@@ -414,12 +432,35 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
         const double scale = std::pow(10.0, decimals);
         return std::round(v * scale) / scale;
       };
+      // A number the dialog's own rules leave unchecked is still no number
+      // when it is none at all ("nan") or of another form ("1e3").
+      generated.push_back({&control, {check::Rule(control, "Value must be numeric.",
+                                                  [&control, whole] {
+                                                    const std::string text = TrimBlanks(ControlText(control));
+                                                    return text.empty() || (whole ? ReadInteger(text) : ReadDecimal(text)).Found;
+                                                  }),
+                                      false}});
       generated.push_back({&control, {check::Rule(control, TooLargeText(limits),
                                                   [value, high = limits.High] { return value() <= high; }),
                                       false}});
       generated.push_back({&control, {check::Rule(control, TooSmallText(limits),
                                                   [value, low = limits.Low] { return value() >= low; }),
                                       false}});
+      if (limits.Decimals > 0) {
+        // A value its places would write as zero is none at all ("0.001" as
+        // a speed would be "No Speed").
+        auto vanishes = [&control, unit = std::pow(10.0, -limits.Decimals)](bool above) {
+          const double v = ReadDecimal(ControlText(control)).Value;
+          return above ? v > 0 && v < unit / 2 : v < 0 && v > -unit / 2;
+        };
+        const std::string unit = NumberText(std::pow(10.0, -limits.Decimals), limits.Decimals);
+        generated.push_back({&control, {check::Rule(control, "Value must be zero or no smaller than " + unit + ".",
+                                                    [vanishes] { return !vanishes(true); }),
+                                        false}});
+        generated.push_back({&control, {check::Rule(control, "Value must be zero or no larger than -" + unit + ".",
+                                                    [vanishes] { return !vanishes(false); }),
+                                        false}});
+      }
     }
   }
   // A text that would split its token is refused before the control's own
@@ -444,6 +485,25 @@ std::vector<Check> CommandDialog::ChecksOf(const Choice& choice) const {
     if (last) take(focus, false);
   }
   for (auto& g : generated) out.push_back(std::move(g.second.Rule));
+  return out;
+}
+
+std::vector<KeptField> CommandDialog::KeptFieldsOf(const Choice& choice) const {
+  const TokenId id = choice.Ids.empty() ? TokenId::Count_ : choice.Ids.front();
+  std::vector<KeptField> out;
+  auto taken = [&out](const forms::Control* c) {
+    return std::any_of(out.begin(), out.end(), [c](const KeptField& f) { return f.Control == c; });
+  };
+  for (const Binding& b : choice.Bindings) {
+    if (!b.Control || !ShowsText(b) || (b.When && !b.When->Checked()) || (b.Current && b.Current->Checked()) ||
+        taken(b.Control))
+      continue;
+    out.push_back({b.Control, KeepingOf(id, b)});
+  }
+  for (const KeptField& t : choice.Texts) {
+    const bool used = t.Control && t.Control->Enabled() && t.Control->Widget()->isVisibleTo(t.Control->Widget()->window());
+    if (used && !taken(t.Control)) out.push_back(t);
+  }
   return out;
 }
 
@@ -483,12 +543,18 @@ void CommandDialog::OkButtonClick() {
     if (description_.NoChoiceCloses) SetModalResult(forms::mrOk);
     return;
   }
+  // A title, file or program with a character the code page lacks could
+  // never be used: refused before the dialog's rules, as a text that would
+  // split its token is. Other text is asked about once everything passed.
+  const std::vector<KeptField> texts = KeptFieldsOf(*choice);
+  if (TextRefused(*this, texts)) return;
   for (const Check& c : ChecksOf(*choice)) {
     if (c.Passes()) continue;
     if (!c.Message.empty()) MessageBox(c.Message, "Error");
     if (c.Focus) c.Focus->SetFocus();
     return;
   }
+  if (!TextsKept(*this, texts)) return;
   if (description_.KindOutput) *description_.KindOutput = choice->Kind;
   if (choice->Ids.empty()) {
     if (choice->Outputs) choice->Outputs(TokenFields{});
@@ -582,7 +648,8 @@ bool CommandDialog::PresetFromToken(const TokenFields& fields) {
       case S::Number: {
         const foundation::FieldValue& v = fields.Field(b.Field);
         const bool whole = v.Spec->Kind == ItemKind::Int || v.Spec->Kind == ItemKind::IntOrVar;
-        SetControlText(*b.Control, NumberText(v.Number, whole ? 0 : v.Spec->Decimals));
+        const int places = whole ? 0 : v.Spec->Decimals;
+        SetControlText(*b.Control, b.AllPlaces ? base::FormatFixed(v.Number, 0, places) : NumberText(v.Number, places));
         break;
       }
       case S::Variable: {

@@ -37,8 +37,12 @@
 // text that would end or split its token (">", the characters with codes 1
 // and 2, the field's own terminator and any separator a binding names; before
 // the dialog's first check of that control) and a number too wide for its
-// field (after the dialog's last check of that control). Both come before any
-// token is built, so WriteToken never has to clamp or refuse.
+// field, or one other than zero that its field would write as zero (after the
+// dialog's last check of that control). Both come before any token is built,
+// so WriteToken never has to clamp or refuse. A character the code page
+// lacks in a text the token takes is refused in a window title, file or
+// program before every check, and asked about in other text once every check
+// has passed (KeptText.h).
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -46,6 +50,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/commands/KeptText.h"
 #include "forms/Forms.h"
 #include "foundation/HelpButtons.h"
 #include "foundation/TokenFields.h"
@@ -166,6 +171,13 @@ struct Binding {
   forms::CheckControl* When = nullptr;
   // Texts besides the engine's own that would split this field's token.
   std::vector<std::string> Separators;
+  // How a character the code page lacks is met in this text; unset, the
+  // field says: a window title refuses it, so does a file, folder or program,
+  // and other text asks before it becomes "?".
+  std::optional<Keeping> Keeps;
+  // Number: a line reopens with every place of the field shown ("12.50"),
+  // not only those its value needs ("12.5").
+  bool AllPlaces = false;
   std::function<void(TokenFields&)> Write;       // Hook
   std::function<void(const TokenFields&)> Read;  // Hook
 };
@@ -174,6 +186,8 @@ namespace bind {
 Binding Text(std::string_view field, forms::Control& control);
 Binding Trimmed(std::string_view field, forms::Control& control);
 Binding Number(std::string_view field, forms::Control& control);
+// A decimal shown with all its field's places when a line reopens.
+Binding FixedNumber(std::string_view field, forms::Control& control);
 Binding Variable(std::string_view field, forms::Control& list, int* preset = nullptr);
 Binding Flag(std::string_view field, forms::CheckControl& box);
 Binding Constant(std::string_view field, double value);
@@ -181,7 +195,13 @@ Binding ConstantText(std::string_view field, std::string text);
 Binding CurrentOrTitle(std::string_view field, forms::CheckControl& current, forms::RadioButton& specific,
                        forms::Control& title);
 Binding Hook(std::function<void(TokenFields&)> write, std::function<void(const TokenFields&)> read);
+// The binding with how its text meets a character the code page lacks,
+// where its field alone does not say it.
+Binding Kept(Keeping how, Binding binding);
 }  // namespace bind
+
+// How the field of a text binding meets a character the code page lacks.
+Keeping KeepingOf(TokenId id, const Binding& binding);
 
 inline constexpr std::string_view kCurrentWindow = "\"CURRENT\"";
 
@@ -203,6 +223,9 @@ struct Choice {
   int ClientHeight = -1;
   forms::Control* Focus = nullptr;
   std::function<void(const TokenFields&)> Outputs;
+  // Text controls whose text a hook stores, and how each keeps it; one that
+  // is disabled or hidden (its panel or its option not chosen) stores nothing.
+  std::vector<KeptField> Texts;
 };
 
 // A control's value when the opener asks for defaults: the text of an edit or
@@ -288,6 +311,9 @@ class CommandDialog : public forms::Form {
   // the last check of their control.
   std::vector<Check> ChecksOf(const Choice& choice) const;
   std::optional<TokenFields> Build(const Choice& choice);
+  // The texts of the choice that go into its token, for the question about
+  // characters the code page lacks.
+  std::vector<KeptField> KeptFieldsOf(const Choice& choice) const;
   DialogDescription description_;
 };
 

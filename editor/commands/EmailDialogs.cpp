@@ -131,6 +131,7 @@ void TDoAnAddress::OkButtonClick() {
     EMailAddress.SetFocus();
     return;
   }
+  if (!TextsKept(*this, {{&EMailName}, {&EMailAddress}}, "The entry", "the address book")) return;
   AddressEntry = name + "|" + address;
   SetModalResult(forms::mrOk);
 }
@@ -239,7 +240,13 @@ TDoTheEmail::TDoTheEmail(forms::Owner owner) : CommandDialog(owner, "Send E-Mail
 
   Choice c{nullptr, 0, {TokenId::Email}};
   // The checks look at the whole state; the refusal shows its own box.
-  c.Checks = {Check{nullptr, {}, [this] { return Acceptable(); }}};
+  c.Checks = {Check{nullptr, {}, [this] { return Acceptable(); }}, Check{nullptr, {}, [this] {
+                  if (TextsKept(*this, UsedTexts(), "The text", "a macro",
+                                [this](forms::Control& c) { Pages.SetActivePage(PageOf(c)); }))
+                    return true;
+                  checked_.reset();
+                  return false;
+                }}};
   c.Bindings = {bind::Hook([this](TokenFields& f) { f = EmailFields(checked_ ? *checked_ : State(), AddressLines); },
                            [this](const TokenFields& f) { DecodeLStemp(f); })};
   c.Outputs = [this](const TokenFields&) {
@@ -396,6 +403,24 @@ bool TDoTheEmail::Acceptable() {
   Pages.SetActivePage(*page);
   focus->SetFocus();
   return false;
+}
+
+std::vector<KeptField> TDoTheEmail::UsedTexts() {
+  std::vector<KeptField> texts;
+  // Layout enables what the modes chosen take; the pages themselves stay enabled.
+  for (Group& g : Groups)
+    for (forms::Edit* e : {&g.Person, &g.Address})
+      if (e->Enabled()) texts.push_back({e});
+  if (Subject.Enabled()) texts.push_back({&Subject});
+  if (FileName.Enabled()) texts.push_back({&FileName, Keeping::Path});
+  if (MyMemo.Enabled()) texts.push_back({&MyMemo});
+  return texts;
+}
+
+forms::TabSheet& TDoTheEmail::PageOf(const forms::Control& control) {
+  for (const Group& g : Groups)
+    if (&control == &g.Person || &control == &g.Address) return RecipPage;
+  return TextPage;
 }
 
 void TDoTheEmail::Layout() {

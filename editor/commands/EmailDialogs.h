@@ -177,6 +177,9 @@ class TDoTheEmail : public CommandDialog {
   void Layout();
   // OK's checks: the first refusal's "Error" box and focus.
   bool Acceptable();
+  // The texts the modes chosen put into the token, and the page of each.
+  std::vector<KeptField> UsedTexts();
+  forms::TabSheet& PageOf(const forms::Control& control);
   bool preset_ = false;
   std::optional<EmailState> checked_;
 };

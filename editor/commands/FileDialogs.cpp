@@ -217,7 +217,9 @@ TDoNetConn::TDoNetConn(forms::Owner owner) : CommandDialog(owner, "Map or Unmap 
     c.Checks = {check::Required(ProgPath, "No network path has been entered.  Please correct."), drive};
     for (Check& s : SplitChecks(LogName, {">", "\x01", "\x02"}, logonUsed)) c.Checks.push_back(std::move(s));
     c.Checks.push_back(PasswordFits(LogPass, logonUsed));
-    c.Bindings = {bind::Trimmed("resource", ProgPath),
+    // The user and the password go in through the hook, while they are asked for.
+    c.Texts = {{&LogName}, {&LogPass}};
+    c.Bindings = {bind::Kept(Keeping::Path, bind::Trimmed("resource", ProgPath)),
                   bind::Hook(
                       [this, options](TokenFields& f) {
                         f.SetText("options", options(false));
@@ -328,6 +330,7 @@ TDoDialup::TDoDialup(forms::Owner owner) : CommandDialog(owner, "Dial-Up Network
                  check::Rule(PhoneList, SplitMessage(">"),
                              [this] { return PhoneList.Item(ChosenIndex(PhoneList)).find('>') == std::string::npos; }),
                  PasswordFits(Password, {})};
+  dial.Texts = {{&Password}};
   dial.Bindings = {bind::Trimmed("user", UserName),
                    bind::Hook(
                        [this](TokenFields& f) {

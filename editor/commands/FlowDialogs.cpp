@@ -195,7 +195,7 @@ TDoDelay2::TDoDelay2(forms::Owner owner) : CommandDialog(owner, "Set Delay", 320
   Choice secs{&DelSecs, 1, {TokenId::Delay}};
   secs.Focus = &Seconds;
   secs.Checks = {check::DecimalValue(Seconds, kUpTo60, 0.005, 60)};
-  secs.Bindings = {bind::Number("seconds", Seconds)};
+  secs.Bindings = {bind::FixedNumber("seconds", Seconds)};
   secs.Outputs = outputs;
   Choice milli{&DelMilli, 2, {TokenId::Msd}};
   milli.Focus = &Seconds;
@@ -271,7 +271,7 @@ TDoSpeed::TDoSpeed(forms::Owner owner) : CommandDialog(owner, "Speed", 320, 120)
   mouse.Outputs = delay;
   Choice macro{&MacroSpeed, 3, {TokenId::Speed}};
   macro.Checks = {check::DecimalValue(Count, kZeroOrMore, 0, kHuge)};
-  macro.Bindings = {bind::Number("factor", Count)};
+  macro.Bindings = {bind::FixedNumber("factor", Count)};
   macro.Outputs = [this](const TokenFields& f) {
     SpeedDelay = 0;
     SpeedFactor = f.Number("factor");

@@ -54,7 +54,12 @@ void TDoMouse::DescribeAxis(Choice& move, bool x) {
       },
       [&pos, &var, &isVar, &isValue, &preset, field](const TokenFields& f) {
         const foundation::FieldValue* v = f.Find(field);
-        if (!v) return;
+        if (!v) {
+          // A move to the caret holds no position: the line reads as at 0, 0.
+          isValue.SetChecked(true);
+          pos.SetText("0");
+          return;
+        }
         if (v->IsVariable) {
           isVar.SetChecked(true);
           preset = v->Int32();

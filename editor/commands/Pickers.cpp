@@ -262,6 +262,9 @@ void TDoSpecWind::OkButtonClick() {
     const PickEntry* e = Chosen(*this, ProgList, entries_, index);
     if (!e) return;
     title = e->Text;  // the whole entry, even beyond what the edit takes
+  } else if (!TextsKept(*this, {{&TheTitle, ListWindows ? Keeping::Title : Keeping::Path}})) {
+    // A typed title or program is looked for at play as written.
+    return;
   }
   TitleText = title;
   OnTopOnly = OnTop.Checked() ? 1 : 0;

@@ -296,6 +296,7 @@ TDoCPanel::TDoCPanel(forms::Owner owner) : CommandDialog(owner, "Control Panel",
   run.Checks = {check::Rule(AppName, "No applet has been chosen.",
                             [this] { return EnterApp.Checked() || AppName.ItemIndex() >= 0; })};
   for (Check& c : SplitChecks(AppNameEdit, {">", "\x01", "\x02", ":"}, entered)) run.Checks.push_back(std::move(c));
+  run.Texts = {{&AppNameEdit, Keeping::Path}};
   run.Bindings = {bind::Hook(
       [this](TokenFields& f) {
         std::string file;
@@ -329,7 +330,8 @@ TDoCPanel::TDoCPanel(forms::Owner owner) : CommandDialog(owner, "Control Panel",
           if (!listed) break;
           ChooseApp.SetChecked(true);
           PresetApplet = static_cast<int>(r);
-          PresetTab = count == 0 || tab == 0 ? -1 : at;
+          // Page 0 is the first tab of an applet whose tabs count from 0.
+          PresetTab = at >= 0 && at < count ? at : -1;
           return;
         }
         EnterApp.SetChecked(true);

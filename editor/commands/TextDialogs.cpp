@@ -212,6 +212,7 @@ TDoEncrypt::TDoEncrypt(forms::Owner owner, CipherLink link)
   toVar.Checks = {check::Chosen(VarName, "No variable selected.  Please choose one."), CipherFits(Password, link_)};
   toVar.Bindings = {bind::Variable("variable", VarName, &VarIndex),
                     bind::Hook(write, [this](const TokenFields& f) { Password.SetText(Decipher(link_, f.Text("cipher"))); })};
+  toVar.Texts = {{&Password}};
   toVar.Outputs = [this](const TokenFields& f) {
     VarNo = f.Int32("variable");
     EncText = f.Text("cipher");
@@ -222,6 +223,7 @@ TDoEncrypt::TDoEncrypt(forms::Owner owner, CipherLink link)
     UseVar.SetChecked(false);
     Password.SetText(Decipher(link_, f.Text("cipher")));
   })};
+  typed.Texts = {{&Password}};
   typed.Outputs = [this](const TokenFields& f) {
     VarNo = 0;
     EncText = f.Text("cipher");
@@ -260,6 +262,7 @@ TDoPassProtect::TDoPassProtect(forms::Owner owner, CipherLink link)
         Password.SetText(plain);
         Pass2.SetText(plain);
       })};
+  c.Texts = {{&Password}};
   c.Outputs = [this](const TokenFields& f) { EncPassword = f.Text("password"); };
   c.Focus = &Password;
   DialogDescription d;

@@ -192,8 +192,11 @@ void TModText::UpdateButtonClick() {
     }
     return;
   }
+  if (!TextsKept(*this, {{&NewFormat}})) return;
   Accepted = true;
-  if (text.size() > kScriptLimit) {
+  // A text that reaches the limit is warned of, as one beyond it is; the
+  // cut then keeps it whole.
+  if (text.size() >= kScriptLimit) {
     MessageBox("The size of the macro exceeds the " + std::to_string(kScriptLimit) +
                    " character limit.  The macro will be truncated to " + std::to_string(kScriptLimit) +
                    " characters.",

@@ -132,7 +132,7 @@ TSetStringVars::TSetStringVars(forms::Owner owner) : SetVariableDialog(owner, "S
   c.push_back(Source(SetNow, 1, {bind::Text("text", InitValue)}, {&InitPanel}, "Initial Value"));
   c.push_back(Source(PromptFor, 2, {bind::Text("text", MyMemo)}, {&PromptPanel}));
   c.push_back(Source(FromClip, 3, {}));
-  c.push_back(Source(FromFile, 4, {bind::Trimmed("text", FName)}, {&FilePanel}));
+  c.push_back(Source(FromFile, 4, {bind::Kept(Keeping::Path, bind::Trimmed("text", FName))}, {&FilePanel}));
   c.back().Checks = {file};
   c.push_back(Source(FromProg, 5, {}));
   c.push_back(Source(FromTitle, 6, {}));
@@ -141,7 +141,7 @@ TSetStringVars::TSetStringVars(forms::Owner owner) : SetVariableDialog(owner, "S
   // is bound to it so that none of them may hold a character that would
   // split the token, and the hook, last, writes and reads the joined text.
   c.push_back(Source(INIFile, 8,
-                     {bind::Trimmed("text", FName), bind::Trimmed("text", SectionName),
+                     {bind::Kept(Keeping::Path, bind::Trimmed("text", FName)), bind::Trimmed("text", SectionName),
                       bind::Trimmed("text", KeyName),
                       bind::Hook(
                           [this](TokenFields& f) {
@@ -181,7 +181,7 @@ TSetIntegerVars::TSetIntegerVars(forms::Owner owner) : SetVariableDialog(owner, 
   c.push_back(Source(PromptFor, 2, {bind::Text("text", MyMemo)}, {&PromptPanel}));
   c.push_back(Source(MouseX, 3, {}));
   c.push_back(Source(MouseY, 4, {}));
-  c.push_back(Source(FromFile, 5, {bind::Trimmed("text", FName)}, {&FilePanel}));
+  c.push_back(Source(FromFile, 5, {bind::Kept(Keeping::Path, bind::Trimmed("text", FName))}, {&FilePanel}));
   c.back().Checks = {check::Required(FName, kNoFile)};
   c.push_back(Source(SetRandom, 6, {bind::Trimmed("text", InitValue)}, {&InitPanel}, "Random Range"));
   c.back().Checks = {integer};

@@ -33,7 +33,7 @@ TDoActive::TDoActive(forms::Owner owner) : CommandDialog(owner, "Activate/Launch
   // field as well, so that what would split it (">", and with it "<PARAM>")
   // is refused in either edit.
   const std::vector<Binding> program = {
-      bind::Trimmed("program", ProgPath), bind::Trimmed("program", Params),
+      bind::Trimmed("program", ProgPath), bind::Kept(Keeping::Ask, bind::Trimmed("program", Params)),
       bind::Hook(
           [this](TokenFields& f) {
             foundation::LaunchProgram p;
@@ -47,6 +47,10 @@ TDoActive::TDoActive(forms::Owner owner) : CommandDialog(owner, "Activate/Launch
             const foundation::LaunchProgram p = foundation::SplitLaunchProgram(f.Text("program"));
             ProgPath.SetText(p.File);
             Params.SetText(p.Params);
+            // A line whose program is not there was made with the check
+            // bypassed (or the program has gone since): it reopens so, and
+            // Ok takes it as it stands.
+            Bypass.SetChecked(!check::FileExists(ProgPath, "").Passes());
             RunStyle.SetItemIndex(p.Style >= '1' && p.Style <= '2' ? p.Style - '0' : 0);
           })};
   auto outputs = [this](const TokenFields& f) {

@@ -225,6 +225,7 @@ void TDoCategory::OkButtonClick() {
     CatName.SetFocus();
     return;
   }
+  if (!commands::TextsKept(*this, {{&CatName}}, "The name")) return;
   CategoryName = name;
   SetModalResult(forms::mrOk);
 }

@@ -54,6 +54,10 @@ void TPreference::OkButtonClick() {
     edit->SetFocus();
     return;
   }
+  if (!commands::TextsKept(*this, {{&EMailPath, commands::Keeping::Path}, {&EMailLog, commands::Keeping::Path},
+                                   {&ErrorLog, commands::Keeping::Path}},
+                           "The text", "the settings", [this](forms::Control&) { TAPageControl.SetActivePage(PathsPage); }))
+    return;
   foundation::TSettingsRec& s = link_.Program().Settings;
   s.UseTray = DoTray.Checked();
   link_.PostToPlayer(TRunCommand::MainTrayIcon, s.UseTray ? 1 : 0);
@@ -145,6 +149,7 @@ void TMyEmailOptions::OkButtonClick() {
     SMTPPort.SetFocus();
     return;
   }
+  if (!commands::TextsKept(*this, {{&SMTPHost}, {&EmailName}, {&EmailAddress}}, "The text", "the settings")) return;
   foundation::TSettingsRec& s = link_.Program().Settings;
   s.SMTPHost = TrimStr(SMTPHost.Text()).View();
   s.SMTPPort = static_cast<std::int32_t>(port);
@@ -195,7 +200,9 @@ void TSnipwordOptions::EnableDisable() {
 // The prefix is typed before a Snipword, so it holds what a Snipword may hold:
 // one set, whether typing, leaving the field or pressing OK.
 bool TSnipwordOptions::PrefixKeysValid() {
-  if (foundation::IsSnipwordText(TrimStr(PrefixKeys.Text()).View().substr(0, 5))) return true;
+  // The text shows "?" for a character the code page lacks, which no key typed gives.
+  if (PrefixKeys.WithoutByte().empty() && foundation::IsSnipwordText(TrimStr(PrefixKeys.Text()).View().substr(0, 5)))
+    return true;
   MessageBox("The Prefix Keys has invalid characters in it.  Valid characters are A - Z, a - z, 0 - 9 and ' ! @ # $ "
              "% ^ & _ = < > ? . ; , * - / + \\",
              "Error");

@@ -342,6 +342,16 @@ constexpr DisplayRow kMadeRows[] = {
     {T::RunRP, "", 0, 0, 107, ": Run Programs"},
     {T::ExpDT, "", 0, 0, 106, ": Desktop"},
     {T::ExpDP, "", 0, 0, 106, ": Desktop Programs"},
+    // The window commands name the current window in full; activate-or-launch
+    // names the window it looks for as well as the program.
+    {T::WMax, "", 0, 0, 18, "{winmade:title}"},
+    {T::WMin, "", 0, 0, 19, "{winmade:title}"},
+    {T::WRes, "", 0, 0, 20, "{winmade:title}"},
+    {T::WCls, "", 0, 0, 21, "{winmade:title}"},
+    {T::WHide, "", 0, 0, 22, "{winmade:title}"},
+    {T::WShow, "", 0, 0, 23, "{winmade:title}"},
+    {T::WShut, "", 0, 0, 38, "{winmade:title}"},
+    {T::LaunchYes2, "", 0, 0, 33, ": \"{T:title}\" OR {program:program}"},
 };
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
@@ -477,6 +487,7 @@ std::string Piece(std::string_view how, std::string_view name, const TokenFields
   }
   if (how == "win") return WindowTitle(text, false);
   if (how == "winq") return WindowTitle(text, true);
+  if (how == "winmade") return text == "\"CURRENT\"" ? " - Current Window" : WindowTitle(text, false);
   if (how == "program") return std::string(Tail(foundation::SplitLaunchProgram(text).File));
   if (how == "applet") return Applet(text);
   if (how == "drive") return std::string(text.substr(0, 2)) + " to " + std::string(text.substr(std::min<std::size_t>(2, text.size())));

@@ -8,6 +8,7 @@
 
 #include "base/OsPath.h"
 #include "base/Text1252.h"
+#include "editor/commands/KeptText.h"
 #include "editor/commands/Pickers.h"
 #include "editor/main/MainLink.h"
 #include "editor/script/Scripting.h"
@@ -209,13 +210,18 @@ void MouseChoiceClick(forms::Form& form, PropertyControls& c, forms::RadioButton
 std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t type, foundation::TMacroRec& rec,
                                               std::string& name) {
   name = Trimmed(c.SnipwordName.Text());
+  // The text shows "?" for a character the code page lacks: a Snipword or a
+  // title is matched as the user wrote it, so such a one is refused.
+  const std::u32string unkept = c.SnipwordName.WithoutByte();
   if (type == mtSnipword) {
     if (name.empty()) return PropertyRefusal{"No Snipword name was entered.", &c.SnipwordName};
-    if (!foundation::IsSnipwordText(name)) return PropertyRefusal{std::string(foundation::kSnipwordInvalidText), &c.SnipwordName};
+    if (!unkept.empty() || !foundation::IsSnipwordText(name))
+      return PropertyRefusal{std::string(foundation::kSnipwordInvalidText), &c.SnipwordName};
     rec.SnipCase = c.CaseSense.Checked() ? 2 : c.CaseMatch.Checked() ? 1 : 3;
     rec.SnipKeep = c.NoRemove.Checked() ? 2 : 1;
   } else if (type == mtWindowTitle) {
     if (name.empty()) return PropertyRefusal{"No Window title has been entered.", &c.SnipwordName};
+    if (!unkept.empty()) return PropertyRefusal{commands::TitleRefusal(commands::CodePointNames(unkept)), &c.SnipwordName};
   } else if (type == mtMouseClick) {
     if (c.ScreenArea.Checked()) {
       if (auto refused = ReadScreenArea({&c.MTop, &c.MLeft, &c.MBottom, &c.MRight}, rec)) return refused;
@@ -241,6 +247,10 @@ std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t
   if (const std::string_view refused = foundation::ScopeWithoutName(scoped); !refused.empty())
     return PropertyRefusal{std::string(refused), &c.ChooseWinProg};
   return std::nullopt;
+}
+
+bool NicknameKept(forms::Form& form, forms::Edit& nickName, const std::function<void(forms::Control&)>& reveal) {
+  return commands::TextsKept(form, {{&nickName}}, "The nickname", "a macro", reveal);
 }
 
 void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view nickname, std::string_view iconName,

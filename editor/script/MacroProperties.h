@@ -178,6 +178,9 @@ std::optional<PropertyRefusal> ReadScreenArea(const std::array<forms::Edit*, 4>&
 // title.
 std::optional<PropertyRefusal> ReadActivation(PropertyControls& c, std::uint32_t type, foundation::TMacroRec& rec,
                                               std::string& name);
+// Whether the nickname may be stored as typed: a character the code page
+// lacks is asked about first (No focuses it, `reveal` bringing its page up).
+bool NicknameKept(forms::Form& form, forms::Edit& nickName, const std::function<void(forms::Control&)>& reveal);
 // Nickname, icon, scope and the Snipword or title Save stores for every type.
 void StoreProperties(PropertyControls& c, std::uint32_t type, std::string_view nickname, std::string_view iconName,
                      const std::string& name, foundation::TMacroRec& rec);

@@ -632,6 +632,11 @@ bool TDoScripting::SaveIt(int toTempFile) {
   PropertyControls c = Props();
   if (const std::optional<PropertyRefusal> refused = ReadActivation(c, MacroType, rec, name))
     return Refuse(refused->Message, *refused->Focus);
+  if (!NicknameKept(*this, NickName, [this](forms::Control&) {
+        MainPage.SetActivePage(ScriptProperties);
+        MainPageChange();
+      }))
+    return false;
 
   const std::string text = ScriptText(Lines.Lines);
   // A cut could split a token that the player would then type as text: the

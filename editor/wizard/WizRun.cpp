@@ -10,6 +10,7 @@
 #include "base/DateTime.h"
 #include "base/Text1252.h"
 #include "editor/activation/HotKeyPicker.h"
+#include "editor/commands/KeptText.h"
 #include "editor/main/MainLink.h"
 #include "editor/main/ProgramCache.h"
 #include "editor/wizard/QuickWiz.h"
@@ -19,8 +20,10 @@
 #include "editor/wizard/WizFirstUse.h"
 #include "editor/wizard/WizFlow.h"
 #include "editor/wizard/WizLoaders.h"
+#include "editor/wizard/WizPages.h"
 #include "foundation/ProgramContext.h"
 #include "foundation/Settings.h"
+#include "foundation/SnipwordText.h"
 #include "foundation/Utils.h"
 #include "hook/GlobData.h"
 
@@ -92,6 +95,34 @@ CheckContext ChecksFor(TQuickWiz& form, MainLink& link) {
   return c;
 }
 
+// How a page's text meets a character the code page lacks, where it is not
+// free text (which asks): a Snipword or prefix is matched against what is
+// typed, a title against the windows, a file, folder or program looked for.
+commands::KeptField KeptOf(forms::Control& control, const std::string& name) {
+  using commands::Keeping;
+  static const std::set<std::string> kTitles = {"P8Title", "P33Title", "P37Title", "P40Title"};
+  static const std::set<std::string> kPaths = {"P6ProgPath", "P8Path",  "P12Path",  "P23Bit",      "P24Path",
+                                               "P25Path",    "P26ProgPath", "P31Path", "P32Path", "P34Path",
+                                               "P46FName",   "P49NewName",  "P49Path", "P83FileName", "P86AppNameEdit"};
+  if (name == "P3SnipwordName") return {&control, Keeping::Own, std::string(foundation::kSnipwordInvalidText)};
+  if (kTitles.count(name)) return {&control, Keeping::Title};
+  if (kPaths.count(name)) return {&control, Keeping::Path};
+  return {&control};
+}
+
+// The texts of the page that its answers take: every edit, memo and combo
+// box shown and enabled.
+std::vector<commands::KeptField> PageTexts(TQuickWiz& form, int page) {
+  std::vector<commands::KeptField> texts;
+  if (page < 1 || page > static_cast<int>(WizPages().size())) return texts;
+  for (const CtlDesc* d : NamedControls(WizPages()[static_cast<std::size_t>(page - 1)])) {
+    if (d->Kind != CtlKind::Edit && d->Kind != CtlKind::Memo && d->Kind != CtlKind::Combo) continue;
+    forms::Control* c = form.Find(d->Name);
+    if (c && c->Enabled() && c->Widget()->isVisibleTo(c->Widget()->window())) texts.push_back(KeptOf(*c, d->Name));
+  }
+  return texts;
+}
+
 // Shows a refusal and moves the focus; true when the page may be left.
 bool Settle(TQuickWiz& form, const std::string& message, const std::string& caption, const std::string& focus) {
   if (!message.empty()) form.MessageBox(message, caption);
@@ -106,6 +137,7 @@ bool Check(TQuickWiz& form, MainLink& link, int page) {
   if (page == 3) form.CheckForGlobals();
   const CheckOutcome outcome = ValidData(page, form, ChecksFor(form, link));
   if (outcome.Refused) return Settle(form, outcome.Refused->Message, outcome.Refused->Caption, outcome.Refused->Focus);
+  if (!commands::TextsKept(form, PageTexts(form, page))) return false;
   // A hot key a global macro has may only play in one window.
   if (outcome.Scope == ScopeChoice::GlobalOpen) {
     form.Get<forms::RadioButton>("P7Global").SetEnabled(true);

@@ -420,7 +420,7 @@ std::vector<Hwnd> X11Windows::EnumWindows() {
 
 Hwnd X11Windows::FindWindow(std::string_view className, std::string_view title) {
   for (Hwnd w : EnumWindows())
-    if (Matches(className, GetClassName(w)) && Matches(title, GetWindowText(w))) return w;
+    if (Matches(className, GetClassName(w)) && Matches(title, TitleToCompare(w))) return w;
   // Then our programs' windows the window manager does not list: ours, then
   // every other program's published list (a dead program's is cleared away).
   for (const auto& [h, w] : windows_)

@@ -45,6 +45,33 @@ TEST(ReadLenientFloat, Table) {
   }
 }
 
+// A typed number's leading part, and whether the text goes on as a number of
+// another form (then the leading part is not what the user wrote).
+TEST(ReadLeadingNumber, Table) {
+  struct Case {
+    const char* text;
+    bool decimal;
+    double value;
+    std::size_t length;
+    bool other;
+  } cases[] = {
+      {"12", false, 12, 2, false},      {"-7", false, -7, 2, false},     {"12 seconds", false, 12, 2, false},
+      {"12abc", false, 12, 2, false},   {"1e1", false, 1, 1, true},      {"1E+3", true, 1, 1, true},
+      {"2e-1", true, 2, 1, true},       {"5each", false, 5, 1, false},   {"1.5", false, 1, 1, true},
+      {"1.5", true, 1.5, 3, false},     {"1,5", true, 1, 1, true},       {"1.5.2", true, 1.5, 3, true},
+      {"0x10", false, 0, 1, true},      {"0xg", false, 0, 1, false},     {"10x2", false, 10, 2, false},
+      {".5", true, 0.5, 2, false},      {"12.", true, 12, 3, false},     {"nan", true, 0, 0, false},
+      {"inf", true, 0, 0, false},       {"-", false, 0, 0, false},       {"", true, 0, 0, false},
+      {"$10", false, 0, 0, false},      {" 5", false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    const base::LeadingNumber n = base::ReadLeadingNumber(c.text, c.decimal);
+    EXPECT_DOUBLE_EQ(n.Value, c.value) << c.text;
+    EXPECT_EQ(n.Length, c.length) << c.text;
+    EXPECT_EQ(n.Other, c.other) << c.text;
+  }
+}
+
 TEST(FormatFixed, Table) {
   struct Case {
     double value;

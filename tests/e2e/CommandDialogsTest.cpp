@@ -1,6 +1,9 @@
 // The script editor's command dialogs on a real desktop: LoomRun starts the
 // editor, the lines are added through the real dialogs with xdotool as a
 // user adds them, and LoomRun plays what was saved.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "E2EFixture.h"
 
 namespace {
@@ -26,7 +29,13 @@ class CommandDialogsE2E : public LoomRunE2E {
                                             QString::number(At(at.y())), "click", "1"}),
               0);
     Key("ctrl+a");
-    Type(text);
+    if (*text) Type(text);
+  }
+  // Pasted from this program's clipboard, as from another program's text:
+  // the test server's keyboard has no keys for letters beyond its layout.
+  static void Paste(const char* utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8));
+    Key("ctrl+v");
   }
   // A moment for the dialog to take what came before the next key.
   static void Pause() { testing_x11::WaitFor([] { return false; }, 300); }
@@ -128,6 +137,105 @@ TEST_F(CommandDialogsE2E, LinesAddedThroughTheDialogsPlayAndABrokenTitleIsRefuse
   const QPoint target(rect->Left + 40, rect->Top + 30);
   testing_x11::WaitFor([&] { return Pointer() == target; }, kWaitMs);
   EXPECT_EQ(Pointer(), std::optional<QPoint>(target));
+}
+
+// Texts a macro file has no letters for, typed as a person types them: the
+// keystroke text is asked about (No keeps the dialog, Yes saves "?"), a wait
+// for a title is refused; a number of another form is refused; a delay and a
+// launch that bypassed its check reopen as they were made, and Ok takes them.
+TEST_F(CommandDialogsE2E, TextsTheFileCannotKeepAndLinesThatReopenAsMade) {
+  ASSERT_TRUE(Installed("xdotool")) << "the test drives the desktop with xdotool";
+  WriteMacros({Macro("Built", "Ctrl+Alt+K", ""), Macro("Hello", "Ctrl+Alt+H", kHelloScript)});
+  const platform::Hwnd editor = StartWithEditor();
+  ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
+  const char* const scripting = "^Macro Scripting Editor";
+  const platform::Hwnd script = OpenFromEditor(editor, "ctrl+alt+k", "alt+s", scripting);
+  ASSERT_NE(script, platform::kNoWindow) << "no script editor";
+  // The box named `caption` comes up; `key` answers it.
+  auto answer = [this](const std::string& caption, const char* key) {
+    const platform::Hwnd box = WindowNamed(caption, 5000);
+    if (box == platform::kNoWindow) return false;
+    Activate(box);
+    Key(key);
+    return Gone(caption);
+  };
+
+  const platform::Hwnd text = AddCommand("Text Type", "^Enter Keystrokes$");
+  ASSERT_NE(text, platform::kNoWindow);
+  Paste("x\u03A9y");
+  Pause();
+  Key("alt+f");
+  Pause();
+  Key("u");
+  Shot("kept-text-question");
+  ASSERT_TRUE(answer("^Warning$", "Escape")) << "no question about the letter";
+  EXPECT_NE(WindowNamed("^Enter Keystrokes$", 0), platform::kNoWindow) << "No closed the dialog";
+  Activate(text);
+  Key("alt+f");
+  Pause();
+  Key("u");
+  ASSERT_TRUE(answer("^Warning$", "Return"));
+  ASSERT_TRUE(Gone("^Enter Keystrokes$"));
+  Activate(script);
+
+  const platform::Hwnd wait = AddCommand("Wait For Window Title", "^Wait For$");
+  ASSERT_NE(wait, platform::kNoWindow);
+  TypeInto(wait, {208, 220}, "");
+  Paste("\u041E\u043B\u044C\u0433\u0430 \u043E\u043A\u043D\u043E");
+  Pause();
+  Key("Return");
+  Shot("kept-title-refused");
+  ASSERT_TRUE(answer("^Error$", "Return")) << "the title was not refused";
+  Activate(wait);
+  Key("Escape");
+  ASSERT_TRUE(Gone("^Wait For$"));
+  Activate(script);
+
+  const platform::Hwnd delay = AddCommand("Delay", "^Set Delay$");
+  ASSERT_NE(delay, platform::kNoWindow);
+  Key("ctrl+a");
+  Type("1e1");
+  Key("Return");
+  ASSERT_TRUE(answer("^Error$", "Return")) << "1e1 was taken as a delay";
+  Activate(delay);
+  Key("ctrl+a");
+  Type("12.5");
+  Key("Return");
+  ASSERT_TRUE(Gone("^Set Delay$"));
+  Activate(script);
+
+  const platform::Hwnd launch = AddCommand("Program Launch", "^Activate/Launch Program$");
+  ASSERT_NE(launch, platform::kNoWindow);
+  Type("/no/such/folder/prog.sh");
+  Key("alt+s");  // Bypass File Existence Check
+  Pause();
+  Key("Return");
+  ASSERT_TRUE(Gone("^Activate/Launch Program$"));
+  Activate(script);
+
+  // Both reopened with "&Modify Command" and taken as they stand.
+  for (const char* line : {"End", "Up"}) {
+    Key(line);
+    Pause();
+    Key("alt+e");
+    Key("m");
+    const platform::Hwnd again = WindowNamed("^(Set Delay|Activate/Launch Program)$", 5000);
+    ASSERT_NE(again, platform::kNoWindow) << "the line did not reopen";
+    Activate(again);
+    Shot("reopened-line");
+    Key("Return");
+    ASSERT_TRUE(testing_x11::WaitFor([] { return WindowNamed("^(Set Delay|Activate/Launch Program)$", 0) == platform::kNoWindow; },
+                                     5000))
+        << "Ok refused the line as it reopened";
+    EXPECT_EQ(WindowNamed("^Error$", 0), platform::kNoWindow);
+    Activate(script);
+  }
+
+  Key("alt+v");
+  const std::string expected = "x?y<DELAY:12.50><LAUNCHDEL:00/no/such/folder/prog.sh>";
+  testing_x11::WaitFor([&] { return ScriptOf(1) == expected; }, kWaitMs);
+  EXPECT_EQ(ScriptOf(1), expected);
+  EXPECT_TRUE(Gone(scripting));
 }
 
 }  // namespace

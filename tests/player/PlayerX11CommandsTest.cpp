@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "player/RunTimeWindows.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/RecorderWindow.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHost.h"
@@ -71,6 +72,29 @@ TEST(PlayerOnX11, WaitsFollowRealWindowsAndPrograms) {
   p.player.DoMacro("<WAITPROG:001:" + name + ">");
   EXPECT_FALSE(p.player.State.AbortFlag);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+// A title is compared as the user wrote it: a window whose title holds
+// letters Windows-1252 lacks is not the window of a title that holds "?"
+// where those letters stand (as one saved before such titles were refused).
+TEST(PlayerOnX11, ATitleMatchesOnlyAsWritten) {
+  RealPlayer p;
+  testing_x11::RecorderWindow window;  // its title goes out as UTF-8
+  window.setWindowTitle(QString::fromUtf8("Keyloom \u041E\u043B\u044C\u0433\u0430"));
+  ASSERT_TRUE(window.ShowFocused());
+  platform::WindowService& windows = p.desktop.Windows();
+  ASSERT_TRUE(testing_x11::WaitFor(
+      [&] { return windows.GetWindowTextUtf8(windows.GetForegroundWindow()) == window.windowTitle().toStdString(); },
+      5000));
+  const std::string check = "<IFOTH:04:2:Keyloom><TVAR:01:01:listed><ENDIF>"
+                            "<IFOTH:04:2:Keyloom ?????><TVAR:02:01:listed><ENDIF>"
+                            "<IFOTH:03:2:Keyloom ?><TVAR:03:01:in front><ENDIF>"
+                            "<IFOTH:03:2:Keyloom><TVAR:04:01:in front><ENDIF>";
+  p.player.DoMacro(check);
+  EXPECT_EQ(p.player.State.TextVariables[1], "listed");
+  EXPECT_EQ(p.player.State.TextVariables[2], "");
+  EXPECT_EQ(p.player.State.TextVariables[3], "");
+  EXPECT_EQ(p.player.State.TextVariables[4], "in front");
 }
 
 // A launch line runs a file only when it is an executable of a program type

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/DateTime.h"
+#include "editor/commands/KeptText.h"
 #include "editor/script/Scripting.h"
 #include "foundation/SnipwordText.h"
 #include "tests/editor/activation/ActivationFixture.h"
@@ -67,6 +70,11 @@ void Area(TAddNewHotKey& d, const char* top, const char* left, const char* botto
 void Named(TAddNewHotKey& d, forms::RadioButton& kind, std::string_view text) {
   kind.SetChecked(true);
   d.SnipwordName.SetText(text);
+}
+// Typed as the user types it, with letters the code page may lack.
+void Typed(TAddNewHotKey& d, forms::RadioButton& kind, const char* utf8) {
+  kind.SetChecked(true);
+  static_cast<QLineEdit*>(d.SnipwordName.Widget())->setText(QString::fromUtf8(utf8));
 }
 
 class AddMacroTest : public ActivationTest {
@@ -179,6 +187,14 @@ TEST_F(AddMacroTest, EachKindBecomesItsActivationOrAMessage) {
        [](TAddNewHotKey& d) { Named(d, d.UseSnipwords, "BTW"), d.EnterKeyButton.Click(); }, {forms::mrNo},
        "Warning: The Snipword \"BTW\" is already used by another macro.  Would you still like to use it? | focus "
        "SnipwordName | stays"},
+      // A Snipword or a title is matched as written: a letter the file has no
+      // byte for is refused, never turned into "?".
+      {"a Snipword with a letter the file cannot keep",
+       [](TAddNewHotKey& d) { Typed(d, d.UseSnipwords, "\u03A9ab"), d.ScriptButton.Click(); }, {},
+       "Error: " + std::string(foundation::kSnipwordInvalidText) + " | focus SnipwordName | stays"},
+      {"a window title with letters the file cannot keep",
+       [](TAddNewHotKey& d) { Typed(d, d.UseTitle, "\u041E\u043B\u044C\u0433\u0430 x"), d.EnterKeyButton.Click(); }, {},
+       "Error: " + commands::TitleRefusal("U+041E, U+043B, U+044C, U+0433, U+0430") + " | focus SnipwordName | stays"},
       {"a window title", [](TAddNewHotKey& d) { Named(d, d.UseTitle, " Inbox "), d.EnterKeyButton.Click(); }, {},
        "modify type 7 label '' shared 0 number 9 | act 25000 title Inbox | saved"},
       {"no window title", [](TAddNewHotKey& d) { Named(d, d.UseTitle, ""), d.ScriptButton.Click(); }, {},

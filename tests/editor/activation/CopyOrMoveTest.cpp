@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/commands/KeptText.h"
 #include "editor/commands/ScheduleDialog.h"
 #include "editor/main/ScheduleText.h"
 #include "foundation/SnipwordText.h"
@@ -34,6 +37,13 @@ Choice ToNamed(forms::RadioButton TCopyOrMove::*kind, std::string text) {
   return [kind, text](TCopyOrMove& d) {
     (d.*kind).SetChecked(true);
     d.SnipwordEntry.SetText(text);
+  };
+}
+// Typed as the user types it, with letters the code page may lack.
+Choice ToTyped(forms::RadioButton TCopyOrMove::*kind, const char* utf8) {
+  return [kind, utf8](TCopyOrMove& d) {
+    (d.*kind).SetChecked(true);
+    static_cast<QLineEdit*>(d.SnipwordEntry.Widget())->setText(QString::fromUtf8(utf8));
   };
 }
 Choice ToKind(forms::RadioButton TCopyOrMove::*kind) {
@@ -323,6 +333,11 @@ TEST_F(CopyOrMoveTest, ARefusedOkLeavesCurMacroTheFileAndTheCountAsTheyWere) {
       {"Snipword with a parenthesis", kHot, ToNamed(&TCopyOrMove::Snipword, "(x"),
        std::string(foundation::kSnipwordInvalidText), "name"},
       {"empty title", kSnip, ToNamed(&TCopyOrMove::WinTitle, ""), "No Window Title was entered.", "name"},
+      // Matched as written: a letter the file has no byte for is never "?".
+      {"Snipword with a letter the file cannot keep", kHot, ToTyped(&TCopyOrMove::Snipword, "\u03A9ab"),
+       std::string(foundation::kSnipwordInvalidText), "name"},
+      {"title with letters the file cannot keep", kSnip, ToTyped(&TCopyOrMove::WinTitle, "\u041E\u043B\u044C\u0433\u0430"),
+       commands::TitleRefusal("U+041E, U+043B, U+044C, U+0433, U+0430"), "name"},
       {"empty top", kHot, ToArea("", "1", "2", "3"), "Invalid top position entered.  Please correct.", "top"},
       {"left not a number", kHot, ToArea("0", "1x", "2", "3"), "Invalid left position entered.  Please correct.",
        "left"},

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editor/activation/ScriptFile.h"
+#include "editor/commands/KeptText.h"
 #include "editor/commands/TextEditor.h"
 #include "editor/script/Scripting.h"
 #include "foundation/HotKeys.h"
@@ -471,7 +472,7 @@ TEST_F(ModHotKeysTest, UpdateAndExitSavesAndEscapeAsksOnlyAfterAChange) {
 // save turns them into "?": No goes back to the text with the first of them
 // chosen, Yes saves as the file can hold it.
 TEST_F(ModHotKeysTest, ASaveNamesTheLettersTheFileCannotKeep) {
-  const std::string ask = "Warning: " + UnkeptCharsQuestion("U+03A9, U+4E2D, U+1F600");
+  const std::string ask = "Warning: " + commands::UnkeptQuestion("The script", "a macro", "U+03A9, U+4E2D, U+1F600");
   struct Row {
     const char* Name;
     QString Typed;

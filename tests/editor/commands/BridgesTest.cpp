@@ -13,6 +13,7 @@
 #include "editor/commands/FlowDialogs.h"
 #include "editor/commands/KeyDialogs.h"
 #include "editor/commands/MacroDialogs.h"
+#include "editor/commands/MouseDialogs.h"
 #include "editor/commands/TextEditor.h"
 #include "editor/commands/WindowDialogs.h"
 #include "editor/script/CommandNames.h"
@@ -46,6 +47,17 @@ Drive User(std::function<void(D&)> state) {
   };
 }
 
+// What the dialog of type D shows when the line reopens.
+using Look = std::function<void(CommandDialog&)>;
+template <class D>
+Look Shows(std::function<void(D&)> look) {
+  return [look](CommandDialog& d) {
+    auto* dialog = dynamic_cast<D*>(&d);
+    ASSERT_TRUE(dialog) << d.Caption();
+    look(*dialog);
+  };
+}
+
 struct BridgeCase {
   std::string Name;
   int Kind;     // the command chosen in the list
@@ -53,6 +65,7 @@ struct BridgeCase {
   int LineKind;
   std::string Display;
   std::string Token;
+  Look Reopened = {};  // what Modify shows before OK
 };
 
 class BridgesTest : public DialogTest {
@@ -167,11 +180,33 @@ std::vector<BridgeCase> Cases(const std::string& textFile) {
          d.ProgPath.SetText(textFile);
        }),
        11, "Program Launch: notes.txt", "<LAUNCHDEL:00" + textFile + ">"},
+      {"Program Launch, the check bypassed for a program not there", 11, User<TDoActive>([](TDoActive& d) {
+         d.ProgPath.SetText("/no/such/folder/prog.sh");
+         d.Bypass.SetChecked(true);
+       }),
+       11, "Program Launch: prog.sh", "<LAUNCHDEL:00/no/such/folder/prog.sh>",
+       Shows<TDoActive>([](TDoActive& d) { EXPECT_TRUE(d.Bypass.Checked()); })},
+      {"Activate or Launch", 33, User<TDoActive>([textFile](TDoActive& d) {
+         EXPECT_TRUE(d.ActiveLaunch.Checked());
+         d.WinTitle.SetText("KLtarget");
+         d.ProgPath.SetText(textFile);
+       }),
+       33, "Activate or Launch: \"KLtarget\" OR notes.txt", "<LAUNCHYES2:0012KLtarget<LAUNCH:" + textFile + ">",
+       Shows<TDoActive>([textFile](TDoActive& d) {
+         EXPECT_EQ(d.WinTitle.Text(), "KLtarget");
+         EXPECT_EQ(d.ProgPath.Text(), textFile);
+         EXPECT_FALSE(d.Bypass.Checked());
+       })},
+      {"Window Maximize, a title", 18, User<TDoSystemCommand>([](TDoSystemCommand& d) {
+         d.SpecificWin.SetChecked(true);
+         d.WinTitle.SetText("Calc");
+       }),
+       18, "Window Maximize - Window Title: Calc", "<WMAX:Calc>"},
       {"Window Minimize, current window", 19, User<TDoSystemCommand>([](TDoSystemCommand& d) {
          EXPECT_TRUE(d.DoMinimize.Checked());
          EXPECT_TRUE(d.CurrentWin.Checked());
        }),
-       19, "Window Minimize - Current Win", "<WMIN:\"CURRENT\">"},
+       19, "Window Minimize - Current Window", "<WMIN:\"CURRENT\">"},
       {"Window Position, Center picked", 17, User<TDoSizeIt>([](TDoSizeIt& d) {
          EXPECT_TRUE(d.LocExact.Checked());
          EXPECT_TRUE(d.CurrentWin.Checked());
@@ -203,6 +238,24 @@ std::vector<BridgeCase> Cases(const std::string& textFile) {
          d.Seconds.SetText("1.5");
        }),
        4, "Delay 1.50 Seconds", "<DELAY:01.50>"},
+      {"Delay in seconds shows both places", 4, User<TDoDelay2>([](TDoDelay2& d) { d.Seconds.SetText("12.5"); }), 4,
+       "Delay 12.50 Seconds", "<DELAY:12.50>",
+       Shows<TDoDelay2>([](TDoDelay2& d) { EXPECT_EQ(d.Seconds.Text(), "12.50"); })},
+      {"Macro speed shows both places", 50, User<TDoSpeed>([](TDoSpeed& d) { d.Count.SetText("5"); }), 50,
+       "Macro Playback Speed: 5 Times Slower Than Normal", "<SPEED:05.00>",
+       Shows<TDoSpeed>([](TDoSpeed& d) {
+         EXPECT_TRUE(d.MacroSpeed.Checked());
+         EXPECT_EQ(d.Count.Text(), "5.00");
+       })},
+      {"Mouse move to the caret", 24, User<TDoMouse>([](TDoMouse& d) { d.ToCaret.SetChecked(true); }), 24,
+       "Mouse Move To Caret", "<MMC>",
+       Shows<TDoMouse>([](TDoMouse& d) {
+         EXPECT_TRUE(d.ToCaret.Checked());
+         EXPECT_EQ(d.XPos.Text(), "0");
+         EXPECT_EQ(d.YPos.Text(), "0");
+         EXPECT_TRUE(d.Value1.Checked());
+         EXPECT_TRUE(d.Value2.Checked());
+       })},
       {"Repeat Until", 135, User<TDoRepeat>([](TDoRepeat& d) {
          EXPECT_TRUE(d.RepeatUntil.Checked());
          EXPECT_TRUE(d.Equal.Checked());
@@ -259,7 +312,14 @@ TEST_F(BridgesTest, ACommandChosenBecomesItsLineAndReopensTheSame) {
     EXPECT_EQ(script::GetText(*line), c.Token);
     // Modify: the dialog opens as the line was made; OK at once gives it back.
     if (!c.Do) continue;
-    OkAtOnce();
+    Answer([&c](CommandDialog& d) {
+      if (c.Reopened) c.Reopened(d);
+      d.OkButton.Click();
+      if (d.ModalResult() == forms::mrNone) {
+        ADD_FAILURE() << "OK on the line as it reopened was refused";
+        d.CancelButton.Click();
+      }
+    });
     const std::optional<script::ScriptLine> again = RunBridge(Call(line->Kind, &*line));
     ASSERT_TRUE(again);
     EXPECT_TRUE(script::SameContent(*again, *line)) << script::GetText(*again);

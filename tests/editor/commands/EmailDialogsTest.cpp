@@ -335,6 +335,25 @@ TEST_F(AddressBookTest, EditsGiveTheFileBytes) {
         "address.  Continue?",
         "Warning: There is no \"@\" character in the e-mail address.  This is most likely an invalid e-mail "
         "address.  Continue?"}},
+      {"letters the book cannot keep: No keeps the entry open, Yes takes them as \"?\"",
+       [this](TMyAddress& d) {
+         host.OnModal<TDoAnAddress>([this](TDoAnAddress& e) {
+           TypeUnicode(e.EMailName, QString::fromUtf8("\u0416\u0430\u043D\u043D\u0430 \u00C9"));
+           e.EMailAddress.SetText("z@x");
+           host.QueueAnswer(forms::mrNo);
+           e.OkButton.Click();
+           EXPECT_EQ(e.ModalResult(), forms::mrNone);
+           EXPECT_EQ(e.ActiveControl(), &e.EMailName);
+           host.QueueAnswer(forms::mrYes);
+           e.OkButton.Click();
+           if (e.ModalResult() == forms::mrNone) e.CancelButton.Click();
+         });
+         d.AddButton.Click();
+         d.ExitButton.Click();
+       },
+       "????? \xC9|z@x\r\n" + sorted,
+       {"Warning: " + UnkeptQuestion("The entry", "the address book", "U+0416, U+0430, U+043D"),
+        "Warning: " + UnkeptQuestion("The entry", "the address book", "U+0416, U+0430, U+043D")}},
       {"closed by the title bar", [this](TMyAddress& d) {
          Answer("X", "x@x");
          d.AddButton.Click();

@@ -40,7 +40,7 @@ std::vector<Case<TDoDOSFiles>> DosCases() {
   return {
       {"change folder", cmd(&D::ChangeDir, " /tmp/x "), "<CHDIR:/tmp/x>"},
       {"change folder, empty", cmd(&D::ChangeDir, "  "), "<CHDIR:>"},
-      {"create", cmd(&D::CreateFolder, "/tmp/new/"), "<MKDIR:/tmp/new>"},
+      Rewritten<D>({"create", cmd(&D::CreateFolder, "/tmp/new/"), "<MKDIR:/tmp/new>"}),
       {"create the root", cmd(&D::CreateFolder, "/"), "<MKDIR:/>"},
       {"copy", cmd(&D::CopyFile, " a.txt ", " b.txt "), "<COPYFILE:a.txt;b.txt>"},
       {"copy to a name with a semicolon", cmd(&D::CopyFile, "a", "b;c"), "<COPYFILE:a;b;c>"},
@@ -111,8 +111,8 @@ TEST_F(FileDialogsTest, WebAndFtpTable) {
   auto typed = [](std::string text) { return [=](TDoWebStuff& d) { d.ProgPath.SetText(text); }; };
   const std::vector<Case<TDoWebStuff>> web = {
       {"the default", {}, "<HTTP:http://>"},
-      {"www gets its scheme", typed(" www.example.com "), "<HTTP:http://www.example.com>"},
-      {"in any case", typed("WwW.x.org"), "<HTTP:http://WwW.x.org>"},
+      Rewritten<TDoWebStuff>({"www gets its scheme", typed(" www.example.com "), "<HTTP:http://www.example.com>"}),
+      Rewritten<TDoWebStuff>({"in any case", typed("WwW.x.org"), "<HTTP:http://WwW.x.org>"}),
       {"anything else stays", typed("wwx.org/a"), "<HTTP:wwx.org/a>"},
       {"empty", typed(""), "<HTTP:>"},
   };

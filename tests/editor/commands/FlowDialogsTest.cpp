@@ -34,6 +34,11 @@ std::vector<Repeat> RepeatCases() {
        },
        "<REP3:01:000001:000001:0010:1:03:>"},
       {"count 0", start("0", "1", "1"), "", "Value must be greater than zero.", At(&TDoRepeat::Count)},
+      // Only the leading number counts, but "1e1" is no 1 and "0x10" no 0.
+      {"count 12 and a word", start("12 times", "1", "1"), "<REP3:01:000001:000001:0012:0:01:>"},
+      {"count 1e1", start("1e1", "1", "1"), "", "Value must be greater than zero.", At(&TDoRepeat::Count)},
+      {"count 0x10", start("0x10", "1", "1"), "", "Value must be greater than zero.", At(&TDoRepeat::Count)},
+      {"count 2.5", start("2.5", "1", "1"), "", "Value must be greater than zero.", At(&TDoRepeat::Count)},
       {"count over four digits", start("10000", "1", "1"), "", "Value must be no larger than 9999.",
        At(&TDoRepeat::Count)},
       {"start not a number", start("5", "1x", "1"), "", "Invalid start counter specified.  Please Correct.",
@@ -194,6 +199,10 @@ std::vector<Delay> DelayCases() {
       {"60 s", in(&TDoDelay2::DelSecs, "60"), "<DELAY:60.00>"},
       {"0.005 s", in(&TDoDelay2::DelSecs, "0.005"), "<DELAY:00.01>"},
       {"60.01 s", in(&TDoDelay2::DelSecs, "60.01"), "", upTo60, seconds},
+      {"1e1 s", in(&TDoDelay2::DelSecs, "1e1"), "", upTo60, seconds},
+      {"inf s", in(&TDoDelay2::DelSecs, "inf"), "", upTo60, seconds},
+      {"1,5 s", in(&TDoDelay2::DelSecs, "1,5"), "", upTo60, seconds},
+      {"1e3 ms", in(&TDoDelay2::DelMilli, "1e3"), "", "Value must be greater than zero.", seconds},
       {"0.004 s would be no delay", in(&TDoDelay2::DelSecs, "0.004"), "", upTo60, seconds},
       {"0 s", in(&TDoDelay2::DelSecs, "0"), "", upTo60, seconds},
       {"50 ms", in(&TDoDelay2::DelMilli, "50"), "<MSD:0050>"},
@@ -274,6 +283,15 @@ std::vector<Speed> SpeedCases() {
       {"macro 1.5", in(&TDoSpeed::MacroSpeed, "1.5"), "<SPEED:01.50>"},
       {"keyboard negative", in(&TDoSpeed::KeyboardSpeed, "-1"), "", "Value must be zero or greater.", count},
       {"macro 100", in(&TDoSpeed::MacroSpeed, "100"), "", "Value must be no larger than 99.99.", count},
+      {"macro 0 is no speed", in(&TDoSpeed::MacroSpeed, "0"), "<SPEED:00.00>"},
+      {"macro nan", in(&TDoSpeed::MacroSpeed, "nan"), "", "Value must be zero or greater.", count},
+      {"macro empty", in(&TDoSpeed::MacroSpeed, ""), "", "Value must be zero or greater.", count},
+      {"macro 0x10", in(&TDoSpeed::MacroSpeed, "0x10"), "", "Value must be zero or greater.", count},
+      {"macro 1e1", in(&TDoSpeed::MacroSpeed, "1e1"), "", "Value must be zero or greater.", count},
+      // Below the smallest step the factor would be written as no speed at all.
+      // (The edit takes four characters.)
+      {"macro .001", in(&TDoSpeed::MacroSpeed, ".001"), "", "Value must be zero or no smaller than 0.01.", count},
+      {"macro .005", in(&TDoSpeed::MacroSpeed, ".005"), "<SPEED:00.01>"},
   };
 }
 

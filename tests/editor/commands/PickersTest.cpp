@@ -221,6 +221,16 @@ TEST_F(PickersTest, MacroTitlePickerAsksToUseTheHighlightedEntryWhole) {
     f.OkButton.Click();
   });
   EXPECT_EQ(host.Messages().back().Text, "No window title has been entered.  Please correct.");
+  // A typed title is looked for as written: letters the file lacks are refused.
+  d = show([&](TDoSpecWind& f) {
+    TypeUnicode(f.TheTitle, QString::fromUtf8("\u041E\u043B\u044C\u0433\u0430 x"));
+    f.OkButton.Click();
+    EXPECT_EQ(f.ModalResult(), forms::mrNone);
+    EXPECT_TRUE(f.TheTitle.Focused());
+  });
+  EXPECT_EQ(d->TitleText, "");
+  ASSERT_FALSE(host.Messages().empty()) << "the title was taken";
+  EXPECT_EQ(host.Messages().back().Text, TitleRefusal("U+041E, U+043B, U+044C, U+0433, U+0430"));
 }
 
 TEST_F(PickersTest, InstalledProgramsAreScannedOncePerRunAndCancelGivesNothing) {

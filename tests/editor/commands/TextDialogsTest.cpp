@@ -247,6 +247,13 @@ TEST_F(ActiveTest, Table) {
          d.MaxSecs.SetText("x");
        },
        "", "Seconds must be greater or equal to zero.", At(&TDoActive::MaxSecs)},
+      {"launch of a program not there, the check bypassed",
+       [&](TDoActive& d) {
+         act(&TDoActive::LaunchOnly, "")(d);
+         d.ProgPath.SetText(" /opt/none/run ");
+         d.Bypass.SetChecked(true);
+       },
+       "<LAUNCHDEL:00/opt/none/run>"},
       {"a title holding \"<\" would end at the launch",
        act(&TDoActive::LaunchAct, "a<b"), "", CommandDialog::SplitMessage("<"), At(&TDoActive::WinTitle)},
       {"a path holding the parameter mark",

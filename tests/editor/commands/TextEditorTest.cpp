@@ -199,7 +199,8 @@ TEST_F(TextEditorTest, UpdateCutsAtABoundaryOnlyAboveTheLimit) {
   };
   const std::string a4995(4995, 'a');
   const std::vector<Row> rows = {
-      {"exactly 5000 kept without a word", std::string(5000, 'a'), std::string(5000, 'a'), false},
+      {"exactly 5000 warned of and kept whole", std::string(5000, 'a'), std::string(5000, 'a'), true},
+      {"4999 kept without a word", std::string(4999, 'a'), std::string(4999, 'a'), false},
       {"5001 cut to 5000", std::string(5001, 'a'), std::string(5000, 'a'), true},
       {"a key across the limit goes whole", a4995 + "<ENTER>b", a4995, true},
       {"a key ending at the limit stays", a4995 + "<ESC>b", a4995 + "<ESC>", true},
@@ -251,6 +252,37 @@ TEST_F(TextEditorTest, UpdateRefusesWhatWouldSplitTheLine) {
   const Result cancelled = Edit("hi", [](TModText& d) { d.MainMenu1.Pick("&File|E&xit"); });
   EXPECT_FALSE(cancelled.Accepted);
   EXPECT_EQ(cancelled.Token, "");
+}
+
+// Letters the code page has no byte for are named before Update makes each
+// "?": No goes back to the text with the first of them chosen, Yes keeps the
+// text as a macro can hold it.
+TEST_F(TextEditorTest, UpdateNamesTheLettersAMacroCannotKeep) {
+  const std::string ask = UnkeptQuestion("The text", "a macro", "U+03A9, U+4E2D, U+1F600");
+  for (const forms::ModalResult answer : {forms::mrNo, forms::mrYes}) {
+    SCOPED_TRACE(answer == forms::mrYes ? "Yes" : "No");
+    host.QueueAnswer(answer);
+    QString chosen;
+    const Result got = Edit("", [&](TModText& d) {
+      TypeUnicode(d.NewFormat, QString::fromUtf8("x\u03A9\u4E2D\U0001F600y\u03A9"));
+      d.UpdateButton.Click();
+      chosen = static_cast<QPlainTextEdit*>(d.NewFormat.Widget())->textCursor().selectedText();
+    });
+    EXPECT_EQ(Boxes("Warning"), std::vector<std::string>{ask});
+    EXPECT_EQ(got.Accepted, answer == forms::mrYes);
+    EXPECT_EQ(got.Token, answer == forms::mrYes ? "x???y?" : "");
+    if (answer == forms::mrNo) {
+      EXPECT_EQ(chosen, QString::fromUtf8("\u03A9"));
+    }
+  }
+  // Letters the code page has go without a question.
+  host.ClearMessages();
+  EXPECT_EQ(Edit("", [](TModText& d) {
+              TypeUnicode(d.NewFormat, QString::fromUtf8("caf\u00E9 \u20AC?"));
+              d.UpdateButton.Click();
+            }).Token,
+            "caf\xE9 \x80?");
+  EXPECT_EQ(Boxes("Warning"), std::vector<std::string>{});
 }
 
 TEST_F(TextEditorTest, FindAndFindAgain) {

@@ -3,8 +3,11 @@
 // dialog's result or its error box.
 #include "editor/main/InfoDialogs.h"
 
+#include <QLineEdit>
+
 #include <filesystem>
 
+#include "editor/commands/KeptText.h"
 #include "foundation/Cipher.h"
 #include "foundation/HotKeys.h"
 #include "tests/editor/main/LinkFixture.h"
@@ -171,6 +174,24 @@ TEST_F(InfoDialogsTest, CategoryDialogs) {
   EXPECT_EQ(choose.ChosenCategory, "");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error: No name has been entered for the category.",
                                                "Error: No category has been selected."}));
+
+  // Letters the macro file has no byte for are asked about: No keeps the
+  // name to correct, Yes takes it as the file holds it.
+  host.ClearMessages();
+  TDoCategory unkept(context);
+  host.OnModal<TDoCategory>([this](TDoCategory& f) {
+    static_cast<QLineEdit*>(f.CatName.Widget())->setText(QString::fromUtf8("D\u00E9p \u0416"));
+    host.QueueAnswer(forms::mrNo);
+    f.OkButton.Click();
+    EXPECT_EQ(f.ModalResult(), forms::mrNone);
+    EXPECT_TRUE(f.CatName.Focused());
+    host.QueueAnswer(forms::mrYes);
+    f.OkButton.Click();
+  });
+  EXPECT_EQ(unkept.ShowModal(), forms::mrOk);
+  EXPECT_EQ(unkept.CategoryName, "D\xE9p ?");
+  const std::string ask = "Warning: " + commands::UnkeptQuestion("The name", "a macro", "U+0416");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{ask, ask}));
 }
 
 TEST_F(InfoDialogsTest, TutorialNotice) {

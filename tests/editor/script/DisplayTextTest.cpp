@@ -163,7 +163,13 @@ TEST(DisplayText, MadeByItsDialogAndReadBack) {
       {"<RUNRP>", "Run Dialog Window: Run Programs", "Run Dialog Window: Run Program"},
       {"<EXPDT>", "Open Explorer To: Desktop", "Open Explorer To: DeskTop"},
       {"<EXPDP>", "Open Explorer To: Desktop Programs", "Open Explorer To: DeskTop Programs"},
+      {"<WMIN:\"CURRENT\">", "Window Minimize - Current Window", "Window Minimize - Current Win"},
+      {"<WSHUT:\"CURRENT\">", "Program Shut Down - Current Window", "Program Shut Down - Current Win"},
+      {"<LAUNCHYES2:0012KLtarget<LAUNCH:/tmp/marker prog.sh>", "Activate or Launch: \"KLtarget\" OR marker prog.sh",
+       "Activate or Launch: marker prog.sh"},
       // the rest read the same
+      {"<WMAX:Calc>", "Window Maximize - Window Title: Calc", "Window Maximize - Window Title: Calc"},
+      {"<LAUNCHNO2:0012KLtarget<LAUNCH:/tmp/prog.sh>", "Launch and Activate: prog.sh", "Launch and Activate: prog.sh"},
       {"<TVAR:03:08:f\x01s\x01k>", "Set String Variable T3 from INI File", "Set String Variable T3 from INI File"},
       {"<RUNFF>", "Run Dialog Window: Find Files", "Run Dialog Window: Find Files"},
   };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "editor/commands/KeptText.h"
 #include "editor/script/CommandNames.h"
 #include "foundation/Cipher.h"
 #include "foundation/HotKeys.h"
@@ -27,6 +29,11 @@ namespace editor::script {
 namespace {
 
 using foundation::TMacroRec;
+
+// Typed as the user types it, with letters the code page may lack.
+void Unicode(forms::Edit& edit, const char* utf8) {
+  static_cast<QLineEdit*>(edit.Widget())->setText(QString::fromUtf8(utf8));
+}
 
 constexpr double kNow = 46370.5;
 
@@ -139,6 +146,13 @@ TEST_F(ScriptingTest, SaveStoresThePropertiesOrRefusesThemOnTheirPage) {
        {}, std::string(foundation::kSnipwordInvalidText), [](TDoScripting& d) { return &d.SnipwordName; }},
       {"Snipword with a double quote", foundation::acSnipword, [](TDoScripting& d) { d.SnipwordName.SetText("a\"b"); },
        {}, std::string(foundation::kSnipwordInvalidText), [](TDoScripting& d) { return &d.SnipwordName; }},
+      // Matched as written: a letter the file has no byte for is refused, never "?".
+      {"Snipword with a letter the file cannot keep", foundation::acSnipword,
+       [](TDoScripting& d) { Unicode(d.SnipwordName, "\u03A9z"); }, {}, std::string(foundation::kSnipwordInvalidText),
+       [](TDoScripting& d) { return &d.SnipwordName; }},
+      {"window title with a letter the file cannot keep", foundation::acWindowTitle,
+       [](TDoScripting& d) { Unicode(d.SnipwordName, "Notes \u4E2D"); }, {}, commands::TitleRefusal("U+4E2D"),
+       [](TDoScripting& d) { return &d.SnipwordName; }},
       {"window title kept trimmed", foundation::acWindowTitle, [](TDoScripting& d) { d.SnipwordName.SetText(" Notes ");
        }, [](TMacroRec& r) { r.Title = "Notes"; r.Snipword = ""; }},
       {"window title empty", foundation::acWindowTitle, [](TDoScripting& d) { d.SnipwordName.SetText(""); }, {},
@@ -213,6 +227,27 @@ TEST_F(ScriptingTest, SaveStoresThePropertiesOrRefusesThemOnTheirPage) {
       EXPECT_EQ(cur.Encode(), before.Encode()) << "a refusal leaves the buffer as it was";
       ASSERT_FALSE(shown.Boxes.empty());
       EXPECT_EQ(shown.Boxes.front(), "Error: " + row.Message);
+      EXPECT_TRUE(shown.OnProperties);
+    }
+  }
+}
+
+// A nickname with letters the file has no byte for is asked about on its
+// page: No keeps the window there, Yes saves it as the file holds it.
+TEST_F(ScriptingTest, ANicknameTheFileCannotKeepIsAskedAbout) {
+  const auto key = static_cast<foundation::TActivationCode>(foundation::HotKeyCodeOfName("Ctrl+Alt+H"));
+  const std::string ask = "Warning: " + commands::UnkeptQuestion("The nickname", "a macro", "U+0416, U+20BD");
+  for (const forms::ModalResult answer : {forms::mrNo, forms::mrYes}) {
+    SCOPED_TRACE(answer == forms::mrYes ? "Yes" : "No");
+    TMacroRec cur = Macro(key, R("ab"));
+    const std::string before(cur.Nickname.View());
+    host.QueueAnswer(answer);
+    const Shown shown = Run(cur, [](TDoScripting& d) { Unicode(d.NickName, "\u0416\u20AC\u00E9\"<>\u20BD"); });
+    ASSERT_FALSE(shown.Boxes.empty());
+    EXPECT_EQ(shown.Boxes.front(), ask);
+    EXPECT_EQ(shown.Saved, answer == forms::mrYes);
+    EXPECT_EQ(cur.Nickname.View(), answer == forms::mrYes ? "?\x80\xE9\"<>?" : before);
+    if (answer == forms::mrNo) {
       EXPECT_TRUE(shown.OnProperties);
     }
   }
