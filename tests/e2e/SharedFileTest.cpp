@@ -187,8 +187,10 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
   ::kill(loomRun, SIGCONT);
 }
 
-// The same with "Add To Category": the box comes before the chooser, and no
-// macro is filed; the one that now stands at Beta's number keeps its category.
+// The same with "Add To Category", LoomRun awake: it hears of the removal at
+// once, lets go of Beta's key and has the editor read the file again, so
+// Beta's key chooses nothing and the command files no macro, neither the one
+// that now stands at Beta's number nor any other.
 TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) {
   WriteFour();
   std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
@@ -202,26 +204,21 @@ TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) 
   OtherPair other(home_);
   ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
   const std::string left = ReadText(home_.File("KLOOM.KLX"));
+  // LoomRun has read the file again once it lets go of Beta's key.
+  ASSERT_TRUE(WaitHeld(XK_b, false));
 
   Key("Escape");
   Type("ctrl+alt+b");
   Key("alt+m");
   Key("t");
-  // A chooser that opens all the same is answered as the user would, once
-  // LoomRun has read the file again (it lets go of Beta's key then).
   const platform::Hwnd chooser = WindowNamed("^Categories$", 3000);
   if (chooser != platform::kNoWindow) {
-    EXPECT_TRUE(WaitHeld(XK_b, false));
+    Shot("removed-macro-filed");
     Activate(chooser);
-    Key("Return");
-    ADD_FAILURE() << "the chooser opened for a macro another program removed";
+    Key("Escape");
+    ADD_FAILURE() << "the chooser opened though the macro chosen is gone";
   }
-  const platform::Hwnd box = WindowNamed("^Error$");
-  ASSERT_NE(box, platform::kNoWindow) << "no box said why nothing was filed";
-  Shot("removed-macro-not-filed");
-  Activate(box);
-  Key("Return");
-  EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  Key("Escape");
   EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), left);
   EXPECT_EQ(RecordOf(kBeta).Nickname, "Mid");
   EXPECT_EQ(RecordOf(kBeta).Category, 0);
