@@ -87,7 +87,7 @@ TEST(PlayerOnX11, ATitleMatchesOnlyAsWritten) {
       [&] { return windows.GetWindowTextUtf8(windows.GetForegroundWindow()) == window.windowTitle().toStdString(); },
       5000));
   const std::string check = "<IFOTH:04:2:Keyloom><TVAR:01:01:listed><ENDIF>"
-                            "<IFOTH:04:2:Keyloom ?????><TVAR:02:01:listed><ENDIF>"
+                            "<IFOTH:04:2:Keyloom \?\?\?\?\?><TVAR:02:01:listed><ENDIF>"
                             "<IFOTH:03:2:Keyloom ?><TVAR:03:01:in front><ENDIF>"
                             "<IFOTH:03:2:Keyloom><TVAR:04:01:in front><ENDIF>";
   p.player.DoMacro(check);
