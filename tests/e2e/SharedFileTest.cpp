@@ -187,10 +187,10 @@ TEST_F(SharedFileE2E, TheEditorOpensNoOtherMacroForOneAnotherEditorRemoved) {
   ::kill(loomRun, SIGCONT);
 }
 
-// The same with "Add To Category", LoomRun awake: it hears of the removal at
-// once, lets go of Beta's key and has the editor read the file again, so
-// Beta's key chooses nothing and the command files no macro, neither the one
-// that now stands at Beta's number nor any other.
+// The same with "Add To Category", LoomRun held still as above: the box comes
+// before the chooser, and no macro is filed; the one that now stands at
+// Beta's number keeps its category. (With LoomRun awake the editor reads the
+// file again at once, and nothing is chosen: the main window's tests.)
 TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) {
   WriteFour();
   std::ofstream(home_.File("KLOOM.KLC")) << "Work\r\n2\r\n";
@@ -201,27 +201,32 @@ TEST_F(SharedFileE2E, AddToCategoryFilesNoOtherMacroForOneAnotherEditorRemoved) 
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
   Activate(editor);
   ASSERT_TRUE(LoomRunSawInFront("LOOMEDIT"));
+  const pid_t loomRun = PidOf(MainWindow());
+  ASSERT_EQ(::kill(loomRun, SIGSTOP), 0);
   OtherPair other(home_);
   ASSERT_TRUE(other.store.RemoveMacroRec(kBeta));
   const std::string left = ReadText(home_.File("KLOOM.KLX"));
-  // LoomRun has read the file again once it lets go of Beta's key.
-  ASSERT_TRUE(WaitHeld(XK_b, false));
 
   Key("Escape");
   Type("ctrl+alt+b");
   Key("alt+m");
   Key("t");
-  const platform::Hwnd chooser = WindowNamed("^Categories$", 3000);
-  if (chooser != platform::kNoWindow) {
-    Shot("removed-macro-filed");
+  const platform::Hwnd box = WindowNamed("^Error$");
+  if (const platform::Hwnd chooser = WindowNamed("^Categories$", 0); chooser != platform::kNoWindow) {
     Activate(chooser);
     Key("Escape");
-    ADD_FAILURE() << "the chooser opened though the macro chosen is gone";
+    ADD_FAILURE() << "the chooser opened for a macro another program removed";
   }
-  Key("Escape");
+  ASSERT_NE(box, platform::kNoWindow) << "no box said why nothing was filed";
+  Shot("removed-macro-not-filed");
+  Activate(box);
+  Key("Return");
+  EXPECT_TRUE(testing_x11::WaitFor([&] { return !desktop_->Windows().IsWindow(box); }, kWaitMs));
+  EXPECT_EQ(WindowNamed("^Categories$", 0), platform::kNoWindow);
   EXPECT_EQ(ReadText(home_.File("KLOOM.KLX")), left);
   EXPECT_EQ(RecordOf(kBeta).Nickname, "Mid");
   EXPECT_EQ(RecordOf(kBeta).Category, 0);
+  ::kill(loomRun, SIGCONT);
 }
 
 // Gamma open in the Scripting Editor while a reordered copy (Beta and Gamma
