@@ -127,9 +127,12 @@ TEST_F(DirectEditorE2E, ASaveOfAMacroLoomRunRemovedIsKeptAsANewMacro) {
 
 // Two macros alike (imported twice) while LoomRun removes the first by its
 // name: the direct editor's save of the first can no longer tell which copy
-// it meant, so it is refused and the copy that is left keeps its text.
+// it meant, so it is refused and the copy that is left keeps its text. (They
+// are bound to a window: two global macros on one key would have the editor
+// ask for the window the one open plays in before it saves at all.)
 TEST_F(DirectEditorE2E, ASaveNeverLandsOnTheCopyOfAMacroLoomRunRemoved) {
-  WriteMacros({Macro("Twin", "Ctrl+Alt+H", "old"), Macro("Twin", "Ctrl+Alt+H", "old"),
+  WriteMacros({Macro("Twin", "Ctrl+Alt+H", "old", foundation::scWindow, "Twin window"),
+               Macro("Twin", "Ctrl+Alt+H", "old", foundation::scWindow, "Twin window"),
                Macro("Remover", "Ctrl+Alt+J", "<MACDEL:Twin>")});
   const platform::Hwnd editor = StartWithEditor();
   ASSERT_NE(editor, platform::kNoWindow) << "no editor window";
